@@ -1,0 +1,92 @@
+#include "vtdatetime.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// Days between 1899-12-30 and 1970-01-01.
+constexpr double kUnixEpochDays = 25569.0;
+
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = unsigned(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + int64_t(doe) - 719468;
+}
+}  // namespace
+
+TVtDateTime VtUnixToDateTime(time_t t) {
+  if (t <= 0) return 0;
+  struct tm lt {};
+  localtime_r(&t, &lt);
+  int64_t days = DaysFromCivil(lt.tm_year + 1900, unsigned(lt.tm_mon + 1), unsigned(lt.tm_mday));
+  double secs = lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec;
+  return double(days) + kUnixEpochDays + secs / 86400.0;
+}
+
+struct tm VtDateTimeToTm(TVtDateTime dt) {
+  struct tm r {};
+  double whole = std::floor(dt);
+  int64_t z = int64_t(whole) - int64_t(kUnixEpochDays) + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = unsigned(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t y = int64_t(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  y += m <= 2;
+  long secs = std::lround((dt - whole) * 86400.0);
+  if (secs >= 86400) secs = 86399;
+  r.tm_year = int(y - 1900);
+  r.tm_mon = int(m) - 1;
+  r.tm_mday = int(d);
+  r.tm_hour = int(secs / 3600);
+  r.tm_min = int(secs / 60 % 60);
+  r.tm_sec = int(secs % 60);
+  r.tm_isdst = -1;
+  return r;
+}
+
+time_t VtDateTimeToUnix(TVtDateTime dt) {
+  if (dt <= 0) return 0;
+  struct tm t = VtDateTimeToTm(dt);
+  return mktime(&t);
+}
+
+TVtDateTime VtNow() { return VtUnixToDateTime(time(nullptr)); }
+
+std::string VtFormatDateTimePattern(const char* pattern, TVtDateTime dt) {
+  struct tm t = VtDateTimeToTm(dt);
+  std::string out;
+  char buf[16];
+  for (const char* p = pattern; *p;) {
+    auto put = [&](int v, int width, size_t len) {
+      std::snprintf(buf, sizeof buf, "%0*d", width, v);
+      out += buf;
+      p += len;
+    };
+    if (p[0] == 'y' && p[1] == 'y' && p[2] == 'y' && p[3] == 'y') put(t.tm_year + 1900, 4, 4);
+    else if (p[0] == 'y' && p[1] == 'y') put((t.tm_year + 1900) % 100, 2, 2);
+    else if (p[0] == 'm' && p[1] == 'm') put(t.tm_mon + 1, 2, 2);
+    else if (p[0] == 'd' && p[1] == 'd') put(t.tm_mday, 2, 2);
+    else if (p[0] == 'h' && p[1] == 'h') put(t.tm_hour, 2, 2);
+    else if (p[0] == 'n' && p[1] == 'n') put(t.tm_min, 2, 2);
+    else if (p[0] == 's' && p[1] == 's') put(t.tm_sec, 2, 2);
+    else out += *p++;
+  }
+  return out;
+}
+
+std::string VtFormatDateTime(time_t t) {
+  if (t <= 0) return {};
+  struct tm lt {};
+  localtime_r(&t, &lt);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1,
+                lt.tm_mday, lt.tm_hour, lt.tm_min);
+  return buf;
+}

@@ -1,0 +1,91 @@
+#include "vtquestions.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+
+QPointer<QWidget> gParent;
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+class TVtQtQuestions final : public TVtQuestions {
+ public:
+  void ShowMessage(const std::string& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Veltrane"), Q(text), QMessageBox::Ok,
+                    gParent);
+    box.exec();
+  }
+
+  TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
+                            TVtDlgButtons buttons) override {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+      case dkInformation: icon = QMessageBox::Information; break;
+      case dkWarning: icon = QMessageBox::Warning; break;
+      case dkError: icon = QMessageBox::Critical; break;
+      case dkConfirmation: icon = QMessageBox::Question; break;
+      case dkCustom: break;
+    }
+    QMessageBox box(icon, Q(caption), Q(text), QMessageBox::NoButton, gParent);
+    static const struct { TVtDlgButton b; const char* text; QMessageBox::ButtonRole role; } kButtons[] = {
+        {mbYes, "Ja", QMessageBox::YesRole},
+        {mbAll, "Ja, alle", QMessageBox::YesRole},
+        {mbNo, "Nein", QMessageBox::NoRole},
+        {mbNoToAll, "Nein, keine", QMessageBox::NoRole},
+        {mbOK, "OK", QMessageBox::AcceptRole},
+        {mbAbort, "Abbrechen", QMessageBox::RejectRole},
+        {mbRetry, "Wiederholen", QMessageBox::AcceptRole},
+        {mbIgnore, "Ueberspringen", QMessageBox::AcceptRole},
+        {mbCancel, "Abbrechen", QMessageBox::RejectRole},
+    };
+    std::vector<std::pair<QAbstractButton*, TVtDlgButton>> made;
+    for (const auto& e : kButtons)
+      if (buttons & e.b) made.emplace_back(box.addButton(QString::fromUtf8(e.text), e.role), e.b);
+    if (made.empty()) made.emplace_back(box.addButton(QMessageBox::Ok), mbOK);
+    box.exec();
+    for (auto& [btn, id] : made)
+      if (box.clickedButton() == btn) return id;
+    return mbNone;
+  }
+
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                  bool masked) override {
+    bool ok = false;
+    QString r = QInputDialog::getText(gParent, Q(caption), Q(prompt),
+                                      masked ? QLineEdit::Password : QLineEdit::Normal, Q(value),
+                                      &ok);
+    if (ok) value = r.toStdString();
+    return ok;
+  }
+
+  int ChooseItem(const std::string& caption, const std::string& prompt,
+                 const std::vector<std::string>& items, int preselected) override {
+    QStringList list;
+    for (const auto& s : items) list << Q(s);
+    bool ok = false;
+    QString r = QInputDialog::getItem(gParent, Q(caption), Q(prompt), list, preselected, false, &ok);
+    return ok ? int(list.indexOf(r)) : -1;
+  }
+};
+
+std::unique_ptr<TVtQuestions>& Current() {
+  static std::unique_ptr<TVtQuestions> q = std::make_unique<TVtQtQuestions>();
+  return q;
+}
+
+}  // namespace
+
+TVtQuestions& VtQuestions() { return *Current(); }
+
+std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q) {
+  if (!q) q = std::make_unique<TVtQtQuestions>();
+  std::swap(Current(), q);
+  return q;
+}
+
+void VtSetQuestionsParent(QWidget* parent) { gParent = parent; }

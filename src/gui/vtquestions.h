@@ -1,0 +1,49 @@
+// The one way windows ask the user anything. The real implementation shows Qt
+// dialogs; tests install a scripted one (tests/support) that answers from a queue.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+enum TVtDlgKind { dkInformation, dkWarning, dkError, dkConfirmation, dkCustom };
+
+// Buttons of a question (bit mask) and the answer (which button closed it).
+enum TVtDlgButton : unsigned {
+  mbNone = 0,
+  mbOK = 1u << 0,
+  mbCancel = 1u << 1,
+  mbYes = 1u << 2,
+  mbNo = 1u << 3,
+  mbAll = 1u << 4,       // "Ja, alle"
+  mbNoToAll = 1u << 5,   // "Nein, keine"
+  mbAbort = 1u << 6,
+  mbRetry = 1u << 7,
+  mbIgnore = 1u << 8,    // "Ueberspringen"
+};
+using TVtDlgButtons = unsigned;
+using TVtModalResult = TVtDlgButton;  // mbNone when the window was closed otherwise
+
+class TVtQuestions {
+ public:
+  virtual ~TVtQuestions() = default;
+  // A plain message box with an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A question with a caption, an icon kind and a set of buttons.
+  virtual TVtModalResult MessageDlg(const std::string& caption, const std::string& text,
+                                    TVtDlgKind kind, TVtDlgButtons buttons) = 0;
+  // One-line text query; false on Cancel. `value` holds the proposal and the answer.
+  virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                          std::string& value, bool masked = false) = 0;
+  // Choice from a list; -1 on Cancel.
+  virtual int ChooseItem(const std::string& caption, const std::string& prompt,
+                         const std::vector<std::string>& items, int preselected = 0) = 0;
+};
+
+// The implementation in force (the Qt one unless a test installed another).
+TVtQuestions& VtQuestions();
+// Installs a replacement; returns the previous one. Passing nullptr restores Qt's.
+std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q);
+// Parent window for the Qt dialogs (usually the main window).
+void VtSetQuestionsParent(QWidget* parent);

@@ -1,0 +1,55 @@
+#include "vtguiquestions.h"
+
+#include <QtTest/QTest>
+
+#include <memory>
+
+std::vector<std::string> TVtScriptedQuestions::Messages() const {
+  std::vector<std::string> r;
+  for (const auto& a : Asked)
+    if (a.Kind == "message") r.push_back(a.Text);
+  return r;
+}
+
+TVtScriptedQuestions::Answer TVtScriptedQuestions::Take(const std::string& what) {
+  if (FAnswers.empty()) {
+    QTest::qFail(("unexpected question without scripted answer: " + what).c_str(), __FILE__, __LINE__);
+    return {mbCancel, {}, false, -1};
+  }
+  Answer a = FAnswers.front();
+  FAnswers.pop_front();
+  return a;
+}
+
+void TVtScriptedQuestions::ShowMessage(const std::string& text) {
+  Asked.push_back({"message", {}, text, {}});
+}
+
+TVtModalResult TVtScriptedQuestions::MessageDlg(const std::string& caption, const std::string& text,
+                                                TVtDlgKind, TVtDlgButtons) {
+  Asked.push_back({"dlg", caption, text, {}});
+  return Take(caption + ": " + text).Button;
+}
+
+bool TVtScriptedQuestions::InputQuery(const std::string& caption, const std::string& prompt,
+                                      std::string& value, bool) {
+  Asked.push_back({"input", caption, prompt, value});
+  Answer a = Take(caption + ": " + prompt);
+  if (a.Ok) value = a.Text;
+  return a.Ok;
+}
+
+int TVtScriptedQuestions::ChooseItem(const std::string& caption, const std::string& prompt,
+                                     const std::vector<std::string>&, int) {
+  Asked.push_back({"choose", caption, prompt, {}});
+  Answer a = Take(caption + ": " + prompt);
+  return a.Ok ? a.Choice : -1;
+}
+
+TVtScriptGuard::TVtScriptGuard() {
+  auto q = std::make_unique<TVtScriptedQuestions>();
+  FQ = q.get();
+  VtSetQuestions(std::move(q));
+}
+
+TVtScriptGuard::~TVtScriptGuard() { VtSetQuestions(nullptr); }

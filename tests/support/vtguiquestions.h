@@ -1,0 +1,58 @@
+// Scripted answers for the dialog interface: tests queue answers, run a window
+// and then read what was asked. An unexpected question fails loudly.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "vtquestions.h"
+
+struct TVtAsked {
+  std::string Kind;  // "message", "dlg", "input", "choose"
+  std::string Caption;
+  std::string Text;  // message text or prompt
+  std::string Proposed;
+};
+
+class TVtScriptedQuestions final : public TVtQuestions {
+ public:
+  // Queue answers, taken in order by whatever is asked next.
+  void AnswerButton(TVtModalResult r) { FAnswers.push_back({r, {}, true, -1}); }
+  void AnswerText(const std::string& text) { FAnswers.push_back({mbOK, text, true, -1}); }
+  void AnswerCancel() { FAnswers.push_back({mbCancel, {}, false, -1}); }
+  void AnswerChoice(int index) { FAnswers.push_back({mbOK, {}, true, index}); }
+
+  std::vector<TVtAsked> Asked;
+  size_t Pending() const { return FAnswers.size(); }
+  // Text of every ShowMessage, in order.
+  std::vector<std::string> Messages() const;
+
+  void ShowMessage(const std::string& text) override;
+  TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
+                            TVtDlgButtons buttons) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                  bool masked) override;
+  int ChooseItem(const std::string& caption, const std::string& prompt,
+                 const std::vector<std::string>& items, int preselected) override;
+
+ private:
+  struct Answer {
+    TVtModalResult Button;
+    std::string Text;
+    bool Ok;
+    int Choice;
+  };
+  std::deque<Answer> FAnswers;
+  Answer Take(const std::string& what);
+};
+
+// Installs a scripted instance for the lifetime of the guard.
+class TVtScriptGuard {
+ public:
+  TVtScriptGuard();
+  ~TVtScriptGuard();
+  TVtScriptedQuestions& Q() { return *FQ; }
+
+ private:
+  TVtScriptedQuestions* FQ;
+};
