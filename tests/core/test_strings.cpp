@@ -34,7 +34,7 @@ TEST(Strings, SplitTrimReplace) {
 TEST(DateTime, RoundTripsThroughLocalTime) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
-  time_t t = 1709820309;  // 2024-03-07 14:05:09 in Berlin
+  time_t t = 1709816709;  // 2024-03-07 14:05:09 in Berlin
   TVtDateTime dt = VtUnixToDateTime(t);
   EXPECT_NEAR(dt, 45358.586875, 1e-6);
   EXPECT_EQ(VtDateTimeToUnix(dt), t);
