@@ -36,7 +36,7 @@ TEST(DateTime, RoundTripsThroughLocalTime) {
   tzset();
   time_t t = 1709816709;  // 2024-03-07 14:05:09 in Berlin
   TVtDateTime dt = VtUnixToDateTime(t);
-  EXPECT_NEAR(dt, 45358.586875, 1e-6);
+  EXPECT_NEAR(dt, 45358.5869097, 1e-6);
   EXPECT_EQ(VtDateTimeToUnix(dt), t);
   EXPECT_EQ(VtFormatDateTimePattern("yyyy-mm-ddThh:nn:ss", dt), "2024-03-07T14:05:09");
   EXPECT_EQ(VtFormatDateTime(t), "2024-03-07 14:05");
