@@ -1,0 +1,416 @@
+#include "vtprocess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "vtclock.h"
+#include "vtstrings.h"
+
+extern char** environ;
+
+namespace {
+
+// Environment of the child: the program's own with the given changes.
+std::vector<std::string> BuildEnv(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  for (const auto& c : changes) {
+    size_t eq = c.find('=');
+    std::string name = c.substr(0, eq);
+    std::erase_if(env, [&](const std::string& v) {
+      return v.size() > name.size() && v.compare(0, name.size(), name) == 0 && v[name.size()] == '=';
+    });
+    if (eq != std::string::npos) env.push_back(c);
+  }
+  return env;
+}
+
+std::vector<char*> CArgs(std::vector<std::string>& v) {
+  std::vector<char*> out;
+  for (auto& s : v) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+std::string StartErrorText(const std::string& prog, int err) {
+  if (err == ENOENT) return "Programm nicht gefunden: " + prog;
+  if (err == EACCES || err == EPERM) return "Keine Berechtigung zum Ausfuehren: " + prog;
+  return "Programm liess sich nicht starten: " + prog + " (" + std::strerror(err) + ")";
+}
+
+void SetNonBlock(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+TVtProcess::~TVtProcess() {
+  if (FPid > 0 && !FReaped) {
+    Kill(SIGKILL);
+    int st = 0;
+    while (waitpid(FPid, &st, 0) < 0 && errno == EINTR) {
+    }
+    Reap(st);
+  }
+  Cleanup();
+}
+
+void TVtProcess::CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+void TVtProcess::Cleanup() {
+  CloseFd(FOut);
+  CloseFd(FErr);
+  CloseFd(FIn);
+  CloseFd(FPidFd);
+}
+
+bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOptions& opt) {
+  FLastError.clear();
+  FExecErrno = 0;
+  if (FPid > 0) {
+    FLastError = "Prozess laeuft bereits";
+    return false;
+  }
+  if (argv.empty() || argv[0].empty()) {
+    FExecErrno = ENOENT;
+    FLastError = "Kein Programm angegeben";
+    return false;
+  }
+  std::string prog = argv[0];
+  if (prog.find('/') == std::string::npos) {
+    prog = VtFindExecutable(argv[0]);
+    if (prog.empty()) {
+      FExecErrno = ENOENT;
+      FLastError = StartErrorText(argv[0], ENOENT);
+      return false;
+    }
+  }
+
+  int outP[2] = {-1, -1}, errP[2] = {-1, -1}, inP[2] = {-1, -1};
+  auto closeAll = [&] {
+    for (int* p : {outP, errP, inP})
+      for (int i = 0; i < 2; ++i)
+        if (p[i] >= 0) close(p[i]);
+  };
+  bool captureOut = opt.Stdout == omCapture;
+  bool captureErr = opt.Stderr == omCapture;
+  bool errIntoOut = captureErr && captureOut && opt.MergeStderr;
+  if ((captureOut && pipe2(outP, O_CLOEXEC) != 0) ||
+      (captureErr && !errIntoOut && pipe2(errP, O_CLOEXEC) != 0) ||
+      (opt.Stdin == siData && pipe2(inP, O_CLOEXEC) != 0)) {
+    FExecErrno = errno;
+    FLastError = StartErrorText(argv[0], FExecErrno);
+    closeAll();
+    return false;
+  }
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (opt.Stdin == siNull) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  if (opt.Stdin == siData) posix_spawn_file_actions_adddup2(&fa, inP[0], 0);
+  if (captureOut) posix_spawn_file_actions_adddup2(&fa, outP[1], 1);
+  if (opt.Stdout == omNull) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (errIntoOut) posix_spawn_file_actions_adddup2(&fa, outP[1], 2);
+  else if (captureErr) posix_spawn_file_actions_adddup2(&fa, errP[1], 2);
+  if (opt.Stderr == omNull) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  // Descriptors the program opened without close-on-exec must not leak either.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+  if (!opt.WorkDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.WorkDir.c_str());
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  // A child that may have to be stopped gets its own process group, so that
+  // whatever it started itself ends with it.
+  FOwnGroup = opt.TimeLimitMs > 0 || bool(opt.Cancelled);
+  if (FOwnGroup) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
+  posix_spawnattr_setflags(&attr, flags);
+
+  std::vector<std::string> args = argv;
+  std::vector<char*> cargv = CArgs(args);
+  std::vector<std::string> env;
+  std::vector<char*> cenv;
+  if (!opt.Env.empty()) {
+    env = BuildEnv(opt.Env);
+    cenv = CArgs(env);
+  }
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, prog.c_str(), &fa, &attr, cargv.data(), opt.Env.empty() ? environ : cenv.data());
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    FExecErrno = rc;
+    FLastError = StartErrorText(argv[0], rc);
+    closeAll();
+    return false;
+  }
+
+  FPid = pid;
+  FReaped = false;
+  FExitCode = -1;
+  FSignal = 0;
+  if (outP[1] >= 0) close(outP[1]);
+  if (errP[1] >= 0) close(errP[1]);
+  if (inP[0] >= 0) close(inP[0]);
+  FOut = outP[0];
+  FErr = errP[0];
+  FIn = inP[1];
+  if (FOut >= 0) SetNonBlock(FOut);
+  if (FErr >= 0) SetNonBlock(FErr);
+  if (FIn >= 0) SetNonBlock(FIn);
+  FStdinData = opt.StdinData;
+  FStdinPos = 0;
+  FPidFd = int(syscall(SYS_pidfd_open, pid, 0));
+  if (FPidFd >= 0) fcntl(FPidFd, F_SETFD, FD_CLOEXEC);
+  FeedStdin();
+  return true;
+}
+
+void TVtProcess::FeedStdin() {
+  if (FIn < 0) return;
+  // A reader that went away must not raise SIGPIPE in this program.
+  sigset_t pipeSet, old;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  while (FStdinPos < FStdinData.size()) {
+    ssize_t n = write(FIn, FStdinData.data() + FStdinPos, FStdinData.size() - FStdinPos);
+    if (n > 0) {
+      FStdinPos += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (n < 0 && errno == EPIPE) {
+      struct timespec zero = {0, 0};
+      sigtimedwait(&pipeSet, nullptr, &zero);
+    }
+    FStdinPos = FStdinData.size();  // the child does not read any more
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (FStdinPos >= FStdinData.size()) {
+    CloseFd(FIn);
+    FStdinData.clear();
+  }
+}
+
+bool TVtProcess::ReadFd(int& fd, std::string& into) {
+  if (fd < 0) return false;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, size_t(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    CloseFd(fd);  // end of file or a hard error
+    return false;
+  }
+}
+
+bool TVtProcess::ReadAvailable(std::string& out, std::string* err) {
+  out += FKeptOut;
+  (err ? *err : out) += FKeptErr;
+  FKeptOut.clear();
+  FKeptErr.clear();
+  bool a = ReadFd(FOut, out);
+  bool b = ReadFd(FErr, err ? *err : out);
+  return a || b;
+}
+
+void TVtProcess::WaitEvent(int ms) {
+  FeedStdin();
+  struct pollfd fds[4];
+  int n = 0;
+  for (int fd : {FOut, FErr})
+    if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
+  if (FIn >= 0) fds[n++] = {FIn, POLLOUT, 0};
+  if (FPidFd >= 0 && !FReaped) fds[n++] = {FPidFd, POLLIN, 0};
+  // Without a pid descriptor the child's end is noticed by polling.
+  if ((FPidFd < 0 && !FReaped) && (ms < 0 || ms > 20)) ms = 20;
+  if (n == 0 && ms < 0) return;
+  poll(fds, nfds_t(n), ms);
+  FeedStdin();
+}
+
+void TVtProcess::Reap(int status) {
+  FReaped = true;
+  if (WIFEXITED(status)) FExitCode = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) FSignal = WTERMSIG(status);
+  CloseFd(FPidFd);
+}
+
+bool TVtProcess::TryReap() {
+  if (FPid <= 0 || FReaped) return FReaped;
+  int st = 0;
+  pid_t r = waitpid(FPid, &st, WNOHANG);
+  if (r == FPid) Reap(st);
+  else if (r < 0 && errno == ECHILD) Reap(0);
+  return FReaped;
+}
+
+bool TVtProcess::Running() { return FPid > 0 && !TryReap(); }
+
+int TVtProcess::Wait() {
+  if (FPid <= 0) return -1;
+  // Output is kept for ReadAvailable, so a child that writes much cannot
+  // block on a full pipe while it is waited for.
+  while (Running()) {
+    ReadFd(FOut, FKeptOut);
+    ReadFd(FErr, FKeptErr);
+    WaitEvent(-1);
+  }
+  return FExitCode;
+}
+
+void TVtProcess::Kill(int sig) {
+  if (FPid <= 0 || FReaped) return;
+  if (FOwnGroup) kill(-FPid, sig);
+  else kill(FPid, sig);
+}
+
+TVtProcessResult VtRunProcess(const std::vector<std::string>& argv, const TVtProcessOptions& opt) {
+  TVtProcessResult res;
+  TVtProcess p;
+  if (!p.Start(argv, opt)) {
+    res.ExecErrno = p.ExecErrno();
+    res.Error = p.LastError();
+    return res;
+  }
+  res.Started = true;
+  std::string out, err;
+  auto collect = [&] {
+    out.clear();
+    err.clear();
+    p.ReadAvailable(out, &err);
+    std::string& errTarget = opt.MergeStderr ? res.Output : res.ErrorOutput;
+    for (auto [chunk, target] : {std::pair{&out, &res.Output}, std::pair{&err, &errTarget}}) {
+      if (chunk->empty()) continue;
+      size_t room = chunk->size();
+      if (opt.MaxOutput > 0) {
+        room = target->size() >= opt.MaxOutput ? 0 : std::min(room, opt.MaxOutput - target->size());
+        if (room < chunk->size()) res.OutputTruncated = true;
+      }
+      target->append(*chunk, 0, room);
+    }
+  };
+  int64_t deadline = opt.TimeLimitMs > 0 ? VtTickMs() + opt.TimeLimitMs : 0;
+  for (;;) {
+    collect();
+    // Once the child has ended, everything it wrote is in the pipes: one more
+    // read takes it. Background children that keep the pipe open are not waited for.
+    if (!p.Running()) {
+      collect();
+      break;
+    }
+    bool stop = false;
+    if (deadline && VtTickMs() >= deadline) res.TimedOut = stop = true;
+    else if (opt.Cancelled && opt.Cancelled()) res.Cancelled = stop = true;
+    if (stop) {
+      p.Kill(SIGTERM);
+      int64_t grace = VtTickMs() + 1000;
+      while (p.Running() && VtTickMs() < grace) {
+        collect();
+        p.WaitEvent(20);
+      }
+      p.Kill(SIGKILL);
+      p.Wait();
+      collect();
+      break;
+    }
+    int wait = -1;
+    if (deadline) wait = int(std::max<int64_t>(1, deadline - VtTickMs()));
+    if (opt.Cancelled) wait = wait < 0 ? 50 : std::min(wait, 50);
+    p.WaitEvent(wait);
+  }
+  res.ExitCode = p.ExitCode();
+  res.Signal = p.TermSignal();
+  if (res.TimedOut)
+    res.Error = VtFormat("Zeitlimit ueberschritten (%lld s): %s", (long long)(opt.TimeLimitMs / 1000),
+                         argv[0].c_str());
+  else if (res.Cancelled)
+    res.Error = "Abgebrochen: " + argv[0];
+  return res;
+}
+
+bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir) {
+  if (argv.empty()) return false;
+  bool found = argv[0].find('/') != std::string::npos ? VtIsExecutableFile(argv[0])
+                                                      : !VtFindExecutable(argv[0]).empty();
+  if (!found) return false;
+  // The intermediate shell puts the program in the background and exits at
+  // once; the program is passed as positional parameters, never parsed.
+  std::vector<std::string> full = {"/bin/sh", "-c", "\"$@\" &", "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  TVtProcessOptions opt;
+  opt.WorkDir = workDir;
+  opt.Stdout = omInherit;
+  opt.Stderr = omInherit;
+  TVtProcess p;
+  if (!p.Start(full, opt)) return false;
+  return p.Wait() == 0;
+}
+
+bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>& AArgs) {
+  std::string cmd = VtTrim(ACommand);
+  if (cmd.empty()) return false;
+  // A path is required; a bare name means the file in the working directory.
+  if (cmd.find('/') == std::string::npos) cmd = "./" + cmd;
+  std::vector<std::string> argv = {cmd};
+  argv.insert(argv.end(), AArgs.begin(), AArgs.end());
+  TVtProcessOptions opt;
+  opt.Stdin = siInherit;
+  opt.Stdout = omInherit;
+  opt.Stderr = omInherit;
+  TVtProcess p;
+  if (!p.Start(argv, opt)) return false;
+  p.Wait();
+  return true;
+}
+
+bool VtIsExecutableFile(const std::string& APath) {
+  if (APath.empty()) return false;
+  struct stat st;
+  if (stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return access(APath.c_str(), X_OK) == 0;
+}
+
+std::string VtFindExecutableIn(const std::string& AName, const std::string& APathList) {
+  std::string name = VtTrim(AName);
+  if (name.empty()) return "";
+  if (name.find('/') != std::string::npos) return VtIsExecutableFile(name) ? name : "";
+  for (const std::string& piece : VtSplit(APathList, ':')) {
+    std::string dir = VtTrim(piece);
+    if (dir.empty()) continue;
+    if (dir.back() != '/') dir += '/';
+    if (VtIsExecutableFile(dir + name)) return dir + name;
+  }
+  return "";
+}
+
+std::string VtFindExecutable(const std::string& AName) {
+  const char* path = getenv("PATH");
+  return VtFindExecutableIn(AName, path ? path : "");
+}
