@@ -1,0 +1,9 @@
+# Listing and sorting a 100,000-entry folder through the panel model against ls -lU.
+dir="$BENCH_DATA/list100k"
+if [ ! -d "$dir" ]; then
+  mkdir -p "$dir"
+  ( cd "$dir" && seq 1 100000 | sed 's/^/file_/; s/$/.dat/' | xargs touch && mkdir d1 d2 d3 )
+fi
+vt_ratio "list 100k (name sort) vs ls -lU" "$VTBENCH list $dir" "ls -lU $dir"
+vt_ratio "list 100k (size sort) vs ls -lU" "$VTBENCH list $dir --sort size --desc" "ls -lU $dir"
+vt_ratio "list 100k (name sort) vs ls -l (sorted)" "$VTBENCH list $dir" "ls -l $dir"

@@ -1,0 +1,636 @@
+#include "vtfiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "vtclock.h"
+#include "vtmask.h"
+#include "vtstrings.h"
+
+namespace {
+
+bool InList(const std::string& ext, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (ext == w) return true;
+  return false;
+}
+
+bool IsProgramExt(const std::string& ext) {
+  return InList(ext, {"exe", "msi", "com", "run", "app", "deb", "rpm", "bin", "pl"});
+}
+
+// Splits "archive::inner" at the first "::".
+void SplitPseudo(const std::string& path, std::string& archive, std::string& inner) {
+  size_t p = path.find("::");
+  archive = path.substr(0, p);
+  inner = p == std::string::npos ? std::string() : path.substr(p + 2);
+  while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
+  while (!inner.empty() && inner.back() == '/') inner.pop_back();
+}
+
+std::string DirOf(const std::string& path) {
+  size_t p = path.rfind('/');
+  if (p == std::string::npos || p == 0) return "/";
+  return path.substr(0, p);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+}  // namespace
+
+// ---- TVtFileEntry ----
+
+std::string TVtFileEntry::Ext() const { return (IsDir || IsParent) ? std::string() : VtExtOf(Name); }
+
+std::string TVtFileEntry::BaseName() const { return VtBaseOf(Name); }
+
+bool TVtFileEntry::IsHidden() const { return (!Name.empty() && Name[0] == '.') || (Attrs & VtFaHidden); }
+
+TVtEntryKind TVtFileEntry::Kind() const { return IsParent ? ekParent : IsDir ? ekDir : ekFile; }
+
+TVtEntryIcon TVtFileEntry::IconKind() const {
+  if (IsParent) return eiParent;
+  if (IsDir) return eiDir;
+  if (Attrs & VtFaSymLink) return eiOther;
+  const std::string ext = Ext();
+  if (VtExtIsArchive(ext)) return eiArchive;
+  if (Mode & 0100) return eiExec;
+  if (IsProgramExt(ext)) return eiExec;
+  if (InList(ext, {"bmp", "jpg", "jpeg", "gif", "ico", "png", "webp", "svg", "tif", "tiff", "xpm"}))
+    return eiImage;
+  if (InList(ext, {"aac", "flac", "mp3", "m4a", "mid", "midi", "ogg", "wav"})) return eiAudio;
+  if (InList(ext, {"avi", "m4v", "mkv", "mov", "mp4", "mpg", "mpeg", "webm", "wmv"})) return eiVideo;
+  if (InList(ext, {"bat", "bash", "cfg", "c",   "cmd", "conf", "css", "dpr", "h",    "html", "htm",
+                   "ini", "inc",  "log", "json", "js", "lpr",  "md",  "pas", "php",  "pp",   "py",
+                   "ps1", "sql",  "sh",  "txt",  "ts", "xml",  "yml", "yaml", "zsh"}))
+    return eiText;
+  if (InList(ext, {"azw3", "doc", "docx", "epub", "mobi", "odt", "ods", "odp", "pdf", "ppt", "pptx",
+                   "rtf", "xls", "xlsx"}))
+    return eiDocument;
+  return eiOther;
+}
+
+bool VtExtIsArchive(const std::string& ext) {
+  return InList(ext, {"zip", "tar", "gz", "tgz", "bz2", "tbz2", "xz", "txz", "7z", "rar", "jar", "cab",
+                      "lz4", "zst"});
+}
+
+// ---- TVtVolumeCache ----
+
+int64_t TVtVolumeCache::NowMs() const { return FNowOverride != 0 ? FNowOverride : VtTickMs(); }
+
+bool TVtVolumeCache::Get(const std::string& path, int64_t& free, int64_t& total) {
+  free = -1;
+  total = -1;
+  if (path.empty()) return false;
+  int64_t now = NowMs();
+  if (!FValid || path != FPath || now - FStamp >= VtVolumeCacheTtlMs) {
+    FFree = VtVolumeFree(path);
+    FTotal = FFree < 0 ? -1 : VtVolumeTotal(path);
+    if (FTotal < 0) FFree = -1;
+    FPath = path;
+    FStamp = now;
+    FValid = true;
+    ++FFetches;
+  }
+  free = FFree;
+  total = FTotal;
+  return true;
+}
+
+void TVtVolumeCache::Invalidate() {
+  FValid = false;
+  FPath.clear();
+}
+
+int64_t VtVolumeFree(const std::string& path) {
+  struct statvfs s;
+  if (statvfs(path.c_str(), &s) != 0) return -1;
+  return int64_t(s.f_bavail) * int64_t(s.f_frsize);
+}
+
+int64_t VtVolumeTotal(const std::string& path) {
+  struct statvfs s;
+  if (statvfs(path.c_str(), &s) != 0) return -1;
+  return int64_t(s.f_blocks) * int64_t(s.f_frsize);
+}
+
+// ---- TVtFilePanelModel ----
+
+TVtFilePanelModel::TVtFilePanelModel() {
+  char buf[4096];
+  if (getcwd(buf, sizeof buf)) FPath = buf;
+}
+
+TVtFilePanelModel::~TVtFilePanelModel() = default;
+
+void TVtFilePanelModel::SetPath(const std::string& path) {
+  FPath = VtNormalizePath(path);
+  Reload();
+}
+
+void TVtFilePanelModel::Reload() {
+  std::string name;
+  if (TVtFileEntry* e = CursorEntry()) name = e->Name;
+  LoadEntries();
+  SortEntries();
+  if (!name.empty()) {
+    int32_t i = IndexOfName(name);
+    if (i >= 0) FCursor = i;
+  }
+  SetCursor(FCursor);
+}
+
+bool TVtFilePanelModel::Refresh() {
+  Reload();
+  return FLastError.empty();
+}
+
+void TVtFilePanelModel::LoadEntries() {
+  ClearEntries();
+  FLastError.clear();
+  if (FPath.empty()) return;
+  if (InArchive()) {
+    std::string archive, inner;
+    SplitPseudo(FPath, archive, inner);
+    LoadArchiveInto(*this, archive, inner, FEntries, FLastError);
+  } else {
+    DIR* d = opendir(FPath.c_str());
+    if (!d) {
+      FLastError = std::strerror(errno);
+    } else {
+      const int dfd = dirfd(d);
+      while (struct dirent* de = readdir(d)) {
+        const char* n = de->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        struct stat st;
+        if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
+        uint32_t attrs = VtFaArchive;
+        const bool isLink = S_ISLNK(st.st_mode);
+        bool isDir = S_ISDIR(st.st_mode);
+        if (isLink) {
+          attrs |= VtFaSymLink;
+          struct stat target;
+          if (fstatat(dfd, n, &target, 0) == 0 && S_ISDIR(target.st_mode)) isDir = true;
+        }
+        if (isDir) attrs |= VtFaDirectory;
+        if (!(st.st_mode & S_IWUSR)) attrs |= VtFaReadOnly;
+        if (n[0] == '.' && n[1] != 0 && n[1] != '.') attrs |= VtFaHidden;
+        if (S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
+          attrs |= VtFaSysFile;
+        std::string name(n);
+        if (!AcceptEntry(name, isDir, (attrs & VtFaHidden) != 0, st.st_mode)) continue;
+        auto e = std::make_unique<TVtFileEntry>();
+        e->Name = std::move(name);
+        e->IsDir = isDir;
+        e->Attrs = attrs;
+        e->Mode = st.st_mode;
+        e->Time = VtUnixToDateTime(st.st_mtime);
+        e->Size = isDir ? 0 : int64_t(st.st_size);
+        FEntries.push_back(std::move(e));
+      }
+      closedir(d);
+    }
+  }
+  InsertParentEntry();
+}
+
+bool TVtFilePanelModel::AcceptEntry(const std::string& name, bool isDir, bool hidden, uint32_t mode) {
+  if (hidden && !FShowHidden) return false;
+  if (!isDir && FProgramOnly) {
+    if (!(mode & 0100)) {
+      size_t p = name.rfind('.');
+      std::string ext = p == std::string::npos ? std::string() : VtLowerCase(name.substr(p + 1));
+      if (p == std::string::npos || !IsProgramExt(ext)) return false;
+    }
+  }
+  if (isDir) return true;
+  if (!VtTrim(FMask).empty()) return VtMatchAnyMask(name, FMask);
+  return true;
+}
+
+void TVtFilePanelModel::InsertParentEntry() {
+  if (!FShowParent || FPath.empty() || FPath == "/") return;
+  auto e = std::make_unique<TVtFileEntry>();
+  e->Name = "..";
+  e->IsDir = true;
+  e->IsParent = true;
+  FEntries.insert(FEntries.begin(), std::move(e));
+}
+
+int32_t TVtFilePanelModel::CmpName(const std::string& x, const std::string& y) const {
+  if (SortUpper) return VtCompareText(x, y);
+  int c = x.compare(y);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int32_t TVtFilePanelModel::CompareEntries(const TVtFileEntry& a, const TVtFileEntry& b) const {
+  int32_t r = 0;
+  switch (FSortMode) {
+    case smUnsorted: return 0;
+    case smExt:
+      r = CmpName(a.Ext(), b.Ext());
+      if (r == 0) r = CmpName(a.Name, b.Name);
+      break;
+    case smSize:
+      r = a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : CmpName(a.Name, b.Name);
+      break;
+    case smDate:
+      r = a.Time < b.Time ? -1 : a.Time > b.Time ? 1 : CmpName(a.Name, b.Name);
+      break;
+    default: r = CmpName(a.Name, b.Name);
+  }
+  return FSortDesc ? -r : r;
+}
+
+int32_t TVtFilePanelModel::CompareDirsByName(const TVtFileEntry& a, const TVtFileEntry& b) const {
+  int32_t r = CmpName(a.Name, b.Name);
+  return FSortDesc ? -r : r;
+}
+
+// Equal keys may end in either order, so an introsort serves as well as any
+// other unstable sort and stays O(n log n) on 100,000 entries.
+void VtSortEntryList(TVtEntryList& list,
+                     const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare) {
+  if (list.size() < 2) return;
+  std::sort(list.begin(), list.end(),
+            [&](const auto& x, const auto& y) { return compare(*x, *y) < 0; });
+}
+
+void TVtFilePanelModel::SortEntries() {
+  if (FSortMode == smUnsorted) return;
+  TVtEntryList parent, dirs, files;
+  dirs.reserve(FEntries.size());
+  files.reserve(FEntries.size());
+  for (auto& e : FEntries) {
+    if (e->IsParent) parent.push_back(std::move(e));
+    else if (e->IsDir) dirs.push_back(std::move(e));
+    else files.push_back(std::move(e));
+  }
+  auto byMode = [this](const TVtFileEntry& a, const TVtFileEntry& b) { return CompareEntries(a, b); };
+  auto byName = [this](const TVtFileEntry& a, const TVtFileEntry& b) { return CompareDirsByName(a, b); };
+  if (SortDirsByName) VtSortEntryList(dirs, byMode);
+  else VtSortEntryList(dirs, byName);
+  if (FSortMode == smExt) {
+    // The extension is derived per comparison otherwise; sort on cached keys.
+    std::vector<std::pair<std::string, std::unique_ptr<TVtFileEntry>>> keyed;
+    keyed.reserve(files.size());
+    for (auto& f : files) keyed.emplace_back(f->Ext(), std::move(f));
+    std::sort(keyed.begin(), keyed.end(), [this](const auto& x, const auto& y) {
+      int32_t r = CmpName(x.first, y.first);
+      if (r == 0) r = CmpName(x.second->Name, y.second->Name);
+      return (FSortDesc ? -r : r) < 0;
+    });
+    for (size_t i = 0; i < files.size(); ++i) files[i] = std::move(keyed[i].second);
+  } else {
+    VtSortEntryList(files, byMode);
+  }
+  FEntries.clear();
+  for (auto* part : {&parent, &dirs, &files})
+    for (auto& e : *part) FEntries.push_back(std::move(e));
+}
+
+bool TVtFilePanelModel::GoUp() {
+  std::string newPath, select;
+  if (InArchive()) {
+    std::string archive, inner;
+    SplitPseudo(FPath, archive, inner);
+    if (!inner.empty()) {
+      size_t p = inner.rfind('/');
+      newPath = archive + "::" + (p == std::string::npos ? std::string() : inner.substr(0, p));
+      select = p == std::string::npos ? inner : inner.substr(p + 1);
+    } else {
+      newPath = DirOf(archive);
+      select = NameOf(archive);
+    }
+  } else {
+    if (FPath.empty() || FPath == "/") return false;
+    std::string p = FPath;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    newPath = DirOf(p);
+    select = NameOf(p);
+  }
+  SetPath(newPath);
+  int32_t i = IndexOfName(select);
+  if (i >= 0) SetCursor(i);
+  return true;
+}
+
+TVtFileEntry* TVtFilePanelModel::Entry(int32_t index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return FEntries[size_t(index)].get();
+}
+
+TVtEntryKind TVtFilePanelModel::CursorKind() const {
+  TVtFileEntry* e = CursorEntry();
+  return e ? e->Kind() : ekNone;
+}
+
+int32_t TVtFilePanelModel::EntryCount() const {
+  int32_t n = 0;
+  for (const auto& e : FEntries)
+    if (!e->IsParent) ++n;
+  return n;
+}
+
+int32_t TVtFilePanelModel::IndexOfName(const std::string& name) const {
+  int32_t folded = -1;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const std::string& n = FEntries[size_t(i)]->Name;
+    if (n == name) return i;
+    if (folded < 0 && VtSameText(n, name)) folded = i;
+  }
+  return folded;
+}
+
+void TVtFilePanelModel::SetCursor(int32_t i) {
+  if (i > Count() - 1) i = Count() - 1;
+  if (i < 0) i = Count() > 0 ? 0 : -1;
+  FCursor = i;
+}
+
+void TVtFilePanelModel::PageStep(int32_t direction, int32_t pageSize) {
+  if (pageSize < 1) pageSize = 1;
+  SetCursor(FCursor + direction * pageSize);
+}
+
+bool TVtFilePanelModel::QuickSearch(const std::string& prefix) {
+  const int32_t n = Count();
+  if (prefix.empty() || n == 0) return false;
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t idx = int32_t((int64_t(FCursor) + i) % n);
+    if (idx < 0) idx += n;
+    const TVtFileEntry& e = *FEntries[size_t(idx)];
+    if (e.IsParent || e.Name.size() < prefix.size()) continue;
+    std::string_view head(e.Name.data(), prefix.size());
+    if (SortUpper ? VtSameText(head, prefix) : head == prefix) {
+      FCursor = idx;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TVtFilePanelModel::SetSort(TVtSortMode mode, bool desc) {
+  FSortMode = mode;
+  FSortDesc = desc;
+  std::string name;
+  if (TVtFileEntry* e = CursorEntry()) name = e->Name;
+  SortEntries();
+  if (!name.empty()) {
+    int32_t i = IndexOfName(name);
+    if (i >= 0) FCursor = i;
+  }
+  SetCursor(FCursor);
+}
+
+void TVtFilePanelModel::ToggleSort(TVtSortMode mode) { SetSort(mode, mode == FSortMode && !FSortDesc); }
+
+void TVtFilePanelModel::SetMask(const std::string& mask) {
+  FMask = mask;
+  Reload();
+}
+
+void TVtFilePanelModel::SetShowHidden(bool b) {
+  if (b == FShowHidden) return;
+  FShowHidden = b;
+  Reload();
+}
+
+void TVtFilePanelModel::SetProgramOnly(bool b) {
+  if (b == FProgramOnly) return;
+  FProgramOnly = b;
+  Reload();
+}
+
+void TVtFilePanelModel::SetReadComments(bool b) {
+  if (b == FReadComments) return;
+  FReadComments = b;
+  Reload();
+}
+
+std::string TVtFilePanelModel::VolumePath() const {
+  if (!InArchive()) return FPath;
+  std::string archive, inner;
+  SplitPseudo(FPath, archive, inner);
+  return DirOf(archive);
+}
+
+int64_t TVtFilePanelModel::VolumeFree() {
+  int64_t f, t;
+  FVolumeCache.Get(VolumePath(), f, t);
+  return f;
+}
+
+int64_t TVtFilePanelModel::VolumeTotal() {
+  int64_t f, t;
+  FVolumeCache.Get(VolumePath(), f, t);
+  return t;
+}
+
+// ---- marks ----
+
+void TVtFilePanelModel::ToggleMark(int32_t i) {
+  TVtFileEntry* e = Entry(i);
+  if (!e || e->IsParent || (e->IsDir && !MarkDirectories)) return;
+  e->Marked = !e->Marked;
+}
+
+void TVtFilePanelModel::SetMark(int32_t i, bool b) {
+  TVtFileEntry* e = Entry(i);
+  if (!e || e->IsParent) return;
+  if (b && e->IsDir && !MarkDirectories) return;
+  e->Marked = b;
+}
+
+void TVtFilePanelModel::MarkRange(int32_t from, int32_t to) {
+  if (from > to) std::swap(from, to);
+  from = std::max(from, 0);
+  to = std::min(to, Count() - 1);
+  for (int32_t i = from; i <= to; ++i) SetMark(i, true);
+}
+
+void TVtFilePanelModel::Snapshot() { SaveMarkSnapshot(); }
+
+void TVtFilePanelModel::MarkAll() {
+  Snapshot();
+  for (int32_t i = 0; i < Count(); ++i) SetMark(i, true);
+}
+
+void TVtFilePanelModel::UnmarkAll() {
+  Snapshot();
+  for (auto& e : FEntries) e->Marked = false;
+}
+
+void TVtFilePanelModel::InvertMarks() {
+  Snapshot();
+  for (auto& e : FEntries)
+    if (!e->IsParent && (!e->IsDir || MarkDirectories)) e->Marked = !e->Marked;
+}
+
+int32_t TVtFilePanelModel::UnmarkFilesOnly() {
+  int32_t n = 0;
+  for (auto& e : FEntries)
+    if (!e->IsDir && !e->IsParent && e->Marked) {
+      e->Marked = false;
+      ++n;
+    }
+  return n;
+}
+
+int32_t TVtFilePanelModel::MarkByMask(const std::string& mask, bool select) {
+  int32_t n = 0;
+  for (auto& e : FEntries) {
+    if (e->IsParent || e->Marked == select) continue;
+    if (e->IsDir && select && !MarkDirectories) continue;
+    if (!VtMatchAnyMask(e->Name, mask)) continue;
+    e->Marked = select;
+    ++n;
+  }
+  return n;
+}
+
+int32_t TVtFilePanelModel::MarkSameExt(bool select) {
+  TVtFileEntry* c = CursorEntry();
+  if (!c || c->IsDir || c->IsParent) return 0;
+  const std::string ext = c->Ext();
+  if (ext.empty()) return 0;
+  // The extension is compared literally: a name like "a.;" or "b.*" must not
+  // turn into a mask that marks everything.
+  int32_t n = 0;
+  for (auto& e : FEntries) {
+    if (e->IsParent || e->Marked == select) continue;
+    if (e->IsDir && select && !MarkDirectories) continue;
+    if (e->IsDir || e->Ext() != ext) continue;
+    e->Marked = select;
+    ++n;
+  }
+  return n;
+}
+
+int32_t TVtFilePanelModel::MarkBySize(char op, int64_t value, bool select) {
+  int32_t n = 0;
+  for (auto& e : FEntries) {
+    if (e->IsDir || e->IsParent || e->Marked == select) continue;
+    if (!VtSizeMatches(e->Size, op, value)) continue;
+    e->Marked = select;
+    ++n;
+  }
+  return n;
+}
+
+void TVtFilePanelModel::SaveMarkSnapshot() {
+  auto snap = std::make_unique<std::vector<std::string>>();
+  for (const auto& e : FEntries)
+    if (e->Marked && !e->IsParent) snap->push_back(e->Name);
+  FMarkSnapshot = std::move(snap);
+}
+
+int32_t TVtFilePanelModel::RestoreMarkSnapshot() {
+  if (!FMarkSnapshot) return 0;
+  std::unordered_map<std::string, int32_t> exact, folded;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    exact[FEntries[size_t(i)]->Name] = i;
+    folded[VtLowerCase(FEntries[size_t(i)]->Name)] = i;
+  }
+  int32_t restored = 0;
+  std::vector<std::string> rest;
+  for (const auto& name : *FMarkSnapshot) {
+    int32_t idx = -1;
+    if (auto it = exact.find(name); it != exact.end()) idx = it->second;
+    else if (auto f = folded.find(VtLowerCase(name)); f != folded.end()) idx = f->second;
+    if (idx < 0 || FEntries[size_t(idx)]->IsParent) {
+      rest.push_back(name);
+      continue;
+    }
+    TVtFileEntry& e = *FEntries[size_t(idx)];
+    if (!e.Marked) {
+      e.Marked = true;
+      ++restored;
+    }
+  }
+  *FMarkSnapshot = std::move(rest);
+  return restored;
+}
+
+int32_t TVtFilePanelModel::SelectedCount() const {
+  int32_t n = 0;
+  for (const auto& e : FEntries)
+    if (e->Marked && !e->IsParent) ++n;
+  return n;
+}
+
+void TVtFilePanelModel::CollectSelected(std::vector<TVtFileEntry*>& list) const {
+  for (const auto& e : FEntries)
+    if (e->Marked && !e->IsParent) list.push_back(e.get());
+}
+
+int64_t TVtFilePanelModel::TotalSize(bool markedOnly) const {
+  int64_t sum = 0;
+  for (const auto& e : FEntries)
+    if (!e->IsDir && !e->IsParent && (!markedOnly || e->Marked)) sum += e->Size;
+  return sum;
+}
+
+// ---- size specifications ----
+
+bool VtSizeMatches(int64_t size, char op, int64_t value) {
+  if (op == '<') return size < value;
+  if (op == '>') return size > value;
+  return size == value;
+}
+
+bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value) {
+  op = '>';
+  value = 0;
+  std::string t = VtTrim(text);
+  if (t.empty()) return false;
+  if (t[0] == '<' || t[0] == '>' || t[0] == '=') {
+    op = t[0];
+    t = VtTrim(t.substr(1));
+    if (t.empty()) return false;
+  }
+  int64_t factor = 1;
+  switch (VtUpperChar(t.back())) {
+    case 'K': factor = 1024; break;
+    case 'M': factor = 1048576; break;
+    case 'G': factor = 1073741824; break;
+    default: break;
+  }
+  if (factor != 1) t = VtTrim(t.substr(0, t.size() - 1));
+  if (t.empty()) return false;
+  int64_t n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+    if (n > 922337203685477580LL) return false;
+  }
+  if (n > INT64_MAX / factor) return false;
+  value = n * factor;
+  return true;
+}
+
+// ---- archives ----
+
+// Until archive reading is wired in, an existing archive cannot be listed.
+void LoadArchiveInto(TVtFilePanelModel&, const std::string& archiveFile, const std::string&,
+                     TVtEntryList&, std::string& error) {
+  error.clear();
+  struct stat st;
+  if (stat(archiveFile.c_str(), &st) != 0) {
+    error = "Archiv nicht gefunden: " + archiveFile;
+    return;
+  }
+  error = "Archiv nicht lesbar: " + NameOf(archiveFile);
+}

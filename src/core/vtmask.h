@@ -1,0 +1,24 @@
+// File-name masks, extension and base name, and plain path arithmetic.
+// Paths are byte strings with "/" as the only separator; nothing here touches
+// the file system.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Extension without the dot, lower-cased; a leading dot does not start one.
+std::string VtExtOf(std::string_view name);
+std::string VtBaseOf(std::string_view name);
+
+// One mask with "*" and "?", ASCII letters compared without case.
+bool VtMatchSingle(std::string_view name, std::string_view mask);
+// Alternatives separated by "|".
+bool VtMatchMask(std::string_view name, std::string_view mask);
+// Groups separated by ";" (each may hold "|" alternatives).
+bool VtMatchAnyMask(std::string_view name, std::string_view masks);
+
+std::string VtJoinPath(std::string_view dir, std::string_view name);
+std::string VtNormalizePath(std::string_view path);
+std::string VtNormalizeForCompare(std::string_view path);
+bool VtIsSamePath(std::string_view a, std::string_view b);
+bool VtPathIsInside(std::string_view parent, std::string_view child);
+std::string VtLastPathPart(std::string_view path);

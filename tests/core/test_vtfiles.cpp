@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "vtfiles.h"
+#include "vttesttree.h"
+
+namespace {
+
+std::vector<std::string> Names(const TVtFilePanelModel& m) {
+  std::vector<std::string> r;
+  for (const auto& e : m.Entries()) r.push_back(e->Name);
+  return r;
+}
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST(PanelModel, ListsWithParentAndFilters) {
+  TVtTestTree t({"sub/", ".hiddendir/", ".profile=x", "..odd=x", "run.sh=x", "tool=x@0755",
+                 "a.txt=hello", "b.pas=x"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root() + "/");
+  EXPECT_EQ(m.Path(), t.Root());
+  EXPECT_EQ(Names(m), (V{"..", "sub", "..odd", "a.txt", "b.pas", "run.sh", "tool"}));
+  EXPECT_TRUE(m.Entry(2)->IsHidden());  // a "..x" name is listed yet counts as hidden
+  EXPECT_EQ(m.EntryCount(), 6);
+
+  m.SetShowHidden(true);
+  EXPECT_EQ(Names(m), (V{"..", ".hiddendir", "sub", "..odd", ".profile", "a.txt", "b.pas", "run.sh", "tool"}));
+  m.SetShowHidden(false);
+
+  m.SetProgramOnly(true);  // directories stay; run.sh without x bit goes
+  EXPECT_EQ(Names(m), (V{"..", "sub", "tool"}));
+  m.SetProgramOnly(false);
+
+  m.SetMask("*.pas");  // a mask never hides directories
+  EXPECT_EQ(Names(m), (V{"..", "sub", "b.pas"}));
+}
+
+TEST(PanelModel, RootEmptyAndUnreadable) {
+  TVtFilePanelModel m;
+  m.SetPath("/");
+  ASSERT_GT(m.Count(), 0);
+  EXPECT_FALSE(m.Entry(0)->IsParent);
+
+  TVtTestTree t({"d/"});
+  m.SetPath(t.Path("missing"));
+  EXPECT_EQ(Names(m), (V{".."}));
+  EXPECT_FALSE(m.LastError().empty());
+  EXPECT_FALSE(m.Refresh());
+}
+
+TEST(PanelModel, SymlinkToDirectoryIsDirWithLinkBit) {
+  TVtTestTree t({"real/", "ln->real", "dead->nowhere"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  const TVtFileEntry* ln = m.Entry(m.IndexOfName("ln"));
+  ASSERT_NE(ln, nullptr);
+  EXPECT_TRUE(ln->IsDir);
+  EXPECT_TRUE(ln->IsSymLink());
+  EXPECT_EQ(ln->IconKind(), eiDir);
+  const TVtFileEntry* dead = m.Entry(m.IndexOfName("dead"));
+  ASSERT_NE(dead, nullptr);
+  EXPECT_FALSE(dead->IsDir);
+  EXPECT_EQ(dead->IconKind(), eiOther);
+}
+
+TEST(PanelModel, SortModes) {
+  TVtTestTree t({"d1/", "D2/", "a#10", "B#30", "c#30", "e.zip#5"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  m.SetSort(smSize, true);
+  EXPECT_EQ(Names(m), (V{"..", "D2", "d1", "c", "B", "a", "e.zip"}));
+  m.SetSort(smExt, false);
+  EXPECT_EQ(Names(m), (V{"..", "d1", "D2", "a", "B", "c", "e.zip"}));
+  m.SortUpper = false;
+  m.SetSort(smName, false);
+  EXPECT_EQ(Names(m), (V{"..", "D2", "d1", "B", "a", "c", "e.zip"}));
+  m.SortUpper = true;
+  m.SortDirsByName = false;
+  m.SetSort(smSize, true);  // directories by name only (descending flag applies)
+  EXPECT_EQ(Names(m), (V{"..", "D2", "d1", "c", "B", "a", "e.zip"}));
+
+  m.SetSort(smName, false);
+  m.ToggleSort(smName);
+  EXPECT_TRUE(m.SortDesc());
+  m.ToggleSort(smName);
+  EXPECT_FALSE(m.SortDesc());
+  m.SetSort(smDate, true);
+  m.ToggleSort(smName);
+  EXPECT_EQ(m.SortMode(), smName);
+  EXPECT_FALSE(m.SortDesc());
+}
+
+TEST(PanelModel, CursorFollowsNameAndClamps) {
+  TVtTestTree t({"a=1", "b=2", "c=3"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  m.SetCursor(m.IndexOfName("c"));
+  m.SetSort(smName, true);
+  EXPECT_EQ(m.CursorEntry()->Name, "c");
+  m.SetSort(smName, false);
+  m.SetCursor(3);
+  unlink(t.Path("c").c_str());
+  m.Reload();
+  EXPECT_EQ(m.Cursor(), 2);
+  m.SetCursor(99);
+  EXPECT_EQ(m.Cursor(), 2);
+  m.PageStep(-1, 0);
+  EXPECT_EQ(m.Cursor(), 1);
+}
+
+TEST(PanelModel, IndexOfNamePrefersExactMatch) {
+  TVtTestTree t({"readme=1", "README=2"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  EXPECT_EQ(m.Entry(m.IndexOfName("README"))->Name, "README");
+  EXPECT_EQ(m.Entry(m.IndexOfName("readme"))->Name, "readme");
+  EXPECT_NE(m.IndexOfName("ReadMe"), -1);
+  m.SetMark(m.IndexOfName("README"), true);
+  m.UnmarkAll();
+  EXPECT_EQ(m.RestoreMarkSnapshot(), 1);
+  EXPECT_TRUE(m.Entry(m.IndexOfName("README"))->Marked);
+  EXPECT_FALSE(m.Entry(m.IndexOfName("readme"))->Marked);
+}
+
+TEST(PanelModel, QuickSearchWrapsAndChecksCursorLast) {
+  TVtTestTree t({"abc=", "about=", "zeta="});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  m.SetCursor(m.IndexOfName("zeta"));
+  EXPECT_TRUE(m.QuickSearch("ZE"));
+  EXPECT_EQ(m.CursorEntry()->Name, "zeta");
+  EXPECT_TRUE(m.QuickSearch("ab"));
+  EXPECT_EQ(m.CursorEntry()->Name, "abc");
+  EXPECT_TRUE(m.QuickSearch("ab"));
+  EXPECT_EQ(m.CursorEntry()->Name, "about");
+  EXPECT_FALSE(m.QuickSearch("x"));
+  EXPECT_FALSE(m.QuickSearch(""));
+  m.SortUpper = false;
+  EXPECT_FALSE(m.QuickSearch("ZE"));
+}
+
+TEST(PanelModel, Marks) {
+  TVtTestTree t({"d/", "a.txt#100", "b.txt#2000", "c.bin#0", "x.;=", "y.*="});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  m.MarkDirectories = false;
+  m.MarkAll();
+  EXPECT_EQ(m.SelectedCount(), 5);
+  EXPECT_FALSE(m.Entry(0)->Marked);  // parent never
+  EXPECT_FALSE(m.Entry(m.IndexOfName("d"))->Marked);
+  m.MarkDirectories = true;
+  m.SetMark(m.IndexOfName("d"), true);
+  m.UnmarkAll();
+  EXPECT_EQ(m.SelectedCount(), 0);
+  EXPECT_EQ(m.RestoreMarkSnapshot(), 6);
+  EXPECT_EQ(m.RestoreMarkSnapshot(), 0);
+  EXPECT_EQ(m.UnmarkFilesOnly(), 5);
+  EXPECT_EQ(m.SelectedCount(), 1);
+  m.InvertMarks();
+  EXPECT_EQ(m.SelectedCount(), 5);
+  m.UnmarkAll();
+  EXPECT_EQ(m.MarkByMask("*.txt", true), 2);
+  EXPECT_EQ(m.TotalSize(true), 2100);
+  EXPECT_EQ(m.MarkBySize('=', 0, true), 3);  // c.bin and the two empty files
+  m.UnmarkAll();
+  m.SetCursor(m.IndexOfName("x.;"));
+  EXPECT_EQ(m.MarkSameExt(true), 1);  // ";" is no mask separator here
+  m.SetCursor(m.IndexOfName("y.*"));
+  EXPECT_EQ(m.MarkSameExt(true), 1);
+  m.MarkRange(3, 0);
+  EXPECT_TRUE(m.Entry(1)->Marked);
+  m.ToggleMark(0);
+  EXPECT_FALSE(m.Entry(0)->Marked);
+}
+
+TEST(PanelModel, GoUpSelectsTheDirectoryLeft) {
+  TVtTestTree t({"sub/inner/"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Path("sub/inner"));
+  EXPECT_TRUE(m.GoUp());
+  EXPECT_EQ(m.Path(), t.Path("sub"));
+  EXPECT_EQ(m.CursorEntry()->Name, "inner");
+  m.SetPath("/");
+  EXPECT_FALSE(m.GoUp());
+  m.SetPath(t.Path("arch.zip") + "::");
+  EXPECT_TRUE(m.GoUp());
+  EXPECT_EQ(m.Path(), t.Root());
+}
+
+TEST(SizeSpec, ParsesAndRejects) {
+  struct C { const char* Text; bool Ok; char Op; int64_t Value; };
+  const C cases[] = {
+      {"10M", true, '>', 10485760}, {"> 1 m", true, '>', 1048576}, {"<500K", true, '<', 512000},
+      {"=0", true, '=', 0},         {"1234", true, '>', 1234},     {"10k", true, '>', 10240},
+      {"1.5M", false, 0, 0},        {"10MB", false, 0, 0},         {"-5", false, 0, 0},
+      {"", false, 0, 0},            {">", false, 0, 0},            {"<K", false, 0, 0},
+      {"922337203685477581", false, 0, 0}, {"9999999999999G", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    char op = 0;
+    int64_t v = -1;
+    EXPECT_EQ(VtParseSizeSpec(c.Text, op, v), c.Ok) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(op, c.Op) << c.Text;
+      EXPECT_EQ(v, c.Value) << c.Text;
+    }
+  }
+}
+
+TEST(VolumeCache, MeasuresOncePerFiveSeconds) {
+  TVtVolumeCache c;
+  int64_t f, t;
+  c.SetNowMsForTest(1000);
+  EXPECT_TRUE(c.Get("/", f, t));
+  EXPECT_TRUE(c.Get("/", f, t));
+  EXPECT_EQ(c.FetchCount(), 1);
+  EXPECT_GT(t, 0);
+  c.SetNowMsForTest(6000);
+  c.Get("/", f, t);
+  EXPECT_EQ(c.FetchCount(), 2);
+  c.Get("/nonexistent-dir-xyz", f, t);
+  EXPECT_EQ(f, -1);
+  EXPECT_FALSE(c.Get("", f, t));
+}
