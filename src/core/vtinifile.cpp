@@ -1,0 +1,442 @@
+#include "vtinifile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <utility>
+
+#include "vtstrings.h"
+
+namespace {
+
+std::string_view EntryName(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 code units from byte 2 on; a trailing odd byte is ignored and an
+// unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::vector<uint16_t> units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    auto b0 = uint8_t(bytes[i]), b1 = uint8_t(bytes[i + 1]);
+    units.push_back(bigEndian ? uint16_t(b0 << 8 | b1) : uint16_t(b1 << 8 | b0));
+  }
+  std::string out;
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+// Hexadecimal digits only, at least one, no overflow of 64 bits.
+bool ParseHex(std::string_view s, uint64_t& out) {
+  if (s.empty() || s.size() > 16) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v << 4 | uint64_t(d);
+  }
+  out = v;
+  return true;
+}
+
+// Decimal with optional sign, or "$" and hexadecimal after the optional sign.
+bool ParseInteger(std::string_view s, int64_t& out) {
+  size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  if (i >= s.size() || s[i] != '$') return VtTryStrToInt64(s, out);
+  const bool neg = s[0] == '-';
+  uint64_t mag;
+  if (!ParseHex(s.substr(i + 1), mag)) return false;
+  if (mag > (neg ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX))) return false;
+  out = neg ? int64_t(0 - mag) : int64_t(mag);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+std::string DirOf(const std::string& path) {
+  size_t p = path.rfind('/');
+  if (p == std::string::npos) return ".";
+  return p == 0 ? "/" : path.substr(0, p);
+}
+
+}  // namespace
+
+std::string VtUnquote(std::string_view s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return std::string(s.substr(1, s.size() - 2));
+  return std::string(s);
+}
+
+std::string VtMaybeQuote(std::string_view s) {
+  if (s.empty()) return {};
+  if (s.front() == ' ' || s.back() == ' ' || s.front() == '"') return "\"" + std::string(s) + "\"";
+  return std::string(s);
+}
+
+bool VtStrToBool(std::string_view s, bool def) {
+  std::string t = VtTrim(s);
+  if (t.empty()) return def;
+  if (t == "1" || t == "-1" || VtSameText(t, "yes") || VtSameText(t, "true") ||
+      VtSameText(t, "on") || VtSameText(t, "ja"))
+    return true;
+  if (t == "0" || VtSameText(t, "no") || VtSameText(t, "false") || VtSameText(t, "off"))
+    return false;
+  return def;
+}
+
+std::string VtBoolToStr(bool b) { return b ? "1" : "0"; }
+
+void TVtIniFile::Clear() {
+  FSections.clear();
+  FFileName.clear();
+}
+
+void TVtIniFile::ClearSections() { FSections.clear(); }
+
+bool TVtIniFile::Fail(std::string message) {
+  FLastError = std::move(message);
+  return false;
+}
+
+bool TVtIniFile::LoadFromFile(const std::string& path) {
+  FFileName = path;
+  FLastError.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(),
+                         std::strerror(errno)));
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(),
+                           std::strerror(err)));
+    }
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return LoadFromBytes(std::move(bytes));
+}
+
+bool TVtIniFile::LoadFromStream(std::istream& in) {
+  FLastError.clear();
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return Fail("Die INI-Daten koennen nicht gelesen werden");
+  return LoadFromBytes(std::move(bytes));
+}
+
+bool TVtIniFile::LoadFromBytes(std::string bytes) {
+  auto starts = [&](std::string_view bom) { return bytes.compare(0, bom.size(), bom) == 0; };
+  if (bytes.size() >= 2 && starts("\xFF\xFE"))
+    bytes = Utf16ToUtf8(bytes, false);
+  else if (bytes.size() >= 2 && starts("\xFE\xFF"))
+    bytes = Utf16ToUtf8(bytes, true);
+  else if (bytes.size() > 2 && starts("\xEF\xBB\xBF"))
+    bytes.erase(0, 3);
+  ParseText(bytes);
+  return true;
+}
+
+void TVtIniFile::LoadFromString(std::string_view text) { ParseText(text); }
+
+void TVtIniFile::ParseText(std::string_view text) {
+  FSections.clear();
+  // Held by name, not pointer: the unnamed section is inserted at the front.
+  std::string current;
+  bool haveCurrent = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line = VtTrim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
+
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      current = line.substr(1, line.size() - 2);
+      GetOrCreateSection(current);
+      haveCurrent = true;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) {
+      std::string key = VtTrim(std::string_view(line).substr(0, eq));
+      if (key.empty()) continue;
+      std::string value = VtUnquote(VtTrim(std::string_view(line).substr(eq + 1)));
+      if (!haveCurrent) {
+        current.clear();
+        haveCurrent = true;
+      }
+      StoreKey(GetOrCreateSection(current), key, value);
+    } else if (haveCurrent) {
+      StoreKey(GetOrCreateSection(current), line, "");
+    }
+  }
+}
+
+void TVtIniFile::StoreKey(TVtIniSection& section, std::string_view key, std::string_view value) {
+  for (std::string& entry : section.Keys) {
+    std::string_view name = EntryName(entry);
+    if (VtSameText(name, key)) {
+      entry.resize(name.size() + 1);
+      entry += value;
+      return;
+    }
+  }
+  std::string entry(key);
+  entry += '=';
+  entry += value;
+  section.Keys.push_back(std::move(entry));
+}
+
+const TVtIniSection* TVtIniFile::FindSection(std::string_view name) const {
+  for (const TVtIniSection& s : FSections)
+    if (VtSameText(s.Name, name)) return &s;
+  return nullptr;
+}
+
+TVtIniSection* TVtIniFile::FindSection(std::string_view name) {
+  return const_cast<TVtIniSection*>(std::as_const(*this).FindSection(name));
+}
+
+// The unnamed section always stands first: written without a header anywhere
+// else, its keys would join the section before it on the next load.
+TVtIniSection& TVtIniFile::GetOrCreateSection(std::string_view name) {
+  if (TVtIniSection* s = FindSection(name)) return *s;
+  if (name.empty()) return *FSections.insert(FSections.begin(), TVtIniSection{});
+  FSections.push_back(TVtIniSection{std::string(name), {}});
+  return FSections.back();
+}
+
+std::string TVtIniFile::AsString() const {
+  std::string out;
+  for (const TVtIniSection& s : FSections) {
+    if (!s.Name.empty()) out += "[" + s.Name + "]\n";
+    for (const std::string& entry : s.Keys) {
+      size_t eq = entry.find('=');
+      out.append(entry, 0, eq + 1);
+      out += VtMaybeQuote(std::string_view(entry).substr(eq + 1));
+      out += '\n';
+    }
+    if (!s.Name.empty()) out += '\n';
+  }
+  return out;
+}
+
+bool TVtIniFile::SaveToStream(std::ostream& out) const {
+  std::string text = AsString();
+  if (!text.empty()) out.write(text.data(), std::streamsize(text.size()));
+  return bool(out);
+}
+
+bool TVtIniFile::SaveToFile(const std::string& path) {
+  FFileName = path;
+  FLastError.clear();
+  // A configuration kept elsewhere and linked here is written where it lives,
+  // so the link survives.
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode))
+    return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht ueberschrieben",
+                         target.c_str()));
+  const mode_t mode = exists ? (st.st_mode & 07777) : 0600;
+
+  const std::string tmp = target + ".tmp";
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // Left over from an interrupted save; unlink removes a link, never its target.
+    ::unlink(tmp.c_str());
+    fd = ::open(tmp.c_str(), flags, 0600);
+  }
+  if (fd < 0)
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", tmp.c_str(),
+                         std::strerror(errno)));
+
+  const std::string text = AsString();
+  bool ok = ::fchmod(fd, mode) == 0;
+  // Keeps the owner of a file that root rewrites; refused for others, which is fine.
+  if (ok && exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+      ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
+    ok = false;
+  ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht gespeichert werden: %s", target.c_str(),
+                         std::strerror(err)));
+  }
+  int dirFd = ::open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+bool TVtIniFile::SectionExists(std::string_view name) const { return FindSection(name) != nullptr; }
+
+void TVtIniFile::DeleteSection(std::string_view name) {
+  for (auto it = FSections.begin(); it != FSections.end(); ++it)
+    if (VtSameText(it->Name, name)) {
+      FSections.erase(it);
+      return;
+    }
+}
+
+int TVtIniFile::KeyCount(std::string_view section) const {
+  const TVtIniSection* s = FindSection(section);
+  return s ? int(s->Keys.size()) : 0;
+}
+
+std::string TVtIniFile::KeyName(std::string_view section, int index) const {
+  const TVtIniSection* s = FindSection(section);
+  if (!s || index < 0 || size_t(index) >= s->Keys.size()) return {};
+  return std::string(EntryName(s->Keys[size_t(index)]));
+}
+
+bool TVtIniFile::KeyExists(std::string_view section, std::string_view key) const {
+  const TVtIniSection* s = FindSection(section);
+  if (!s) return false;
+  for (const std::string& entry : s->Keys)
+    if (VtSameText(EntryName(entry), key)) return true;
+  return false;
+}
+
+void TVtIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  TVtIniSection* s = FindSection(section);
+  if (!s) return;
+  for (auto it = s->Keys.begin(); it != s->Keys.end(); ++it)
+    if (VtSameText(EntryName(*it), key)) {
+      s->Keys.erase(it);
+      return;
+    }
+}
+
+std::string TVtIniFile::GetString(std::string_view section, std::string_view key,
+                                  std::string_view def) const {
+  if (const TVtIniSection* s = FindSection(section))
+    for (const std::string& entry : s->Keys) {
+      std::string_view name = EntryName(entry);
+      if (VtSameText(name, key)) return entry.substr(name.size() + 1);
+    }
+  return std::string(def);
+}
+
+// A line break would split the entry into separate lines on the next load
+// (a folder name could then plant settings of its own); a "=" or nothing in
+// a key name would come back as another key or not at all.
+bool TVtIniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || key.empty() ||
+      key.find('=') != std::string_view::npos)
+    return false;
+  StoreKey(GetOrCreateSection(section), key, value);
+  return true;
+}
+
+int64_t TVtIniFile::GetInteger(std::string_view section, std::string_view key, int64_t def) const {
+  std::string t = VtTrim(GetString(section, key));
+  int64_t v;
+  return (!t.empty() && ParseInteger(t, v)) ? v : def;
+}
+
+bool TVtIniFile::SetInteger(std::string_view section, std::string_view key, int64_t value) {
+  return SetString(section, key, std::to_string(value));
+}
+
+bool TVtIniFile::GetBool(std::string_view section, std::string_view key, bool def) const {
+  return VtStrToBool(GetString(section, key), def);
+}
+
+bool TVtIniFile::SetBool(std::string_view section, std::string_view key, bool value) {
+  return SetString(section, key, VtBoolToStr(value));
+}
+
+int32_t TVtIniFile::GetColor(std::string_view section, std::string_view key, int32_t def) const {
+  std::string t = VtTrim(GetString(section, key));
+  uint64_t v;
+  if (t.empty() || t[0] != '$' || !ParseHex(std::string_view(t).substr(1), v)) return def;
+  return int32_t(v & 0xFFFFFF);
+}
+
+bool TVtIniFile::SetColor(std::string_view section, std::string_view key, int32_t value) {
+  return SetString(section, key, VtFormat("$%06x", unsigned(value) & 0xFFFFFFu));
+}
