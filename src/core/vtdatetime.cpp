@@ -81,12 +81,7 @@ std::string VtFormatDateTimePattern(const char* pattern, TVtDateTime dt) {
   return out;
 }
 
-std::string VtFormatDateTime(time_t t) {
+std::string VtFormatDateTime(TVtDateTime t) {
   if (t <= 0) return {};
-  struct tm lt {};
-  localtime_r(&t, &lt);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1,
-                lt.tm_mday, lt.tm_hour, lt.tm_min);
-  return buf;
+  return VtFormatDateTimePattern("yyyy-mm-dd hh:nn", t);
 }

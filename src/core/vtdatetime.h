@@ -14,5 +14,5 @@ struct tm VtDateTimeToTm(TVtDateTime dt);
 // Formats with the letters yyyy, yy, mm, dd, hh, nn, ss (minutes are "nn");
 // every other character is copied.
 std::string VtFormatDateTimePattern(const char* pattern, TVtDateTime dt);
-// "yyyy-mm-dd hh:nn" of a Unix time in local time; empty when t <= 0.
-std::string VtFormatDateTime(time_t t);
+// "yyyy-mm-dd hh:nn" of a date-time value; empty when t <= 0.
+std::string VtFormatDateTime(TVtDateTime t);

@@ -39,8 +39,8 @@ TEST(DateTime, RoundTripsThroughLocalTime) {
   EXPECT_NEAR(dt, 45358.5869097, 1e-6);
   EXPECT_EQ(VtDateTimeToUnix(dt), t);
   EXPECT_EQ(VtFormatDateTimePattern("yyyy-mm-ddThh:nn:ss", dt), "2024-03-07T14:05:09");
-  EXPECT_EQ(VtFormatDateTime(t), "2024-03-07 14:05");
-  EXPECT_EQ(VtFormatDateTime(0), "");
+  EXPECT_EQ(VtFormatDateTime(dt), "2024-03-07 14:05");
+  EXPECT_EQ(VtFormatDateTime(0.0), "");
   EXPECT_EQ(VtUnixToDateTime(0), 0.0);
 }
 

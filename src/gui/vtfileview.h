@@ -1,0 +1,109 @@
+// The grid that draws one panel model: a header row and one row per entry.
+// Only the visible rows are painted; nothing is copied out of the model.
+#pragma once
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "vtfiles.h"
+
+class QHeaderView;
+class QStandardItemModel;
+
+constexpr int VtColName = 0;
+constexpr int VtColExt = 1;
+constexpr int VtColSize = 2;
+constexpr int VtColDate = 3;
+constexpr int VtColComment = 4;
+constexpr int VtColumnCount = 5;
+constexpr std::array<int32_t, 4> VtDefColWidths = {200, 55, 85, 125};
+constexpr std::array<int32_t, 4> VtMinColWidths = {80, 40, 65, 100};
+constexpr int32_t VtCursorRowColor = 14211288;
+
+std::string VtFormatSize(int64_t size);
+std::string VtCellText(const TVtFileEntry* entry, int column);
+QColor VtIconColor(TVtEntryIcon kind);
+QString VtIconLetter(TVtEntryIcon kind);
+bool VtIconWanted(TVtEntryIcon kind);
+TVtSortMode VtSortModeForColumn(int column);
+
+enum TVtMouseButton { vmbLeft, vmbRight };
+enum TVtShiftFlag : unsigned { vssShift = 1, vssCtrl = 2, vssDouble = 4 };
+
+class TVtFileListView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TVtFileListView(QWidget* parent = nullptr);
+
+  void Attach(TVtFilePanelModel* model);
+  TVtFilePanelModel* Model() const { return FModel; }
+  void SetColors(const QColor& fore, const QColor& back, const QColor& mark);
+  void RefreshView();
+  void SelectModelCursor();
+  void SyncModelCursorFromFocus();
+  int32_t FocusedRow() const { return FCurrentRow >= 1 ? FCurrentRow - 1 : -1; }
+  void SetRightClickMarks(bool b) { FRightClickMarks = b; }
+  void SetRightClickMenu(bool b) { FRightClickMenu = b; }
+  bool RightClickMenu() const { return FRightClickMenu; }
+  void SetTypeIcons(bool b);
+  bool TypeIcons() const { return FTypeIcons; }
+  void SetCommentColumns(bool on);
+  void SetColumnWidth(int column, int32_t width);
+  int32_t ColumnBaseWidth(int column) const;
+  void FitColumns();
+  bool ProcessClickMark(TVtMouseButton button, unsigned shift, int row);
+  int RowHeight() const { return FRowHeight; }
+  int VisibleRows() const;
+  int TopRow() const;  // first visible entry index
+  QHeaderView* Header() const { return FHeader; }
+  // Entry index under a viewport point, -1 for none.
+  int EntryAt(const QPoint& viewportPos) const;
+
+  std::function<void()> OnCursorMoved;
+  std::function<void()> OnMarksChanged;
+  std::function<void()> OnEntryActivated;
+  std::function<void(int column)> OnColumnSort;
+  std::function<void(int column, int width)> OnColumnResized;
+  std::function<void(int x, int y)> OnContextRequest;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent*) override;
+
+ private:
+  void ApplyRowHeight();
+  void UpdateScrollBars();
+  void LayoutHeader();
+  void Press(QMouseEvent* e, bool dbl);
+  void MoveCursorTo(int entry);
+  int TotalColumnsWidth() const;
+
+  TVtFilePanelModel* FModel = nullptr;
+  QHeaderView* FHeader;
+  QStandardItemModel* FHeaderModel;
+  bool FUpdating = false;
+  QColor FForeColor = Qt::black;
+  QColor FBackColor = Qt::white;
+  QColor FMarkColor = QColor(255, 0, 0);
+  std::array<int32_t, 4> FColWidths{};
+  bool FRightClickMarks = true;
+  bool FRightClickMenu = false;
+  bool FContextPending = false;
+  int FContextX = 0, FContextY = 0;
+  bool FTypeIcons = true;
+  bool FDblDown = false;
+  bool FSuppressCursor = false;
+  int32_t FClickCursor = -1;
+  int32_t FClickItem = -1;
+  int FRowHeight = 20;
+  int FCurrentRow = 0;  // grid row (0 = header)
+  bool FFitting = false;
+};
