@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "vtmask.h"
 #include "vtstrings.h"
 
 const char* const VtAppStage =
@@ -12,6 +13,20 @@ const char* const VtAppStage =
     "Base64, UUE, XXE, yEnc und BinHex, Teilen und Zusammenfuegen, MD5- und SHA1-Pruefsummen; "
     "Lister, Schnellansicht und interner Editor; Laufwerksbuchstaben, Netzlaufwerke ueber GIO "
     "und eine FTP/SFTP-Warteschlange ueber curl.";
+
+namespace {
+constexpr TVtSortMode SortOrderToMode[6] = {smName, smName, smExt, smSize, smDate, smUnsorted};
+}
+
+TVtSortMode VtSortOrderToMode(int64_t order) {
+  return (order < 1 || order > 5) ? smName : SortOrderToMode[order];
+}
+
+int32_t VtSortModeToOrder(TVtSortMode mode) {
+  for (int32_t order = 1; order <= 5; ++order)
+    if (SortOrderToMode[order] == mode) return order;
+  return 1;
+}
 
 TVtConfig::TVtConfig() : FOwnedIni(std::make_unique<TVtIniFile>()), FIni(FOwnedIni.get()) {}
 
@@ -162,6 +177,16 @@ std::string TVtConfig::GetPanelPath(TVtPanelSide side) const {
 bool TVtConfig::SetPanelPath(TVtPanelSide side, std::string_view path) {
   return FIni->SetString(SideSection(side), "path", path);
 }
+TVtSortMode TVtConfig::GetPanelSortMode(TVtPanelSide side) const {
+  return VtSortOrderToMode(FIni->GetInteger(SideSection(side), "sortorder", 1));
+}
+bool TVtConfig::GetPanelSortDesc(TVtPanelSide side) const {
+  return FIni->GetBool(SideSection(side), "negative Sortorder", false);
+}
+bool TVtConfig::SetPanelSort(TVtPanelSide side, TVtSortMode mode, bool desc) {
+  return FIni->SetInteger(SideSection(side), "sortorder", VtSortModeToOrder(mode)) &&
+         FIni->SetBool(SideSection(side), "negative Sortorder", desc);
+}
 int32_t TVtConfig::GetPanelViewMode(TVtPanelSide side) const {
   return GetInt32(SideSection(side), "ViewMode", 1);
 }
@@ -185,4 +210,31 @@ bool TVtConfig::SetColumnWidth(TVtPanelSide side, int column, int32_t width) {
   if (column < 0 || column > 3) return false;
   std::string key = std::string(SideSection(side)) + "-" + VtColumnIniSuffix[column];
   return FIni->SetInteger(VtSecColumns, key, width);
+}
+
+void TVtConfig::ApplyToModel(TVtPanelSide side, TVtFilePanelModel& model) const {
+  model.MarkDirectories = GetMarkDirectories();
+  model.SortUpper = GetSortUpper();
+  model.SortDirsByName = GetSortDirsByName();
+  model.SetShowHidden(GetShowHidden());
+  model.SetSort(GetPanelSortMode(side), GetPanelSortDesc(side));
+}
+
+void TVtConfig::ApplyUserFilterTo(TVtPanelSide side, TVtFilePanelModel* model) const {
+  if (!model) return;
+  std::string filter = GetUserFilter(side);
+  if (!VtTrim(filter).empty()) model->SetMask(filter);
+}
+
+bool TVtConfig::CaptureFromModel(TVtPanelSide side, const TVtFilePanelModel& model) {
+  bool pathKept = SetPanelPath(side, model.Path());
+  return SetPanelSort(side, model.SortMode(), model.SortDesc()) && pathKept;
+}
+
+bool TVtConfig::IsEditorExtension(std::string_view fileName) const {
+  std::string ext = VtExtOf(fileName);
+  if (ext.empty()) return false;
+  for (const std::string& item : VtSplit(VtLowerCase(EditorExtensions()), ';'))
+    if (VtSameText(item, ext)) return true;
+  return false;
 }

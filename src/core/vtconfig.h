@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "vtfiles.h"
 #include "vtinifile.h"
 
 enum TVtPanelSide { psLeft = 0, psRight = 1 };
@@ -57,6 +58,11 @@ inline constexpr char VtDefEditorExtensions[] =
 
 // Key suffixes of the four panel columns in "Columns" (for example "Left-Size").
 inline constexpr const char* VtColumnIniSuffix[4] = {"Name", "Ext", "Size", "Date"};
+
+// The file stores sort orders 1..5: name, extension, size, date, unsorted;
+// any other order reads as name order.
+TVtSortMode VtSortOrderToMode(int64_t order);
+int32_t VtSortModeToOrder(TVtSortMode mode);
 
 class TVtConfig {
  public:
@@ -123,6 +129,9 @@ class TVtConfig {
 
   std::string GetPanelPath(TVtPanelSide side) const;
   bool SetPanelPath(TVtPanelSide side, std::string_view path);
+  TVtSortMode GetPanelSortMode(TVtPanelSide side) const;
+  bool GetPanelSortDesc(TVtPanelSide side) const;
+  bool SetPanelSort(TVtPanelSide side, TVtSortMode mode, bool desc);
   int32_t GetPanelViewMode(TVtPanelSide side) const;
   bool SetPanelViewMode(TVtPanelSide side, int32_t mode);
   std::string GetUserFilter(TVtPanelSide side) const;
@@ -136,6 +145,14 @@ class TVtConfig {
   // and is not stored.
   int32_t GetColumnWidth(TVtPanelSide side, int column, int32_t def) const;
   bool SetColumnWidth(TVtPanelSide side, int column, int32_t width);
+
+  // Model exchange: flags, hidden switch and sort into a model; its path and
+  // sort back. A blank user filter leaves the model's mask alone.
+  void ApplyToModel(TVtPanelSide side, TVtFilePanelModel& model) const;
+  void ApplyUserFilterTo(TVtPanelSide side, TVtFilePanelModel* model) const;
+  bool CaptureFromModel(TVtPanelSide side, const TVtFilePanelModel& model);
+  // True when the file's extension is in the "EditorExtensions" list.
+  bool IsEditorExtension(std::string_view fileName) const;
 
  private:
   int32_t GetInt32(std::string_view section, std::string_view key, int32_t def) const;

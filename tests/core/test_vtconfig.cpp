@@ -204,3 +204,76 @@ TEST(ConfigStore, BorrowedStoreAndReload) {
   EXPECT_EQ(TVtConfig::SideSection(psLeft), std::string("Left"));
   EXPECT_EQ(TVtConfig::SideSection(psRight), std::string("Right"));
 }
+
+class ConfigSortOrder : public testing::TestWithParam<std::pair<const char*, TVtSortMode>> {};
+
+TEST_P(ConfigSortOrder, StoredOrderReadsAsMode) {
+  TVtConfig cfg;
+  cfg.Ini().SetString("Right", "sortorder", GetParam().first);
+  EXPECT_EQ(cfg.GetPanelSortMode(psRight), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ConfigSortOrder,
+    testing::Values(std::pair{"1", smName}, std::pair{"2", smExt}, std::pair{"3", smSize},
+                    std::pair{"4", smDate}, std::pair{"5", smUnsorted}, std::pair{"0", smName},
+                    std::pair{"6", smName}, std::pair{"-1", smName}, std::pair{"date", smName},
+                    std::pair{"", smName}));
+
+TEST(ConfigSortOrder, ModesAreWrittenAsOneToFive) {
+  for (TVtSortMode mode : {smName, smExt, smSize, smDate, smUnsorted})
+    EXPECT_EQ(VtSortOrderToMode(VtSortModeToOrder(mode)), mode);
+  EXPECT_EQ(VtSortModeToOrder(smUnsorted), 5);
+  EXPECT_EQ(VtSortModeToOrder(TVtSortMode(17)), 1);
+}
+
+TEST(ConfigModel, SettingsGoIntoAModelAndPathAndSortComeBack) {
+  TVtTestTree tree({"b.txt=22", "a.txt=1", ".hidden=x", "sub/"});
+  TVtConfig cfg;
+  cfg.Ini().LoadFromString(
+      "[Configuration]\nShowHiddenSystem=1\nMarkDirectories=0\nSortUpper=0\nSortDirsByName=0\n"
+      "[Left]\nsortorder=3\nnegative Sortorder=1\nUserFilter=*.txt\n"
+      "[Right]\nUserFilter=   \n");
+  TVtFilePanelModel model;
+  model.SetPath(tree.Root());
+  cfg.ApplyToModel(psLeft, model);
+  EXPECT_FALSE(model.MarkDirectories);
+  EXPECT_FALSE(model.SortUpper);
+  EXPECT_FALSE(model.SortDirsByName);
+  EXPECT_TRUE(model.ShowHidden());
+  EXPECT_EQ(model.SortMode(), smSize);
+  EXPECT_TRUE(model.SortDesc());
+
+  cfg.ApplyUserFilterTo(psLeft, &model);
+  EXPECT_EQ(model.Mask(), "*.txt");
+  cfg.ApplyUserFilterTo(psRight, &model);  // blank: the mask stays
+  EXPECT_EQ(model.Mask(), "*.txt");
+  cfg.ApplyUserFilterTo(psLeft, nullptr);
+
+  model.SetSort(smUnsorted, false);
+  EXPECT_TRUE(cfg.CaptureFromModel(psRight, model));
+  EXPECT_EQ(cfg.Ini().GetString("Right", "path"), tree.Root());
+  EXPECT_EQ(cfg.Ini().GetString("Right", "sortorder"), "5");
+  EXPECT_EQ(cfg.Ini().GetString("Right", "negative Sortorder"), "0");
+}
+
+class ConfigEditorExt : public testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(ConfigEditorExt, DefaultList) {
+  TVtConfig cfg;
+  EXPECT_EQ(cfg.IsEditorExtension(GetParam().first), GetParam().second) << GetParam().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ConfigEditorExt,
+                         testing::Values(std::pair{"README.MD", true}, std::pair{"a.tar.ini", true},
+                                         std::pair{"Makefile", false}, std::pair{".bashrc", false},
+                                         std::pair{"x.", false}, std::pair{"x.htmlx", false},
+                                         std::pair{"photo.jpg", false}));
+
+TEST(ConfigEditorExt, ConfiguredListIgnoresCase) {
+  TVtConfig cfg;
+  cfg.Ini().SetString("Configuration", "EditorExtensions", "RS;Toml");
+  EXPECT_TRUE(cfg.IsEditorExtension("main.rs"));
+  EXPECT_TRUE(cfg.IsEditorExtension("Cargo.TOML"));
+  EXPECT_FALSE(cfg.IsEditorExtension("notes.txt"));
+}
