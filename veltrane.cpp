@@ -1,12 +1,13 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "vtmainform.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Veltrane"));
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Veltrane"));
-  w.resize(940, 620);
-  w.show();
+  const std::string iniPath = argc > 1 ? std::string(argv[1]) : DefaultIniPath();
+  TVtMainForm form;
+  form.Startup(iniPath);
+  form.show();
   return app.exec();
 }

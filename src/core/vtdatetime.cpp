@@ -1,7 +1,6 @@
 #include "vtdatetime.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 // Days between 1899-12-30 and 1970-01-01.
@@ -62,11 +61,11 @@ TVtDateTime VtNow() { return VtUnixToDateTime(time(nullptr)); }
 std::string VtFormatDateTimePattern(const char* pattern, TVtDateTime dt) {
   struct tm t = VtDateTimeToTm(dt);
   std::string out;
-  char buf[16];
   for (const char* p = pattern; *p;) {
     auto put = [&](int v, int width, size_t len) {
-      std::snprintf(buf, sizeof buf, "%0*d", width, v);
-      out += buf;
+      std::string digits = std::to_string(v < 0 ? -v : v);
+      if (digits.size() < size_t(width)) digits.insert(0, size_t(width) - digits.size(), '0');
+      out += digits;
       p += len;
     };
     if (p[0] == 'y' && p[1] == 'y' && p[2] == 'y' && p[3] == 'y') put(t.tm_year + 1900, 4, 4);

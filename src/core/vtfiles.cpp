@@ -583,6 +583,25 @@ int64_t TVtFilePanelModel::TotalSize(bool markedOnly) const {
   return sum;
 }
 
+// ---- texts ----
+
+std::string VtFormatSize(int64_t size) {
+  std::string digits = std::to_string(size < 0 ? 0 : size);
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string VtStatusText(const std::string& prefix, TVtFilePanelModel& model) {
+  return VtFormat("%s: %d Dateien, %d markiert, %s frei von %s", prefix.c_str(), model.EntryCount(),
+                  model.SelectedCount(), VtFormatSize(model.VolumeFree()).c_str(),
+                  VtFormatSize(model.VolumeTotal()).c_str());
+}
+
 // ---- size specifications ----
 
 bool VtSizeMatches(int64_t size, char op, int64_t value) {

@@ -181,4 +181,8 @@ bool VtExtIsArchive(const std::string& ext);
 void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile,
                      const std::string& inner, TVtEntryList& entries, std::string& error);
 int64_t VtVolumeFree(const std::string& path);
+// "1.234.567": decimal digits grouped by three with dots.
+std::string VtFormatSize(int64_t size);
+// One panel's status text: "Links: 12 Dateien, 3 markiert, 1.024 frei von 4.096".
+std::string VtStatusText(const std::string& prefix, TVtFilePanelModel& model);
 int64_t VtVolumeTotal(const std::string& path);

@@ -21,17 +21,6 @@ unsigned ShiftOf(Qt::KeyboardModifiers m) {
 
 }  // namespace
 
-std::string VtFormatSize(int64_t size) {
-  std::string digits = std::to_string(size < 0 ? 0 : size);
-  std::string out;
-  int n = int(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += '.';
-    out += digits[size_t(i)];
-  }
-  return out;
-}
-
 std::string VtCellText(const TVtFileEntry* e, int column) {
   if (!e) return {};
   if (e->IsParent) return column == VtColName ? "[..]" : std::string();

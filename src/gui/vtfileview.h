@@ -23,7 +23,6 @@ constexpr std::array<int32_t, 4> VtDefColWidths = {200, 55, 85, 125};
 constexpr std::array<int32_t, 4> VtMinColWidths = {80, 40, 65, 100};
 constexpr int32_t VtCursorRowColor = 14211288;
 
-std::string VtFormatSize(int64_t size);
 std::string VtCellText(const TVtFileEntry* entry, int column);
 QColor VtIconColor(TVtEntryIcon kind);
 QString VtIconLetter(TVtEntryIcon kind);
