@@ -1,0 +1,168 @@
+// The main window and its panel grids, driven headless.
+#include <QHeaderView>
+#include <QLabel>
+#include <QtTest/QtTest>
+#include <unistd.h>
+
+#include "vtfileview.h"
+#include "vtguiquestions.h"
+#include "vtinifile.h"
+#include "vtmainform.h"
+#include "vttesttree.h"
+
+class TestMainForm : public QObject {
+  Q_OBJECT
+
+  static QPoint RowPoint(TVtFileListView* v, int entry) {
+    return QPoint(30, (entry - v->TopRow()) * v->RowHeight() + v->RowHeight() / 2);
+  }
+
+ private slots:
+  void firstStartWritesDefaultsAndShowsStartAndHome() {
+    TVtTestTree t({"home/", "start/a.txt=1", "start/sub/"});
+    const std::string ini = t.Path("zarodo.ini");
+    VtTestWriteFile(ini, "");
+    setenv("HOME", t.Path("home").c_str(), 1);
+    QVERIFY(chdir(t.Path("start").c_str()) == 0);
+    {
+      TVtMainForm f;
+      f.Startup(ini);
+      // Written before the window is shown.
+      const std::string text = VtTestReadFile(ini);
+      QVERIFY(text.rfind("[Configuration]", 0) == 0);
+      QVERIFY(text.find("[Colors]") != std::string::npos);
+      QCOMPARE(f.LeftModel().Path(), t.Path("start"));
+      QCOMPARE(f.RightModel().Path(), t.Path("home"));
+      QCOMPARE(f.size(), QSize(940, 620));
+      QCOMPARE(f.windowTitle(), QStringLiteral("Veltrane"));
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      auto* header = f.findChild<QLabel*>("LeftBoxPath");
+      QVERIFY(header && header->text() == QString::fromStdString(" " + t.Path("start")));
+      QVERIFY(f.StatusPart(0).startsWith("Links: 2 Dateien, 0 markiert, "));
+      // Moving both panels and closing writes them back.
+      f.LeftModel().SetPath(t.Path("start/sub"));
+      f.RightModel().SetPath(t.Path("start"));
+      f.RightModel().SetSort(smSize, true);
+      f.close();
+    }
+    TVtIniFile saved;
+    QVERIFY(saved.LoadFromFile(ini));
+    QCOMPARE(saved.GetString("Left", "path", ""), t.Path("start/sub"));
+    QCOMPARE(saved.GetString("Right", "path", ""), t.Path("start"));
+    QCOMPARE(saved.GetString("Right", "sortorder", ""), std::string("3"));
+    QVERIFY(chdir("/") == 0);
+  }
+
+  void unreadableConfigIsReported() {
+    TVtTestTree t({"zarodo.ini/"});  // a folder where the file should be: cannot be read
+    TVtScriptGuard script;
+    {
+      TVtMainForm f;
+      f.Startup(t.Path("zarodo.ini"));
+      f.close();
+    }
+    QCOMPARE(script.Q().Messages().size(), size_t(1));
+    QVERIFY(VtTestExists(t.Path("zarodo.ini")));
+    QVERIFY(!VtTestExists(t.Path("zarodo.ini.tmp")));
+  }
+
+  void cellTexts_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("dir");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("size 0") << 2 << false << qint64(0) << "0";
+    QTest::newRow("size 1000") << 2 << false << qint64(1000) << "1.000";
+    QTest::newRow("size 1234567") << 2 << false << qint64(1234567) << "1.234.567";
+    QTest::newRow("dir size") << 2 << true << qint64(0) << "<DIR>";
+    QTest::newRow("dir ext") << 1 << true << qint64(0) << "";
+    QTest::newRow("file ext") << 1 << false << qint64(0) << "txt";
+    QTest::newRow("no date") << 3 << false << qint64(0) << "";
+  }
+  void cellTexts() {
+    QFETCH(int, column);
+    QFETCH(bool, dir);
+    QFETCH(qint64, size);
+    QFETCH(QString, expected);
+    TVtFileEntry e;
+    e.Name = "Notes.TXT";
+    e.IsDir = dir;
+    e.Size = size;
+    QCOMPARE(QString::fromStdString(VtCellText(&e, column)), expected);
+    TVtFileEntry parent;
+    parent.Name = "..";
+    parent.IsParent = parent.IsDir = true;
+    QCOMPARE(QString::fromStdString(VtCellText(&parent, column)), column == 0 ? "[..]" : "");
+  }
+
+  void mouseMarking() {
+    TVtTestTree t({"a=", "b=", "c=", "d=", "e="});
+    TVtFilePanelModel m;
+    m.SetPath(t.Root());
+    TVtFileListView v;
+    v.resize(500, 300);
+    v.Attach(&m);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    int moved = 0, marked = 0, activated = 0;
+    v.OnCursorMoved = [&] { ++moved; };
+    v.OnMarksChanged = [&] { ++marked; };
+    v.OnEntryActivated = [&] { ++activated; };
+    QWidget* vp = v.viewport();
+
+    QTest::mouseClick(vp, Qt::LeftButton, {}, RowPoint(&v, 1));
+    QCOMPARE(m.Cursor(), 1);
+    QCOMPARE(moved, 1);
+    // Ctrl+click toggles and leaves the cursor where it was.
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, RowPoint(&v, 3));
+    QVERIFY(m.Entry(3)->Marked);
+    QCOMPARE(m.Cursor(), 1);
+    QCOMPARE(marked, 1);
+    // Shift+click marks from the old cursor to the clicked row.
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, RowPoint(&v, 5));
+    for (int i = 1; i <= 5; ++i) QVERIFY(m.Entry(i)->Marked);
+    QCOMPARE(m.Cursor(), 1);
+    // The parent entry never takes a mark; right click toggles.
+    QTest::mouseClick(vp, Qt::RightButton, {}, RowPoint(&v, 0));
+    QVERIFY(!m.Entry(0)->Marked);
+    QTest::mouseClick(vp, Qt::RightButton, {}, RowPoint(&v, 2));
+    QVERIFY(!m.Entry(2)->Marked);
+    // Right click with marking off does nothing.
+    v.SetRightClickMarks(false);
+    QTest::mouseClick(vp, Qt::RightButton, {}, RowPoint(&v, 2));
+    QVERIFY(!m.Entry(2)->Marked);
+    // A double click activates and marks nothing.
+    QTest::mouseDClick(vp, Qt::LeftButton, Qt::ControlModifier, RowPoint(&v, 4));
+    QCOMPARE(activated, 1);
+    // Shift+right click asks for the context menu at the clicked row.
+    int contexts = 0;
+    v.OnContextRequest = [&](int, int) { ++contexts; };
+    QTest::mouseClick(vp, Qt::RightButton, Qt::ShiftModifier, RowPoint(&v, 2));
+    QCOMPARE(contexts, 1);
+    QCOMPARE(m.Cursor(), 2);
+  }
+
+  void columnsFitAndNarrowKeepsBase() {
+    TVtFilePanelModel m;
+    TVtFileListView v;
+    v.resize(1000, 200);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.Attach(&m);
+    QHeaderView* h = v.Header();
+    const int avail = v.viewport()->width() - 6;
+    int sum = 0;
+    for (int c = 0; c < 4; ++c) sum += h->sectionSize(c);
+    QCOMPARE(sum, avail);
+    QVERIFY(h->sectionSize(2) > 85);
+    v.resize(200, 200);
+    v.FitColumns();
+    for (int c = 0; c < 4; ++c) QCOMPARE(h->sectionSize(c), v.ColumnBaseWidth(c));
+    v.SetCommentColumns(true);
+    QVERIFY(h->isSectionHidden(1) && !h->isSectionHidden(4));
+  }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "test_vtmainform.moc"
