@@ -1,0 +1,270 @@
+#include "vtfilestream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+constexpr size_t kReadChunk = 1 << 20;
+}
+
+std::string VtIoErrorText(const char* what, const std::string& path) {
+  return std::string(what) + ": " + path + " (" + std::strerror(errno) + ")";
+}
+
+std::string VtFileNameOf(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t s = p.rfind('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+std::string VtFolderOf(const std::string& path) {
+  size_t s = path.rfind('/');
+  if (s == std::string::npos) return "";
+  return s == 0 ? "/" : path.substr(0, s);
+}
+
+std::string VtFileExtOf(const std::string& path) {
+  std::string name = VtFileNameOf(path);
+  size_t d = name.rfind('.');
+  if (d == std::string::npos || d == 0) return "";
+  return name.substr(d);
+}
+
+bool VtIsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool VtIsPlainFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool VtMakeFolders(const std::string& dir) {
+  if (dir.empty() || VtIsFolder(dir)) return !dir.empty();
+  std::string parent = VtFolderOf(dir);
+  if (!parent.empty() && parent != dir && !VtMakeFolders(parent)) return false;
+  return mkdir(dir.c_str(), 0777) == 0 || (errno == EEXIST && VtIsFolder(dir));
+}
+
+bool VtIsSameFile(const std::string& out, const std::string& source) {
+  struct stat a, b;
+  return lstat(out.c_str(), &a) == 0 && stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// ---- reader ----
+
+TVtFileReader::~TVtFileReader() { Close(); }
+
+void TVtFileReader::Close() {
+  if (FFd >= 0) close(FFd);
+  FFd = -1;
+}
+
+bool TVtFileReader::Open(const std::string& path, std::string& err) {
+  Close();
+  FPath = path;
+  FPos = FEnd = 0;
+  FEof = false;
+  FError.clear();
+  FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FFd < 0) {
+    err = FError = VtIoErrorText("Datei nicht lesbar", path);
+    return false;
+  }
+  struct stat st;
+  if (fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) errno = EISDIR;
+    err = FError = VtIoErrorText("Datei nicht lesbar", path);
+    Close();
+    return false;
+  }
+  FSize = st.st_size;
+  posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return true;
+}
+
+int64_t TVtFileReader::Read(void* buf, size_t n) {
+  char* out = static_cast<char*>(buf);
+  size_t got = 0;
+  if (FPos < FEnd) {  // hand out what ReadLine buffered first
+    got = std::min(n, FEnd - FPos);
+    std::memcpy(out, FBuf.data() + FPos, got);
+    FPos += got;
+    if (got == n) return int64_t(got);
+  }
+  while (got < n) {
+    ssize_t r = read(FFd, out + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      FError = VtIoErrorText("Lesefehler", FPath);
+      return -1;
+    }
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  return int64_t(got);
+}
+
+bool TVtFileReader::ReadAll(std::string& data) {
+  data.clear();
+  if (FSize > 0) data.reserve(size_t(FSize));
+  char buf[65536];
+  for (;;) {
+    int64_t r = Read(buf, sizeof buf);
+    if (r < 0) return false;
+    if (r == 0) return true;
+    data.append(buf, size_t(r));
+  }
+}
+
+bool TVtFileReader::Fill() {
+  if (FEof) return false;
+  if (FBuf.size() < kReadChunk) FBuf.resize(kReadChunk);
+  if (FPos > 0) {
+    std::memmove(FBuf.data(), FBuf.data() + FPos, FEnd - FPos);
+    FEnd -= FPos;
+    FPos = 0;
+  }
+  if (FEnd == FBuf.size()) FBuf.resize(FBuf.size() * 2);
+  for (;;) {
+    ssize_t r = read(FFd, FBuf.data() + FEnd, FBuf.size() - FEnd);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      FError = VtIoErrorText("Lesefehler", FPath);
+      FEof = true;
+      return false;
+    }
+    if (r == 0) {
+      FEof = true;
+      return false;
+    }
+    FEnd += size_t(r);
+    return true;
+  }
+}
+
+bool TVtFileReader::ReadLine(std::string& line) {
+  size_t scan = FPos;
+  for (;;) {
+    const char* base = FBuf.data();
+    for (size_t i = scan; i < FEnd; ++i) {
+      char c = base[i];
+      if (c != '\n' && c != '\r') continue;
+      if (c == '\r' && i + 1 == FEnd && !FEof) break;  // need to see whether LF follows
+      line.assign(base + FPos, i - FPos);
+      FPos = i + 1;
+      if (c == '\r' && FPos < FEnd && base[FPos] == '\n') ++FPos;
+      return true;
+    }
+    size_t seen = FEnd - FPos;
+    if (!Fill()) {
+      if (FPos < FEnd) {
+        line.assign(FBuf.data() + FPos, FEnd - FPos);
+        FPos = FEnd;
+        return true;
+      }
+      return false;
+    }
+    scan = FPos + (seen > 0 ? seen - 1 : 0);
+  }
+}
+
+// ---- output ----
+
+TVtOutputFile::~TVtOutputFile() { Discard(); }
+
+bool TVtOutputFile::Create(const std::string& path, std::string& err,
+                           const std::vector<std::string>& sources) {
+  Discard();
+  FPath = path;
+  FError.clear();
+  for (const auto& s : sources)
+    if (VtIsSameFile(path, s)) {
+      err = FError = "Ausgabedatei ist zugleich Quelldatei: " + path;
+      return false;
+    }
+  std::string dir = VtFolderOf(path);
+  if (!dir.empty() && dir != "/") dir += "/";
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tag[48];
+    std::snprintf(tag, sizeof tag, ".vt-%d-%u-%08x.vtnew", int(getpid()), counter++, unsigned(rd()));
+    FTemp = dir + tag;
+    FFd = open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (FFd >= 0) return true;
+    if (errno != EEXIST) break;
+  }
+  err = FError = VtIoErrorText("Datei nicht anlegbar", path);
+  FTemp.clear();
+  return false;
+}
+
+bool TVtOutputFile::Write(const void* data, size_t n) {
+  if (FFd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = write(FFd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      FError = VtIoErrorText("Schreibfehler", FPath);
+      return false;
+    }
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+bool TVtOutputFile::Commit(std::string& err) {
+  if (FFd < 0) {
+    err = FError.empty() ? "Datei nicht anlegbar: " + FPath : FError;
+    return false;
+  }
+  int fd = FFd;
+  FFd = -1;
+  if (close(fd) != 0) {
+    err = FError = VtIoErrorText("Schreibfehler", FPath);
+    unlink(FTemp.c_str());
+    FTemp.clear();
+    return false;
+  }
+  if (rename(FTemp.c_str(), FPath.c_str()) != 0) {
+    err = FError = VtIoErrorText("Datei nicht anlegbar", FPath);
+    unlink(FTemp.c_str());
+    FTemp.clear();
+    return false;
+  }
+  FTemp.clear();
+  return true;
+}
+
+void TVtOutputFile::Discard() {
+  if (FFd >= 0) close(FFd);
+  FFd = -1;
+  if (!FTemp.empty()) unlink(FTemp.c_str());
+  FTemp.clear();
+}
+
+bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
+                     const TVtStreamStep& AStep) {
+  AErr.clear();
+  if (!VtIsPlainFile(ASource)) {
+    AErr = "Quelle nicht gefunden";
+    return false;
+  }
+  TVtFileReader in;
+  TVtOutputFile out;
+  if (!in.Open(ASource, AErr) || !out.Create(ADest, AErr, {ASource})) return false;
+  return AStep(in, out, AErr) && out.Commit(AErr);
+}

@@ -1,0 +1,212 @@
+#include "vtsplit.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "vtfilestream.h"
+#include "vtstrings.h"
+
+namespace {
+constexpr size_t BUFSIZE = 65536;
+// Parts are copied in runs of this many buffers between cancel checks and
+// progress calls; larger blocks keep the copy at the speed of cp/cat.
+constexpr size_t kCopyBlock = 16 * BUFSIZE;
+constexpr int32_t kMaxCollected = 999;
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+// The number behind the last "." of `name` when `name` is `prefix` + digits.
+int64_t PartNumber(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int64_t v = 0;
+  if (!VtTryStrToInt64(std::string_view(name).substr(prefix.size()), v)) return -1;
+  return name[prefix.size()] >= '0' ? v : -1;
+}
+}  // namespace
+
+bool VtParseChunkSize(const std::string& AText, int64_t& ABytes) {
+  ABytes = 0;
+  std::string t = VtUpperCase(VtTrim(AText));
+  if (t.empty()) return false;
+  int64_t mult = 1;
+  switch (t.back()) {
+    case 'K': mult = 1024; break;
+    case 'M': mult = 1048576; break;
+    case 'G': mult = 1073741824; break;
+    case 'B': mult = 1; break;
+    default: mult = 0;
+  }
+  if (mult) t = VtTrim(t.substr(0, t.size() - 1));
+  else mult = 1;
+  int64_t n = 0;
+  if (!VtTryStrToInt64(t, n) || n <= 0) return false;
+  if (n > INT64_MAX / mult) return false;
+  ABytes = n * mult;
+  return true;
+}
+
+std::string VtSplitPartName(const std::string& ABase, int32_t AIndex) {
+  return ABase + VtFormat(".%.3d", AIndex);
+}
+
+bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_t AChunkBytes,
+                 std::vector<std::string>* AOutParts, std::string& AErr,
+                 const TVtSplitProgress& AProgress, const bool* ACancel) {
+  AErr.clear();
+  if (!VtIsPlainFile(ASource)) {
+    AErr = "Quelle nicht gefunden: " + ASource;
+    return false;
+  }
+  if (AChunkBytes <= 0) {
+    AErr = "Teilgroesse muss > 0 sein.";
+    return false;
+  }
+  std::string dir = ADestDir;
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (!dir.empty() && !VtMakeFolders(dir)) {
+    AErr = "Zielverzeichnis nicht anlegbar: " + dir;
+    return false;
+  }
+  if (dir.empty()) dir = ".";
+  if (AOutParts) AOutParts->clear();
+  TVtFileReader in;
+  if (!in.Open(ASource, AErr)) return false;
+  std::string base = (dir == "/" ? "" : dir) + "/" + VtFileNameOf(ASource);
+  std::vector<char> buf(kCopyBlock);
+  int64_t total = 0;
+  // Read one block ahead so that the part that takes the last byte is the last part.
+  int64_t have = in.Read(buf.data(), buf.size());
+  size_t off = 0;
+  for (int32_t part = 1;; ++part) {
+    if (have < 0) {
+      AErr = in.Error();
+      return false;
+    }
+    std::string name = VtSplitPartName(base, part);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      AErr = VtIoErrorText("Datei nicht anlegbar", name);
+      return false;
+    }
+    if (AOutParts) AOutParts->push_back(name);
+    int64_t left = AChunkBytes;
+    while (left > 0 && have > 0) {
+      if (ACancel && *ACancel) {
+        close(fd);
+        AErr = "Abgebrochen.";
+        return false;
+      }
+      size_t n = size_t(std::min<int64_t>(left, have - int64_t(off)));
+      if (!WriteAll(fd, buf.data() + off, n)) {
+        AErr = VtIoErrorText("Schreibfehler", name);
+        close(fd);
+        return false;
+      }
+      off += n;
+      left -= int64_t(n);
+      total += int64_t(n);
+      if (AProgress) AProgress(part, total);
+      if (off == size_t(have)) {
+        have = in.Read(buf.data(), buf.size());
+        off = 0;
+        if (have < 0) break;
+      }
+    }
+    if (close(fd) != 0) {
+      AErr = VtIoErrorText("Schreibfehler", name);
+      return false;
+    }
+    if (have == 0) return true;
+  }
+}
+
+bool VtCollectSplitParts(const std::string& AFirstPart, std::vector<std::string>& AOutParts,
+                         std::string* AErr) {
+  AOutParts.clear();
+  if (AErr) AErr->clear();
+  std::string base = AFirstPart;
+  if (base.size() > 3 && base[base.size() - 4] == '.') base.resize(base.size() - 4);
+  for (int32_t n = 1; n <= kMaxCollected; ++n) {
+    std::string p = VtSplitPartName(base, n);
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0) break;
+    AOutParts.push_back(p);
+  }
+  // A later part behind the stop means the set has a hole (or more than 999
+  // parts): joining what was found would give a silently truncated file.
+  int32_t found = int32_t(AOutParts.size());
+  std::string dir = VtFolderOf(base), prefix = VtFileNameOf(base) + ".";
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return true;
+  int64_t beyond = -1;
+  while (dirent* e = readdir(d)) {
+    int64_t n = PartNumber(e->d_name, prefix);
+    if (n > found && (beyond < 0 || n < beyond)) beyond = n;
+  }
+  closedir(d);
+  if (beyond < 0) return true;
+  if (AErr) {
+    if (found >= kMaxCollected)
+      *AErr = "Mehr als 999 Teildateien: " + VtSplitPartName(base, kMaxCollected + 1) +
+              " und folgende werden nicht erfasst.";
+    else
+      *AErr = "Teildatei fehlt: " + VtSplitPartName(base, found + 1) + " (vorhanden ist noch " +
+              VtSplitPartName(base, int32_t(beyond)) + ")";
+  }
+  return false;
+}
+
+bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADest, std::string& AErr,
+                 const TVtSplitProgress& AProgress, const bool* ACancel) {
+  AErr.clear();
+  if (AParts.empty()) {
+    AErr = "Keine Teildateien angegeben.";
+    return false;
+  }
+  // The joined file is built under a temporary name and renamed at the end,
+  // so the destination may even be one of the parts without losing data.
+  TVtOutputFile out;
+  if (!out.Create(ADest, AErr)) return false;
+  std::vector<char> buf(kCopyBlock);
+  int64_t total = 0;
+  for (size_t i = 0; i < AParts.size(); ++i) {
+    if (ACancel && *ACancel) {
+      AErr = "Abgebrochen.";
+      return false;
+    }
+    TVtFileReader in;
+    if (!in.Open(AParts[i], AErr)) return false;
+    for (;;) {
+      int64_t n = in.Read(buf.data(), buf.size());
+      if (n < 0) {
+        AErr = in.Error();
+        return false;
+      }
+      if (n == 0) break;
+      if (!out.Write(buf.data(), size_t(n))) {
+        AErr = out.Error();
+        return false;
+      }
+      total += n;
+      if (AProgress) AProgress(int32_t(i + 1), total);
+    }
+  }
+  return out.Commit(AErr);
+}

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "vtdigest.h"
+#include "vttesttree.h"
+
+TEST(Digest, RelAndExt) {
+  EXPECT_EQ(VtRel("/a/b/", "/a/b/c/d.txt"), "c/d.txt");
+  EXPECT_EQ(VtRel("/a/b", "/a/bc/d"), "/a/bc/d");
+  EXPECT_EQ(VtRel("", "/x"), "/x");
+  EXPECT_EQ(VtDigestFileExt(dgMd5), ".md5");
+  EXPECT_EQ(VtDigestFileExt(dgSha1), ".sha1");
+}
+
+// md5sum -c and sha1sum -c accept what Veltrane writes.
+TEST(Digest, WrittenFilesPassCoreutilsCheck) {
+  TVtTestTree t({"a.txt=alpha", "sub/b bin#70000", "dir/"});
+  std::vector<std::string> files = {t.Path("a.txt"), t.Path("dir"), t.Path("sub/b bin")};
+  std::string err;
+  ASSERT_TRUE(VtWriteDigestFile(files, t.Root(), t.Path("sums.md5"), dgMd5, err)) << err;
+  std::string text = VtTestReadFile(t.Path("sums.md5"));
+  EXPECT_EQ(text.find("dir"), std::string::npos);  // directories are skipped
+  EXPECT_NE(text.find(" *a.txt\n"), std::string::npos);
+  EXPECT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && md5sum -c --status sums.md5"), 0);
+  ASSERT_TRUE(VtWriteDigestFile(files, t.Root(), t.Path("sums.sha1"), dgSha1, err)) << err;
+  EXPECT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && sha1sum -c --status sums.sha1"), 0);
+
+  EXPECT_FALSE(VtWriteDigestFile({}, t.Root(), t.Path("x.md5"), dgMd5, err));
+  EXPECT_EQ(err, "Keine Dateien ausgewaehlt.");
+  EXPECT_FALSE(VtWriteDigestFile({t.Path("a.txt"), t.Path("gone")}, t.Root(), t.Path("y.md5"), dgMd5, err));
+  EXPECT_EQ(err, "Nicht lesbar: " + t.Path("gone"));
+}
+
+// Files written by md5sum/sha1sum in text mode (two blanks) and binary mode (" *") verify.
+TEST(Digest, VerifiesCoreutilsOutputAndReportsEachFile) {
+  TVtTestTree t({"one=1", "two=22", "three#100000", "sub/four=4444"});
+  std::string root = VtTestQuote(t.Root());
+  ASSERT_EQ(VtTestShell("cd " + root + " && md5sum one two > t.md5 && md5sum -b three sub/four >> t.md5"), 0);
+  ASSERT_EQ(VtTestShell("cd " + root + " && sha1sum one two three > t.sha1 && cp t.sha1 SHA1SUMS"), 0);
+  std::vector<std::string> report;
+  bool ok = false;
+  std::string err;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("t.md5"), &report, ok, err), 4);
+  EXPECT_TRUE(ok) << err;
+  EXPECT_EQ(report, (std::vector<std::string>{"OK one", "OK two", "OK three", "OK sub/four"}));
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("t.sha1"), &report, ok, err), 3);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("SHA1SUMS"), &report, ok, err), 3);  // kind from the digest length
+  EXPECT_TRUE(ok);
+
+  VtTestWriteFile(t.Path("two"), "23");
+  ASSERT_EQ(VtTestShell("rm " + VtTestQuote(t.Path("one"))), 0);
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("t.md5"), &report, ok, err), 4);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(report, (std::vector<std::string>{"FEHLT one", "FALSCH two", "OK three", "OK sub/four"}));
+}
+
+TEST(Digest, VerifyErrors) {
+  TVtTestTree t({"blank.md5=\n\n  \nnoblank\n"});
+  std::vector<std::string> report;
+  bool ok = true;
+  std::string err;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("none.md5"), &report, ok, err), 0);
+  EXPECT_EQ(err, "Datei nicht gefunden: " + t.Path("none.md5"));
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("blank.md5"), &report, ok, err), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err, "Keine Pruefsummen-Zeilen gefunden.");
+}
