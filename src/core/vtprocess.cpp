@@ -109,7 +109,7 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
   bool errIntoOut = captureErr && captureOut && opt.MergeStderr;
   if ((captureOut && pipe2(outP, O_CLOEXEC) != 0) ||
       (captureErr && !errIntoOut && pipe2(errP, O_CLOEXEC) != 0) ||
-      (opt.Stdin == siData && pipe2(inP, O_CLOEXEC) != 0)) {
+      ((opt.Stdin == siData || opt.Stdin == siPipe) && pipe2(inP, O_CLOEXEC) != 0)) {
     FExecErrno = errno;
     FLastError = StartErrorText(argv[0], FExecErrno);
     closeAll();
@@ -119,7 +119,7 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   if (opt.Stdin == siNull) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  if (opt.Stdin == siData) posix_spawn_file_actions_adddup2(&fa, inP[0], 0);
+  if (opt.Stdin == siData || opt.Stdin == siPipe) posix_spawn_file_actions_adddup2(&fa, inP[0], 0);
   if (captureOut) posix_spawn_file_actions_adddup2(&fa, outP[1], 1);
   if (opt.Stdout == omNull) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   if (errIntoOut) posix_spawn_file_actions_adddup2(&fa, outP[1], 2);
@@ -178,8 +178,9 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
   if (FOut >= 0) SetNonBlock(FOut);
   if (FErr >= 0) SetNonBlock(FErr);
   if (FIn >= 0) SetNonBlock(FIn);
-  FStdinData = opt.StdinData;
+  FStdinData = opt.Stdin == siData ? opt.StdinData : std::string();
   FStdinPos = 0;
+  FStdinOpen = opt.Stdin == siPipe;
   FPidFd = int(syscall(SYS_pidfd_open, pid, 0));
   if (FPidFd >= 0) fcntl(FPidFd, F_SETFD, FD_CLOEXEC);
   FeedStdin();
@@ -209,9 +210,21 @@ void TVtProcess::FeedStdin() {
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (FStdinPos >= FStdinData.size()) {
-    CloseFd(FIn);
     FStdinData.clear();
+    FStdinPos = 0;
+    if (!FStdinOpen) CloseFd(FIn);
   }
+}
+
+void TVtProcess::WriteStdin(std::string_view data) {
+  if (FIn < 0) return;
+  FStdinData.append(data);
+  FeedStdin();
+}
+
+void TVtProcess::CloseStdin() {
+  FStdinOpen = false;
+  FeedStdin();
 }
 
 bool TVtProcess::ReadFd(int& fd, std::string& into) {
@@ -246,7 +259,8 @@ void TVtProcess::WaitEvent(int ms) {
   int n = 0;
   for (int fd : {FOut, FErr})
     if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
-  if (FIn >= 0) fds[n++] = {FIn, POLLOUT, 0};
+  // An open pipe with nothing to feed is always writable: not worth a wake-up.
+  if (FIn >= 0 && FStdinPos < FStdinData.size()) fds[n++] = {FIn, POLLOUT, 0};
   if (FPidFd >= 0 && !FReaped) fds[n++] = {FPidFd, POLLIN, 0};
   // Without a pid descriptor the child's end is noticed by polling.
   if ((FPidFd < 0 && !FReaped) && (ms < 0 || ms > 20)) ms = 20;

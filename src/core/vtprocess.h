@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TVtStdinMode {
   siNull,     // /dev/null (the default: a child never waits for the terminal)
   siInherit,  // the program's own standard input
   siData,     // the bytes of TVtProcessOptions::StdinData, then end of file
+  siPipe,     // a pipe fed by WriteStdin, open until CloseStdin (answers to prompts)
 };
 
 enum TVtOutputMode {
@@ -70,6 +72,10 @@ class TVtProcess {
   // Waits up to `ms` for output, the child's end, or room for pending input;
   // feeds pending standard input. 0 only polls, -1 waits without limit.
   void WaitEvent(int ms);
+  // With siPipe: queues bytes for the child's standard input (fed without
+  // blocking, also by WaitEvent), and ends that input once all is fed.
+  void WriteStdin(std::string_view data);
+  void CloseStdin();
   // True while the child has not ended (reaps it when it has).
   bool Running();
   // Blocks until the child ends; returns the exit code (-1 after a signal).
@@ -95,6 +101,7 @@ class TVtProcess {
   std::string FKeptOut, FKeptErr;  // read by Wait, handed out by ReadAvailable
   std::string FStdinData;
   size_t FStdinPos = 0;
+  bool FStdinOpen = false;  // siPipe: more input may follow
   std::string FLastError;
 
   void Reap(int status);
