@@ -276,6 +276,13 @@ bool VtNetConnectUris(const TVtNetConnectRequest& ARequest, std::string& AUri, s
   return true;
 }
 
+std::string VtNetMountUri(const std::string& AUri) {
+  TVtNetProtocol proto;
+  std::string server, share, user, port;
+  if (!VtParseNetUri(AUri, proto, server, share, user, port) || proto == npLocal) return AUri;
+  return VtNetKeepSecureScheme(AUri, proto, VtBuildNetUriWithPassword(proto, server, share, user, "", port));
+}
+
 std::string VtNetUriLocalPath(std::string_view AUri) {
   std::string u = VtTrim(AUri);
   return (u.size() >= 6 && VtStartsWithText(u, "local:")) ? u.substr(6) : std::string();

@@ -55,6 +55,9 @@ std::string VtNetUriWithPortAndPath(const std::string& AUri, std::string_view AP
 // entered, so the stored URI is mounted.
 bool VtNetConnectUris(const TVtNetConnectRequest& ARequest, std::string& AUri, std::string& AMountUri,
                       std::string& AError);
+// The URI handed to `gio mount` for a stored one: the user name
+// percent-encoded (it may hold "@" or ":"), a secure scheme kept.
+std::string VtNetMountUri(const std::string& AUri);
 std::string VtNetUriLocalPath(std::string_view AUri);
 // The lower-cased scheme of "scheme://...", or empty.
 std::string VtNetUriScheme(std::string_view uri);
