@@ -260,6 +260,15 @@ bool VtNetConnectUris(const TVtNetConnectRequest& ARequest, std::string& AUri, s
                                           : "Bitte den Server angeben.";
     return false;
   }
+  // A line break would split the INI entry the address is stored in, and
+  // gio reads the password line by line.
+  const std::string* fields[] = {&server, &path, &user, &port, &ARequest.Password};
+  for (const std::string* f : fields)
+    for (unsigned char c : *f)
+      if (c < 0x20 || c == 0x7F) {
+        AError = "Die Angaben duerfen keine Steuerzeichen wie Zeilenumbrueche enthalten.";
+        return false;
+      }
   if (ARequest.Protocol == npLocal && server[0] != '/') {
     AError = "Der Mountpfad muss mit / beginnen (z. B. /mnt/nas).";
     return false;

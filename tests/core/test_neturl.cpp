@@ -100,6 +100,7 @@ TEST(NetUrl, ConnectRequestsAreCheckedAndNeverCarryThePassword) {
       {npFtp, "h", "abc", false, "Der Port muss eine Zahl sein (z. B. 21 oder 2121).", ""},
       {npSftp, "h", "70000", false, "Der Port muss zwischen 1 und 65535 liegen.", ""},
       {npSmb, "h", "abc", true, "", "smb://h/s"},  // no port field for SMB: ignored
+      {npSmb, "h\n[Drives]\nC=/x", "", false, "Die Angaben duerfen keine Steuerzeichen wie Zeilenumbrueche enthalten.", ""},
   };
   for (const auto& row : rows) {
     TVtNetConnectRequest q;
