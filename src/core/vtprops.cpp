@@ -84,9 +84,9 @@ TVtPropsInfo VtPropsOf(const std::string& APath) {
   if (r.IsDir) r.Attrs |= VtAttrDirectory;
   if (link) r.Attrs |= VtAttrSymLink;
   if (!r.IsDir) r.Size = st.st_size;
-  r.Modified = st.st_mtime;
-  r.Accessed = st.st_atime;
-  r.Changed = st.st_ctime;
+  r.Modified = VtUnixToDateTime(st.st_mtime);
+  r.Accessed = VtUnixToDateTime(st.st_atime);
+  r.Changed = VtUnixToDateTime(st.st_ctime);
   return r;
 }
 

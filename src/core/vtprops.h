@@ -3,9 +3,10 @@
 // total of a tree, and MD5/SHA-1 digests of a file.
 #pragma once
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
+
+#include "vtdatetime.h"
 
 enum TVtDigestKind { dgMd5, dgSha1 };
 
@@ -14,9 +15,10 @@ struct TVtPropsInfo {
   bool IsDir = false;
   bool IsSymlink = false;  // only for a dangling link: the link itself is described
   int64_t Size = 0;        // 0 for directories
-  time_t Modified = 0;     // Unix seconds, 0 when unknown
-  time_t Accessed = 0;
-  time_t Changed = 0;
+  // Local date-time values like the panel's, so both show the same time; 0 when unknown.
+  TVtDateTime Modified = 0;
+  TVtDateTime Accessed = 0;
+  TVtDateTime Changed = 0;
   int32_t Attrs = 0;       // bit 0 read-only, bit 1 hidden, bit 4 directory, bit 10 link
 };
 

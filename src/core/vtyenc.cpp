@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "vtfilestream.h"
@@ -41,7 +42,16 @@ uint32_t RawCrc(uint32_t crc, const void* p, size_t n) {
   return ~uint32_t(c);
 }
 
-bool NeedsEscape(uint8_t b) { return b == 0 || b == 9 || b == 10 || b == 13 || b == 61; }
+struct TEscapeTable {
+  bool T[256] = {};
+  TEscapeTable() {
+    for (uint8_t b : {0, 9, 10, 13, 61}) T[b] = true;
+  }
+};
+const bool* Escaped() {
+  static const TEscapeTable t;
+  return t.T;
+}
 
 char YEncHexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
 
@@ -59,30 +69,44 @@ std::string YEncPartSuffix(int64_t index) {
 }
 
 // Data lines of n bytes; `len` is the length of the open line (0 = none).
-// Returns characters written; counts line ends in `breaks` and data characters in `chars`.
+// Counts line ends in `breaks` and data characters in `chars`; with Write
+// the characters go to `out` and the count written is returned. Runs of
+// plain bytes are measured first and copied whole.
+template <bool Write>
 size_t EncodeData(const uint8_t* p, size_t n, int& len, char* out, int64_t& breaks, int64_t& chars) {
-  char* o = out;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = p[i];
-    int w = NeedsEscape(b) ? 3 : 1;
-    if (len + w > VtYEncLineLen) {
-      *o++ = '\r';
-      *o++ = '\n';
+  const bool* esc = Escaped();
+  size_t w = 0, i = 0;
+  while (i < n) {
+    if (len == VtYEncLineLen || (esc[p[i]] && len + 3 > VtYEncLineLen)) {
+      if (Write) {
+        out[w] = '\r';
+        out[w + 1] = '\n';
+      }
+      w += 2;
       ++breaks;
       len = 0;
     }
-    if (w == 1) {
-      *o++ = char(b);
-    } else {
-      o[0] = '=';
-      o[1] = YEncHexDigit(b >> 4);
-      o[2] = YEncHexDigit(b);
-      o += 3;
+    if (esc[p[i]]) {
+      if (Write) {
+        out[w] = '=';
+        out[w + 1] = YEncHexDigit(p[i] >> 4);
+        out[w + 2] = YEncHexDigit(p[i]);
+      }
+      w += 3;
+      len += 3;
+      chars += 3;
+      ++i;
+      continue;
     }
-    len += w;
-    chars += w;
+    size_t room = std::min<size_t>(size_t(VtYEncLineLen - len), n - i), run = 0;
+    while (run < room && !esc[p[i + run]]) ++run;
+    if (Write) std::memcpy(out + w, p + i, run);
+    w += run;
+    len += int(run);
+    chars += int64_t(run);
+    i += run;
   }
-  return size_t(o - out);
+  return w;
 }
 
 bool ReadAt(int fd, void* buf, size_t n, int64_t off) {
@@ -389,7 +413,7 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
       size_t n = size_t(std::min<int64_t>(int64_t(chunk), len - off));
       if (!(ok = ReadAt(fd, buf.data(), n, begin + off))) break;
       crc = RawCrc(crc, buf.data(), n);
-      EncodeData(buf.data(), n, lineLen, text.data(), breaks, chars);
+      EncodeData<false>(buf.data(), n, lineLen, nullptr, breaks, chars);
     }
     if (!ok) {
       AErr = VtIoErrorText("Lesefehler", ASource);
@@ -414,7 +438,7 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
       if (!ReadAt(fd, buf.data(), n, begin + off)) {
         AErr = VtIoErrorText("Lesefehler", ASource);
         ok = false;
-      } else if (!out.Write(text.data(), EncodeData(buf.data(), n, lineLen, text.data(), b, c))) {
+      } else if (!out.Write(text.data(), EncodeData<true>(buf.data(), n, lineLen, text.data(), b, c))) {
         AErr = out.Error();
         ok = false;
       }

@@ -66,7 +66,7 @@ TEST(Props, PropsOfFilesLinksAndRoot) {
   EXPECT_EQ(f.Name, "a.txt");
   EXPECT_EQ(f.Size, 5);
   EXPECT_FALSE(f.IsDir);
-  EXPECT_GT(f.Modified, 0);
+  EXPECT_NEAR(f.Modified, VtNow(), 1.0 / 24);
   EXPECT_GT(f.Changed, 0);
 
   TVtPropsInfo l = VtPropsOf(t.Path("ln"));
