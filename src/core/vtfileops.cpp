@@ -1,0 +1,696 @@
+#include "vtfileops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "vtmask.h"
+
+namespace {
+
+const char* const kNotFound = "Quelle nicht gefunden";
+const char* const kNoName = "Quelle ohne Namen";
+const char* const kSame = "Ziel ist die Quelle";
+const char* const kIntoSelfCopy = "Verzeichnis kann nicht in sich selbst kopiert werden";
+const char* const kIntoSelfMove = "Verzeichnis kann nicht in sich selbst verschoben werden";
+const char* const kDestHoldsSource = "Ziel enthaelt die Quelle";
+const char* const kCopyFailed = "Kopieren fehlgeschlagen";
+const char* const kLinkFailed = "Verweis (Symlink) kann hier nicht angelegt werden";
+const char* const kSpecial = "Geraete, FIFOs und Sockets werden nicht kopiert";
+const char* const kDeleteFailed = "Loeschen fehlgeschlagen";
+const char* const kDirNotRemovable = "Verzeichnis nicht entfernbar";
+
+// Content is moved in large kernel-side chunks; progress and cancel are
+// checked after each one.
+constexpr size_t kKernelChunk = 8u << 20;
+
+bool SameObject(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string ParentOf(const std::string& path) {
+  std::string n = VtNormalizeForCompare(path);
+  size_t k = n.rfind('/');
+  if (k == std::string::npos) return ".";
+  return k == 0 ? "/" : n.substr(0, k);
+}
+
+// True when `dir` (links resolved) or one of its ancestors is the object `st`;
+// catches a destination reached through a link or a bind mount.
+bool ChainContains(const std::string& dir, const struct stat& st) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(dir.c_str(), nullptr), &free);
+  if (!real) return false;
+  std::string p = real.get();
+  for (;;) {
+    struct stat s;
+    if (stat(p.c_str(), &s) == 0 && SameObject(s, st)) return true;
+    if (p == "/") return false;
+    size_t k = p.rfind('/');
+    p = k == 0 ? "/" : p.substr(0, k);
+  }
+}
+
+struct TChild {
+  std::string Name;
+  unsigned char Type;  // DT_* of the listing, DT_UNKNOWN when it did not say
+};
+
+// Children of an open directory, "." and ".." left out. Takes ownership of fd.
+bool ListChildren(int fd, std::vector<TChild>& out) {
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return false;
+  }
+  while (struct dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    out.push_back({n, e->d_type});
+  }
+  closedir(d);
+  return true;
+}
+
+unsigned char TypeAt(int dfd, const TChild& c) {
+  if (c.Type != DT_UNKNOWN) return c.Type;
+  struct stat st;
+  if (fstatat(dfd, c.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+  return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+}
+
+int OpenDirAt(int dfd, const char* name) {
+  return openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int64_t BytesBelow(int fd) {
+  std::vector<TChild> kids;
+  int dup = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (dup < 0 || !ListChildren(dup, kids)) return 0;
+  int64_t sum = 0;
+  for (const TChild& c : kids) {
+    struct stat st;
+    if (c.Type == DT_LNK || fstatat(fd, c.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode)) {
+      sum += st.st_size;
+    } else if (S_ISDIR(st.st_mode)) {
+      int sub = OpenDirAt(fd, c.Name.c_str());
+      if (sub >= 0) {
+        sum += BytesBelow(sub);
+        close(sub);
+      }
+    }
+  }
+  return sum;
+}
+
+// What a tree removal reports to: counting, questions and cancel for the
+// engine, nothing for the plain VtDeleteTree.
+struct TRemoveSink {
+  virtual ~TRemoveSink() = default;
+  virtual bool Stop() { return false; }
+  virtual void Removed() {}
+  // A failed entry; false ends the walk.
+  virtual bool Failed(const std::string&, const char*) { return true; }
+};
+
+bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path,
+                  TRemoveSink& sink, bool& ended);
+
+// Removes the children of the open directory `fd` (path `path`).
+bool RemoveChildren(int fd, const std::string& path, TRemoveSink& sink, bool& ended) {
+  std::vector<TChild> kids;
+  int dup = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (dup < 0 || !ListChildren(dup, kids)) return false;
+  bool ok = true;
+  for (const TChild& c : kids) {
+    if (sink.Stop()) {
+      ended = true;
+      return false;
+    }
+    std::string child = path == "/" ? "/" + c.Name : path + "/" + c.Name;
+    if (RemoveTreeAt(fd, c.Name, TypeAt(fd, c), child, sink, ended)) {
+      sink.Removed();
+      continue;
+    }
+    if (ended) return false;
+    ok = false;
+    if (!sink.Failed(child, kDeleteFailed)) {
+      ended = true;
+      return false;
+    }
+  }
+  return ok;
+}
+
+// Removes the entry `name` of the directory `dfd`; a directory with all it
+// holds. Links are removed as links, never followed.
+bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path,
+                  TRemoveSink& sink, bool& ended) {
+  if (type != DT_DIR) return unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
+  int sub = OpenDirAt(dfd, name.c_str());
+  if (sub < 0) {
+    // Replaced by something else since it was listed: remove that as it is.
+    if (errno == ENOTDIR || errno == ELOOP) return unlinkat(dfd, name.c_str(), 0) == 0;
+    return errno == ENOENT;
+  }
+  bool ok = RemoveChildren(sub, path, sink, ended);
+  close(sub);
+  if (ended) return false;
+  if (unlinkat(dfd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    if (!sink.Failed(path, kDirNotRemovable)) ended = true;
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+// ---- free routines ----
+
+std::string VtErrnoText(int e) {
+  switch (e) {
+    case ENOSPC: return "Kein Speicherplatz mehr";
+    case EDQUOT: return "Speicherkontingent erschoepft";
+    case EACCES:
+    case EPERM: return "Keine Berechtigung";
+    case EROFS: return "Dateisystem ist schreibgeschuetzt";
+    case ENOENT: return "Nicht gefunden";
+    case EEXIST: return "Existiert bereits";
+    case ENOTEMPTY: return "Verzeichnis ist nicht leer";
+    case EISDIR: return "Ist ein Verzeichnis";
+    case ENOTDIR: return "Ist kein Verzeichnis";
+    case EXDEV: return "Anderes Dateisystem";
+    case EIO: return "Ein-/Ausgabefehler";
+    case ENAMETOOLONG: return "Name zu lang";
+    case EBUSY: return "Wird gerade benutzt";
+    case ELOOP: return "Zu viele Verweise";
+    case EFBIG: return "Datei zu gross fuer das Ziel";
+    default: return std::strerror(e);
+  }
+}
+
+TVtFsKind VtFsKindOf(const std::string& APath) {
+  struct stat st;
+  if (APath.empty() || lstat(APath.c_str(), &st) != 0) return fkMissing;
+  if (S_ISDIR(st.st_mode)) return fkDir;
+  if (S_ISREG(st.st_mode)) return fkFile;
+  if (S_ISLNK(st.st_mode)) return fkSymlink;
+  return fkOther;
+}
+
+int64_t VtBytesTotalOf(const std::string& APath) {
+  struct stat st;
+  if (APath.empty() || lstat(APath.c_str(), &st) != 0) return 0;
+  if (S_ISREG(st.st_mode)) return st.st_size;
+  if (!S_ISDIR(st.st_mode)) return 0;
+  int fd = open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int64_t sum = BytesBelow(fd);
+  close(fd);
+  return sum;
+}
+
+bool VtDirIsEmpty(const std::string& APath) {
+  if (VtFsKindOf(APath) != fkDir) return true;
+  DIR* d = opendir(APath.c_str());
+  if (!d) return true;
+  bool empty = true;
+  while (struct dirent* e = readdir(d)) {
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(d);
+  return empty;
+}
+
+bool VtDeleteTree(const std::string& APath) {
+  if (VtFsKindOf(APath) == fkMissing) return true;
+  std::string path = VtNormalizePath(APath);
+  TRemoveSink quiet;
+  bool ended = false;
+  unsigned char type = VtFsKindOf(path) == fkDir ? DT_DIR : DT_REG;
+  return RemoveTreeAt(AT_FDCWD, path, type, path, quiet, ended);
+}
+
+bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr) {
+  AErr.clear();
+  if (renameat2(AT_FDCWD, AFrom.c_str(), AT_FDCWD, ATo.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int e = errno;
+  if (e == EINVAL || e == ENOSYS) {
+    // File systems without the flag: check, then rename (a small window remains).
+    struct stat st;
+    if (lstat(ATo.c_str(), &st) == 0) e = EEXIST;
+    else if (rename(AFrom.c_str(), ATo.c_str()) == 0) return true;
+    else e = errno;
+  }
+  AErr = VtErrnoText(e) + ": " + ATo;
+  return false;
+}
+
+bool VtCreateFileExclusive(const std::string& APath, std::string& AErr) {
+  AErr.clear();
+  int fd = open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    AErr = VtErrnoText(errno) + ": " + APath;
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+// ---- engine ----
+
+void TVtFileOps::BeginRun(const std::vector<std::string>& ASources, bool ACountBytes) {
+  FAllOverwrite = FAllSkip = FCancelled = false;
+  FDone = 0;
+  FTotal = 0;
+  FResult = {};
+  FLastError.clear();
+  if (ACountBytes)
+    for (const auto& s : ASources)
+      if (!VtNormalizeForCompare(s).empty()) FTotal += VtBytesTotalOf(s);  // "/" is refused anyway
+}
+
+void TVtFileOps::DoProgress(const std::string& AName) {
+  if (OnProgress) OnProgress(AName, FDone, FTotal);
+}
+
+bool TVtFileOps::AskOverwrite(const std::string& ASource, const std::string& ADest) {
+  if (FAllOverwrite) return true;
+  if (FAllSkip) return false;
+  if (!OnOverwrite) return true;
+  switch (OnOverwrite(ASource, ADest)) {
+    case oaOverwrite: return true;
+    case oaSkip: return false;
+    case oaOverwriteAll: FAllOverwrite = true; return true;
+    case oaSkipAll: FAllSkip = true; return false;
+    case oaCancel: FCancelled = true; return false;
+  }
+  return false;
+}
+
+TVtErrorAnswer TVtFileOps::ReportError(const std::string& AName, const std::string& AMessage) {
+  return OnError ? OnError(AName, AMessage) : eaSkip;
+}
+
+bool TVtFileOps::ContinueAfterError(const std::string& AName, const std::string& AMessage) {
+  for (int i = 0; i < 3; ++i) {
+    TVtErrorAnswer a = ReportError(AName, AMessage);
+    if (a == eaSkip) return true;
+    if (a == eaCancel) {
+      FCancelled = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+TVtTopOutcome TVtFileOps::EarlyFail(const std::string& AName, const std::string& AMessage) {
+  FLastError = AMessage + ": " + AName;
+  if (ReportError(AName, AMessage) == eaCancel) FCancelled = true;
+  return toFailed;
+}
+
+bool TVtFileOps::Fail(const std::string& APath, int AErrno) {
+  FLastError = VtErrnoText(AErrno) + ": " + APath;
+  return false;
+}
+
+bool TVtFileOps::SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove,
+                            std::string& ADest, std::string& AReason) {
+  std::string src = VtNormalizeForCompare(ASource);
+  size_t k = src.rfind('/');
+  std::string name = k == std::string::npos ? src : src.substr(k + 1);
+  if (name.empty()) {
+    AReason = kNoName;
+    return false;
+  }
+  std::string dir = VtNormalizePath(ADestDir);
+  ADest = (dir.back() == '/' ? dir : dir + "/") + name;
+  if (VtIsSamePath(ASource, ADest)) {
+    AReason = kSame;
+    return false;
+  }
+  if (VtFsKindOf(ASource) == fkDir && VtPathIsInside(ASource, ADest)) {
+    AReason = AMove ? kIntoSelfMove : kIntoSelfCopy;
+    return false;
+  }
+  return true;
+}
+
+// The checks shared by copy and move before anything is touched; toCopied
+// means "go on".
+TVtTopOutcome TVtFileOps::CheckTop(const std::string& ASource, const std::string& ADest, bool AMove) {
+  for (int asked = 0; VtFsKindOf(ASource) == fkMissing;) {
+    TVtErrorAnswer a = ReportError(ASource, kNotFound);
+    if (a == eaCancel) FCancelled = true;
+    if (a != eaRetry || ++asked >= 3) {
+      FLastError = std::string(kNotFound) + ": " + ASource;
+      return toFailed;
+    }
+  }
+  struct stat ss, ds;
+  lstat(ASource.c_str(), &ss);
+  bool destExists = lstat(ADest.c_str(), &ds) == 0;
+  if (VtIsSamePath(ASource, ADest) || (destExists && SameObject(ss, ds)))
+    return EarlyFail(ASource, kSame);
+  if (S_ISDIR(ss.st_mode) && (VtPathIsInside(ASource, ADest) || ChainContains(ParentOf(ADest), ss)))
+    return EarlyFail(ASource, AMove ? kIntoSelfMove : kIntoSelfCopy);
+  // Replacing a directory that holds the source would destroy the source.
+  if (AMove && destExists && S_ISDIR(ds.st_mode) && ChainContains(ParentOf(ASource), ds))
+    return EarlyFail(ASource, kDestHoldsSource);
+  return toCopied;
+}
+
+TVtTopOutcome TVtFileOps::CopyTop(const std::string& ASource, const std::string& ADest) {
+  if (TVtTopOutcome o = CheckTop(ASource, ADest, false); o != toCopied) return o;
+  struct stat ds;
+  if (lstat(ADest.c_str(), &ds) == 0) {
+    if (!AskOverwrite(ASource, ADest)) {
+      FIncomplete = true;
+      return FCancelled ? toFailed : toSkipped;
+    }
+    // The copy replaces a link or a special file rather than writing through it.
+    if (!S_ISDIR(ds.st_mode) && !S_ISREG(ds.st_mode)) unlink(ADest.c_str());
+  }
+  bool isLink = VtFsKindOf(ASource) == fkSymlink;
+  for (int attempt = 1;; ++attempt) {
+    FReason.clear();
+    if (CopyEntry(ASource, ADest)) return toCopied;
+    FIncomplete = true;
+    if (FCancelled) return toFailed;
+    std::string reason = !FReason.empty() ? FReason : isLink ? kLinkFailed : kCopyFailed;
+    TVtErrorAnswer a = ReportError(ASource, reason);
+    if (a == eaCancel) FCancelled = true;
+    if (a != eaRetry || attempt >= 3) return toFailed;
+  }
+}
+
+TVtTopOutcome TVtFileOps::MoveTop(const std::string& ASource, const std::string& ADest) {
+  FPartlyMoved = false;
+  if (TVtTopOutcome o = CheckTop(ASource, ADest, true); o != toCopied) return o;
+  if (VtFsKindOf(ADest) != fkMissing) {
+    if (!AskOverwrite(ASource, ADest)) return FCancelled ? toFailed : toSkipped;
+    if (!VtDeleteTree(ADest)) {
+      FLastError = std::string(kDeleteFailed) + ": " + ADest;
+      return toFailed;
+    }
+  }
+  std::string err;
+  if (VtRenameNoReplace(ASource, ADest, err)) return toCopied;
+  // Another file system (or a rename that is not allowed): copy, then delete
+  // the source, but only when every part of it arrived.
+  if (OnProgress) FTotal += VtBytesTotalOf(ASource);
+  FIncomplete = false;
+  if (CopyTop(ASource, ADest) != toCopied || FIncomplete) return toFailed;
+  if (!VtDeleteTree(ASource)) {
+    FPartlyMoved = true;
+    FLastError = std::string(kDeleteFailed) + ": " + ASource;
+    return toFailed;
+  }
+  return toCopied;
+}
+
+bool TVtFileOps::CopyEntry(const std::string& ASource, const std::string& ADest, unsigned char AType) {
+  // A regular file named by the directory listing needs no extra lstat: the
+  // content copy checks what it opened anyway.
+  if (AType == DT_REG) return CopyFileEx(ASource, ADest);
+  struct stat st;
+  if (lstat(ASource.c_str(), &st) != 0) return Fail(ASource, errno);
+  if (S_ISREG(st.st_mode)) return CopyFileEx(ASource, ADest);
+  if (S_ISLNK(st.st_mode)) return CopySymlinkEx(ASource, ADest);
+  if (S_ISDIR(st.st_mode)) return CopyDir(ASource, ADest, st);
+  // Opening a FIFO could block for ever and a device could be read without end.
+  FReason = kSpecial;
+  FLastError = std::string(kSpecial) + ": " + ASource;
+  return false;
+}
+
+bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, const struct stat& ASt) {
+  if (!FRecurse) return false;
+  struct stat ds;
+  bool fresh = false;
+  if (lstat(ADest.c_str(), &ds) != 0) {
+    // Never more open than the source: group and other bits are capped by it.
+    if (mkdir(ADest.c_str(), 0700 | (ASt.st_mode & 0077)) != 0) return Fail(ADest, errno);
+    fresh = true;
+  } else if (!S_ISDIR(ds.st_mode)) {
+    return Fail(ADest, ENOTDIR);
+  }
+  std::vector<TChild> kids;
+  int fd = open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // An unreadable directory is a failure, not an empty copy.
+  if (fd < 0 || !ListChildren(fd, kids)) return Fail(ASource, errno);
+  bool result = true;
+  std::string src = ASource.back() == '/' ? ASource : ASource + "/";
+  std::string dst = ADest.back() == '/' ? ADest : ADest + "/";
+  for (const TChild& c : kids) {
+    if (FCancelled) {
+      FIncomplete = true;
+      return false;
+    }
+    std::string cs = src + c.Name, cd = dst + c.Name;
+    bool isDir = c.Type == DT_DIR || (c.Type == DT_UNKNOWN && VtFsKindOf(cs) == fkDir);
+    if (isDir) {
+      if (!CopyEntry(cs, cd)) {
+        FIncomplete = true;
+        result = false;
+        if (FCancelled) return false;
+      }
+      continue;
+    }
+    std::string reason;
+    struct stat cds, css;
+    if (!fresh && lstat(cd.c_str(), &cds) == 0) {
+      if (lstat(cs.c_str(), &css) == 0 && SameObject(css, cds)) {
+        reason = kSame;
+      } else if (!AskOverwrite(cs, cd)) {
+        FIncomplete = true;
+        if (FCancelled) return false;
+        ++FResult.Skipped;
+        continue;
+      } else if (!S_ISDIR(cds.st_mode) && !S_ISREG(cds.st_mode)) {
+        unlink(cd.c_str());
+      }
+    }
+    if (reason.empty()) {
+      FReason.clear();
+      if (CopyEntry(cs, cd, c.Type)) {
+        ++FResult.Copied;
+        continue;
+      }
+      if (FCancelled) {
+        FIncomplete = true;
+        return false;
+      }
+      reason = FReason.empty() ? kCopyFailed : FReason;
+    }
+    ++FResult.Failed;
+    FIncomplete = true;
+    if (!ContinueAfterError(cs, reason)) return false;
+  }
+  PreserveTimes(ASource, ADest);
+  return result;
+}
+
+bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest) {
+  int in = open(ASource.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return Fail(ASource, errno);
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    FReason = kSpecial;
+    return Fail(ASource, EINVAL);
+  }
+  // Owner may read and write; group and others get at most what the source
+  // grants them. No executable bits; the umask applies on top.
+  mode_t mode = 0600 | (st.st_mode & 0066);
+  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int out = open(ADest.c_str(), flags, mode);
+  if (out < 0 && errno == EEXIST) {
+    // Overwrite was agreed to: replace the old entry rather than write into it,
+    // so neither its permissions nor other hard links to it are affected.
+    struct stat ds;
+    if (lstat(ADest.c_str(), &ds) == 0 && !S_ISDIR(ds.st_mode) && unlink(ADest.c_str()) == 0)
+      out = open(ADest.c_str(), flags, mode);
+    else errno = EISDIR;
+  }
+  if (out < 0) {
+    int e = errno;
+    close(in);
+    return Fail(ADest, e);
+  }
+  if (st.st_size > off_t(kKernelChunk)) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+  int err = 0;
+  bool kernel = st.st_size > 0;
+  int64_t copied = 0;
+  while (kernel) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
+    if (n == 0) break;
+    if (n < 0) {
+      int e = errno;
+      if (e == EINTR) continue;
+      // Not supported between these file systems: fall back to plain reads.
+      if ((e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF) &&
+          lseek(out, 0, SEEK_CUR) == 0)
+        kernel = false;
+      else err = e;
+      break;
+    }
+    FDone += n;
+    FResult.Bytes += n;
+    copied += n;
+    DoProgress(ASource);
+    if (FCancelled) break;
+    // The size seen at the start is what gets copied; asking once more only
+    // to hear "end of file" costs a system call per small file.
+    if (copied == st.st_size) break;
+  }
+  if (!kernel && !err && !FCancelled) {
+    std::vector<char> buf(static_cast<size_t>(FBufferSize));
+    for (;;) {
+      ssize_t n = read(in, buf.data(), buf.size());
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      for (ssize_t off = 0; off < n && !err;) {
+        ssize_t w = write(out, buf.data() + off, size_t(n - off));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) err = w < 0 ? errno : EIO;
+        else off += w;
+      }
+      if (err) break;
+      FDone += n;
+      FResult.Bytes += n;
+      DoProgress(ASource);
+      if (FCancelled) break;
+    }
+  }
+  close(in);
+  if (FCancelled && !err) {
+    close(out);  // the partly written file stays, as a cancelled copy leaves it
+    return false;
+  }
+  if (!err && FPreserveTimes) {
+    struct timespec ts[2] = {st.st_atim, st.st_mtim};
+    futimens(out, ts);
+  }
+  if (close(out) != 0 && !err) err = errno;
+  if (err) {
+    // A short copy (disk full, I/O error) must not look like a good one.
+    unlink(ADest.c_str());
+    return Fail(ADest, err);
+  }
+  return true;
+}
+
+bool TVtFileOps::CopySymlinkEx(const std::string& ASource, const std::string& ADest) {
+  char buf[4096];
+  ssize_t n = readlink(ASource.c_str(), buf, sizeof buf - 1);
+  if (n <= 0) return Fail(ASource, n < 0 ? errno : EINVAL);
+  buf[n] = 0;
+  if (symlink(buf, ADest.c_str()) != 0) return Fail(ADest, errno);
+  return true;
+}
+
+void TVtFileOps::ApplyTimes(const struct stat& ASt, const std::string& ADest) {
+  if (!FPreserveTimes) return;
+  struct timespec ts[2] = {ASt.st_atim, ASt.st_mtim};
+  utimensat(AT_FDCWD, ADest.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+}
+
+void TVtFileOps::PreserveTimes(const std::string& ASource, const std::string& ADest) {
+  struct stat st;
+  if (FPreserveTimes && stat(ASource.c_str(), &st) == 0) ApplyTimes(st, ADest);
+}
+
+bool TVtFileOps::DeleteEntry(const std::string& APath) {
+  TVtFsKind kind = VtFsKindOf(APath);
+  if (kind == fkMissing) return true;
+  if (kind != fkDir) return unlink(APath.c_str()) == 0 || errno == ENOENT || Fail(APath, errno);
+  if (!FRecurse && !VtDirIsEmpty(APath)) return Fail(APath, ENOTEMPTY);
+  struct TEngineSink : TRemoveSink {
+    TVtFileOps& Ops;
+    explicit TEngineSink(TVtFileOps& o) : Ops(o) {}
+    bool Stop() override { return Ops.FCancelled; }
+    void Removed() override { ++Ops.FResult.Copied; }
+    bool Failed(const std::string& path, const char* reason) override {
+      ++Ops.FResult.Failed;
+      Ops.FLastError = std::string(reason) + ": " + path;
+      return Ops.ContinueAfterError(path, reason);
+    }
+  } sink(*this);
+  std::string path = VtNormalizePath(APath);
+  bool ended = false;
+  return RemoveTreeAt(AT_FDCWD, path, DT_DIR, path, sink, ended);
+}
+
+TVtFileOpsResult TVtFileOps::Finish() {
+  FResult.Cancelled = FCancelled;
+  return FResult;
+}
+
+TVtFileOpsResult TVtFileOps::TransferItems(const std::vector<std::string>& ASources,
+                                           const std::string& ADestDir, bool AMove) {
+  // A move needs the byte total only when it has to copy; it is counted then.
+  BeginRun(ASources, !AMove);
+  for (const auto& src : ASources) {
+    if (FCancelled) break;
+    std::string dest, reason;
+    if (!SourceDest(src, ADestDir, AMove, dest, reason)) {
+      ++FResult.Failed;
+      FLastError = reason + ": " + src;
+      if (!ContinueAfterError(src, reason)) break;
+      continue;
+    }
+    TVtTopOutcome o = AMove ? MoveTop(src, dest) : CopyTop(src, dest);
+    ++(o == toCopied ? FResult.Copied : o == toSkipped ? FResult.Skipped : FResult.Failed);
+    if (FCancelled) break;
+  }
+  return Finish();
+}
+
+TVtFileOpsResult TVtFileOps::CopyItems(const std::vector<std::string>& ASources, const std::string& ADestDir) {
+  return TransferItems(ASources, ADestDir, false);
+}
+
+TVtFileOpsResult TVtFileOps::MoveItems(const std::vector<std::string>& ASources, const std::string& ADestDir) {
+  return TransferItems(ASources, ADestDir, true);
+}
+
+TVtFileOpsResult TVtFileOps::DeleteItems(const std::vector<std::string>& ASources) {
+  // Deleting reports no progress, so no byte total is walked for it.
+  BeginRun(ASources, false);
+  for (const auto& src : ASources) {
+    if (FCancelled) break;
+    if (DeleteEntry(src)) {
+      ++FResult.Copied;
+      continue;
+    }
+    if (FCancelled) break;
+    ++FResult.Failed;
+    if (FLastError.empty()) FLastError = std::string(kDeleteFailed) + ": " + src;
+    if (!ContinueAfterError(src, kDeleteFailed)) break;
+  }
+  return Finish();
+}
+
+bool TVtFileOps::CopyOne(const std::string& ASource, const std::string& ADest) {
+  return CopyTop(ASource, ADest) == toCopied;
+}
+
+bool TVtFileOps::MoveOne(const std::string& ASource, const std::string& ADest) {
+  return MoveTop(ASource, ADest) == toCopied;
+}
+
+bool TVtFileOps::DeleteOne(const std::string& APath) { return DeleteEntry(APath); }

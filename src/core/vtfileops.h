@@ -1,0 +1,123 @@
+// Copy, move and delete of files, links and whole trees on the local file
+// system. No user interface: the owner is asked through three callbacks
+// (progress, target exists, error) and gets a result record with counters.
+//
+// Same objects are recognised by device and inode, never by the path text
+// alone; copies are never more open than their source; special files are
+// never opened; a move that has to copy deletes its source only when every
+// part of it arrived.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum TVtOpKind { okCopy, okMove, okDelete };
+enum TVtFsKind { fkMissing, fkFile, fkDir, fkSymlink, fkOther };
+enum TVtTopOutcome { toCopied, toSkipped, toFailed };
+enum TVtOverwriteAnswer { oaOverwrite, oaSkip, oaOverwriteAll, oaSkipAll, oaCancel };
+enum TVtErrorAnswer { eaRetry, eaSkip, eaCancel };
+
+struct TVtFileOpsResult {
+  int32_t Copied = 0;   // entries done (copied, moved or deleted)
+  int32_t Skipped = 0;  // entries the user declined to overwrite
+  int32_t Failed = 0;
+  int64_t Bytes = 0;    // bytes written by content copies
+  bool Cancelled = false;
+};
+
+using TVtProgressProc = std::function<void(const std::string& AName, int64_t ADone, int64_t ATotal)>;
+using TVtOverwriteFunc = std::function<TVtOverwriteAnswer(const std::string& ASource, const std::string& ADest)>;
+using TVtErrorFunc = std::function<TVtErrorAnswer(const std::string& AName, const std::string& AMessage)>;
+
+// Kind of a path without following a final symbolic link.
+TVtFsKind VtFsKindOf(const std::string& APath);
+// Bytes of the regular files at or below a path; links and special files count 0.
+int64_t VtBytesTotalOf(const std::string& APath);
+// False only for a directory with at least one entry.
+bool VtDirIsEmpty(const std::string& APath);
+// Removes a path and everything below it, never following links; missing is
+// success. Goes on after failures; true only if everything went.
+bool VtDeleteTree(const std::string& APath);
+// Renames without ever replacing an existing entry. False with a German reason.
+bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr);
+// Creates an empty file that must not exist yet. False with a German reason.
+bool VtCreateFileExclusive(const std::string& APath, std::string& AErr);
+// German text for an errno value.
+std::string VtErrnoText(int AErrno);
+
+class TVtFileOps {
+ public:
+  TVtFileOps() = default;
+
+  TVtProgressProc OnProgress;
+  TVtOverwriteFunc OnOverwrite;
+  TVtErrorFunc OnError;
+
+  int32_t BufferSize() const { return FBufferSize; }
+  void SetBufferSize(int32_t v) { FBufferSize = v > 0 ? v : 65536; }
+  bool PreserveTimes_() const { return FPreserveTimes; }
+  void SetPreserveTimes_(bool v) { FPreserveTimes = v; }
+  bool Recurse() const { return FRecurse; }
+  void SetRecurse(bool v) { FRecurse = v; }
+  bool Cancelled() const { return FCancelled; }
+  int64_t TotalBytes() const { return FTotal; }
+  const TVtFileOpsResult& Result() const { return FResult; }
+  // The last failure with its system reason, for display beside the reason
+  // text handed to OnError (for example "Kein Speicherplatz mehr: /x/y").
+  const std::string& LastError() const { return FLastError; }
+
+  // The last move copied everything but could not remove all of its source.
+  bool PartlyMoved() const { return FPartlyMoved; }
+
+  void Cancel() { FCancelled = true; }
+
+  TVtFileOpsResult CopyItems(const std::vector<std::string>& ASources, const std::string& ADestDir);
+  TVtFileOpsResult MoveItems(const std::vector<std::string>& ASources, const std::string& ADestDir);
+  TVtFileOpsResult DeleteItems(const std::vector<std::string>& ASources);
+  bool CopyOne(const std::string& ASource, const std::string& ADest);
+  bool MoveOne(const std::string& ASource, const std::string& ADest);
+  bool DeleteOne(const std::string& APath);
+
+ private:
+  int32_t FBufferSize = 65536;
+  bool FPreserveTimes = true;
+  bool FRecurse = true;
+  bool FAllOverwrite = false;
+  bool FAllSkip = false;
+  bool FCancelled = false;
+  int64_t FTotal = 0;
+  int64_t FDone = 0;
+  TVtFileOpsResult FResult;
+  // Set when something inside the current top-level item was skipped or
+  // failed, so that a move never deletes a source that did not fully arrive.
+  bool FIncomplete = false;
+  bool FPartlyMoved = false;
+  std::string FReason;     // reason of the last failed entry when more specific than the default
+  std::string FLastError;
+
+  void BeginRun(const std::vector<std::string>& ASources, bool ACountBytes);
+  void DoProgress(const std::string& AName);
+  bool AskOverwrite(const std::string& ASource, const std::string& ADest);
+  TVtErrorAnswer ReportError(const std::string& AName, const std::string& AMessage);
+  bool ContinueAfterError(const std::string& AName, const std::string& AMessage);
+  TVtTopOutcome EarlyFail(const std::string& AName, const std::string& AMessage);
+  bool SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove,
+                  std::string& ADest, std::string& AReason);
+  TVtTopOutcome CheckTop(const std::string& ASource, const std::string& ADest, bool AMove);
+  TVtTopOutcome CopyTop(const std::string& ASource, const std::string& ADest);
+  TVtTopOutcome MoveTop(const std::string& ASource, const std::string& ADest);
+  bool CopyEntry(const std::string& ASource, const std::string& ADest, unsigned char AType = 0);
+  bool CopyDir(const std::string& ASource, const std::string& ADest, const struct stat& ASt);
+  bool CopyFileEx(const std::string& ASource, const std::string& ADest);
+  bool CopySymlinkEx(const std::string& ASource, const std::string& ADest);
+  bool DeleteEntry(const std::string& APath);
+  void ApplyTimes(const struct stat& ASt, const std::string& ADest);
+  void PreserveTimes(const std::string& ASource, const std::string& ADest);
+  bool Fail(const std::string& APath, int AErrno);
+  TVtFileOpsResult Finish();
+  TVtFileOpsResult TransferItems(const std::vector<std::string>& ASources, const std::string& ADestDir,
+                                 bool AMove);
+};

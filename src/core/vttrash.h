@@ -1,0 +1,28 @@
+// The desktop trash in the XDG layout: R/files/<stored name> holds the entry,
+// R/info/<stored name>.trashinfo where it came from and when it was deleted.
+// Only the home trash is used; entries from other file systems are copied in.
+// Every routine takes a root; an empty one means the user's home trash.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::string VtTrashRootDir(const std::string& ARoot = "");
+// The entry's own name when free, else base_2.ext, base_3.ext, ... (up to 10000);
+// empty when none is free.
+std::string VtTrashUniqueName(const std::string& AFilesDir, const std::string& AName);
+bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredName,
+                      const std::string& AOriginalPath);
+// Percent-encoding of a path for the "Path=" line, and its inverse.
+std::string VtTrashEncodePath(const std::string& APath);
+std::string VtTrashDecodePath(const std::string& AText);
+
+bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot = "",
+                 bool ACopyFallback = true);
+int32_t VtTrashCount(const std::string& ARoot = "");
+// One line per entry: stored name, TAB, original path; sorted without case.
+void VtTrashList(std::vector<std::string>& AOut, const std::string& ARoot = "");
+bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std::string& ARoot = "");
+bool VtTrashRemoveEntry(const std::string& AStoredName, const std::string& ARoot = "");
+// Removes everything; returns how many entries there were.
+int32_t VtTrashEmpty(std::string& AErr, const std::string& ARoot = "");

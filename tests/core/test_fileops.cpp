@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "vtfileops.h"
+#include "vttesttree.h"
+
+namespace {
+
+// Records every callback and answers from queues (skip / overwrite when empty).
+struct TRecorder {
+  std::vector<std::string> Errors;      // "reason|path"
+  std::vector<std::string> Overwrites;  // dest paths asked about
+  std::deque<TVtErrorAnswer> ErrorAnswers;
+  std::deque<TVtOverwriteAnswer> OverwriteAnswers;
+  int Progress = 0;
+
+  void Wire(TVtFileOps& ops) {
+    ops.OnError = [this](const std::string& n, const std::string& m) {
+      Errors.push_back(m + "|" + n);
+      if (ErrorAnswers.empty()) return eaSkip;
+      TVtErrorAnswer a = ErrorAnswers.front();
+      ErrorAnswers.pop_front();
+      return a;
+    };
+    ops.OnOverwrite = [this](const std::string&, const std::string& d) {
+      Overwrites.push_back(d);
+      if (OverwriteAnswers.empty()) return oaOverwrite;
+      TVtOverwriteAnswer a = OverwriteAnswers.front();
+      OverwriteAnswers.pop_front();
+      return a;
+    };
+    ops.OnProgress = [this](const std::string&, int64_t, int64_t) { ++Progress; };
+  }
+};
+
+std::string Counts(const TVtFileOpsResult& r) {
+  return std::to_string(r.Copied) + "/" + std::to_string(r.Skipped) + "/" + std::to_string(r.Failed) +
+         (r.Cancelled ? " cancelled" : "");
+}
+
+mode_t ModeOf(const std::string& p) {
+  struct stat st {};
+  lstat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// A tmpfs of the given size, mounted for the test's lifetime (tests run as root).
+class TTmpfs {
+ public:
+  explicit TTmpfs(const std::string& dir, const char* size) : FDir(dir) {
+    std::filesystem::create_directories(dir);
+    FOk = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  }
+  ~TTmpfs() {
+    if (FOk) umount2(FDir.c_str(), MNT_DETACH);
+  }
+  bool Ok() const { return FOk; }
+
+ private:
+  std::string FDir;
+  bool FOk = false;
+};
+
+class FileOps : public ::testing::Test {
+ protected:
+  void SetUp() override { umask(022); }
+};
+
+}  // namespace
+
+TEST_F(FileOps, CopiesTreesCountingEntriesKeepingLinksTimesAndPrivacy) {
+  TVtTestTree t({"src/dir/a.txt=alpha@0644", "src/dir/key=secret@0600", "src/dir/run.sh=#!/bin/sh@0755",
+                 "src/dir/sub/b.bin#200000", "src/dir/ln->a.txt", "src/dir/dangling->nowhere",
+                 "src/top.txt=top", "dst/"});
+  chmod(t.Path("src/dir/sub").c_str(), 0700);
+  struct timespec old[2] = {{1000000000, 0}, {1200000000, 123456789}};
+  utimensat(AT_FDCWD, t.Path("src/dir/a.txt").c_str(), old, 0);
+  utimensat(AT_FDCWD, t.Path("src/dir").c_str(), old, 0);
+
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  TVtFileOpsResult r = ops.CopyItems({t.Path("src/dir"), t.Path("src/top.txt")}, t.Path("dst"));
+  // Two top-level items plus the six non-directory entries inside the tree.
+  EXPECT_EQ(Counts(r), "8/0/0");
+  EXPECT_EQ(r.Bytes, 200000 + 5 + 6 + 9 + 3);
+  EXPECT_EQ(ops.TotalBytes(), r.Bytes);
+  EXPECT_TRUE(rec.Errors.empty());
+  EXPECT_TRUE(rec.Overwrites.empty());
+  EXPECT_GT(rec.Progress, 0);
+
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/dir/sub/b.bin")), VtTestReadFile(t.Path("src/dir/sub/b.bin")));
+  EXPECT_EQ(VtFsKindOf(t.Path("dst/dir/ln")), fkSymlink);
+  EXPECT_EQ(std::filesystem::read_symlink(t.Path("dst/dir/ln")), "a.txt");
+  EXPECT_EQ(std::filesystem::read_symlink(t.Path("dst/dir/dangling")), "nowhere");
+  EXPECT_EQ(ModeOf(t.Path("dst/dir/a.txt")), 0644u);
+  EXPECT_EQ(ModeOf(t.Path("dst/dir/key")), 0600u);    // never more open than the source
+  EXPECT_EQ(ModeOf(t.Path("dst/dir/run.sh")), 0644u); // no executable bit
+  EXPECT_EQ(ModeOf(t.Path("dst/dir/sub")), 0700u);
+  struct stat a {}, d {};
+  stat(t.Path("dst/dir/a.txt").c_str(), &a);
+  stat(t.Path("dst/dir").c_str(), &d);
+  EXPECT_EQ(a.st_mtime, 1200000000);
+  EXPECT_EQ(a.st_atime, 1000000000);
+  EXPECT_EQ(d.st_mtime, 1200000000);  // set after the children were created
+}
+
+TEST_F(FileOps, MergesIntoExistingDirectoriesAndRemembersAllAnswers) {
+  TVtTestTree t({"s1/d/x=new-x", "s1/d/y=new-y", "s1/d/n=new-n", "s2/z=new-z", "s3/w=new-w",
+                 "dst/d/x=old-x", "dst/d/y=old-y", "dst/z=old-z", "dst/w=old-w"});
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  // Accepting the existing "d" merges into it: the first existing file inside
+  // is answered "skip all", which then covers the other one and z without asking.
+  rec.OverwriteAnswers = {oaOverwrite, oaSkipAll};
+  TVtFileOpsResult r = ops.CopyItems({t.Path("s1/d"), t.Path("s2/z")}, t.Path("dst"));
+  EXPECT_EQ(rec.Overwrites.size(), 2u);
+  EXPECT_EQ(Counts(r), "2/3/0");  // d and n done; x, y and z skipped
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/d/x")), "old-x");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/d/n")), "new-n");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/z")), "old-z");
+
+  TRecorder rec2;
+  rec2.Wire(ops);
+  rec2.OverwriteAnswers = {oaOverwriteAll};
+  r = ops.CopyItems({t.Path("s1/d"), t.Path("s3/w")}, t.Path("dst"));  // d, x, y, n, w
+  EXPECT_EQ(rec2.Overwrites.size(), 1u);
+  EXPECT_EQ(Counts(r), "5/0/0");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/d/y")), "new-y");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/w")), "new-w");
+
+  TRecorder rec3;
+  rec3.Wire(ops);
+  rec3.OverwriteAnswers = {oaCancel};
+  r = ops.CopyItems({t.Path("s2/z"), t.Path("s3/w")}, t.Path("dst"));
+  EXPECT_EQ(Counts(r), "0/0/1 cancelled");
+}
+
+struct BadTarget {
+  const char* Name;
+  const char* Source;   // relative to the tree, "/" for the root
+  const char* DestDir;  // relative to the tree
+  bool Move;
+  const char* Reason;
+};
+
+class FileOpsRefusals : public ::testing::TestWithParam<BadTarget> {};
+
+// Every refusal fails the item with its reason and leaves all data as it was.
+TEST_P(FileOpsRefusals, FailWithReasonAndTouchNothing) {
+  const BadTarget& c = GetParam();
+  TVtTestTree t({"d/f.txt=keep", "d/sub/g=keep-g", "d/sub/y/h=keep-h", "hard=keep-hard",
+                 "linkdir->d", "other/", "x/x/h=keep-xh"});
+  link(t.Path("hard").c_str(), t.Path("other/hard").c_str());
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  std::string src = std::string(c.Source) == "/" ? "/" : t.Path(c.Source);
+  TVtFileOpsResult r = c.Move ? ops.MoveItems({src}, t.Path(c.DestDir)) : ops.CopyItems({src}, t.Path(c.DestDir));
+  EXPECT_EQ(Counts(r), "0/0/1");
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_EQ(rec.Errors[0].substr(0, rec.Errors[0].find('|')), c.Reason);
+  EXPECT_EQ(VtTestReadFile(t.Path("d/f.txt")), "keep");
+  EXPECT_EQ(VtTestReadFile(t.Path("d/sub/y/h")), "keep-h");
+  EXPECT_EQ(VtTestReadFile(t.Path("hard")), "keep-hard");
+  EXPECT_EQ(VtTestReadFile(t.Path("x/x/h")), "keep-xh");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileOpsRefusals,
+    ::testing::Values(
+        BadTarget{"OntoItself", "d", "", false, "Ziel ist die Quelle"},
+        BadTarget{"OntoItselfWithDot", "d/f.txt", "d/.", false, "Ziel ist die Quelle"},
+        BadTarget{"ThroughDirLink", "d/f.txt", "linkdir", false, "Ziel ist die Quelle"},
+        BadTarget{"HardLinkCopy", "other/hard", "", false, "Ziel ist die Quelle"},
+        BadTarget{"HardLinkMove", "other/hard", "", true, "Ziel ist die Quelle"},
+        BadTarget{"IntoOwnSubdir", "d", "d/sub", false, "Verzeichnis kann nicht in sich selbst kopiert werden"},
+        BadTarget{"IntoSubdirViaLink", "d", "linkdir/sub", false,
+                  "Verzeichnis kann nicht in sich selbst kopiert werden"},
+        BadTarget{"MoveIntoOwnSubdir", "d", "d/sub", true, "Verzeichnis kann nicht in sich selbst verschoben werden"},
+        BadTarget{"MoveOntoAncestor", "x/x", "", true, "Ziel enthaelt die Quelle"},
+        BadTarget{"RootHasNoName", "/", "other", false, "Quelle ohne Namen"},
+        BadTarget{"MissingSource", "nothing-here", "other", false, "Quelle nicht gefunden"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FileOps, TrailingSlashUsesTheLastRealComponent) {
+  TVtTestTree t({"d/f=1", "dst/"});
+  TVtFileOps ops;
+  EXPECT_EQ(Counts(ops.CopyItems({t.Path("d/")}, t.Path("dst/"))), "2/0/0");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/d/f")), "1");
+}
+
+TEST_F(FileOps, ErrorLoopAsksThreeTimesAndSpecialFilesNeverBlock) {
+  TVtTestTree t({"src/a=1", "src/z=2", "dst/", "dst2/", "dst3/"});
+  ASSERT_EQ(mkfifo(t.Path("src/fifo").c_str(), 0644), 0);
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  // Inside a tree a retry asks again without another attempt; after the third
+  // retry the run goes on as after a skip.
+  rec.ErrorAnswers = {eaRetry, eaRetry, eaRetry};
+  TVtFileOpsResult r = ops.CopyItems({t.Path("src")}, t.Path("dst"));
+  EXPECT_EQ(rec.Errors.size(), 3u);
+  EXPECT_EQ(rec.Errors[0], "Geraete, FIFOs und Sockets werden nicht kopiert|" + t.Path("src/fifo"));
+  EXPECT_EQ(Counts(r), "3/0/1");  // a, z, the directory; the FIFO failed
+  EXPECT_FALSE(VtTestExists(t.Path("dst/src/fifo")));
+
+  // A top-level FIFO: failure asked with the reason, retried at most three times.
+  TRecorder rec2;
+  rec2.Wire(ops);
+  rec2.ErrorAnswers = {eaRetry, eaRetry, eaRetry, eaRetry};
+  r = ops.CopyItems({t.Path("src/fifo")}, t.Path("dst2"));
+  EXPECT_EQ(rec2.Errors.size(), 3u);
+  EXPECT_EQ(Counts(r), "0/0/1");
+
+  // Cancel in the error question ends the run.
+  TRecorder rec3;
+  rec3.Wire(ops);
+  rec3.ErrorAnswers = {eaCancel};
+  r = ops.CopyItems({t.Path("src/fifo"), t.Path("src/a")}, t.Path("dst3"));
+  EXPECT_EQ(Counts(r), "0/0/1 cancelled");
+  EXPECT_FALSE(VtTestExists(t.Path("dst3/a")));
+
+  // An existing FIFO at the destination is replaced, not written into.
+  ASSERT_EQ(mkfifo(t.Path("dst3/a").c_str(), 0644), 0);
+  TVtFileOps plain;
+  EXPECT_EQ(Counts(plain.CopyItems({t.Path("src/a")}, t.Path("dst3"))), "1/0/0");
+  EXPECT_EQ(VtFsKindOf(t.Path("dst3/a")), fkFile);
+  EXPECT_EQ(VtTestReadFile(t.Path("dst3/a")), "1");
+}
+
+TEST_F(FileOps, CancelDuringContentCopyStopsAtOnce) {
+  TVtTestTree t({"big.bin#3000000", "next=x", "dst/"});
+  TVtFileOps ops;
+  ops.SetBufferSize(4096);
+  int calls = 0;
+  ops.OnProgress = [&](const std::string&, int64_t done, int64_t total) {
+    EXPECT_EQ(total, 3000001);
+    EXPECT_GT(done, 0);
+    if (++calls == 1) ops.Cancel();
+  };
+  TVtFileOpsResult r = ops.CopyItems({t.Path("big.bin"), t.Path("next")}, t.Path("dst"));
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(r.Cancelled);
+  EXPECT_EQ(Counts(r), "0/0/1 cancelled");
+  EXPECT_TRUE(VtTestExists(t.Path("dst/big.bin")));  // the partial file stays
+  EXPECT_FALSE(VtTestExists(t.Path("dst/next")));
+}
+
+TEST_F(FileOps, DeleteCountsEveryEntryAndNeverFollowsLinks) {
+  TVtTestTree t({"outside/x=precious", "empty/", "three/a", "three/b", "three/c", "tree/sub/f",
+                 "tree/out->../outside", "tree/outx->../outside/x", "file"});
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  EXPECT_EQ(Counts(ops.DeleteItems({t.Path("empty")})), "1/0/0");
+  EXPECT_EQ(Counts(ops.DeleteItems({t.Path("three")})), "4/0/0");
+  EXPECT_EQ(Counts(ops.DeleteItems({t.Path("tree"), t.Path("file"), t.Path("gone")})), "7/0/0");
+  EXPECT_EQ(VtTestReadFile(t.Path("outside/x")), "precious");
+  EXPECT_FALSE(VtTestExists(t.Path("tree")));
+  EXPECT_TRUE(rec.Errors.empty());
+  EXPECT_EQ(Counts(ops.DeleteItems({})), "0/0/0");
+  EXPECT_EQ(rec.Progress, 0);
+}
+
+TEST_F(FileOps, MoveReplacesAnAcceptedTargetAndRenamesOnOneDisk) {
+  TVtTestTree t({"a/d/new=1", "b/d/old=2", "b/d/deep/x=3", "a/f=4", "b/f=5"});
+  struct stat before {};
+  lstat(t.Path("a/d").c_str(), &before);
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  rec.OverwriteAnswers = {oaOverwrite, oaSkip};
+  TVtFileOpsResult r = ops.MoveItems({t.Path("a/d"), t.Path("a/f")}, t.Path("b"));
+  EXPECT_EQ(Counts(r), "1/1/0");
+  EXPECT_FALSE(VtTestExists(t.Path("b/d/old")));
+  EXPECT_FALSE(VtTestExists(t.Path("b/d/deep")));
+  EXPECT_EQ(VtTestReadFile(t.Path("b/d/new")), "1");
+  struct stat after {};
+  lstat(t.Path("b/d").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // renamed, not copied
+  EXPECT_EQ(VtTestReadFile(t.Path("a/f")), "4");
+  EXPECT_EQ(VtTestReadFile(t.Path("b/f")), "5");
+}
+
+TEST_F(FileOps, CrossDeviceMoveDeletesTheSourceOnlyWhenAllArrived) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  TVtTestTree t({"disk/tree/a=1", "disk/tree/sub/b#70000", "disk/tree/ln->a", "disk/bad/ok=1"});
+  ASSERT_EQ(mkfifo(t.Path("disk/bad/fifo").c_str(), 0644), 0);
+  TTmpfs mnt(t.Path("mnt"), "16m");
+  ASSERT_TRUE(mnt.Ok());
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  TVtFileOpsResult r = ops.MoveItems({t.Path("disk/tree"), t.Path("disk/bad")}, t.Path("mnt"));
+  // tree: top + a, b, ln; bad: "ok" copied, the FIFO failed, so the item failed.
+  EXPECT_EQ(Counts(r), "5/0/2");
+  EXPECT_FALSE(VtTestExists(t.Path("disk/tree")));
+  EXPECT_EQ(VtTestReadFile(t.Path("mnt/tree/sub/b")).size(), 70000u);
+  EXPECT_EQ(VtFsKindOf(t.Path("mnt/tree/ln")), fkSymlink);
+  EXPECT_EQ(VtFsKindOf(t.Path("disk/bad/fifo")), fkOther);  // source kept whole
+  EXPECT_EQ(VtTestReadFile(t.Path("disk/bad/ok")), "1");
+  EXPECT_EQ(ops.TotalBytes(), 70000 + 1 + 1);
+
+  // And back again with the single-item form.
+  TVtFileOps one;
+  EXPECT_TRUE(one.MoveOne(t.Path("mnt/tree"), t.Path("disk/tree2")));
+  EXPECT_EQ(VtTestReadFile(t.Path("disk/tree2/a")), "1");
+  EXPECT_FALSE(VtTestExists(t.Path("mnt/tree")));
+}
+
+TEST_F(FileOps, DiskFullFailsTheItemAndLeavesNoPartialFile) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  TVtTestTree t({"big#2097152", "small=ok"});
+  TTmpfs mnt(t.Path("mnt"), "1m");
+  ASSERT_TRUE(mnt.Ok());
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  TVtFileOpsResult r = ops.CopyItems({t.Path("big"), t.Path("small")}, t.Path("mnt"));
+  EXPECT_EQ(Counts(r), "1/0/1");
+  ASSERT_FALSE(rec.Errors.empty());
+  EXPECT_EQ(rec.Errors[0], "Kopieren fehlgeschlagen|" + t.Path("big"));
+  EXPECT_FALSE(VtTestExists(t.Path("mnt/big")));
+  EXPECT_EQ(VtTestReadFile(t.Path("mnt/small")), "ok");
+  EXPECT_EQ(ops.LastError().rfind("Kein Speicherplatz mehr", 0), 0u) << ops.LastError();
+
+  // A move that cannot copy keeps its source.
+  TVtFileOps mv;
+  EXPECT_FALSE(mv.MoveOne(t.Path("big"), t.Path("mnt/big")));
+  EXPECT_EQ(VtTestReadFile(t.Path("big")).size(), 2097152u);
+}
+
+TEST_F(FileOps, NoReplaceRenameAndExclusiveCreate) {
+  TVtTestTree t({"a=1", "b=2"});
+  std::string err;
+  EXPECT_FALSE(VtRenameNoReplace(t.Path("a"), t.Path("b"), err));
+  EXPECT_EQ(err, "Existiert bereits: " + t.Path("b"));
+  EXPECT_EQ(VtTestReadFile(t.Path("b")), "2");
+  EXPECT_TRUE(VtRenameNoReplace(t.Path("a"), t.Path("c"), err));
+  EXPECT_TRUE(err.empty());
+  EXPECT_FALSE(VtCreateFileExclusive(t.Path("c"), err));
+  EXPECT_EQ(VtTestReadFile(t.Path("c")), "1");
+  EXPECT_TRUE(VtCreateFileExclusive(t.Path("new"), err));
+  EXPECT_EQ(VtFsKindOf(t.Path("new")), fkFile);
+}
+
+TEST_F(FileOps, KindsTotalsAndEmptiness) {
+  TVtTestTree t({"d/a#100", "d/s/b#50", "d/ln->a", "e/", "f=x"});
+  mkfifo(t.Path("p").c_str(), 0644);
+  EXPECT_EQ(VtFsKindOf(t.Path("d")), fkDir);
+  EXPECT_EQ(VtFsKindOf(t.Path("f")), fkFile);
+  EXPECT_EQ(VtFsKindOf(t.Path("d/ln")), fkSymlink);
+  EXPECT_EQ(VtFsKindOf(t.Path("p")), fkOther);
+  EXPECT_EQ(VtFsKindOf(t.Path("none")), fkMissing);
+  EXPECT_EQ(VtFsKindOf(""), fkMissing);
+  EXPECT_EQ(VtBytesTotalOf(t.Path("d")), 150);
+  EXPECT_EQ(VtBytesTotalOf(t.Path("d/ln")), 0);
+  EXPECT_FALSE(VtDirIsEmpty(t.Path("d")));
+  EXPECT_TRUE(VtDirIsEmpty(t.Path("e")));
+  EXPECT_TRUE(VtDirIsEmpty(t.Path("f")));
+  EXPECT_TRUE(VtDeleteTree(t.Path("d")));
+  EXPECT_TRUE(VtDeleteTree(t.Path("d")));
+  EXPECT_FALSE(VtTestExists(t.Path("d")));
+}

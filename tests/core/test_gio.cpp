@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "vtclock.h"
+#include "vtgio.h"
+#include "vtstrings.h"
+#include "vttesttree.h"
+
+namespace {
+// Runs a block with PATH emptied, so gio counts as not installed.
+struct TNoPath {
+  std::string Old = getenv("PATH") ? getenv("PATH") : "";
+  TNoPath() { setenv("PATH", "/nonexistent", 1); }
+  ~TNoPath() { setenv("PATH", Old.c_str(), 1); }
+};
+}  // namespace
+
+TEST(Gio, MimeOutputNamesTypeThenDefaultApplication) {
+  if (VtGioProgram().empty()) GTEST_SKIP() << "gio not installed";
+  TVtTestTree t({"-notes.txt=plain text\n", "page.html=<html><body>x</body></html>\n"});
+  std::vector<std::string> lines = VtSplit(VtGioMimeOutput(t.Path("-notes.txt")), '\n');
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "text/plain");
+  // The default application depends on what the machine has installed.
+  if (lines[1].size() > 0) {
+    EXPECT_EQ(lines[1].rfind("xdg:", 0), 0u);
+    EXPECT_EQ(lines[1].find(' '), std::string::npos);
+  }
+  EXPECT_EQ(VtSplit(VtGioMimeOutput(t.Path("page.html")), '\n')[0], "text/html");
+  EXPECT_EQ(VtGioMimeOutput(t.Path("missing")), "");
+}
+
+TEST(Gio, FailuresComeBackAsStatusAndOutput) {
+  if (VtGioProgram().empty()) GTEST_SKIP() << "gio not installed";
+  TVtGioResult r = VtRunGio({"info", "/nonexistent/x"});
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.ExitCode, -1);
+  EXPECT_FALSE(r.Output.empty());
+  std::string out;
+  int64_t t0 = VtTickMs();
+  EXPECT_FALSE(VtGioMount("vt-no-such-scheme://host/share", out, 30000));
+  EXPECT_LT(VtTickMs() - t0, 31000);
+  EXPECT_FALSE(VtGioUnmount("vt-no-such-scheme://host/share", out, 30000));
+}
+
+TEST(Gio, WithoutGioNothingRuns) {
+  TNoPath noPath;
+  EXPECT_EQ(VtGioProgram(), "");
+  EXPECT_EQ(VtRunGio({"version"}).ExitCode, -1);
+  EXPECT_EQ(VtGioMimeOutput("/etc/hostname"), "");
+  EXPECT_FALSE(VtGioOpen("/etc/hostname"));
+  std::string out;
+  EXPECT_FALSE(VtGioMount("smb://h/s", out));
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "vtfileops.h"
+#include "vttesttree.h"
+#include "vttrash.h"
+
+namespace {
+
+// A private trash: XDG_DATA_HOME and HOME point into a temporary tree, so
+// Veltrane and trash-cli both use <tree>/data/Trash.
+class Trash : public ::testing::Test {
+ protected:
+  TVtTestTree T{{"data/", "home/", "work/"}};
+  std::string OldXdg, OldHome;
+  void SetUp() override {
+    if (const char* v = getenv("XDG_DATA_HOME")) OldXdg = v;
+    if (const char* v = getenv("HOME")) OldHome = v;
+    setenv("XDG_DATA_HOME", T.Path("data").c_str(), 1);
+    setenv("HOME", T.Path("home").c_str(), 1);
+  }
+  void TearDown() override {
+    if (OldXdg.empty()) unsetenv("XDG_DATA_HOME");
+    else setenv("XDG_DATA_HOME", OldXdg.c_str(), 1);
+    setenv("HOME", OldHome.c_str(), 1);
+  }
+  std::string Root() const { return T.Path("data/Trash"); }
+  std::vector<std::string> List() {
+    std::vector<std::string> l;
+    VtTrashList(l);
+    return l;
+  }
+  std::string Env() const { return "XDG_DATA_HOME=" + VtTestQuote(T.Path("data")) + " HOME=" + VtTestQuote(T.Path("home")) + " "; }
+};
+
+}  // namespace
+
+TEST_F(Trash, RootFollowsXdgDataHomeThenHome) {
+  setenv("XDG_DATA_HOME", (T.Path("data") + "/").c_str(), 1);
+  EXPECT_EQ(VtTrashRootDir(), T.Path("data/Trash"));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(VtTrashRootDir(), T.Path("home/.local/share/Trash"));
+  EXPECT_EQ(VtTrashRootDir("/x/y/"), "/x/y");
+}
+
+TEST_F(Trash, StoredNamesStayUniqueWithTheirOwnInfoFiles) {
+  T.Add("work/a/report.txt=1");
+  T.Add("work/b/report.txt=2");
+  T.Add("work/.bashrc=3");
+  T.Add("work/c/.bashrc=4");
+  std::string err;
+  for (const char* p : {"work/a/report.txt", "work/b/report.txt", "work/.bashrc", "work/c/.bashrc"})
+    ASSERT_TRUE(VtTrashMove(T.Path(p), err)) << err;
+  EXPECT_EQ(List(), (std::vector<std::string>{".bashrc\t" + T.Path("work/.bashrc"),
+                                              "_2.bashrc\t" + T.Path("work/c/.bashrc"),
+                                              "report.txt\t" + T.Path("work/a/report.txt"),
+                                              "report_2.txt\t" + T.Path("work/b/report.txt")}));
+  EXPECT_EQ(VtTestReadFile(Root() + "/files/report_2.txt"), "2");
+  std::string info = VtTestReadFile(Root() + "/info/report_2.txt.trashinfo");
+  EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=" + T.Path("work/b/report.txt") +
+                                                "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")))
+      << info;
+  EXPECT_EQ(VtTrashCount(), 4);
+  EXPECT_FALSE(VtTrashMove(T.Path("work/none"), err));
+  EXPECT_EQ(err, "Nicht gefunden: " + T.Path("work/none"));
+}
+
+TEST_F(Trash, TrashCliReadsWhatVeltraneTrashed) {
+  if (!VtTestHaveProgram("trash-list")) GTEST_SKIP() << "trash-cli not installed";
+  T.Add("work/with blank \xc3\xa4.txt=x");
+  T.Add("work/dir/inner=y");
+  std::string err;
+  ASSERT_TRUE(VtTrashMove(T.Path("work/with blank \xc3\xa4.txt"), err));
+  ASSERT_TRUE(VtTrashMove(T.Path("work/dir"), err));
+  EXPECT_NE(VtTestReadFile(Root() + "/info/with blank \xc3\xa4.txt.trashinfo").find("with%20blank%20%C3%A4.txt"),
+            std::string::npos);
+  std::string out;
+  ASSERT_EQ(VtTestShell(Env() + "trash-list", &out), 0);
+  std::regex line("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.*)");
+  std::vector<std::string> paths;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+    paths.push_back(m[1]);
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{T.Path("work/dir"), T.Path("work/with blank \xc3\xa4.txt")}));
+}
+
+TEST_F(Trash, VeltraneListsAndRestoresWhatTrashPutTrashed) {
+  if (!VtTestHaveProgram("trash-put")) GTEST_SKIP() << "trash-cli not installed";
+  T.Add("work/sub dir/\xc3\xbc 100%.txt=payload");
+  std::string path = T.Path("work/sub dir/\xc3\xbc 100%.txt");
+  ASSERT_EQ(VtTestShell(Env() + "trash-put " + VtTestQuote(path)), 0);
+  ASSERT_FALSE(VtTestExists(path));
+  ASSERT_EQ(List(), (std::vector<std::string>{"\xc3\xbc 100%.txt\t" + path}));
+  std::filesystem::remove_all(T.Path("work/sub dir"));  // restore recreates the folder
+  std::string err;
+  ASSERT_TRUE(VtTrashRestore("\xc3\xbc 100%.txt", err)) << err;
+  EXPECT_EQ(VtTestReadFile(path), "payload");
+  EXPECT_EQ(VtTrashCount(), 0);
+  EXPECT_FALSE(VtTestExists(Root() + "/info/\xc3\xbc 100%.txt.trashinfo"));
+}
+
+TEST_F(Trash, RestoreRefusesAnOccupiedPlaceAndFallsBackToHome) {
+  T.Add("work/f=old");
+  T.Add("work/g=gee");
+  std::string err;
+  ASSERT_TRUE(VtTrashMove(T.Path("work/f"), err));
+  ASSERT_TRUE(VtTrashMove(T.Path("work/g"), err));
+  T.Add("work/f=new");
+  EXPECT_FALSE(VtTrashRestore("f", err));
+  EXPECT_EQ(err, "Ziel existiert bereits: " + T.Path("work/f"));
+  EXPECT_EQ(VtTestReadFile(T.Path("work/f")), "new");
+  EXPECT_EQ(VtTrashCount(), 2);
+
+  unlink((Root() + "/info/g.trashinfo").c_str());
+  EXPECT_EQ(List()[1], "g\t");
+  ASSERT_TRUE(VtTrashRestore("g", err));
+  EXPECT_EQ(VtTestReadFile(T.Path("home/g")), "gee");
+  EXPECT_FALSE(VtTrashRestore("g", err));
+  EXPECT_EQ(err, "Eintrag nicht im Papierkorb: g");
+}
+
+TEST_F(Trash, RemoveAndEmptyNeverFollowLinks) {
+  T.Add("keep/content=precious");
+  T.Add("work/ln->" + T.Path("keep"));
+  T.Add("work/d/x=1");
+  T.Add("work/f=2");
+  std::string err;
+  for (const char* p : {"work/ln", "work/d", "work/f"}) ASSERT_TRUE(VtTrashMove(T.Path(p), err));
+  EXPECT_TRUE(VtTrashRemoveEntry("ln"));
+  EXPECT_EQ(VtTestReadFile(T.Path("keep/content")), "precious");
+  EXPECT_FALSE(VtTestExists(Root() + "/info/ln.trashinfo"));
+  T.Add("work/ln2->" + T.Path("keep"));
+  ASSERT_TRUE(VtTrashMove(T.Path("work/ln2"), err));
+  EXPECT_EQ(VtTrashEmpty(err), 3);
+  EXPECT_TRUE(err.empty());
+  EXPECT_TRUE(VtDirIsEmpty(Root() + "/files"));
+  EXPECT_TRUE(VtDirIsEmpty(Root() + "/info"));
+  EXPECT_EQ(VtTestReadFile(T.Path("keep/content")), "precious");
+}
+
+TEST_F(Trash, EntriesFromAnotherFileSystemAreCopiedInAndGoBack) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  std::string mnt = T.Path("mnt");
+  std::filesystem::create_directories(mnt);
+  ASSERT_EQ(mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4m"), 0);
+  T.Add("mnt/tree/a=1");
+  T.Add("mnt/tree/sub/b=2");
+  std::string err;
+  EXPECT_TRUE(VtTrashMove(mnt + "/tree", err)) << err;
+  EXPECT_FALSE(VtTestExists(mnt + "/tree"));
+  EXPECT_EQ(VtTestReadFile(Root() + "/files/tree/sub/b"), "2");
+  T.Add("mnt/plain=p");
+  EXPECT_FALSE(VtTrashMove(mnt + "/plain", err, "", false));
+  EXPECT_EQ(err, "Verschieben in den Papierkorb fehlgeschlagen.");
+  EXPECT_TRUE(VtTestExists(mnt + "/plain"));
+  EXPECT_FALSE(VtTestExists(Root() + "/info/plain.trashinfo"));
+  EXPECT_TRUE(VtTrashRestore("tree", err)) << err;
+  EXPECT_EQ(VtTestReadFile(mnt + "/tree/sub/b"), "2");
+  umount2(mnt.c_str(), MNT_DETACH);
+}
