@@ -6,6 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 export VT_BUILD=$(cd "${1:-build}" && pwd)
 export VTBENCH="$VT_BUILD/vtbench"
 shift || true
+ALL_CASES=$#
 export BENCH_DATA=${BENCH_DATA:-$(mktemp -d /tmp/vt-bench-XXXXXX)}
 trap 'rm -rf "$BENCH_DATA"' EXIT
 source "$here/lib.sh"
@@ -16,3 +17,10 @@ for c in "${cases[@]}"; do
   echo "== $(basename "$c" .sh)"
   ( source "$c" )
 done
+if [ "$ALL_CASES" -eq 0 ]; then
+  for g in "$VT_BUILD"/bench_gui_*; do
+    [ -x "$g" ] || continue
+    echo "== $(basename "$g")"
+    QT_QPA_PLATFORM=offscreen "$g" 2>&1 | grep -E 'RESULT|msecs|ms \(|QINFO' | sed 's/^/  /'
+  done
+fi

@@ -158,7 +158,7 @@ bool TVtFilePanelModel::Refresh() {
 }
 
 void TVtFilePanelModel::LoadEntries() {
-  ClearEntries();
+  ClearEntries();  // also bumps the generation
   FLastError.clear();
   if (FPath.empty()) return;
   if (InArchive()) {
@@ -269,6 +269,7 @@ void VtSortEntryList(TVtEntryList& list,
 }
 
 void TVtFilePanelModel::SortEntries() {
+  ++FGeneration;
   if (FSortMode == smUnsorted) return;
   TVtEntryList parent, dirs, files;
   dirs.reserve(FEntries.size());
@@ -338,10 +339,8 @@ TVtEntryKind TVtFilePanelModel::CursorKind() const {
 }
 
 int32_t TVtFilePanelModel::EntryCount() const {
-  int32_t n = 0;
-  for (const auto& e : FEntries)
-    if (!e->IsParent) ++n;
-  return n;
+  // The parent entry, when present, is always the first one.
+  return Count() - ((!FEntries.empty() && FEntries.front()->IsParent) ? 1 : 0);
 }
 
 int32_t TVtFilePanelModel::IndexOfName(const std::string& name) const {
@@ -441,17 +440,26 @@ int64_t TVtFilePanelModel::VolumeTotal() {
 
 // ---- marks ----
 
+// Every mark change goes through here so the marked count stays exact
+// without a pass over 100,000 entries on each status refresh.
+void TVtFilePanelModel::PutMark(TVtFileEntry& e, bool b) {
+  if (e.Marked == b) return;
+  e.Marked = b;
+  ++FGeneration;
+  FMarkedCount += b ? 1 : -1;
+}
+
 void TVtFilePanelModel::ToggleMark(int32_t i) {
   TVtFileEntry* e = Entry(i);
   if (!e || e->IsParent || (e->IsDir && !MarkDirectories)) return;
-  e->Marked = !e->Marked;
+  PutMark(*e, !e->Marked);
 }
 
 void TVtFilePanelModel::SetMark(int32_t i, bool b) {
   TVtFileEntry* e = Entry(i);
   if (!e || e->IsParent) return;
   if (b && e->IsDir && !MarkDirectories) return;
-  e->Marked = b;
+  PutMark(*e, b);
 }
 
 void TVtFilePanelModel::MarkRange(int32_t from, int32_t to) {
@@ -471,19 +479,21 @@ void TVtFilePanelModel::MarkAll() {
 void TVtFilePanelModel::UnmarkAll() {
   Snapshot();
   for (auto& e : FEntries) e->Marked = false;
+  FMarkedCount = 0;
+  ++FGeneration;
 }
 
 void TVtFilePanelModel::InvertMarks() {
   Snapshot();
   for (auto& e : FEntries)
-    if (!e->IsParent && (!e->IsDir || MarkDirectories)) e->Marked = !e->Marked;
+    if (!e->IsParent && (!e->IsDir || MarkDirectories)) PutMark(*e, !e->Marked);
 }
 
 int32_t TVtFilePanelModel::UnmarkFilesOnly() {
   int32_t n = 0;
   for (auto& e : FEntries)
     if (!e->IsDir && !e->IsParent && e->Marked) {
-      e->Marked = false;
+      PutMark(*e, false);
       ++n;
     }
   return n;
@@ -495,7 +505,7 @@ int32_t TVtFilePanelModel::MarkByMask(const std::string& mask, bool select) {
     if (e->IsParent || e->Marked == select) continue;
     if (e->IsDir && select && !MarkDirectories) continue;
     if (!VtMatchAnyMask(e->Name, mask)) continue;
-    e->Marked = select;
+    PutMark(*e, select);
     ++n;
   }
   return n;
@@ -513,7 +523,7 @@ int32_t TVtFilePanelModel::MarkSameExt(bool select) {
     if (e->IsParent || e->Marked == select) continue;
     if (e->IsDir && select && !MarkDirectories) continue;
     if (e->IsDir || e->Ext() != ext) continue;
-    e->Marked = select;
+    PutMark(*e, select);
     ++n;
   }
   return n;
@@ -524,7 +534,7 @@ int32_t TVtFilePanelModel::MarkBySize(char op, int64_t value, bool select) {
   for (auto& e : FEntries) {
     if (e->IsDir || e->IsParent || e->Marked == select) continue;
     if (!VtSizeMatches(e->Size, op, value)) continue;
-    e->Marked = select;
+    PutMark(*e, select);
     ++n;
   }
   return n;
@@ -556,7 +566,7 @@ int32_t TVtFilePanelModel::RestoreMarkSnapshot() {
     }
     TVtFileEntry& e = *FEntries[size_t(idx)];
     if (!e.Marked) {
-      e.Marked = true;
+      PutMark(e, true);
       ++restored;
     }
   }
@@ -564,12 +574,7 @@ int32_t TVtFilePanelModel::RestoreMarkSnapshot() {
   return restored;
 }
 
-int32_t TVtFilePanelModel::SelectedCount() const {
-  int32_t n = 0;
-  for (const auto& e : FEntries)
-    if (e->Marked && !e->IsParent) ++n;
-  return n;
-}
+int32_t TVtFilePanelModel::SelectedCount() const { return FMarkedCount; }
 
 void TVtFilePanelModel::CollectSelected(std::vector<TVtFileEntry*>& list) const {
   for (const auto& e : FEntries)

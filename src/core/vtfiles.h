@@ -83,8 +83,16 @@ class TVtFilePanelModel {
   bool AcceptEntryPublic(const std::string& name, bool isDir, bool hidden, uint32_t mode) {
     return AcceptEntry(name, isDir, hidden, mode);
   }
-  void ClearEntries() { FEntries.clear(); }
-  void AddEntry(std::unique_ptr<TVtFileEntry> e) { FEntries.push_back(std::move(e)); }
+  void ClearEntries() {
+    FEntries.clear();
+    FMarkedCount = 0;
+    ++FGeneration;
+  }
+  void AddEntry(std::unique_ptr<TVtFileEntry> e) {
+    if (e->Marked && !e->IsParent) ++FMarkedCount;
+    FEntries.push_back(std::move(e));
+    ++FGeneration;
+  }
   TVtFileEntry* Entry(int32_t index) const;
   TVtFileEntry* CursorEntry() const { return Entry(FCursor); }
   TVtEntryKind CursorKind() const;
@@ -110,7 +118,8 @@ class TVtFilePanelModel {
   int64_t VolumeFree();
   int64_t VolumeTotal();
 
-  // Marks.
+  // Marks. Change them only through these calls (never by writing
+  // TVtFileEntry::Marked directly) so the marked count stays right.
   void ToggleMark(int32_t i);
   void SetMark(int32_t i, bool b);
   void MarkRange(int32_t from, int32_t to);
@@ -141,6 +150,9 @@ class TVtFilePanelModel {
   int32_t Cursor() const { return FCursor; }
   const TVtEntryList& Entries() const { return FEntries; }
   TVtVolumeCache& VolumeCache() { return FVolumeCache; }
+  // Grows on every change of the list or of a mark (not of the cursor), so a
+  // view can tell whether more than the cursor rows must be redrawn.
+  uint64_t Generation() const { return FGeneration; }
 
   // Plain fields written by the owner; no side effect.
   bool MarkDirectories = true;
@@ -155,6 +167,7 @@ class TVtFilePanelModel {
   void InsertParentEntry();
   int32_t CmpName(const std::string& x, const std::string& y) const;
   void Snapshot();
+  void PutMark(TVtFileEntry& e, bool b);
 
   TVtEntryList FEntries;
   TVtSortMode FSortMode = smName;
@@ -169,6 +182,8 @@ class TVtFilePanelModel {
   std::unique_ptr<std::vector<std::string>> FMarkSnapshot;
   TVtVolumeCache FVolumeCache;
   std::string FPath;
+  int32_t FMarkedCount = 0;
+  uint64_t FGeneration = 0;
 };
 
 bool VtSizeMatches(int64_t size, char op, int64_t value);

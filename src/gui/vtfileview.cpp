@@ -127,6 +127,7 @@ void TVtFileListView::LayoutHeader() {
 
 void TVtFileListView::Attach(TVtFilePanelModel* model) {
   FModel = model;
+  FDrawnGeneration = ~uint64_t(0);
   ApplyRowHeight();
   RefreshView();
 }
@@ -176,8 +177,27 @@ void TVtFileListView::RefreshView() {
   FitColumns();
   UpdateScrollBars();
   SelectModelCursor();
-  viewport()->update();
+  const uint64_t gen = FModel ? FModel->Generation() : 0;
+  const int cursor = FModel ? FModel->Cursor() : -1;
+  if (gen == FDrawnGeneration && TopRow() == FDrawnTop) {
+    // Only the cursor moved: redraw its old and new row, not the whole list.
+    if (cursor != FDrawnCursor) {
+      UpdateRow(FDrawnCursor);
+      UpdateRow(cursor);
+    }
+  } else {
+    viewport()->update();
+  }
+  FDrawnGeneration = gen;
+  FDrawnCursor = cursor;
+  FDrawnTop = TopRow();
   FUpdating = false;
+}
+
+void TVtFileListView::UpdateRow(int entry) {
+  const int r = entry - TopRow();
+  if (entry < 0 || r < 0 || r > VisibleRows()) return;
+  viewport()->update(0, r * FRowHeight, viewport()->width(), FRowHeight);
 }
 
 void TVtFileListView::SelectModelCursor() {
@@ -383,7 +403,9 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
   const int cursor = FModel->Cursor();
   const QColor cursorBack = VtToQColor(VtCursorRowColor);
   const QColor lineColor(220, 220, 220);
-  const int fontHeight = p.fontMetrics().height();
+  const QFontMetrics fm = p.fontMetrics();
+  const int fontHeight = fm.height();
+  const int baseline = (FRowHeight - fm.height()) / 2 + fm.ascent();
   for (int i = 0; i < rows; ++i) {
     const int idx = top + i;
     const TVtFileEntry* e = FModel->Entry(idx);
@@ -419,9 +441,16 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
         p.drawText(box, Qt::AlignCenter, VtIconLetter(kind));
         textRect.setLeft(textRect.left() + 18);
       }
-      p.setPen(text);
-      const Qt::Alignment align = (c == VtColSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-      p.drawText(textRect, int(align) | Qt::TextSingleLine, Q(VtCellText(e, c)));
+      // The plain point form of drawText skips the layout pass of the
+      // rectangle form, which dominates the cost of a frame.
+      const QString str = Q(VtCellText(e, c));
+      if (!str.isEmpty()) {
+        p.setPen(text);
+        p.setClipRect(textRect);
+        const int tx = c == VtColSize ? textRect.right() + 1 - fm.horizontalAdvance(str) : textRect.left();
+        p.drawText(tx, baseline + y, str);
+        p.setClipping(false);
+      }
     }
     if (isCursor && rowLeft < rowRight) {
       QPen pen(QColor(128, 128, 128));

@@ -102,7 +102,11 @@ class TVtFileListView : public QAbstractScrollArea {
   bool FSuppressCursor = false;
   int32_t FClickCursor = -1;
   int32_t FClickItem = -1;
+  void UpdateRow(int entry);
   int FRowHeight = 20;
+  uint64_t FDrawnGeneration = ~uint64_t(0);
+  int FDrawnCursor = -1;
+  int FDrawnTop = -1;
   int FCurrentRow = 0;  // grid row (0 = header)
   bool FFitting = false;
 };
