@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "vtclock.h"
+#include "vtcomments.h"
 #include "vtmask.h"
 #include "vtstrings.h"
 
@@ -192,6 +193,7 @@ void TVtFilePanelModel::LoadEntries() {
         std::string name(n);
         if (!AcceptEntry(name, isDir, (attrs & VtFaHidden) != 0, st.st_mode)) continue;
         auto e = std::make_unique<TVtFileEntry>();
+        if (FReadComments) e->Comment = VtGetFileComment(VtJoinPath(FPath, name));
         e->Name = std::move(name);
         e->IsDir = isDir;
         e->Attrs = attrs;

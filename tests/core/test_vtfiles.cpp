@@ -227,3 +227,14 @@ TEST(VolumeCache, MeasuresOncePerFiveSeconds) {
   EXPECT_EQ(f, -1);
   EXPECT_FALSE(c.Get("", f, t));
 }
+
+TEST(PanelModel, ReadsCommentsOnlyWhenAsked) {
+  TVtTestTree t({"a.txt=1"});
+  if (VtTestShell("setfattr -n user.veltrane.comment -v Hallo " + VtTestQuote(t.Path("a.txt")) + " 2>/dev/null") != 0)
+    GTEST_SKIP() << "no user extended attributes on the temporary folder's file system";
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  EXPECT_EQ(m.Entry(m.IndexOfName("a.txt"))->Comment, "");
+  m.SetReadComments(true);
+  EXPECT_EQ(m.Entry(m.IndexOfName("a.txt"))->Comment, "Hallo");
+}
