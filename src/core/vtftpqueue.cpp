@@ -244,6 +244,48 @@ void VtFtpFinish(TVtFtpQueue& AQueue, TVtFtpItem* AItem, int AExitCode, std::str
     AQueue.MarkDone(AItem);
 }
 
+// ---- what the windows show ----
+
+std::string VtFtpQueueStatusText(const TVtFtpQueue& AQueue) {
+  return VtFormat("%d wartend, %d laeuft, %d fertig, %d fehlgeschlagen, %d abgebrochen", AQueue.CountPending(),
+                  AQueue.CountRunning(), AQueue.CountDone(), AQueue.CountFailed(), AQueue.CountAborted());
+}
+
+TVtFtpDirection VtFtpGuessDirection(std::string_view ASource, std::string_view ATarget, TVtFtpDirection ACurrent) {
+  if (VtFtpIsRemoteUrl(ASource)) return fdDownload;
+  if (VtFtpIsRemoteUrl(ATarget)) return fdUpload;
+  return ACurrent;
+}
+
+bool VtFtpCheckEntry(std::string_view ASource, std::string_view ATarget, TVtFtpDirection ADirection,
+                     std::string& AError, bool& AFocusTarget) {
+  std::string src = VtTrim(ASource), dst = VtTrim(ATarget);
+  AError.clear();
+  AFocusTarget = false;
+  if (ADirection == fdUpload) {
+    if (!VtFtpIsRemoteUrl(dst)) {
+      AError = "Das Ziel muss eine ftp://- oder sftp://-Adresse sein.";
+      AFocusTarget = true;
+    } else if (src.empty()) {
+      AError = "Bitte die lokale Quelldatei angeben.";
+    }
+  } else {
+    if (!VtFtpIsRemoteUrl(src)) {
+      AError = "Die Quelle muss eine ftp://- oder sftp://-Adresse sein.";
+    } else if (dst.empty()) {
+      AError = "Bitte die lokale Zieldatei angeben.";
+      AFocusTarget = true;
+    }
+  }
+  return AError.empty();
+}
+
+std::string VtFtpExistingFileQuestion(const std::string& ALocalPath) {
+  return "Die Zieldatei existiert schon:\n" + ALocalPath +
+         "\n\n\"Ueberschreiben\" holt die Datei neu, \"Fortsetzen\" setzt den Download an der vorhandenen "
+         "Datei fort.";
+}
+
 // ---- persistence ----
 
 void VtFtpQueueEncode(const TVtFtpQueue& AQueue, std::vector<std::string>& AOut) {

@@ -105,6 +105,18 @@ void VtFtpFinish(TVtFtpQueue& AQueue, TVtFtpItem* AItem, int AExitCode, std::str
 // The first line of a text, trimmed; AFallback when it is empty.
 std::string VtFtpFirstLine(std::string_view AText, std::string_view AFallback);
 
+// What the transfer windows show and check, so that they only collect input:
+// the status line ("%d wartend, %d laeuft, ..."), the direction an entry
+// takes from its fields (a remote source downloads, a remote target
+// uploads, else it stays), the check of a new entry (false with the message
+// and whether the target field is the one to correct), and the question
+// before a download overwrites or continues an existing file.
+std::string VtFtpQueueStatusText(const TVtFtpQueue& AQueue);
+TVtFtpDirection VtFtpGuessDirection(std::string_view ASource, std::string_view ATarget, TVtFtpDirection ACurrent);
+bool VtFtpCheckEntry(std::string_view ASource, std::string_view ATarget, TVtFtpDirection ADirection,
+                     std::string& AError, bool& AFocusTarget);
+std::string VtFtpExistingFileQuestion(const std::string& ALocalPath);
+
 // Pending items as lines "N.src=...", "N.dst=...", "N.dir=up|down".
 void VtFtpQueueEncode(const TVtFtpQueue& AQueue, std::vector<std::string>& AOut);
 void VtFtpQueueDecode(TVtFtpQueue& AQueue, const std::vector<std::string>& ALines);

@@ -225,6 +225,42 @@ TEST(FtpQueue, IniRoundTripKeepsAddressesButNoPassword) {
   EXPECT_EQ(q2.Item(1)->Direction, fdUpload);
 }
 
+TEST(FtpQueue, WhatTheWindowsShowAndCheck) {
+  TVtFtpQueue q;
+  q.Add("ftp://h/a", "/tmp/a", fdDownload);
+  q.MarkFailed(q.Add("ftp://h/b", "/tmp/b", fdDownload), "x");
+  EXPECT_EQ(VtFtpQueueStatusText(q), "1 wartend, 0 laeuft, 0 fertig, 1 fehlgeschlagen, 0 abgebrochen");
+
+  EXPECT_EQ(VtFtpGuessDirection(" FTP://h/a", "sftp://h/b", fdUpload), fdDownload);
+  EXPECT_EQ(VtFtpGuessDirection("/tmp/a", "sftp://h/b", fdDownload), fdUpload);
+  EXPECT_EQ(VtFtpGuessDirection("/tmp/a", "/tmp/b", fdUpload), fdUpload);
+
+  struct {
+    const char* Source;
+    const char* Target;
+    TVtFtpDirection Dir;
+    const char* Error;
+    bool FocusTarget;
+  } rows[] = {
+      {"/tmp/a", "http://h/a", fdUpload, "Das Ziel muss eine ftp://- oder sftp://-Adresse sein.", true},
+      {" ", "ftp://h/", fdUpload, "Bitte die lokale Quelldatei angeben.", false},
+      {"/tmp/a", "ftp://h/", fdUpload, "", false},
+      {"/tmp/a", "/tmp/b", fdDownload, "Die Quelle muss eine ftp://- oder sftp://-Adresse sein.", false},
+      {"sftp://h/a", "", fdDownload, "Bitte die lokale Zieldatei angeben.", true},
+      {"sftp://h/a", "/tmp/a", fdDownload, "", false},
+  };
+  for (const auto& r : rows) {
+    std::string err;
+    bool focusTarget = !r.FocusTarget;
+    EXPECT_EQ(VtFtpCheckEntry(r.Source, r.Target, r.Dir, err, focusTarget), *r.Error == 0) << r.Source;
+    EXPECT_EQ(err, r.Error);
+    EXPECT_EQ(focusTarget, r.FocusTarget) << r.Source;
+  }
+  EXPECT_EQ(VtFtpExistingFileQuestion("/tmp/a.iso"),
+            "Die Zieldatei existiert schon:\n/tmp/a.iso\n\n\"Ueberschreiben\" holt die Datei neu, "
+            "\"Fortsetzen\" setzt den Download an der vorhandenen Datei fort.");
+}
+
 // ---- against real servers on 127.0.0.1 ----
 
 namespace {
