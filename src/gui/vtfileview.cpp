@@ -384,6 +384,18 @@ void TVtFileListView::resizeEvent(QResizeEvent* e) {
   UpdateScrollBars();
 }
 
+// The viewport gets its final size only after the area's own resize event, so
+// the columns are fitted again once the viewport itself has been resized.
+bool TVtFileListView::viewportEvent(QEvent* e) {
+  const bool r = QAbstractScrollArea::viewportEvent(e);
+  if (e->type() == QEvent::Resize) {
+    LayoutHeader();
+    FitColumns();
+    UpdateScrollBars();
+  }
+  return r;
+}
+
 void TVtFileListView::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
   if (e->type() == QEvent::FontChange) {

@@ -76,6 +76,7 @@ class TVtFileListView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent*) override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
   void ApplyRowHeight();

@@ -100,13 +100,18 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FStatus = new QStatusBar(this);
   FStatus->setObjectName(QStringLiteral("StatusBar"));
   FStatus->setSizeGripEnabled(false);
+  // The three parts are placed by hand inside one host so that their widths
+  // follow the bar's width and never feed back into the window's minimum size.
+  FStatusHost = new QWidget(FStatus);
+  FStatusHost->setMinimumWidth(0);
+  FStatusHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   for (int i = 0; i < 3; ++i) {
-    FStatusParts[i] = new QLabel(FStatus);
+    FStatusParts[i] = new QLabel(FStatusHost);
     FStatusParts[i]->setObjectName(QStringLiteral("StatusPart%1").arg(i));
-    FStatusParts[i]->setMinimumWidth(0);
-    FStatus->addWidget(FStatusParts[i], i == 2 ? 1 : 0);
+    FStatusParts[i]->setFrameShape(QFrame::StyledPanel);
   }
-  FStatus->installEventFilter(this);
+  FStatus->addWidget(FStatusHost, 1);
+  FStatusHost->installEventFilter(this);
   setStatusBar(FStatus);
   VtSetQuestionsParent(this);
 }
@@ -246,14 +251,15 @@ void TVtMainForm::UpdateStatus() {
 QString TVtMainForm::StatusPart(int i) const { return (i >= 0 && i < 3) ? FStatusParts[i]->text() : QString(); }
 
 void TVtMainForm::SyncStatusPanels() {
-  const int w = FStatus->width();
+  const int w = FStatusHost->width();
+  const int h = FStatusHost->height();
   if (w <= 0) return;
   const int half = w / 2;
   int msg = half >= 380 ? 220 : half - 160;
   if (msg < 0) msg = 0;
-  FStatusParts[0]->setFixedWidth(half);
-  FStatusParts[1]->setFixedWidth(half - msg);
-  FStatusParts[2]->setFixedWidth(msg);
+  FStatusParts[0]->setGeometry(0, 0, half, h);
+  FStatusParts[1]->setGeometry(half, 0, half - msg, h);
+  FStatusParts[2]->setGeometry(2 * half - msg, 0, msg, h);
 }
 
 void TVtMainForm::VtPanelsResize() {
@@ -264,7 +270,7 @@ void TVtMainForm::VtPanelsResize() {
 bool TVtMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == FPanelsArea) VtPanelsResize();
-    else if (watched == FStatus) SyncStatusPanels();
+    else if (watched == FStatusHost) SyncStatusPanels();
   }
   return QMainWindow::eventFilter(watched, event);
 }

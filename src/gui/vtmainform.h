@@ -75,5 +75,6 @@ class TVtMainForm : public QMainWindow {
   TVtFileListView* FRightView = nullptr;
   QLineEdit* FCmdLine = nullptr;
   QStatusBar* FStatus = nullptr;
+  QWidget* FStatusHost = nullptr;
   QLabel* FStatusParts[3] = {nullptr, nullptr, nullptr};
 };
