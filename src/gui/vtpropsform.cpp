@@ -1,0 +1,116 @@
+#include "vtpropsform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "vtdatetime.h"
+#include "vtfiles.h"
+#include "vtquestions.h"
+#include "vtstrings.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Busy cursor for the length of a scope.
+struct TBusy {
+  TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusy() { QApplication::restoreOverrideCursor(); }
+};
+
+const char* kHashNotYet = "Pruefsumme: noch nicht berechnet";
+}  // namespace
+
+TVtPropertiesForm::TVtPropertiesForm(QWidget* AOwner) : QDialog(AOwner) {
+  setWindowTitle(QStringLiteral("Eigenschaften"));
+  setWindowFlag(Qt::Tool);
+  setFixedSize(520, 320);
+
+  FInfoLabel = new QLabel(this);
+  FInfoLabel->setObjectName("lblInfo");
+  FInfoLabel->setGeometry(12, 10, 490, 120);
+  FInfoLabel->setWordWrap(true);
+  FInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FInfoLabel->setTextFormat(Qt::PlainText);
+  FInfoLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  FReadOnly = new QCheckBox(QStringLiteral("Schreibgeschuetzt"), this);
+  FReadOnly->setObjectName("chkReadOnly");
+  FReadOnly->setGeometry(12, 136, 240, 22);
+
+  FHashLabel = new QLabel(QString::fromLatin1(kHashNotYet), this);
+  FHashLabel->setObjectName("lblHash");
+  FHashLabel->setGeometry(12, 164, 490, 40);
+  FHashLabel->setWordWrap(true);
+  FHashLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FHashLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto button = [this](const char* name, const char* text, int left, int width) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(name);
+    b->setGeometry(left, 210, width, 26);
+    b->setAutoDefault(false);
+    return b;
+  };
+  FMd5 = button("btnMd5", "MD5", 12, 90);
+  FSha1 = button("btnSha1", "SHA1", 108, 90);
+  FSize = button("btnSize", "Groesse berechnen", 204, 150);
+  FClose = button("btnClose", "Schliessen", 404, 90);
+
+  // clicked() fires for the user's toggles only, never for setChecked().
+  connect(FReadOnly, &QCheckBox::clicked, this, &TVtPropertiesForm::ReadOnlyClicked);
+  connect(FMd5, &QPushButton::clicked, this, [this] { ShowHash(dgMd5); });
+  connect(FSha1, &QPushButton::clicked, this, [this] { ShowHash(dgSha1); });
+  connect(FSize, &QPushButton::clicked, this, &TVtPropertiesForm::ShowDirSize);
+  connect(FClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TVtPropertiesForm::LoadPath(const std::string& APath) {
+  FPath = APath;
+  FInfo = VtPropsOf(APath);
+  {
+    QSignalBlocker block(FReadOnly);
+    FReadOnly->setChecked(VtIsReadOnly(APath));
+  }
+  FReadOnly->setEnabled(!FInfo.IsDir);
+  std::string text = "Name: " + FInfo.Name + "\n";
+  if (FInfo.IsDir) text += "Art: Verzeichnis\n";
+  else if (FInfo.IsSymlink) text += "Art: Verweis auf eine Datei\n";
+  else text += "Groesse: " + VtFormatSize(FInfo.Size) + " Bytes (" + std::to_string(FInfo.Size) + ")\n";
+  text += "Geaendert: " + VtFormatDateTime(FInfo.Modified) + "\n";
+  text += "Zugegriffen: " + VtFormatDateTime(FInfo.Accessed) + "\n";
+  text += "Erzeugt (ctime): " + VtFormatDateTime(FInfo.Changed);
+  FInfoLabel->setText(Q(text));
+  FHashLabel->setText(QString::fromLatin1(kHashNotYet));
+}
+
+void TVtPropertiesForm::ShowPath(const std::string& APath) {
+  LoadPath(APath);
+  exec();
+}
+
+void TVtPropertiesForm::ReadOnlyClicked(bool AChecked) {
+  if (VtSetReadOnly(FPath, AChecked)) {
+    FInfo.Attrs = VtPropsOf(FPath).Attrs;
+    return;
+  }
+  VtQuestions().ShowMessage("Attribut konnte nicht gesetzt werden: " + FPath);
+  QSignalBlocker block(FReadOnly);
+  FReadOnly->setChecked(VtIsReadOnly(FPath));  // show the state the file really has
+}
+
+void TVtPropertiesForm::ShowHash(TVtDigestKind AKind) {
+  TBusy busy;
+  std::string err;
+  std::string digest = FInfo.IsDir ? "" : VtFileHash(FPath, AKind, {}, {}, &err);
+  FHashLabel->setText(Q(VtDigestName(AKind) + ": " + (digest.empty() ? err : digest)));
+}
+
+void TVtPropertiesForm::ShowDirSize() {
+  TBusy busy;
+  int32_t files = 0, dirs = 0;
+  int64_t total = VtDirStats(FPath, true, files, dirs);
+  FHashLabel->setText(Q(VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str())));
+}

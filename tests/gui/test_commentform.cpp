@@ -1,0 +1,116 @@
+// The comment window, driven headless.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QtTest>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include "vtcommentform.h"
+#include "vtcomments.h"
+#include "vtguiquestions.h"
+#include "vttesttree.h"
+
+namespace {
+QPlainTextEdit* Memo(TVtCommentForm& f) { return f.findChild<QPlainTextEdit*>("memComment"); }
+void Click(TVtCommentForm& f, const char* name) { QTest::mouseClick(f.findChild<QPushButton*>(name), Qt::LeftButton); }
+std::string Stored(const std::string& path) {
+  std::string out;
+  VtTestShell("getfattr --only-values -n user.veltrane.comment " + VtTestQuote(path) + " 2>/dev/null", &out);
+  return out;
+}
+}  // namespace
+
+class TestCommentForm : public QObject {
+  Q_OBJECT
+ private slots:
+  void typedTwoLineCommentIsSaved() {
+    TVtTestTree t({"f.txt=x"});
+    TVtCommentForm f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kommentar bearbeiten"));
+    QCOMPARE(f.size(), QSize(480, 320));
+    bool result = false;
+    QTimer::singleShot(0, &f, [&] {
+      QCOMPARE(f.findChild<QLabel*>("lblHeading")->text().toStdString(), "Kommentar fuer: " + t.Path("f.txt"));
+      QTest::keyClicks(Memo(f), QStringLiteral("erste Zeile"));
+      QTest::keyClick(Memo(f), Qt::Key_Return);
+      QTest::keyClicks(Memo(f), QStringLiteral("zweite"));
+      Memo(f)->insertPlainText(QStringLiteral(" – Zeile"));  // keyClicks takes ASCII only
+      Click(f, "btnSave");
+    });
+    result = f.Run(t.Path("f.txt"));
+    QVERIFY(result);
+    QCOMPARE(Stored(t.Path("f.txt")), std::string("erste Zeile\nzweite – Zeile"));
+  }
+
+  void existingCommentIsShownAndCanBeCleared() {
+    TVtTestTree t({"f=x"});
+    QCOMPARE(VtTestShell("setfattr -n user.veltrane.comment -v 'alt' " + VtTestQuote(t.Path("f"))), 0);
+    TVtCommentForm f;
+    QString shown;
+    QTimer::singleShot(0, &f, [&] {
+      shown = Memo(f)->toPlainText();
+      Click(f, "btnClear");
+    });
+    QVERIFY(f.Run(t.Path("f")));
+    QCOMPARE(shown, QStringLiteral("alt"));
+    QCOMPARE(Stored(t.Path("f")), std::string());
+    // Clearing a file without a comment closes with OK as well.
+    QTimer::singleShot(0, &f, [&] { Click(f, "btnClear"); });
+    QVERIFY(f.Run(t.Path("f")));
+  }
+
+  void cancelKeepsTheComment() {
+    TVtTestTree t({"f=x"});
+    VtSetFileComment(t.Path("f"), "bleibt");
+    TVtCommentForm f;
+    QTimer::singleShot(0, &f, [&] {
+      Memo(f)->setPlainText("anders");
+      Click(f, "btnCancel");
+    });
+    QVERIFY(!f.Run(t.Path("f")));
+    QCOMPARE(Stored(t.Path("f")), std::string("bleibt"));
+  }
+
+  void untouchedCommentKeepsItsBytes() {
+    TVtTestTree t({"f=x"});
+    std::string raw = "ab\xff\xfe";  // not UTF-8
+    VtSetFileComment(t.Path("f"), raw);
+    TVtCommentForm f;
+    f.LoadPath(t.Path("f"));
+    Click(f, "btnSave");
+    QCOMPARE(VtGetFileComment(t.Path("f")), raw);
+  }
+
+  // ramfs refuses user attributes; it is mounted in a private mount namespace
+  // of this test process (tests run as root), so nothing leaks to the machine.
+  void unsupportedFileSystemWarnsAndStaysOpen() {
+    TVtTestTree t({"mnt/"});
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", t.Path("mnt").c_str(), "ramfs", 0, nullptr) != 0)
+      QSKIP("cannot mount ramfs here");
+    VtTestWriteFile(t.Path("mnt/f"), "x");
+    TVtScriptGuard script;
+    TVtCommentForm f;
+    f.LoadPath(t.Path("mnt/f"));
+    QCOMPARE(f.findChild<QLabel*>("lblHeading")->text().toStdString(),
+             "Kommentar fuer: " + t.Path("mnt/f") +
+                 "  —  ACHTUNG: Dieses Dateisystem unterstuetzt keine Kommentare (erweiterte Attribute). "
+                 "Speichern wird hier fehlschlagen.");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    Memo(f)->setPlainText("geht nicht");
+    Click(f, "btnSave");
+    QVERIFY(f.isVisible());
+    QCOMPARE(script.Q().Messages(),
+             std::vector<std::string>{"Kommentar konnte nicht gespeichert werden.\nDas Dateisystem unterstuetzt "
+                                      "erweiterte Attribute (user.*) hier vermutlich nicht — z. B. FAT-USB-Stick "
+                                      "oder Netzfreigabe ohne xattr-Unterstuetzung."});
+    f.close();
+    umount(t.Path("mnt").c_str());
+  }
+};
+
+QTEST_MAIN(TestCommentForm)
+#include "test_commentform.moc"

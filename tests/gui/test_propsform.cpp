@@ -1,0 +1,108 @@
+// The properties window, driven headless.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QtTest>
+#include <sys/stat.h>
+
+#include "vtguiquestions.h"
+#include "vtpropsform.h"
+#include "vttesttree.h"
+
+namespace {
+QString Text(TVtPropertiesForm& f, const char* name) { return f.findChild<QLabel*>(name)->text(); }
+void Click(TVtPropertiesForm& f, const char* name) { QTest::mouseClick(f.findChild<QAbstractButton*>(name), Qt::LeftButton); }
+mode_t ModeOf(const std::string& p) {
+  struct stat st;
+  stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+std::string ToolDigest(const std::string& tool, const std::string& path) {
+  std::string out;
+  VtTestShell(tool + " " + VtTestQuote(path), &out);
+  return out.substr(0, out.find(' '));
+}
+}  // namespace
+
+class TestPropsForm : public QObject {
+  Q_OBJECT
+ private slots:
+  void fileShowsSizeDatesAndDigests() {
+    TVtTestTree t({"data.bin#1234567"});
+    TVtPropertiesForm f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Eigenschaften"));
+    QCOMPARE(f.size(), QSize(520, 320));
+    f.LoadPath(t.Path("data.bin"));
+    QStringList lines = Text(f, "lblInfo").split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("Name: data.bin"));
+    QCOMPARE(lines[1], QStringLiteral("Groesse: 1.234.567 Bytes (1234567)"));
+    QVERIFY(QRegularExpression("^Geaendert: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(lines[2]).hasMatch());
+    QVERIFY(lines[3].startsWith("Zugegriffen: 20"));
+    QVERIFY(lines[4].startsWith("Erzeugt (ctime): 20"));
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
+    QVERIFY(f.findChild<QCheckBox*>("chkReadOnly")->isEnabled());
+
+    Click(f, "btnMd5");
+    QCOMPARE(Text(f, "lblHash").toStdString(), "MD5: " + ToolDigest("md5sum", t.Path("data.bin")));
+    Click(f, "btnSha1");
+    QCOMPARE(Text(f, "lblHash").toStdString(), "SHA1: " + ToolDigest("sha1sum", t.Path("data.bin")));
+    f.LoadPath(t.Path("data.bin"));
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
+  }
+
+  void readOnlyToggleChangesPermissionsOnlyWhenClicked() {
+    TVtTestTree t({"f=x@0664"});
+    TVtScriptGuard script;
+    TVtPropertiesForm f;
+    f.LoadPath(t.Path("f"));
+    auto* box = f.findChild<QCheckBox*>("chkReadOnly");
+    QVERIFY(!box->isChecked());
+    QCOMPARE(ModeOf(t.Path("f")), mode_t(0664));  // loading changes nothing
+    Click(f, "chkReadOnly");
+    QCOMPARE(ModeOf(t.Path("f")), mode_t(0444));
+    QVERIFY(f.Info().Attrs & VtAttrReadOnly);
+    Click(f, "chkReadOnly");
+    QCOMPARE(ModeOf(t.Path("f")), mode_t(0644));
+
+    f.LoadPath(t.Path("f"));
+    VtTestShell("rm " + VtTestQuote(t.Path("f")));
+    Click(f, "chkReadOnly");
+    QCOMPARE(script.Q().Messages(), std::vector<std::string>{"Attribut konnte nicht gesetzt werden: " + t.Path("f")});
+    QVERIFY(!box->isChecked());
+  }
+
+  void directoryAndDanglingLink() {
+    TVtTestTree t({"d/a#10", "d/b#20", "d/empty/", "dead->nowhere"});
+    TVtPropertiesForm f;
+    f.LoadPath(t.Path("d"));
+    QCOMPARE(Text(f, "lblInfo").split('\n')[1], QStringLiteral("Art: Verzeichnis"));
+    QVERIFY(!f.findChild<QCheckBox*>("chkReadOnly")->isEnabled());
+    Click(f, "btnSize");
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("Rekursiv: 2 Dateien, 1 Verzeichnisse, 30"));
+    Click(f, "btnMd5");
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("MD5: "));
+
+    f.LoadPath(t.Path("dead"));
+    QCOMPARE(Text(f, "lblInfo").split('\n')[1], QStringLiteral("Art: Verweis auf eine Datei"));
+    f.LoadPath("/");
+    QCOMPARE(Text(f, "lblInfo").split('\n')[0], QStringLiteral("Name: /"));
+  }
+
+  void showPathIsModalAndClosesWithSchliessen() {
+    TVtTestTree t({"x=1"});
+    TVtPropertiesForm f;
+    bool seen = false;
+    QTimer::singleShot(0, &f, [&] {
+      seen = f.isVisible() && f.isModal();
+      Click(f, "btnClose");
+    });
+    f.ShowPath(t.Path("x"));
+    QVERIFY(seen);
+    QVERIFY(!f.isVisible());
+  }
+};
+
+QTEST_MAIN(TestPropsForm)
+#include "test_propsform.moc"
