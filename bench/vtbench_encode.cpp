@@ -4,6 +4,7 @@
 
 #include "vtbench.h"
 #include "vtfilestream.h"
+#include "vtmask.h"
 #include "vtsplit.h"
 #include "vtuue.h"
 #include "vtyenc.h"
@@ -22,7 +23,7 @@ int Run(const std::vector<std::string>& args) {
     TVtEncodeKind k = kind == "uue" ? ekUUE : kind == "xxe" ? ekXXE : ekMIME;
     if (kind != "b64" && kind != "uue" && kind != "xxe") return 2;
     const char* ext = k == ekUUE ? ".UUE" : k == ekXXE ? ".XXE" : ".B64";
-    ok = VtEncodeFile(args[1], args[2] + "/" + VtFileNameOf(args[1]) + ext, k, err);
+    ok = VtEncodeFile(args[1], args[2] + "/" + VtLastPathPart(args[1]) + ext, k, err);
   }
   if (!ok) std::fprintf(stderr, "%s\n", err.c_str());
   return ok ? 0 : 1;

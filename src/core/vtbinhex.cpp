@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vtfilestream.h"
+#include "vtmask.h"
 #include "vtstrings.h"
 #include "vtuue.h"
 
@@ -227,7 +228,7 @@ bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string&
     AErr = "Datei zu gross fuer BinHex: " + ASource;
     return false;
   }
-  std::string name = VtFileNameOf(ASource).substr(0, 15);
+  std::string name = VtLastPathPart(ASource).substr(0, 15);
   std::string fork;
   fork += '\0';
   fork += '\1';
@@ -318,7 +319,7 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
     if (dest.empty()) dest = VtFolderOf(ASource);
     if (dest.empty()) dest = ".";
     if (name.empty()) {
-      name = VtFileNameOf(ASource);
+      name = VtLastPathPart(ASource);
       if (VtEndsWithText(name, ".hqx")) name.resize(name.size() - 4);
     }
     for (char& c : name)

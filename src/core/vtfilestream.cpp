@@ -9,19 +9,14 @@
 #include <cstring>
 #include <random>
 
+#include "vtmask.h"
+
 namespace {
 constexpr size_t kReadChunk = 1 << 20;
 }
 
 std::string VtIoErrorText(const char* what, const std::string& path) {
   return std::string(what) + ": " + path + " (" + std::strerror(errno) + ")";
-}
-
-std::string VtFileNameOf(const std::string& path) {
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  size_t s = p.rfind('/');
-  return s == std::string::npos ? p : p.substr(s + 1);
 }
 
 std::string VtFolderOf(const std::string& path) {
@@ -31,10 +26,8 @@ std::string VtFolderOf(const std::string& path) {
 }
 
 std::string VtFileExtOf(const std::string& path) {
-  std::string name = VtFileNameOf(path);
-  size_t d = name.rfind('.');
-  if (d == std::string::npos || d == 0) return "";
-  return name.substr(d);
+  std::string name = VtLastPathPart(path);
+  return name.substr(VtBaseOf(name).size());
 }
 
 bool VtIsFolder(const std::string& path) {

@@ -14,8 +14,6 @@
 
 // "<what>: <path> (<system message>)" for the current errno.
 std::string VtIoErrorText(const char* what, const std::string& path);
-// Last component of a path ("/a/b" -> "b"); a trailing "/" is ignored.
-std::string VtFileNameOf(const std::string& path);
 // Everything before the last "/" ("" for a bare name, "/" for "/x").
 std::string VtFolderOf(const std::string& path);
 // Extension of the last component including the dot, "" when there is none

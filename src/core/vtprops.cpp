@@ -11,19 +11,12 @@
 #include <vector>
 
 #include "vtfilestream.h"
+#include "vtmask.h"
 
 namespace {
 
 // Large reads keep the digest loop bound by the hash, not by system calls.
 constexpr size_t kHashChunk = 256 * 1024;
-
-std::string PropsName(const std::string& path) {
-  std::string p = path;
-  if (!p.empty() && p.back() == '/') p.pop_back();
-  size_t s = p.rfind('/');
-  std::string name = s == std::string::npos ? p : p.substr(s + 1);
-  return name.empty() ? path : name;
-}
 
 int64_t WalkDir(int dirfd, const std::string& path, bool recurse, int32_t& files, int32_t& dirs,
                 const TVtPropsProgress& progress, const TVtPropsCancel& cancel) {
@@ -69,7 +62,7 @@ std::string VtDigestName(TVtDigestKind AKind) { return AKind == dgSha1 ? "SHA1" 
 
 TVtPropsInfo VtPropsOf(const std::string& APath) {
   TVtPropsInfo r;
-  r.Name = PropsName(APath);
+  r.Name = APath.empty() ? "" : VtLastPathPart(APath);
   if (!r.Name.empty() && r.Name[0] == '.' && r.Name != "." && r.Name != "..")
     r.Attrs |= VtAttrHidden;
   struct stat st;

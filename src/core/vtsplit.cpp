@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vtfilestream.h"
+#include "vtmask.h"
 #include "vtstrings.h"
 
 namespace {
@@ -88,7 +89,7 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
   if (AOutParts) AOutParts->clear();
   TVtFileReader in;
   if (!in.Open(ASource, AErr)) return false;
-  std::string base = (dir == "/" ? "" : dir) + "/" + VtFileNameOf(ASource);
+  std::string base = (dir == "/" ? "" : dir) + "/" + VtLastPathPart(ASource);
   std::vector<char> buf(kCopyBlock);
   int64_t total = 0;
   // Read one block ahead so that the part that takes the last byte is the last part.
@@ -152,7 +153,7 @@ bool VtCollectSplitParts(const std::string& AFirstPart, std::vector<std::string>
   // A later part behind the stop means the set has a hole (or more than 999
   // parts): joining what was found would give a silently truncated file.
   int32_t found = int32_t(AOutParts.size());
-  std::string dir = VtFolderOf(base), prefix = VtFileNameOf(base) + ".";
+  std::string dir = VtFolderOf(base), prefix = VtLastPathPart(base) + ".";
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return true;
   int64_t beyond = -1;

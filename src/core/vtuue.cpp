@@ -6,6 +6,7 @@
 
 #include "vtbase64.h"
 #include "vtfilestream.h"
+#include "vtmask.h"
 #include "vtstrings.h"
 
 namespace {
@@ -154,7 +155,7 @@ bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
                   std::string& AErr) {
   if (AKind == ekMIME) return VtTransformFile(ASource, ADest, AErr, VtBase64EncodeStream);
   return VtTransformFile(ASource, ADest, AErr, [&](TVtFileReader& in, TVtOutputFile& out, std::string& err) {
-    return EncodeUU(in, out, VtFileNameOf(ASource), AKind == ekUUE ? UUEncodeChar : XXEncodeChar, err);
+    return EncodeUU(in, out, VtLastPathPart(ASource), AKind == ekUUE ? UUEncodeChar : XXEncodeChar, err);
   });
 }
 
@@ -170,7 +171,7 @@ bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
   std::string outPath = ADest;
   if (VtIsFolder(ADest) || VtFileExtOf(ADest).empty()) {
     std::string file = VtSafeDecodedName(name);
-    if (file.empty()) file = VtFileNameOf(ASource);
+    if (file.empty()) file = VtLastPathPart(ASource);
     for (const char* ext : {".UUE", ".XXE", ".B64"})
       if (VtEndsWithText(file, ext)) {
         file.resize(file.size() - 4);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "vtfilestream.h"
+#include "vtmask.h"
 #include "vtstrings.h"
 #include "vtuue.h"
 
@@ -306,7 +307,7 @@ bool ReadCheckedPart(const std::string& path, bool first, TYEncPart& part, std::
     return false;
   }
   if (!YEncParsePart(std::move(bytes), part, err)) return false;
-  std::string name = VtFileNameOf(path);
+  std::string name = VtLastPathPart(path);
   if (!part.HasEnd) {
     err = "Schlusszeile \"=end\" fehlt in " + name;
     return false;
@@ -389,7 +390,7 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
     partSize = APartSize;
     count = (total + APartSize - 1) / APartSize;
   }
-  std::string name = VtFileNameOf(ASource);
+  std::string name = VtLastPathPart(ASource);
   std::string headName = name;
   for (char& c : headName)
     if (c == '\r' || c == '\n') c = '_';
@@ -508,7 +509,7 @@ bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::
     }
     TYEncPart p;
     if (!(ok = ReadCheckedPart(path, false, p, AErr))) break;
-    std::string fname = VtFileNameOf(path);
+    std::string fname = VtLastPathPart(path);
     const TYEncHeader& h = p.Head;
     int64_t got = int64_t(p.Data.size());
     if (h.Part != i)
