@@ -1,0 +1,554 @@
+#include "vt7zip.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "vtarchivefs.h"
+#include "vtprocess.h"
+#include "vtstrings.h"
+
+namespace {
+std::string GConfiguredPath;
+std::function<bool()> GCancelled;
+std::string GLastError;
+
+bool ContainsDotDot(const std::string& name) {
+  for (const auto& part : VtSplit(name, '/'))
+    if (part == "..") return true;
+  return false;
+}
+
+std::string NormalizePath(std::string s) {
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  size_t i = 0;
+  while (s.size() - i >= 2 && s[i] == '/') ++i;
+  return s.substr(i);
+}
+
+std::string StripTrailingSlashes(std::string s) {
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string AbsolutePath(const std::string& p) {
+  if (!p.empty() && p[0] == '/') return p;
+  char buf[4096];
+  std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
+  return cwd == "/" ? "/" + p : cwd + "/" + p;
+}
+
+std::string CurrentDir() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? buf : "/";
+}
+
+enum TPasswordUse { pwNone, pwAnswer, pwCreate };
+
+// Runs 7-Zip with the arguments; the exit code, or -1 when it did not run to
+// its end. A password goes to standard input: once as the answer to 7-Zip's
+// question, twice (entered and confirmed) when creating with "-p".
+int Run7z(const std::vector<std::string>& args, std::string& output, int timeoutSec,
+          const std::string& workDir = "", const std::string& password = "", TPasswordUse pw = pwNone) {
+  output.clear();
+  std::string bin = Vt7zBinary();
+  if (bin.empty()) {
+    GLastError = "7-Zip ist nicht installiert.";
+    return -1;
+  }
+  std::vector<std::string> argv{bin};
+  argv.insert(argv.end(), args.begin(), args.end());
+  TVtProcessOptions opt;
+  opt.WorkDir = workDir;
+  opt.Env = {"LC_ALL=C.UTF-8"};
+  if (pw != pwNone && !password.empty()) {
+    opt.Stdin = siData;
+    opt.StdinData = password + "\n";
+    if (pw == pwCreate) opt.StdinData += password + "\n";
+  }
+  if (timeoutSec > 0) opt.TimeLimitMs = int64_t(timeoutSec) * 1000;
+  else opt.Cancelled = GCancelled;
+  TVtProcessResult r = VtRunProcess(argv, opt);
+  output = std::move(r.Output);
+  if (!r.Started || r.TimedOut || r.Cancelled) {
+    GLastError = r.Error.empty() ? "7-Zip konnte nicht gestartet werden." : r.Error;
+    return -1;
+  }
+  if (r.ExitCode != 0) GLastError = "7-Zip meldet Fehler (Code " + std::to_string(r.ExitCode) + ").";
+  return r.ExitCode;
+}
+
+// Streams one member's data ("e -so") into fd; true on exit code 0.
+bool StreamMember(const std::string& archive, const std::string& name, int fd, const std::string& password) {
+  std::string bin = Vt7zBinary();
+  if (bin.empty()) return false;
+  TVtProcessOptions opt;
+  opt.Env = {"LC_ALL=C.UTF-8"};
+  opt.MergeStderr = false;
+  opt.Stderr = omNull;
+  if (!password.empty()) {
+    opt.Stdin = siData;
+    opt.StdinData = password + "\n";
+  }
+  TVtProcess p;
+  if (!p.Start({bin, "e", "-so", "-y", "-spd", "--", archive, name}, opt)) {
+    GLastError = p.LastError();
+    return false;
+  }
+  bool ok = true, more = true;
+  while (more) {
+    p.WaitEvent(200);
+    std::string chunk;
+    more = p.ReadAvailable(chunk);
+    if (ok && !chunk.empty() && !VtArchWriteAll(fd, chunk.data(), chunk.size())) {
+      GLastError = "Schreibfehler: " + VtArchErrno(errno);
+      ok = false;
+    }
+    if (!ok || (GCancelled && GCancelled())) {
+      p.Kill(SIGKILL);
+      ok = false;
+      break;
+    }
+  }
+  int code = p.Wait();
+  if (ok && code != 0) GLastError = "7-Zip meldet Fehler (Code " + std::to_string(code) + ").";
+  return ok && code == 0;
+}
+
+// Writes a file member through a stream from 7-Zip, never through a path
+// 7-Zip itself creates; a failed run leaves no partial file.
+bool ExtractViaStream(const std::string& archive, const TVt7zEntry& e, const std::string& dest,
+                      const std::string& password) {
+  std::string target = dest + "/" + e.Name;
+  size_t slash = target.find_last_of('/');
+  if (!VtArchForceDirs(target.substr(0, slash))) {
+    GLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
+    return false;
+  }
+  int fd = VtArchCreateFile(target);
+  if (fd < 0) {
+    GLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
+    return false;
+  }
+  bool ok = StreamMember(archive, e.Name, fd, password);
+  if (close(fd) != 0) ok = false;
+  if (!ok) {
+    unlink(target.c_str());
+    return false;
+  }
+  if (e.Time > 0) VtArchSetFileTime(target, VtDateTimeToUnix(e.Time));
+  return true;
+}
+
+bool Refused(const TVt7zEntry& e) {
+  if (e.Unsafe || ContainsDotDot(e.Name)) {
+    GLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
+    return true;
+  }
+  if (e.IsSymlink) {
+    GLastError = "Symbolische Verknuepfung wird nicht entpackt: " + e.Name;
+    return true;
+  }
+  return false;
+}
+
+bool IsBelow(const std::string& name, const std::string& inner) {
+  return inner.empty() || name == inner || (name.size() > inner.size() && name.compare(0, inner.size(), inner) == 0 &&
+                                            name[inner.size()] == '/');
+}
+
+// Copies a tree for adding; links are copied as links, other special files
+// are left out, so nothing is followed or opened that could block.
+bool CopyTree(const std::string& src, const std::string& dst) {
+  struct stat st;
+  if (lstat(src.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    std::string target(4096, '\0');
+    ssize_t n = readlink(src.c_str(), target.data(), target.size());
+    return n >= 0 && symlink(target.substr(0, size_t(n)).c_str(), dst.c_str()) == 0;
+  }
+  if (S_ISREG(st.st_mode)) {
+    if (!VtArchCopyFile(src, dst)) return false;
+    VtArchSetFileTime(dst, st.st_mtime);
+    return true;
+  }
+  if (!S_ISDIR(st.st_mode)) return true;
+  if (mkdir(dst.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  bool ok = true;
+  if (DIR* d = opendir(src.c_str())) {
+    while (dirent* de = readdir(d)) {
+      std::string n = de->d_name;
+      if (n == "." || n == "..") continue;
+      if (!CopyTree(src + "/" + n, dst + "/" + n)) ok = false;
+    }
+    closedir(d);
+  } else {
+    ok = false;
+  }
+  return ok;
+}
+
+std::string VolumePartName(const std::string& base, int n) { return VtFormat("%s.%03d", base.c_str(), n); }
+
+// Member name relative to the packing base, as 7-Zip is to store it.
+std::string RelToBase(const std::string& base, const std::string& path) {
+  std::string b = StripTrailingSlashes(base);
+  std::string p = VtReplaceAll(StripTrailingSlashes(path), "//", "/");
+  if (!b.empty() && p == b) return ".";
+  b += "/";
+  std::string r;
+  if (b == "/" || p.size() < b.size() || p.compare(0, b.size(), b) != 0) {
+    size_t s = p.find_last_of('/');
+    r = s == std::string::npos ? p : p.substr(s + 1);
+  } else {
+    r = p.substr(b.size());
+  }
+  return r.empty() ? "." : r;
+}
+
+bool Create7z(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+              const std::string& password, int64_t volumeBytes, const std::string& type,
+              std::vector<std::string>* outParts) {
+  if (VtTrim(archive).empty() || !Vt7zAvailable()) return false;
+  std::string base = VtTrim(baseDir).empty() ? CurrentDir() : baseDir;
+  if (!VtArchIsDir(base)) {
+    GLastError = "Basisordner nicht gefunden: " + base;
+    return false;
+  }
+  std::string arc = AbsolutePath(archive);
+  size_t slash = arc.find_last_of('/');
+  std::string arcDir = slash == 0 ? "/" : arc.substr(0, slash);
+  // The new archive is built in a private folder beside the old one and only
+  // then moved into place, so a failure never costs the existing archive.
+  std::string work = VtArchMakeTempDir(arcDir, ".vt7z-work-");
+  if (work.empty()) {
+    GLastError = "Arbeitsordner nicht anlegbar in " + arcDir;
+    return false;
+  }
+  std::string built = work + "/" + arc.substr(slash + 1);
+  std::vector<std::string> args{"a", "-t" + type, "-y", "-spd"};
+  if (!password.empty()) args.push_back("-p");
+  if (volumeBytes > 0) args.push_back("-v" + std::to_string(volumeBytes) + "b");
+  args.push_back("--");
+  args.push_back(built);
+  bool any = false;
+  for (const auto& f : files) {
+    if (VtTrim(f).empty()) continue;
+    args.push_back(RelToBase(base, f));
+    any = true;
+  }
+  if (!any) args.push_back(".");
+  std::string out;
+  bool ok = Run7z(args, out, 0, base, password, pwCreate) == 0;
+  if (ok && volumeBytes <= 0) {
+    ok = VtArchIsFile(built) && VtArchReplaceFile(built, arc);
+  } else if (ok) {
+    std::vector<std::string> parts;
+    for (int i = 1; i <= 999 && VtArchIsFile(VolumePartName(built, i)); ++i) parts.push_back(VolumePartName(built, i));
+    ok = !parts.empty();
+    if (ok) {
+      for (int i = 1; i <= 999; ++i) unlink(VolumePartName(arc, i).c_str());
+      std::vector<std::string> placed;
+      for (size_t i = 0; i < parts.size() && ok; ++i) {
+        std::string to = VolumePartName(arc, int(i) + 1);
+        ok = rename(parts[i].c_str(), to.c_str()) == 0;
+        placed.push_back(to);
+      }
+      if (ok && outParts) *outParts = placed;
+    }
+  }
+  VtArchRemoveTree(work);
+  return ok;
+}
+}  // namespace
+
+void Vt7zSetConfiguredPath(const std::string& path) { GConfiguredPath = VtTrim(path); }
+std::string Vt7zConfiguredPath() { return GConfiguredPath; }
+void Vt7zSetCancelCheck(std::function<bool()> cancelled) { GCancelled = std::move(cancelled); }
+std::string Vt7zLastError() { return GLastError; }
+
+std::string Vt7zBinary() {
+  if (!GConfiguredPath.empty() && VtIsExecutableFile(GConfiguredPath)) return GConfiguredPath;
+  // Only absolute PATH entries: a program in the current folder is never run.
+  std::vector<std::string> dirs;
+  if (const char* path = getenv("PATH"))
+    for (const auto& d : VtSplit(path, ':'))
+      if (!d.empty() && d[0] == '/') dirs.push_back(d);
+  for (const char* d : {"/usr/bin", "/bin", "/usr/local/bin"}) dirs.push_back(d);
+  for (const char* name : {"7z", "7za", "7zr"})
+    for (const auto& d : dirs) {
+      std::string p = d + "/" + name;
+      if (VtIsExecutableFile(p)) return p;
+    }
+  return "";
+}
+
+bool Vt7zAvailable() { return !Vt7zBinary().empty(); }
+
+TVtDateTime ParseDateTime7z(const std::string& text) {
+  std::string t = VtTrim(text);
+  if (t.size() <= 18 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return 0;
+  auto num = [&t](size_t at, size_t len) {
+    int32_t v = 0;
+    return VtTryStrToInt(t.substr(at, len), v) ? v : 0;
+  };
+  int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && leap) || h > 23 || mi > 59 || s > 59)
+    return 0;
+  int ms = 0;
+  if (t.size() > 20 && t[19] == '.') ms = num(20, 3);
+  struct tm tm = {};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  time_t u = mktime(&tm);
+  if (u == time_t(-1) || u <= 0) return 0;
+  return VtUnixToDateTime(u) + ms / 86400000.0;
+}
+
+void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list) {
+  std::string name, size, time, attr;
+  auto flush = [&]() {
+    if (!name.empty()) {
+      TVt7zEntry e;
+      std::string raw = VtReplaceAll(name, "\\", "/");
+      e.IsDir = !attr.empty() && attr[0] == 'D';
+      size_t sp = attr.find(' ');
+      e.IsSymlink = !e.IsDir && sp != std::string::npos && sp + 1 < attr.size() && attr[sp + 1] == 'l';
+      e.Unsafe = raw[0] == '/' || ContainsDotDot(raw);
+      e.Name = NormalizePath(name);
+      if (e.IsDir && !e.Name.empty() && e.Name.back() == '/') e.Name.pop_back();
+      int64_t n = 0;
+      e.Size = VtTryStrToInt64(size, n) ? n : 0;
+      e.Time = ParseDateTime7z(time);
+      if (!e.Name.empty()) list.push_back(std::move(e));
+    }
+    name.clear();
+    size.clear();
+    time.clear();
+    attr.clear();
+  };
+  auto field = [](const std::string& line, const char* key, std::string& into, bool trim) {
+    std::string k = key;
+    for (const std::string& form : {k + " = ", k + "="}) {
+      if (line.compare(0, form.size(), form) == 0) {
+        into = trim ? VtTrim(line.substr(form.size())) : line.substr(form.size());
+        return true;
+      }
+    }
+    return false;
+  };
+  size_t pos = 0;
+  while (pos <= output.size()) {
+    size_t nl = output.find('\n', pos);
+    if (nl == std::string::npos) nl = output.size();
+    std::string line = output.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pos = nl + 1;
+    if (VtTrim(line).empty()) {
+      flush();
+      continue;
+    }
+    field(line, "Path", name, false) || field(line, "Size", size, true) || field(line, "Modified", time, true) ||
+        field(line, "Attributes", attr, true);
+  }
+  flush();
+}
+
+bool Vt7zList(const std::string& archive, std::vector<TVt7zEntry>& list, const std::string& password) {
+  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  std::string out;
+  if (Run7z({"l", "-slt", "-ba", "-y", "--", archive}, out, Vt7zListTimeoutSec, "", password, pwAnswer) != 0)
+    return false;
+  Vt7zParseListing(out, list);
+  return true;
+}
+
+bool Vt7zExtractOne(const std::string& archive, const std::string& name, const std::string& destDir,
+                    const std::string& password) {
+  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  std::string n = NormalizePath(name);
+  if (n.empty()) return false;
+  if (n[0] == '/' || ContainsDotDot(n)) {
+    GLastError = "Unsicherer Name im Archiv abgelehnt: " + n;
+    return false;
+  }
+  std::string dest = destDir.empty() ? CurrentDir() : StripTrailingSlashes(destDir);
+  if (dest.empty()) dest = "/";
+  if (!VtArchForceDirs(dest)) return false;
+  if (n.back() == '/') return VtArchForceDirs(dest + "/" + StripTrailingSlashes(n));
+  std::vector<TVt7zEntry> list;
+  if (!Vt7zList(archive, list, password)) return false;
+  for (const auto& e : list) {
+    if (e.Name != n) continue;
+    if (Refused(e)) return false;
+    if (e.IsDir) return VtArchForceDirs(dest + "/" + n);
+    return ExtractViaStream(archive, e, dest, password);
+  }
+  GLastError = "Nicht im Archiv: " + n;
+  return false;
+}
+
+int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password,
+                   const std::string& inner) {
+  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return -1;
+  std::string dest = destDir.empty() ? CurrentDir() : StripTrailingSlashes(destDir);
+  if (dest.empty()) dest = "/";
+  if (!VtArchForceDirs(dest)) return -1;
+  std::vector<TVt7zEntry> list;
+  if (!Vt7zList(archive, list, password)) return -1;
+  std::string sel = StripTrailingSlashes(NormalizePath(inner));
+  bool anyLink = false;
+  for (const auto& e : list) anyLink = anyLink || e.IsSymlink;
+
+  int count = 0;
+  if (anyLink) {
+    // Links in the archive could redirect later members when 7-Zip writes
+    // paths itself, so every file is streamed out and written here instead.
+    for (const auto& e : list) {
+      if (!IsBelow(e.Name, sel) || Refused(e)) continue;
+      if (e.IsDir) VtArchForceDirs(dest + "/" + e.Name);
+      else if (ExtractViaStream(archive, e, dest, password)) ++count;
+      else if (GCancelled && GCancelled()) break;
+    }
+    return count;
+  }
+  // No links: one 7-Zip run into a private folder inside dest, then every
+  // listed member that is a plain file or folder is moved into place.
+  std::string stage = VtArchMakeTempDir(dest, ".vt7z-x-");
+  if (stage.empty()) return -1;
+  std::vector<std::string> args{"x", "-y", "-spd", "-o" + stage, "--", archive};
+  if (!sel.empty()) args.push_back(sel);
+  std::string out;
+  int code = Run7z(args, out, 0, "", password, pwAnswer);
+  if (code == 0) {
+    for (const auto& e : list) {
+      if (!IsBelow(e.Name, sel) || Refused(e)) continue;
+      std::string to = dest + "/" + e.Name;
+      if (e.IsDir) {
+        VtArchForceDirs(to);
+        continue;
+      }
+      std::string from = stage + "/" + e.Name;
+      struct stat st;
+      if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      size_t slash = to.find_last_of('/');
+      if (VtArchForceDirs(to.substr(0, slash)) && rename(from.c_str(), to.c_str()) == 0) ++count;
+      else GLastError = "Datei nicht anlegbar: " + to + " (" + VtArchErrno(errno) + ")";
+    }
+  }
+  VtArchRemoveTree(stage);
+  return code == 0 ? count : -1;
+}
+
+bool Vt7zIsEncrypted(const std::string& archive) {
+  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  std::string out;
+  if (Run7z({"l", "-slt", "-ba", "-y", "--", archive}, out, Vt7zListTimeoutSec) != 0) {
+    // Encrypted names: the listing itself needs the password.
+    return out.find("Wrong password") != std::string::npos || out.find("Can not open encrypted") != std::string::npos;
+  }
+  return out.find("Encrypted = +") != std::string::npos || out.find("Encrypted=+") != std::string::npos;
+}
+
+bool Vt7zEntryExists(const std::string& archive, const std::string& name) {
+  std::string n = StripTrailingSlashes(NormalizePath(name));
+  if (n.empty()) return false;
+  std::vector<TVt7zEntry> list;
+  if (!Vt7zList(archive, list)) return false;
+  for (const auto& e : list)
+    if (IsBelow(e.Name, n)) return true;
+  return false;
+}
+
+bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name) {
+  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  std::string src = StripTrailingSlashes(AbsolutePath(sourceFile));
+  std::string n = name;
+  if (n.empty()) n = src.substr(src.find_last_of('/') + 1);
+  bool folder = !n.empty() && n.back() == '/';
+  n = NormalizePath(n);
+  std::string bare = StripTrailingSlashes(n);
+  if (bare.empty() || ContainsDotDot(bare) || (folder ? !VtArchIsDir(src) : !VtArchIsFile(src))) return false;
+  std::string arc = AbsolutePath(archive);
+  std::string arcDir = arc.substr(0, arc.find_last_of('/'));
+  std::string work = VtArchMakeTempDir(arcDir.empty() ? "/" : arcDir, ".vt7z-work-");
+  if (work.empty()) return false;
+  bool ok;
+  if (folder) {
+    ok = CopyTree(src, work + "/" + bare);
+  } else {
+    size_t slash = bare.find_last_of('/');
+    ok = (slash == std::string::npos || VtArchForceDirs(work + "/" + bare.substr(0, slash))) &&
+         VtArchCopyFile(src, work + "/" + bare);
+  }
+  std::string copy = arc + ".vtnew";
+  unlink(copy.c_str());
+  ok = ok && VtArchCopyFile(arc, copy);
+  std::string out;
+  ok = ok && Run7z({"u", "-t7z", "-y", "-spd", "--", copy, bare}, out, 0, work) == 0;
+  ok = ok && VtArchReplaceFile(copy, arc);
+  unlink(copy.c_str());
+  VtArchRemoveTree(work);
+  return ok;
+}
+
+bool Vt7zDeleteEntry(const std::string& archive, const std::string& name) {
+  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  std::string bare = StripTrailingSlashes(NormalizePath(name));
+  if (bare.empty() || !Vt7zEntryExists(archive, bare)) return false;
+  std::string arc = AbsolutePath(archive);
+  std::string copy = arc + ".vtnew";
+  unlink(copy.c_str());
+  if (!VtArchCopyFile(arc, copy)) return false;
+  std::string out;
+  bool ok = Run7z({"d", "-t7z", "-y", "-spd", "--", copy, bare}, out, 0) == 0 && VtArchReplaceFile(copy, arc);
+  unlink(copy.c_str());
+  return ok;
+}
+
+bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir) {
+  return Create7z(archive, files, baseDir, "", 0, "7z", nullptr);
+}
+
+bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files,
+                         const std::string& baseDir, const std::string& password) {
+  return Create7z(archive, files, baseDir, password, 0, "7z", nullptr);
+}
+
+std::string Vt7zVolumeType(const std::string& archive) {
+  if (VtEndsWithText(archive, ".7z")) return "7z";
+  if (VtEndsWithText(archive, ".zip")) return "zip";
+  return "";
+}
+
+bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files,
+                       const std::string& baseDir, int64_t volumeBytes, const std::string& password,
+                       std::vector<std::string>* outParts, std::string& err) {
+  err.clear();
+  std::string type = Vt7zVolumeType(archive);
+  if (VtTrim(archive).empty()) err = "Kein Zielarchiv angegeben.";
+  else if (volumeBytes <= 0) err = "Keine Bandgroesse angegeben.";
+  else if (!Vt7zAvailable()) err = "7-Zip ist nicht installiert.";
+  else if (type.empty()) err = "Baender werden nur fuer 7z- und ZIP-Archive erzeugt.";
+  else if (!password.empty() && type != "7z") err = "Verschluesselung wird nur fuer 7z-Archive unterstuetzt.";
+  if (!err.empty()) return false;
+  if (!Create7z(archive, files, baseDir, password, volumeBytes, type, outParts)) {
+    err = "7z konnte das Band-Archiv nicht anlegen.";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,63 @@
+// 7z and the foreign formats 7-Zip reads, through the external 7-Zip program.
+// The program is started with an argument vector (never a shell line); every
+// name from disk or from an archive comes after "--" with wildcards disabled,
+// and a password only ever travels on the program's standard input.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vtdatetime.h"
+
+struct TVt7zEntry {
+  std::string Name;       // "/" separators, no leading "/", no trailing "/"
+  int64_t Size = 0;
+  TVtDateTime Time = 0;
+  bool IsDir = false;
+  bool IsSymlink = false;  // stored link: never extracted
+  bool Unsafe = false;     // absolute or ".." path in the archive: never extracted
+};
+
+// Listing and testing are limited to this many seconds; extracting, adding,
+// deleting and creating run as long as they need and can be cancelled.
+constexpr int Vt7zListTimeoutSec = 120;
+
+void Vt7zSetConfiguredPath(const std::string& path);
+std::string Vt7zConfiguredPath();
+// Polled while a long 7-Zip run goes on; true ends the run (a failure).
+void Vt7zSetCancelCheck(std::function<bool()> cancelled);
+
+// The program to run: the configured path when it names an executable file,
+// else 7z, 7za or 7zr from the absolute directories of PATH and the usual
+// system folders. Empty when 7-Zip is not installed.
+std::string Vt7zBinary();
+bool Vt7zAvailable();
+
+bool Vt7zList(const std::string& archive, std::vector<TVt7zEntry>& list, const std::string& password = "");
+// Parses the technical listing ("-slt") of 7-Zip into entries.
+void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list);
+// "2024-03-05 14:07:09[.fffffff]" as local time; 0 for any other form.
+TVtDateTime ParseDateTime7z(const std::string& text);
+
+// One member below destDir (a name ending in "/" creates a folder).
+bool Vt7zExtractOne(const std::string& archive, const std::string& name, const std::string& destDir,
+                    const std::string& password = "");
+// Every file member below destDir (or only those at or below `inner` when it
+// is not empty); the number of files written, -1 when nothing could be read.
+int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password = "",
+                   const std::string& inner = "");
+bool Vt7zIsEncrypted(const std::string& archive);
+bool Vt7zEntryExists(const std::string& archive, const std::string& name);
+bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name);
+bool Vt7zDeleteEntry(const std::string& archive, const std::string& name);
+bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir);
+bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files,
+                         const std::string& baseDir, const std::string& password);
+bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files,
+                       const std::string& baseDir, int64_t volumeBytes, const std::string& password,
+                       std::vector<std::string>* outParts, std::string& err);
+// "7z" for .7z, "zip" for .zip (any letter case), else empty.
+std::string Vt7zVolumeType(const std::string& archive);
+// The German reason of the last failed call, when one is known.
+std::string Vt7zLastError();

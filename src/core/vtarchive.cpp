@@ -1,0 +1,593 @@
+#include "vtarchive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <list>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "vt7zip.h"
+#include "vtarchivefs.h"
+#include "vtmask.h"
+#include "vtstrings.h"
+#include "vttar.h"
+
+// The member list of one archive file as read once; shared between the
+// archive objects that opened the same unchanged file.
+struct TVtArchiveListing {
+  TVtArchiveKind Kind = akNone;
+  std::vector<TVtArchiveEntry> Entries;
+  std::vector<int64_t> EngineIndex;  // ZIP index or TAR member index
+  std::vector<uint8_t> Flags;        // fUnsafe, fLink
+  std::vector<TVtTarEntry> Tar;      // TAR members with their data offsets
+  mutable std::unordered_map<std::string, int> ByName;  // built on first lookup
+};
+
+namespace {
+constexpr uint8_t fUnsafe = 1, fLink = 2;
+
+bool HasDotDot(const std::string& name) {
+  for (const auto& part : VtSplit(name, '/'))
+    if (part == "..") return true;
+  return false;
+}
+
+bool RawNameUnsafe(const std::string& raw) {
+  std::string n = VtReplaceAll(raw, "\\", "/");
+  return (!n.empty() && n[0] == '/') || HasDotDot(n);
+}
+
+std::string CurrentDir() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? buf : "/";
+}
+
+// ---- listing cache: a few recently listed archives, keyed by identity ----
+struct TCacheSlot {
+  std::string Path;
+  dev_t Dev;
+  ino_t Ino;
+  off_t Size;
+  struct timespec Mtime, Ctime;
+  std::shared_ptr<TVtArchiveListing> List;
+};
+constexpr size_t kCacheSlots = 4;
+std::list<TCacheSlot>& Cache() {
+  static std::list<TCacheSlot> c;
+  return c;
+}
+
+bool SameStat(const TCacheSlot& s, const struct stat& st) {
+  return s.Dev == st.st_dev && s.Ino == st.st_ino && s.Size == st.st_size && s.Mtime.tv_sec == st.st_mtim.tv_sec &&
+         s.Mtime.tv_nsec == st.st_mtim.tv_nsec && s.Ctime.tv_sec == st.st_ctim.tv_sec &&
+         s.Ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+std::shared_ptr<TVtArchiveListing> CacheFind(const std::string& path, const struct stat& st) {
+  auto& c = Cache();
+  for (auto it = c.begin(); it != c.end(); ++it) {
+    if (it->Path != path) continue;
+    if (!SameStat(*it, st)) {
+      c.erase(it);
+      return nullptr;
+    }
+    c.splice(c.begin(), c, it);
+    return c.front().List;
+  }
+  return nullptr;
+}
+
+void CacheStore(const std::string& path, const struct stat& st, std::shared_ptr<TVtArchiveListing> list) {
+  auto& c = Cache();
+  c.remove_if([&path](const TCacheSlot& s) { return s.Path == path; });
+  c.push_front({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, std::move(list)});
+  while (c.size() > kCacheSlots) c.pop_back();
+}
+}  // namespace
+
+// ---- free routines ----
+
+std::string VtArchName(const std::string& name) {
+  std::string s = VtReplaceAll(name, "\\", "/");
+  size_t i = 0;
+  while (s.size() - i >= 2 && s[i] == '.' && s[i + 1] == '/') i += 2;
+  while (s.size() - i >= 2 && s[i] == '/') ++i;
+  s.erase(0, i);
+  if (s == "/") s.clear();
+  return s;
+}
+
+TVtArchiveKind VtArchiveKindOf(const std::string& fileName) {
+  std::string low = VtLowerCase(fileName);
+  if (low.size() > 7 && low.compare(low.size() - 7, 7, ".tar.gz") == 0) return akTarGz;
+  if (low.size() > 4 && low.compare(low.size() - 4, 4, ".tgz") == 0) return akTarGz;
+  size_t slash = low.find_last_of('/');
+  std::string last = slash == std::string::npos ? low : low.substr(slash + 1);
+  size_t dot = last.find_last_of('.');
+  if (dot == std::string::npos) return akNone;
+  std::string ext = last.substr(dot);
+  if (ext == ".zip") return akZip;
+  if (ext == ".tar") return akTar;
+  for (const char* e : {".7z", ".rar", ".cab", ".arj", ".lzh", ".ace"})
+    if (ext == e) return ak7z;
+  if (ext == ".001") {
+    std::string second = fileName.substr(0, fileName.size() - 4) + ".002";
+    return VtArchExists(second) ? ak7z : akNone;
+  }
+  return akNone;
+}
+
+bool VtArchiveIsArchive(const std::string& fileName) { return VtArchiveKindOf(fileName) != akNone; }
+
+std::string VtArchiveKindName(TVtArchiveKind kind) {
+  switch (kind) {
+    case akZip: return "ZIP";
+    case akTar: return "TAR";
+    case akTarGz: return "TAR.GZ";
+    case ak7z: return "7Z";
+    default: return "";
+  }
+}
+
+std::string VtArchivePseudoPath(const std::string& archive, const std::string& inner) {
+  return archive + VtArchiveSeparator + inner;
+}
+
+bool VtSplitPseudoPath(const std::string& path, std::string& archive, std::string& inner) {
+  size_t p = path.find(VtArchiveSeparator);
+  if (p == std::string::npos) {
+    archive.clear();
+    inner.clear();
+    return false;
+  }
+  archive = path.substr(0, p);
+  inner = path.substr(p + 2);
+  return true;
+}
+
+std::string VtJoinInner(const std::string& inner, const std::string& name) {
+  return inner.empty() ? name : inner + "/" + name;
+}
+
+std::string VtInnerTop(const std::string& inner) {
+  std::string n = VtArchName(inner);
+  size_t p = n.find('/');
+  return p == std::string::npos ? n : n.substr(0, p);
+}
+
+std::string VtInnerParent(const std::string& inner) {
+  std::string n = VtArchName(inner);
+  size_t p = n.find_last_of('/');
+  return p == std::string::npos ? "" : n.substr(0, p);
+}
+
+bool VtIsDirPath(const std::string& path) { return VtArchIsDir(path); }
+
+std::string VtLocalPath(const std::string& destDir, const std::string& name) {
+  if (destDir.empty() || destDir.back() == '/') return destDir + name;
+  return destDir + "/" + name;
+}
+
+std::string VtRelName(const std::string& baseDir, const std::string& file) {
+  std::string base = baseDir;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  if (!base.empty()) base += '/';
+  if (base.empty() || file.compare(0, base.size(), base) != 0) {
+    std::string f = file;
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    size_t s = f.find_last_of('/');
+    return s == std::string::npos ? f : f.substr(s + 1);
+  }
+  return file.substr(base.size());
+}
+
+void VtCollect(const std::string& path, const std::string& archiveName, std::vector<std::string>& files,
+               std::vector<std::string>& dirs) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    files.push_back(path);
+    return;
+  }
+  if (!archiveName.empty()) dirs.push_back(archiveName + "/");
+  DIR* d = opendir(path.c_str());
+  if (!d) return;
+  std::vector<std::pair<std::string, bool>> children;
+  while (dirent* de = readdir(d)) {
+    std::string n = de->d_name;
+    if (n == "." || n == "..") continue;
+    bool isDir = de->d_type == DT_DIR;
+    if (de->d_type == DT_UNKNOWN) {
+      struct stat cs;
+      isDir = lstat((path + "/" + n).c_str(), &cs) == 0 && S_ISDIR(cs.st_mode);
+    }
+    children.emplace_back(std::move(n), isDir);
+  }
+  closedir(d);
+  for (auto& [n, isDir] : children) {
+    std::string child = path + "/" + n;
+    std::string childName = archiveName.empty() ? n : archiveName + "/" + n;
+    if (isDir) VtCollect(child, childName, files, dirs);
+    else files.push_back(child);
+  }
+}
+
+std::string VtArchiveTempFolder() {
+  // One private folder per process: other users cannot read or plant files
+  // in it, and nothing from an earlier run is mistaken for a fresh extract.
+  static std::string folder;
+  if (folder.empty() || !VtArchIsDir(folder)) folder = VtArchMakeTempDir("", "veltrane-open-");
+  return folder;
+}
+
+bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, std::string* error) {
+  realPath.clear();
+  std::string archive, inner;
+  if (!VtSplitPseudoPath(pseudoPath, archive, inner)) return false;
+  inner = VtArchName(inner);
+  while (!inner.empty() && inner.back() == '/') inner.pop_back();
+  if (inner.empty() || !VtArchIsFile(archive)) return false;
+  std::string tmp = VtArchiveTempFolder();
+  if (tmp.empty()) return false;
+  TVtArchive a;
+  if (!a.Open(archive)) {
+    if (error) *error = a.LastError();
+    return false;
+  }
+  int n = a.ExtractInner(inner, tmp);
+  if (error) *error = a.LastError();
+  a.Close();
+  if (n <= 0) return false;
+  realPath = VtJoinPath(tmp, inner);
+  return VtArchExists(realPath);
+}
+
+// ---- TVtArchive ----
+
+TVtArchive::TVtArchive() = default;
+TVtArchive::~TVtArchive() { Close(); }
+
+void TVtArchive::FlushCache() { Cache().clear(); }
+
+void TVtArchive::Close() {
+  if (FZip) zip_discard(static_cast<zip_t*>(FZip));
+  FZip = nullptr;
+  FTar.reset();
+  FList.reset();
+  FKind = akNone;
+}
+
+int TVtArchive::Count() const { return FList ? int(FList->Entries.size()) : 0; }
+
+const TVtArchiveEntry* TVtArchive::Entry(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return &FList->Entries[size_t(index)];
+}
+
+int TVtArchive::IndexOfName(const std::string& name) const {
+  if (!FList) return -1;
+  auto& map = FList->ByName;
+  if (map.empty() && !FList->Entries.empty()) {
+    map.reserve(FList->Entries.size());
+    for (size_t i = 0; i < FList->Entries.size(); ++i) map.emplace(FList->Entries[i].Name, int(i));
+  }
+  auto it = map.find(VtArchName(name));
+  return it == map.end() ? -1 : it->second;
+}
+
+void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime time, bool isDir, int64_t engineIndex,
+                          bool unsafe, bool isLink) {
+  std::string n = VtArchName(name);
+  if (n.empty()) return;
+  if (isDir && n.back() == '/') n.pop_back();
+  if (n.empty()) return;
+  TVtArchiveListing& l = *FList;
+  l.Entries.push_back({std::move(n), isDir ? 0 : size, time, isDir});
+  l.EngineIndex.push_back(engineIndex);
+  l.Flags.push_back(uint8_t((unsafe ? fUnsafe : 0) | (isLink ? fLink : 0)));
+}
+
+bool TVtArchive::Open(const std::string& fileName, const std::string& password) {
+  Close();
+  FFileName = fileName;
+  FLastError.clear();
+  TVtArchiveKind kind = VtArchiveKindOf(fileName);
+  struct stat st;
+  if (kind == akNone) {
+    FLastError = "Kein Archiv: " + fileName;
+    return false;
+  }
+  if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    FLastError = "Archiv nicht gefunden: " + fileName;
+    return false;
+  }
+  if (auto cached = CacheFind(fileName, st)) {
+    FList = cached;
+    FKind = cached->Kind;
+    return true;
+  }
+  FList = std::make_shared<TVtArchiveListing>();
+  FList->Kind = kind;
+  FKind = kind;
+  bool ok = false;
+  try {
+    ok = kind == akZip ? LoadZip() : kind == ak7z ? Load7z(password) : LoadTar();
+  } catch (const std::exception&) {
+    FLastError = "Nicht genug Speicher fuer die Liste von " + fileName;
+    ok = false;
+  }
+  if (!ok) {
+    std::string why = FLastError;
+    Close();
+    FLastError = why.empty() ? "Archiv nicht lesbar: " + fileName : why;
+    return false;
+  }
+  CacheStore(fileName, st, FList);
+  return true;
+}
+
+bool TVtArchive::LoadZip() {
+  int err = 0;
+  zip_t* z = zip_open(FFileName.c_str(), ZIP_RDONLY, &err);
+  if (!z) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, err);
+    FLastError = "ZIP-Archiv nicht lesbar: " + FFileName + " (" + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return false;
+  }
+  zip_int64_t n = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+    std::string name = st.name;
+    bool isDir = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attr = 0;
+    bool link = false;
+    if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
+      link = S_ISLNK(attr >> 16);
+    TVtDateTime t = (st.valid & ZIP_STAT_MTIME) && st.mtime > 0 ? VtUnixToDateTime(st.mtime) : 0;
+    AddEntry(name, (st.valid & ZIP_STAT_SIZE) ? int64_t(st.size) : 0, t, isDir, i, RawNameUnsafe(name), link);
+  }
+  zip_discard(z);
+  return true;
+}
+
+bool TVtArchive::LoadTar() {
+  auto reader = std::make_unique<TVtTarReader>();
+  if (!reader->Open(FFileName)) {
+    FLastError = reader->LastError();
+    return false;
+  }
+  const auto& tar = reader->Entries();
+  for (size_t i = 0; i < tar.size(); ++i) {
+    const TVtTarEntry& e = tar[i];
+    AddEntry(e.Name, e.Size, e.Time, e.IsDir, int64_t(i), !TarNameIsSafe(e.Name), e.IsSymlink);
+  }
+  FList->Tar = tar;
+  FTar = std::move(reader);  // keeps the open input for extraction
+  return true;
+}
+
+bool TVtArchive::Load7z(const std::string& password) {
+  if (!Vt7zAvailable()) {
+    FLastError = "7-Zip ist nicht installiert.";
+    return false;
+  }
+  std::vector<TVt7zEntry> list;
+  if (!Vt7zList(FFileName, list, password)) {
+    FLastError = "7z-Archiv nicht lesbar: " + FFileName;
+    return false;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const TVt7zEntry& e = list[i];
+    AddEntry(e.Name, e.Size, e.Time, e.IsDir, int64_t(i), e.Unsafe, e.IsSymlink);
+  }
+  return true;
+}
+
+void TVtArchive::ListDir(const std::string& inner, TVtArchiveEntryList* list) const {
+  if (!list) return;
+  std::string prefix = VtArchName(inner);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  // Rows are found by their case-folded name, so a folder with many members
+  // costs one pass and one sort, not a search per member.
+  std::unordered_map<std::string, size_t> rows;
+  for (size_t i = 0; i < list->size(); ++i) rows.emplace(VtLowerCase((*list)[i].Name), i);
+  if (FList) {
+    for (const TVtArchiveEntry& m : FList->Entries) {
+      const std::string& n = m.Name;
+      if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+      size_t slash = n.find('/', prefix.size());
+      bool childIsDir = slash != std::string::npos || m.IsDir;
+      std::string child = n.substr(prefix.size(), slash == std::string::npos ? std::string::npos : slash - prefix.size());
+      if (child.empty()) continue;
+      auto [it, added] = rows.emplace(VtLowerCase(child), list->size());
+      if (added) {
+        TVtArchiveEntry row;
+        row.Name = std::move(child);
+        row.IsDir = childIsDir;
+        if (!childIsDir) {
+          row.Size = m.Size;
+          row.Time = m.Time;
+        }
+        list->push_back(std::move(row));
+      } else if (childIsDir) {
+        (*list)[it->second].IsDir = true;
+      }
+    }
+  }
+  std::stable_sort(list->begin(), list->end(), [](const TVtArchiveEntry& a, const TVtArchiveEntry& b) {
+    if (a.IsDir != b.IsDir) return a.IsDir;
+    return VtCompareText(a.Name, b.Name) < 0;
+  });
+}
+
+bool TVtArchive::OpenEngine() {
+  if (FKind == akZip && !FZip) {
+    int err = 0;
+    FZip = zip_open(FFileName.c_str(), ZIP_RDONLY, &err);
+    if (!FZip) FLastError = "ZIP-Archiv nicht lesbar: " + FFileName;
+    return FZip != nullptr;
+  }
+  if ((FKind == akTar || FKind == akTarGz) && !FTar) {
+    auto reader = std::make_unique<TVtTarReader>();
+    if (!reader->Open(FFileName, &FList->Tar)) {
+      FLastError = reader->LastError();
+      return false;
+    }
+    FTar = std::move(reader);
+  }
+  return true;
+}
+
+bool TVtArchive::Refuse(int index) {
+  const TVtArchiveEntry& e = FList->Entries[size_t(index)];
+  uint8_t f = FList->Flags[size_t(index)];
+  if ((f & fUnsafe) || HasDotDot(e.Name)) {
+    FLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
+    return true;
+  }
+  if ((f & fLink) && !e.IsDir) {
+    FLastError = "Symbolische Verknuepfung wird nicht entpackt: " + e.Name;
+    return true;
+  }
+  return false;
+}
+
+bool TVtArchive::ExtractZipMember(int index, const std::string& target, const std::string& password) {
+  zip_t* z = static_cast<zip_t*>(FZip);
+  zip_uint64_t zi = zip_uint64_t(FList->EngineIndex[size_t(index)]);
+  zip_file_t* zf = password.empty() ? zip_fopen_index(z, zi, 0)
+                                    : zip_fopen_index_encrypted(z, zi, 0, password.c_str());
+  if (!zf) {
+    FLastError = "Mitglied nicht lesbar: " + FList->Entries[size_t(index)].Name + " (" + zip_strerror(z) + ")";
+    return false;
+  }
+  int fd = VtArchCreateFile(target);
+  if (fd < 0) {
+    FLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
+    zip_fclose(zf);
+    return false;
+  }
+  std::vector<char> buf(1 << 20);
+  bool ok = true;
+  for (;;) {
+    zip_int64_t r = zip_fread(zf, buf.data(), buf.size());
+    if (r < 0) {
+      FLastError = "Mitglied beschaedigt: " + FList->Entries[size_t(index)].Name + " (" + zip_file_strerror(zf) + ")";
+      ok = false;
+    }
+    if (r <= 0) break;
+    if (!VtArchWriteAll(fd, buf.data(), size_t(r))) {
+      FLastError = "Schreibfehler: " + target + " (" + VtArchErrno(errno) + ")";
+      ok = false;
+      break;
+    }
+  }
+  // A CRC mismatch is only reported when the file is closed.
+  if (zip_fclose(zf) != 0 && ok) {
+    FLastError = "Pruefsummenfehler: " + FList->Entries[size_t(index)].Name;
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    FLastError = "Schreibfehler: " + target;
+    ok = false;
+  }
+  if (!ok) unlink(target.c_str());
+  return ok;
+}
+
+bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::string& password) {
+  const TVtArchiveEntry* e = Entry(index);
+  if (!e) return false;
+  std::string dest = destDir.empty() ? CurrentDir() : destDir;
+  const std::string& name = e->Name;
+  if (Refuse(index)) return false;
+  std::string target = VtLocalPath(dest, name);
+  if (e->IsDir) return VtArchForceDirs(target);
+  size_t slash = target.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !VtArchForceDirs(target.substr(0, slash))) {
+    FLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
+    return false;
+  }
+  if (!OpenEngine()) return false;
+  bool ok = false;
+  if (FKind == akZip) {
+    ok = ExtractZipMember(index, target, password);
+  } else if (FKind == ak7z) {
+    ok = Vt7zExtractOne(FFileName, name, dest, password);
+    if (!ok) FLastError = Vt7zLastError();
+  } else {
+    // The reader writes under the name it knows; a member stored as "./x"
+    // was already listed as "x", which is also where it goes.
+    int ti = int(FList->EngineIndex[size_t(index)]);
+    int fd = VtArchCreateFile(target);
+    if (fd < 0) {
+      FLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
+      return false;
+    }
+    ok = FTar->CopyData(ti, [fd](const char* p, size_t n) { return VtArchWriteAll(fd, p, n); });
+    if (close(fd) != 0) ok = false;
+    if (!ok) {
+      FLastError = FTar->LastError().empty() ? "Schreibfehler: " + target : FTar->LastError();
+      unlink(target.c_str());
+    }
+  }
+  if (ok && e->Time > 0) VtArchSetFileTime(target, VtDateTimeToUnix(e->Time));
+  return ok;
+}
+
+bool TVtArchive::ExtractNamed(const std::string& name, const std::string& destDir, const std::string& password) {
+  return ExtractTo(IndexOfName(name), destDir, password);
+}
+
+int TVtArchive::Extract7zSubtree(const std::string& inner, const std::string& dest, const std::string& password) {
+  int n = Vt7zExtractAll(FFileName, dest, password, inner);
+  FLastError = Vt7zLastError();
+  return n < 0 ? 0 : n;
+}
+
+int TVtArchive::ExtractAll(const std::string& destDir, const std::string& password) {
+  std::string dest = destDir.empty() ? CurrentDir() : destDir;
+  if (!FList || !VtArchForceDirs(dest)) return 0;
+  if (FKind == ak7z) return Extract7zSubtree("", dest, password);
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const TVtArchiveEntry& e = FList->Entries[size_t(i)];
+    if (e.IsDir) {
+      if (!Refuse(i)) VtArchForceDirs(VtLocalPath(dest, e.Name));
+    } else if (ExtractTo(i, dest, password)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+int TVtArchive::ExtractInner(const std::string& inner, const std::string& destDir, const std::string& password) {
+  std::string dest = destDir.empty() ? CurrentDir() : destDir;
+  std::string target = VtArchName(inner);
+  while (!target.empty() && target.back() == '/') target.pop_back();
+  int idx = IndexOfName(target);
+  if (idx >= 0 && !FList->Entries[size_t(idx)].IsDir) return ExtractTo(idx, dest, password) ? 1 : 0;
+  if (!FList || !VtArchForceDirs(dest)) return 0;
+  if (FKind == ak7z) return Extract7zSubtree(target, dest, password);
+  std::string prefix = target.empty() ? "" : target + "/";
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const TVtArchiveEntry& e = FList->Entries[size_t(i)];
+    if (e.Name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (e.IsDir) {
+      if (!Refuse(i)) VtArchForceDirs(VtLocalPath(dest, e.Name));
+    } else if (ExtractTo(i, dest, password)) {
+      ++count;
+    }
+  }
+  return count;
+}

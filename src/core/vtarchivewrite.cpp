@@ -1,0 +1,316 @@
+#include "vtarchivewrite.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "vtarchive.h"
+#include "vtarchivefs.h"
+#include "vtstrings.h"
+#include "vttar.h"
+
+namespace {
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// Target name of an edit: member normalisation without the trailing "/".
+std::string EditTarget(const std::string& name) {
+  std::string t = VtArchName(name);
+  if (!t.empty() && t.back() == '/') t.pop_back();
+  return t;
+}
+
+// Disk files of the listed paths with their member names, in walk order.
+struct TSource {
+  std::string Path, Member;
+};
+
+std::vector<TSource> CollectSources(const std::vector<std::string>& files, const std::string& baseDir) {
+  std::vector<TSource> out;
+  for (const auto& p : files) {
+    std::vector<std::string> found, dirs;
+    VtCollect(p, "", found, dirs);
+    for (auto& f : found) out.push_back({f, VtRelName(baseDir, f)});
+  }
+  return out;
+}
+
+std::string ReadLink(const std::string& path) {
+  std::string target(4096, '\0');
+  ssize_t n = readlink(path.c_str(), target.data(), target.size());
+  return n < 0 ? "" : target.substr(0, size_t(n));
+}
+
+std::string ZipErr(zip_t* z) { return z ? zip_strerror(z) : "unbekannter Fehler"; }
+
+// libzip does not write an archive without members; an empty ZIP is just the
+// end-of-directory record.
+bool WriteEmptyZip(const std::string& path) {
+  static const unsigned char eocd[22] = {0x50, 0x4B, 0x05, 0x06};
+  int fd = VtArchCreateFile(path);
+  if (fd < 0) return false;
+  bool ok = VtArchWriteAll(fd, eocd, sizeof eocd);
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+// Adds one disk file (or link) under member; false with error on failure.
+bool ZipAddDiskFile(zip_t* z, const std::string& path, const std::string& member, std::string* error,
+                    bool overwrite = false) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return true;  // vanished meanwhile: left out
+  zip_source_t* src = nullptr;
+  bool link = S_ISLNK(st.st_mode);
+  if (link) {
+    std::string target = ReadLink(path);
+    char* copy = static_cast<char*>(malloc(target.size() + 1));
+    if (!copy) return false;
+    memcpy(copy, target.data(), target.size());
+    src = zip_source_buffer(z, copy, target.size(), 1);
+    if (!src) free(copy);
+  } else if (S_ISREG(st.st_mode)) {
+    src = zip_source_file(z, path.c_str(), 0, -1);
+  } else {
+    return true;  // FIFOs, sockets, devices: no data to store, never opened
+  }
+  if (!src) {
+    SetError(error, "Datei nicht lesbar: " + path + " (" + ZipErr(z) + ")");
+    return false;
+  }
+  zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (overwrite ? ZIP_FL_OVERWRITE : 0);
+  zip_int64_t idx = zip_file_add(z, member.c_str(), src, flags);
+  if (idx < 0) {
+    zip_source_free(src);
+    SetError(error, "Mitglied nicht hinzufuegbar: " + member + " (" + ZipErr(z) + ")");
+    return false;
+  }
+  zip_uint32_t mode = link ? (S_IFLNK | 0777) : (S_IFREG | (st.st_mode & 07777));
+  zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, mode << 16);
+  if (link) zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+  zip_file_set_mtime(z, zip_uint64_t(idx), st.st_mtime, 0);
+  return true;
+}
+
+// Checks a freshly written ZIP by reading its whole directory back.
+bool ZipLooksComplete(const std::string& path, zip_int64_t expected) {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!z) return false;
+  bool ok = expected < 0 || zip_get_num_entries(z, 0) == expected;
+  zip_discard(z);
+  return ok;
+}
+
+// The rewritten archive keeps the permission bits of the one it replaces.
+void KeepMode(const std::string& newFile, const std::string& archive) {
+  struct stat st;
+  if (stat(archive.c_str(), &st) == 0) chmod(newFile.c_str(), st.st_mode & 07777);
+}
+
+bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive, zip_int64_t expected,
+               std::string* error) {
+  if (zip_close(z) != 0) {
+    SetError(error, "Archiv nicht schreibbar: " + archive + " (" + ZipErr(z) + ")");
+    zip_discard(z);
+    unlink(newFile.c_str());
+    return false;
+  }
+  if (expected == 0 && !VtArchExists(newFile) && !WriteEmptyZip(newFile)) {
+    SetError(error, "Archiv nicht schreibbar: " + archive);
+    return false;
+  }
+  if (!ZipLooksComplete(newFile, expected)) {
+    SetError(error, "Neues Archiv fehlerhaft, Original unveraendert: " + archive);
+    unlink(newFile.c_str());
+    return false;
+  }
+  KeepMode(newFile, archive);
+  if (!VtArchReplaceFile(newFile, archive)) {
+    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& files, const std::string& baseDir,
+                 std::string* error) {
+  std::string newFile = destZip + ".vtnew";
+  unlink(newFile.c_str());
+  int err = 0;
+  zip_t* z = zip_open(newFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) {
+    SetError(error, "Archiv nicht anlegbar: " + destZip);
+    return false;
+  }
+  std::unordered_set<std::string> seen;
+  for (const auto& s : CollectSources(files, baseDir)) {
+    if (!seen.insert(s.Member).second) {
+      SetError(error, "Doppelter Name im Archiv: " + s.Member);
+      zip_discard(z);
+      return false;
+    }
+    if (!ZipAddDiskFile(z, s.Path, s.Member, error)) {
+      zip_discard(z);
+      return false;
+    }
+  }
+  return ZipFinish(z, newFile, destZip, zip_get_num_entries(z, 0), error);
+}
+
+bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
+                 bool gzip, std::string* error) {
+  std::string newFile = destTar + ".vtnew";
+  TVtTarWriter w;
+  if (!w.CreateFile(newFile, gzip)) {
+    SetError(error, w.LastError());
+    return false;
+  }
+  bool ok = true;
+  for (const auto& s : CollectSources(files, baseDir)) {
+    struct stat st;
+    if (lstat(s.Path.c_str(), &st) != 0) continue;  // vanished meanwhile: left out
+    if (S_ISLNK(st.st_mode)) {
+      ok = w.AddSymlink(s.Member, ReadLink(s.Path));
+    } else if (S_ISREG(st.st_mode)) {
+      ok = w.AddFile(s.Path, s.Member) || w.LastError().empty();
+    }
+    if (!ok) break;
+  }
+  std::string why = w.LastError();
+  ok = w.Finish() && ok;
+  if (!ok) {
+    SetError(error, why.empty() ? w.LastError() : why);
+    unlink(newFile.c_str());
+    return false;
+  }
+  KeepMode(newFile, destTar);
+  if (!VtArchReplaceFile(newFile, destTar)) {
+    SetError(error, "Archiv nicht ersetzbar: " + destTar + " (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  return true;
+}
+
+bool VtZipReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
+                       bool deleteOnly, std::string* error) {
+  if (VtArchiveKindOf(archive) != akZip || !VtArchIsFile(archive)) {
+    SetError(error, "Kein ZIP-Archiv: " + archive);
+    return false;
+  }
+  if (!deleteOnly && !VtArchIsFile(replaceFile)) {
+    SetError(error, "Datei nicht gefunden: " + replaceFile);
+    return false;
+  }
+  std::string target = EditTarget(name);
+  if (target.empty()) return false;
+  // Work on a copy beside the archive: members that stay are carried over
+  // byte for byte (never extracted and packed again), so none can be lost.
+  std::string newFile = archive + ".vtnew";
+  unlink(newFile.c_str());
+  if (!VtArchCopyFile(archive, newFile)) {
+    SetError(error, "Kopie nicht anlegbar: " + newFile + " (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  int err = 0;
+  zip_t* z = zip_open(newFile.c_str(), 0, &err);
+  if (!z) {
+    SetError(error, "ZIP-Archiv nicht lesbar: " + archive);
+    unlink(newFile.c_str());
+    return false;
+  }
+  std::string lowTarget = VtLowerCase(target);
+  zip_int64_t n = zip_get_num_entries(z, 0), kept = 0;
+  bool ok = true;
+  for (zip_int64_t i = 0; i < n && ok; ++i) {
+    const char* raw = zip_get_name(z, zip_uint64_t(i), 0);
+    std::string low = VtLowerCase(VtArchName(raw ? raw : ""));
+    bool match = low == lowTarget || low.compare(0, lowTarget.size() + 1, lowTarget + "/") == 0;
+    if (!match) ++kept;
+    else if (zip_delete(z, zip_uint64_t(i)) != 0) ok = false;
+  }
+  if (ok && !deleteOnly) {
+    ok = ZipAddDiskFile(z, replaceFile, target, error, true);
+    ++kept;
+  }
+  if (!ok) {
+    if (error && error->empty()) *error = "Archiv nicht bearbeitbar: " + archive + " (" + ZipErr(z) + ")";
+    zip_discard(z);
+    unlink(newFile.c_str());
+    return false;
+  }
+  return ZipFinish(z, newFile, archive, kept, error);
+}
+
+bool VtZipDeleteEntry(const std::string& archive, const std::string& name, std::string* error) {
+  return VtZipReplaceEntry(archive, name, "", true, error);
+}
+
+bool VtTarReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
+                       bool deleteOnly, std::string* error) {
+  if (!VtArchIsFile(archive)) {
+    SetError(error, "Archiv nicht gefunden: " + archive);
+    return false;
+  }
+  if (!deleteOnly && !VtArchIsFile(replaceFile)) {
+    SetError(error, "Datei nicht gefunden: " + replaceFile);
+    return false;
+  }
+  std::string target = EditTarget(name);
+  if (target.empty()) return false;
+  std::string low = VtLowerCase(archive);
+  bool gz = (low.size() > 7 && VtEndsWithText(low, ".tar.gz")) || (low.size() > 4 && VtEndsWithText(low, ".tgz"));
+  if (gz ? !VtIsGzip(archive) : VtArchiveKindOf(archive) != akTar) {
+    SetError(error, "Kein passendes TAR-Archiv: " + archive);
+    return false;
+  }
+  TVtTarReader r;
+  if (!r.Open(archive)) {
+    SetError(error, r.LastError());
+    return false;
+  }
+  struct stat st;
+  if (r.Count() == 0 && (stat(archive.c_str(), &st) != 0 || st.st_size < 2 * VtTarBlockSize)) {
+    SetError(error, "Kein vollstaendiges TAR-Archiv: " + archive);
+    return false;
+  }
+  auto matches = [&target](const std::string& n) {
+    return n == target || (n.size() > target.size() && n.compare(0, target.size() + 1, target + "/") == 0);
+  };
+  bool any = false;
+  for (int i = 0; i < r.Count(); ++i) any = any || matches(r.Entry(i)->Name);
+  if (deleteOnly && !any) {
+    SetError(error, "Nicht im Archiv: " + target);
+    return false;
+  }
+  std::string newFile = archive + ".vtnew";
+  unlink(newFile.c_str());
+  TVtTarWriter w;
+  bool ok = w.CreateFile(newFile, gz);
+  for (int i = 0; ok && i < r.Count(); ++i)
+    if (!matches(r.Entry(i)->Name)) ok = w.AddMember(r, i);
+  if (ok && !deleteOnly) ok = w.AddFile(replaceFile, target);
+  std::string why = w.LastError();
+  ok = w.Finish() && ok;
+  if (!ok) {
+    SetError(error, why.empty() ? "Archiv nicht schreibbar: " + archive : why);
+    unlink(newFile.c_str());
+    return false;
+  }
+  KeepMode(newFile, archive);
+  if (!VtArchReplaceFile(newFile, archive)) {
+    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  return true;
+}
+
+bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::string* error) {
+  return VtTarReplaceEntry(archive, name, "", true, error);
+}

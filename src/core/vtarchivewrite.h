@@ -1,0 +1,28 @@
+// Creating ZIP and TAR archives from disk files and editing them. Nothing is
+// written in place: the new archive is built beside the target under the name
+// "<archive>.vtnew", checked, and only then renamed over it, so a failure
+// leaves an existing archive exactly as it was. (7z archives are created and
+// edited by the routines of vt7zip.h.)
+#pragma once
+#include <string>
+#include <vector>
+
+#include "vt7zip.h"
+
+// files: absolute disk paths (files or folders); member names are formed
+// against baseDir. Folders contribute their files; symbolic links are stored
+// as links, other special files are left out. error receives the reason.
+bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& files, const std::string& baseDir,
+                 std::string* error = nullptr);
+bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
+                 bool gzip, std::string* error = nullptr);
+
+// Puts replaceFile under name (replacing a member or a whole folder of that
+// name), or with deleteOnly only removes it. Every other member is carried
+// over unchanged; if one cannot be, the edit fails and the archive stays.
+bool VtZipReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
+                       bool deleteOnly, std::string* error = nullptr);
+bool VtZipDeleteEntry(const std::string& archive, const std::string& name, std::string* error = nullptr);
+bool VtTarReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
+                       bool deleteOnly, std::string* error = nullptr);
+bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::string* error = nullptr);

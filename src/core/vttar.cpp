@@ -1,0 +1,745 @@
+#include "vttar.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "vtarchivefs.h"
+#include "vtstrings.h"
+
+namespace {
+constexpr size_t kCopyChunk = 1 << 20;
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Header checksum over the block with the checksum field taken as spaces;
+// some old writers summed signed bytes, so both sums are offered.
+void HeaderSums(const unsigned char* b, int64_t& unsignedSum, int64_t& signedSum) {
+  unsignedSum = signedSum = 0;
+  for (int i = 0; i < VtTarBlockSize; ++i) {
+    unsigned char c = (i >= 148 && i < 156) ? ' ' : b[i];
+    unsignedSum += c;
+    signedSum += static_cast<signed char>(c);
+  }
+}
+
+bool HeaderChecksumOk(const char* block) {
+  const auto* b = reinterpret_cast<const unsigned char*>(block);
+  int64_t u, s;
+  HeaderSums(b, u, s);
+  int64_t stored = TarOct(block, 148, 8);
+  return stored == u || stored == s;
+}
+
+// Records of a pax extended header ("<len> key=value\n") that matter here.
+struct TPaxValues {
+  std::string Path, LinkPath;
+  int64_t Size = -1;
+  int64_t Mtime = -1;
+};
+
+void ParsePax(const std::string& data, TPaxValues& pax) {
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t sp = data.find(' ', pos);
+    if (sp == std::string::npos) break;
+    int64_t len = 0;
+    if (!VtTryStrToInt64(std::string_view(data).substr(pos, sp - pos), len) || len <= 0 ||
+        pos + size_t(len) > data.size() || size_t(len) <= sp - pos + 1)
+      break;
+    std::string rec = data.substr(sp + 1, pos + size_t(len) - sp - 1);
+    if (!rec.empty() && rec.back() == '\n') rec.pop_back();
+    size_t eq = rec.find('=');
+    if (eq != std::string::npos) {
+      std::string key = rec.substr(0, eq), value = rec.substr(eq + 1);
+      int64_t n = 0;
+      if (key == "path") pax.Path = value;
+      else if (key == "linkpath") pax.LinkPath = value;
+      else if (key == "size" && VtTryStrToInt64(value, n) && n >= 0) pax.Size = n;
+      else if (key == "mtime") {
+        std::string whole = value.substr(0, value.find('.'));
+        if (VtTryStrToInt64(whole, n)) pax.Mtime = n;
+      }
+    }
+    pos += size_t(len);
+  }
+}
+}  // namespace
+
+// ---- input streams ----
+
+class TVtTarInput {
+ public:
+  virtual ~TVtTarInput() = default;
+  // Reads up to n bytes at pos; the count read, or -1 on an error.
+  virtual int64_t ReadAt(int64_t pos, void* buf, size_t n) = 0;
+};
+
+namespace {
+class TFileInput : public TVtTarInput {
+ public:
+  explicit TFileInput(int fd) : FFd(fd) {}
+  ~TFileInput() override { close(FFd); }
+  int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = pread(FFd, static_cast<char*>(buf) + done, n - done, pos + int64_t(done));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return -1;
+      if (r == 0) break;
+      done += size_t(r);
+    }
+    return int64_t(done);
+  }
+
+ private:
+  int FFd;
+};
+
+// A gzip stream read forward; a read before the current position starts the
+// stream again. Members are read in archive order, so that stays rare.
+class TGzipInput : public TVtTarInput {
+ public:
+  explicit TGzipInput(gzFile gz) : FGz(gz) { gzbuffer(FGz, 256 * 1024); }
+  ~TGzipInput() override { gzclose(FGz); }
+  int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
+    if (pos < FPos) {
+      if (gzrewind(FGz) != 0) return -1;
+      FPos = 0;
+    }
+    while (FPos < pos) {
+      char scratch[65536];
+      size_t want = size_t(std::min<int64_t>(pos - FPos, int64_t(sizeof scratch)));
+      int r = Read(scratch, want);
+      if (r <= 0) return r;
+    }
+    size_t done = 0;
+    while (done < n) {
+      int r = Read(static_cast<char*>(buf) + done, std::min<size_t>(n - done, 1u << 30));
+      if (r < 0) return -1;
+      if (r == 0) break;
+      done += size_t(r);
+    }
+    return int64_t(done);
+  }
+
+ private:
+  // gzread, with a damaged or cut-off stream reported as an error.
+  int Read(char* buf, size_t n) {
+    int r = gzread(FGz, buf, unsigned(n));
+    if (r < 0) return -1;
+    if (size_t(r) < n) {
+      int err = Z_OK;
+      gzerror(FGz, &err);
+      if (err != Z_OK) return -1;
+    }
+    FPos += r;
+    return r;
+  }
+  gzFile FGz;
+  int64_t FPos = 0;
+};
+}  // namespace
+
+// ---- free routines ----
+
+bool VtIsGzip(const std::string& fileName) {
+  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  unsigned char m[2];
+  ssize_t r = pread(fd, m, 2, 0);
+  close(fd);
+  return r == 2 && m[0] == 0x1F && m[1] == 0x8B;
+}
+
+std::string VtTarNameForCompare(std::string_view name) {
+  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
+  while (name.size() >= 2 && name[0] == '.' && name[1] == '/') name.remove_prefix(2);
+  return std::string(name);
+}
+
+int64_t TarOct(const char* buffer, int start, int length) {
+  const auto* b = reinterpret_cast<const unsigned char*>(buffer + start);
+  if (length > 0 && (b[0] & 0x80)) {
+    // Base-256: big-endian two's complement with the marker bit 0x80 cleared
+    // (0xFF marks a negative number, which no size or time here may be).
+    if (b[0] == 0xFF) return 0;
+    uint64_t v = b[0] & 0x7F;
+    for (int i = 1; i < length; ++i) {
+      if (v >> 55) return 0;  // would not fit a signed 64-bit value
+      v = (v << 8) | b[i];
+    }
+    return int64_t(v);
+  }
+  std::string s;
+  for (int i = 0; i < length && b[i] != 0; ++i) {
+    s.push_back(char(b[i]));
+  }
+  s = VtTrim(s);
+  if (size_t sp = s.find(' '); sp != std::string::npos) s.resize(sp);
+  if (s.empty()) return 0;
+  int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '7') return 0;
+    if (v >> 60) return 0;
+    v = v * 8 + (c - '0');
+  }
+  return v;
+}
+
+std::string TarStr(const char* buffer, int start, int length) {
+  const char* p = buffer + start;
+  size_t n = strnlen(p, size_t(length));
+  return std::string(p, n);
+}
+
+int64_t PadUp(int64_t size) { return (size + VtTarBlockSize - 1) / VtTarBlockSize * VtTarBlockSize; }
+
+std::string OctStr(int64_t value, int digits) {
+  std::string s(size_t(digits), '0');
+  uint64_t v = uint64_t(value);
+  for (int i = digits - 1; i >= 0; --i) {
+    s[size_t(i)] = char('0' + (v & 7));
+    v >>= 3;
+  }
+  return s;
+}
+
+bool TarNameIsSafe(const std::string& name) {
+  if (name.empty() || name[0] == '/') return false;
+  for (const auto& part : VtSplit(name, '/'))
+    if (part == "..") return false;
+  return true;
+}
+
+std::string VtTarJoin(const std::string& destDir, const std::string& name) {
+  if (destDir.empty() || destDir.back() == '/') return destDir + name;
+  return destDir + "/" + name;
+}
+
+// ---- reader ----
+
+TVtTarReader::TVtTarReader() = default;
+TVtTarReader::~TVtTarReader() { Close(); }
+
+void TVtTarReader::Close() { FStream.reset(); }
+
+const TVtTarEntry* TVtTarReader::Entry(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return &FEntries[size_t(index)];
+}
+
+int TVtTarReader::IndexOfName(const std::string& name) const {
+  std::string want = VtTarNameForCompare(name);
+  for (int i = 0; i < Count(); ++i)
+    if (VtTarNameForCompare(FEntries[size_t(i)].Name) == want) return i;
+  return -1;
+}
+
+bool TVtTarReader::Open(const std::string& fileName) { return Open(fileName, nullptr); }
+
+bool TVtTarReader::Open(const std::string& fileName, const std::vector<TVtTarEntry>* known) {
+  Close();
+  FEntries.clear();
+  FFileName = fileName;
+  FLastError.clear();
+  if (!OpenInput()) return false;
+  if (known) {
+    FEntries = *known;
+    return true;
+  }
+  if (!Parse()) {
+    Close();
+    FEntries.clear();
+    if (FLastError.empty()) FLastError = "Archiv nicht lesbar: " + fileName;
+    return false;
+  }
+  return true;
+}
+
+bool TVtTarReader::OpenInput() {
+  struct stat st;
+  if (stat(FFileName.c_str(), &st) != 0) {
+    FLastError = "Archiv nicht gefunden: " + FFileName;
+    return false;
+  }
+  if (VtIsGzip(FFileName)) {
+    gzFile gz = gzopen(FFileName.c_str(), "rb");
+    if (!gz) {
+      FLastError = "Archiv nicht lesbar: " + FFileName;
+      return false;
+    }
+    FStream = std::make_unique<TGzipInput>(gz);
+    return true;
+  }
+  int fd = open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    FLastError = "Archiv nicht lesbar: " + FFileName + " (" + VtArchErrno(errno) + ")";
+    return false;
+  }
+  FStream = std::make_unique<TFileInput>(fd);
+  return true;
+}
+
+std::string TVtTarReader::ParseLongName(int64_t offset, int64_t size) {
+  if (size <= 0 || size > (64 << 20)) return "";
+  std::string data(size_t(size), '\0');
+  int64_t r = FStream->ReadAt(offset, data.data(), data.size());
+  if (r < 0) return "";
+  data.resize(size_t(r));
+  data.resize(strnlen(data.c_str(), data.size()));
+  size_t b = 0, e = data.size();
+  while (b < e && IsBlank(data[b])) ++b;
+  while (e > b && IsBlank(data[e - 1])) --e;
+  return data.substr(b, e - b);
+}
+
+bool TVtTarReader::Parse() {
+  int64_t pos = 0;
+  std::string pendingName, pendingLink;
+  TPaxValues pax;
+  bool havePax = false;
+  char block[VtTarBlockSize];
+  for (;;) {
+    int64_t r = FStream->ReadAt(pos, block, sizeof block);
+    if (r < 0) return false;
+    if (r < VtTarBlockSize) break;
+    pos += VtTarBlockSize;
+    bool allZero = true;
+    for (char c : block)
+      if (c != 0) {
+        allZero = false;
+        break;
+      }
+    if (allZero) break;
+    if (!HeaderChecksumOk(block)) {
+      // Garbage where a header belongs: not a TAR file at all, or the end of
+      // a damaged one; members read so far stay listed.
+      if (pos == VtTarBlockSize) {
+        FLastError = "Kein TAR-Archiv: " + FFileName;
+        return false;
+      }
+      break;
+    }
+    char type = block[156];
+    int64_t size = TarOct(block, 124, 12);
+    if (type == 'L' || type == 'K') {
+      std::string s = ParseLongName(pos, size);
+      (type == 'L' ? pendingName : pendingLink) = s;
+      pos += PadUp(size);
+      continue;
+    }
+    if (type == 'x' || type == 'g') {
+      if (type == 'x' && size > 0 && size < (64 << 20)) {
+        std::string data(size_t(size), '\0');
+        if (FStream->ReadAt(pos, data.data(), data.size()) == size) {
+          ParsePax(data, pax);
+          havePax = true;
+        }
+      }
+      pos += PadUp(size);
+      continue;
+    }
+    std::string name;
+    if (havePax && !pax.Path.empty()) {
+      name = pax.Path;
+    } else if (!pendingName.empty()) {
+      name = pendingName;
+    } else {
+      name = TarStr(block, 0, 100);
+      // Only POSIX ustar has a prefix field; old GNU headers keep times there.
+      std::string prefix = memcmp(block + 257, "ustar\0", 6) == 0 ? TarStr(block, 345, 155) : "";
+      if (!prefix.empty() && !name.empty()) name = prefix + "/" + name;
+    }
+    if (havePax && pax.Size >= 0) size = pax.Size;
+    int64_t mtime = (havePax && pax.Mtime >= 0) ? pax.Mtime : TarOct(block, 136, 12);
+    std::string link = (havePax && !pax.LinkPath.empty()) ? pax.LinkPath
+                       : !pendingLink.empty()              ? pendingLink
+                                                           : TarStr(block, 157, 100);
+    bool trailingSlash = !name.empty() && name.back() == '/';
+    pendingName.clear();
+    pendingLink.clear();
+    pax = TPaxValues();
+    havePax = false;
+
+    TVtTarEntry e;
+    e.Name = VtTarNameForCompare(name);
+    e.Size = size;
+    e.Mode = uint32_t(TarOct(block, 100, 8));
+    e.Offset = pos;
+    e.Time = mtime > 0 ? VtUnixToDateTime(time_t(mtime)) : 0;
+    bool keep = true;
+    if ((type == 0 || type == '0' || type == '7') && trailingSlash && size == 0) {
+      e.IsDir = true;  // old archives mark folders only by the slash
+    } else if (type == 0 || type == '0' || type == '7') {
+    } else if (type == '2') {
+      e.IsSymlink = true;
+      e.LinkTarget = link;
+    } else if (type == '5') {
+      e.IsDir = true;
+      e.Size = 0;
+    } else {
+      keep = false;
+    }
+    if (keep && !e.Name.empty()) FEntries.push_back(std::move(e));
+    pos += PadUp(size);
+  }
+  return true;
+}
+
+bool TVtTarReader::CopyData(int index, const std::function<bool(const char*, size_t)>& sink) {
+  const TVtTarEntry* e = Entry(index);
+  if (!e || !FStream) return false;
+  std::vector<char> buf(size_t(std::min<int64_t>(std::max<int64_t>(e->Size, 1), kCopyChunk)));
+  int64_t pos = e->Offset, left = e->Size;
+  while (left > 0) {
+    size_t want = size_t(std::min<int64_t>(left, int64_t(buf.size())));
+    int64_t r = FStream->ReadAt(pos, buf.data(), want);
+    if (r != int64_t(want)) {
+      FLastError = "Archiv beschaedigt oder unvollstaendig: " + e->Name;
+      return false;
+    }
+    if (!sink(buf.data(), want)) {
+      if (FLastError.empty()) FLastError = "Schreibfehler: " + VtArchErrno(errno);
+      return false;
+    }
+    pos += r;
+    left -= r;
+  }
+  return true;
+}
+
+bool TVtTarReader::ExtractTo(int index, const std::string& destDir) {
+  const TVtTarEntry* e = Entry(index);
+  if (!e) return false;
+  if (!TarNameIsSafe(e->Name)) {
+    FLastError = "Unsicherer Name im Archiv abgelehnt: " + e->Name;
+    return false;
+  }
+  std::string target = VtTarJoin(destDir, e->Name);
+  if (e->IsDir) return VtArchForceDirs(target);
+  if (e->IsSymlink) {
+    FLastError = "Symbolische Verknuepfung wird nicht entpackt: " + e->Name;
+    return false;
+  }
+  if (!FStream) return false;
+  size_t slash = target.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !VtArchForceDirs(target.substr(0, slash))) {
+    FLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
+    return false;
+  }
+  int fd = VtArchCreateFile(target);
+  if (fd < 0) {
+    FLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
+    return false;
+  }
+  FLastError.clear();
+  bool ok = CopyData(index, [fd](const char* p, size_t n) { return VtArchWriteAll(fd, p, n); });
+  if (close(fd) != 0 && ok) {
+    FLastError = "Schreibfehler: " + target;
+    ok = false;
+  }
+  if (!ok) unlink(target.c_str());
+  return ok;
+}
+
+bool TVtTarReader::ExtractNamed(const std::string& name, const std::string& destDir) {
+  return ExtractTo(IndexOfName(name), destDir);
+}
+
+int TVtTarReader::ExtractAll(const std::string& destDir) {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const TVtTarEntry& e = FEntries[size_t(i)];
+    if (!TarNameIsSafe(e.Name)) {
+      FLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
+      continue;
+    }
+    if (e.IsDir) {
+      VtArchForceDirs(VtTarJoin(destDir, e.Name));
+    } else if (!e.IsSymlink && ExtractTo(i, destDir)) {
+      if (e.Time > 0) VtArchSetFileTime(VtTarJoin(destDir, e.Name), VtDateTimeToUnix(e.Time));
+      ++count;
+    }
+  }
+  return count;
+}
+
+// ---- writer ----
+
+class TVtTarWriter::TOutput {
+ public:
+  TOutput(int fd) : FFd(fd), FBuf(kCopyChunk) {}
+  TOutput(gzFile gz) : FGz(gz) { gzbuffer(FGz, 1 << 20); }
+  ~TOutput() { Close(); }
+  bool Write(const void* data, size_t n) {
+    if (FGz) {
+      const char* p = static_cast<const char*>(data);
+      while (n > 0) {
+        unsigned part = unsigned(std::min<size_t>(n, 1u << 30));
+        if (gzwrite(FGz, p, part) != int(part)) return false;
+        p += part;
+        n -= part;
+      }
+      return true;
+    }
+    if (FUsed + n > FBuf.size()) {
+      if (!Flush()) return false;
+      if (n >= FBuf.size()) return VtArchWriteAll(FFd, data, n);
+    }
+    memcpy(FBuf.data() + FUsed, data, n);
+    FUsed += n;
+    return true;
+  }
+  bool Close() {
+    bool ok = true;
+    if (FGz) {
+      ok = gzclose(FGz) == Z_OK;
+      FGz = nullptr;
+    } else if (FFd >= 0) {
+      ok = Flush();
+      if (close(FFd) != 0) ok = false;
+      FFd = -1;
+    }
+    return ok;
+  }
+
+ private:
+  bool Flush() {
+    bool ok = VtArchWriteAll(FFd, FBuf.data(), FUsed);
+    FUsed = 0;
+    return ok;
+  }
+  int FFd = -1;
+  gzFile FGz = nullptr;
+  std::vector<char> FBuf;
+  size_t FUsed = 0;
+};
+
+TVtTarWriter::TVtTarWriter() = default;
+
+TVtTarWriter::~TVtTarWriter() {
+  if (FStream && !FFinished) Finish();
+}
+
+void TVtTarWriter::Fail(const std::string& message) {
+  if (!FFailed) FLastError = message;
+  FFailed = true;
+}
+
+bool TVtTarWriter::CreateFile(const std::string& fileName, bool gzip) {
+  if (FStream || FFinished) return false;
+  FLastError.clear();
+  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    FLastError = "Archiv nicht anlegbar: " + fileName + " (" + VtArchErrno(errno) + ")";
+    return false;
+  }
+  if (!gzip) {
+    FStream = std::make_unique<TOutput>(fd);
+    return true;
+  }
+  gzFile gz = gzdopen(fd, "wb");
+  if (!gz) {
+    close(fd);
+    FLastError = "Archiv nicht anlegbar: " + fileName;
+    return false;
+  }
+  FStream = std::make_unique<TOutput>(gz);
+  return true;
+}
+
+bool TVtTarWriter::CanAdd() const { return FStream && !FFinished && !FFailed; }
+
+bool TVtTarWriter::Write(const void* data, size_t n) {
+  if (FFailed) return false;
+  if (!FStream->Write(data, n)) {
+    Fail("Schreibfehler im Archiv (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  return true;
+}
+
+bool TVtTarWriter::WriteHeader(const std::string& name, int64_t size, time_t mtime, uint32_t mode,
+                               char typeflag, const std::string& linkTarget) {
+  char h[VtTarBlockSize];
+  memset(h, 0, sizeof h);
+  auto put = [&h](int at, const std::string& s, size_t max) { memcpy(h + at, s.data(), std::min(s.size(), max)); };
+  std::string field = name, prefix;
+  if (name.size() > 100) {
+    // Split at the last "/" that leaves at most 100 bytes for the name field
+    // and at most 155 for the prefix; without one, the name is cut.
+    field = name.substr(0, 100);
+    for (size_t i = name.size() - 100; i <= name.size(); ++i) {
+      if (i >= 1 && name[i - 1] == '/' && i - 1 <= 155) {
+        prefix = name.substr(0, i - 1);
+        field = name.substr(i, 100);
+      }
+    }
+  }
+  put(0, field, 100);
+  put(100, OctStr(mode, 7), 7);
+  put(108, "0", 1);
+  put(116, "0", 1);
+  if (size >= (int64_t(1) << 33)) {
+    // Too large for 11 octal digits: base-256, as GNU tar and bsdtar read it.
+    h[124] = char(0x80);
+    for (int i = 0; i < 8; ++i) h[135 - i] = char((uint64_t(size) >> (8 * i)) & 0xFF);
+  } else {
+    put(124, OctStr(size, 11), 11);
+  }
+  put(136, OctStr(mtime > 0 ? mtime : 0, 11), 11);
+  h[156] = typeflag;
+  put(157, linkTarget, 100);
+  put(257, "ustar", 5);
+  put(263, "00", 2);
+  put(265, "root", 4);
+  put(297, "root", 4);
+  put(329, "0", 1);
+  put(337, "0", 1);
+  put(345, prefix, 155);
+  memset(h + 148, ' ', 8);
+  int64_t sum = 0;
+  for (char c : h) sum += static_cast<unsigned char>(c);
+  put(148, OctStr(sum, 6), 6);
+  h[154] = 0;
+  h[155] = ' ';
+  return Write(h, sizeof h);
+}
+
+bool TVtTarWriter::WriteLongName(const std::string& name, char typeflag) {
+  char h[VtTarBlockSize];
+  memset(h, 0, sizeof h);
+  auto put = [&h](int at, const char* s) { memcpy(h + at, s, strlen(s)); };
+  put(0, "././@LongLink");
+  put(100, "0000644");
+  put(108, "0");
+  put(116, "0");
+  memcpy(h + 124, OctStr(int64_t(name.size()) + 1, 11).data(), 11);
+  put(136, "00000000000");
+  h[156] = typeflag;
+  put(257, "ustar");
+  put(263, "00");
+  put(265, "root");
+  put(297, "root");
+  put(329, "0");
+  put(337, "0");
+  memset(h + 148, ' ', 8);
+  int64_t sum = 0;
+  for (char c : h) sum += static_cast<unsigned char>(c);
+  memcpy(h + 148, OctStr(sum, 6).data(), 6);
+  h[154] = 0;
+  h[155] = ' ';
+  if (!Write(h, sizeof h)) return false;
+  std::string data = name;
+  data.push_back('\0');
+  data.resize(size_t(PadUp(int64_t(data.size()))), '\0');
+  return Write(data.data(), data.size());
+}
+
+bool TVtTarWriter::WriteFileData(int fd, const std::string& source, int64_t size) {
+  std::vector<char> buf(size_t(std::min<int64_t>(std::max<int64_t>(size, 1), kCopyChunk)));
+  int64_t left = size;
+  bool readOk = true;
+  while (left > 0) {
+    size_t want = size_t(std::min<int64_t>(left, int64_t(buf.size())));
+    ssize_t r = 0;
+    if (readOk) {
+      r = read(fd, buf.data(), want);
+      if (r < 0 && errno == EINTR) continue;
+    }
+    if (r <= 0) {
+      // The file shrank or cannot be read: keep the archive well-formed by
+      // padding the member, but report it.
+      if (readOk) FLastError = "Datei nicht vollstaendig lesbar: " + source;
+      readOk = false;
+      memset(buf.data(), 0, want);
+      r = ssize_t(want);
+    }
+    if (!Write(buf.data(), size_t(r))) return false;
+    left -= r;
+  }
+  static const char zeros[VtTarBlockSize] = {};
+  int64_t pad = PadUp(size) - size;
+  if (pad > 0 && !Write(zeros, size_t(pad))) return false;
+  return readOk;
+}
+
+bool TVtTarWriter::AddFile(const std::string& source, const std::string& archiveName) {
+  if (!CanAdd()) return false;
+  if (!FFailed) FLastError.clear();
+  // O_NONBLOCK so that a FIFO given by mistake is never waited on.
+  int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) FLastError = "Datei nicht lesbar: " + source + " (" + VtArchErrno(errno) + ")";
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    FLastError = "Keine regulaere Datei, nicht gepackt: " + source;
+    return false;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  int64_t size = st.st_size;
+  time_t mtime = st.st_mtime > 0 ? st.st_mtime : ::time(nullptr);
+  bool ok = (archiveName.size() <= 100 || WriteLongName(archiveName, 'L')) &&
+            WriteHeader(archiveName, size, mtime, 0644, '0', "") && WriteFileData(fd, source, size);
+  close(fd);
+  return ok;
+}
+
+bool TVtTarWriter::AddDirectory(const std::string& archiveName) {
+  if (!CanAdd()) return false;
+  std::string name = archiveName;
+  if (name.empty() || name.back() != '/') name += '/';
+  if (name.size() > 100 && !WriteLongName(name, 'L')) return false;
+  return WriteHeader(name, 0, ::time(nullptr), 0755, '5', "");
+}
+
+bool TVtTarWriter::AddSymlink(const std::string& archiveName, const std::string& linkTarget) {
+  if (!CanAdd()) return false;
+  if (archiveName.size() > 100 && !WriteLongName(archiveName, 'L')) return false;
+  if (linkTarget.size() > 100 && !WriteLongName(linkTarget, 'K')) return false;
+  return WriteHeader(archiveName, 0, ::time(nullptr), 0644, '2', linkTarget);
+}
+
+bool TVtTarWriter::AddMember(TVtTarReader& reader, int index) {
+  const TVtTarEntry* e = reader.Entry(index);
+  if (!CanAdd() || !e) return false;
+  time_t mtime = e->Time > 0 ? VtDateTimeToUnix(e->Time) : 0;
+  uint32_t mode = e->Mode & 07777;
+  std::string name = e->IsDir ? e->Name + "/" : e->Name;
+  if (name.size() > 100 && !WriteLongName(name, 'L')) return false;
+  if (e->IsDir) return WriteHeader(name, 0, mtime, mode ? mode : 0755, '5', "");
+  if (e->IsSymlink) {
+    if (e->LinkTarget.size() > 100 && !WriteLongName(e->LinkTarget, 'K')) return false;
+    return WriteHeader(name, 0, mtime, mode ? mode : 0777, '2', e->LinkTarget);
+  }
+  if (!WriteHeader(name, e->Size, mtime, mode ? mode : 0644, '0', "")) return false;
+  if (!reader.CopyData(index, [this](const char* p, size_t n) { return Write(p, n); })) {
+    Fail(reader.LastError().empty() ? "Archiv beschaedigt: " + e->Name : reader.LastError());
+    return false;
+  }
+  static const char zeros[VtTarBlockSize] = {};
+  int64_t pad = PadUp(e->Size) - e->Size;
+  return pad == 0 || Write(zeros, size_t(pad));
+}
+
+bool TVtTarWriter::Finish() {
+  if (FFinished) return !FFailed;
+  if (!FStream) return false;
+  static const char zeros[2 * VtTarBlockSize] = {};
+  Write(zeros, sizeof zeros);
+  if (!FStream->Close()) Fail("Archiv konnte nicht abgeschlossen werden (" + VtArchErrno(errno) + ")");
+  FStream.reset();
+  FFinished = true;
+  return !FFailed;
+}

@@ -1,0 +1,124 @@
+// TAR archives, plain or gzip-compressed, read and written without external
+// programs. The writer produces ustar with GNU long-name records; the reader
+// also understands pax extended headers, GNU long links and base-256 numbers.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vtdatetime.h"
+
+constexpr int VtTarBlockSize = 512;
+
+struct TVtTarEntry {
+  std::string Name;        // normalised (no trailing "/", no leading "./")
+  int64_t Size = 0;        // 0 for directories
+  TVtDateTime Time = 0;    // local date-time, 0 when unknown
+  uint32_t Mode = 0;       // permission bits as stored (not applied)
+  bool IsDir = false;
+  bool IsSymlink = false;
+  std::string LinkTarget;
+  int64_t Offset = 0;      // first data byte in the (decompressed) stream
+};
+
+// True when the file exists and starts with the gzip magic 0x1F 0x8B.
+bool VtIsGzip(const std::string& fileName);
+// Removes every trailing "/", then every leading "./" (while 2+ chars remain).
+std::string VtTarNameForCompare(std::string_view name);
+// Numeric header field: octal text, or the base-256 form (high bit of the
+// first byte set) that tools use for values that do not fit the octal digits.
+int64_t TarOct(const char* buffer, int start, int length);
+// The bytes from start up to the first NUL, at most length of them.
+std::string TarStr(const char* buffer, int start, int length);
+int64_t PadUp(int64_t size);
+// Exactly `digits` octal digits, zero-filled, lowest 3*digits bits only.
+std::string OctStr(int64_t value, int digits);
+// False for "", absolute names and names with a ".." component.
+bool TarNameIsSafe(const std::string& name);
+std::string VtTarJoin(const std::string& destDir, const std::string& name);
+
+class TVtTarInput;
+
+class TVtTarReader {
+ public:
+  TVtTarReader();
+  ~TVtTarReader();
+  TVtTarReader(const TVtTarReader&) = delete;
+  TVtTarReader& operator=(const TVtTarReader&) = delete;
+
+  // Reads the member list. A gzip file (by content, not by name) is streamed
+  // through zlib; nothing is held in memory beyond the member list.
+  bool Open(const std::string& fileName);
+  // Opens the input for extraction with a member list read earlier from the
+  // same unchanged file, without parsing it again.
+  bool Open(const std::string& fileName, const std::vector<TVtTarEntry>* known);
+  void Close();  // the member list stays readable, extraction fails
+  const std::string& FileName() const { return FFileName; }
+  const std::string& LastError() const { return FLastError; }
+
+  int Count() const { return int(FEntries.size()); }
+  const TVtTarEntry* Entry(int index) const;
+  int IndexOfName(const std::string& name) const;
+  const std::vector<TVtTarEntry>& Entries() const { return FEntries; }
+
+  // Writes one member below destDir. Unsafe names and symbolic links are
+  // refused; a symbolic link already at the target is replaced, never followed.
+  bool ExtractTo(int index, const std::string& destDir);
+  bool ExtractNamed(const std::string& name, const std::string& destDir);
+  int ExtractAll(const std::string& destDir);
+  // Hands the data of a regular-file member to sink piece by piece; false
+  // when the archive ends early or the sink refuses a piece.
+  bool CopyData(int index, const std::function<bool(const char*, size_t)>& sink);
+
+ private:
+  bool OpenInput();
+  bool Parse();
+  std::string ParseLongName(int64_t offset, int64_t size);
+
+  std::unique_ptr<TVtTarInput> FStream;
+  std::vector<TVtTarEntry> FEntries;
+  std::string FFileName;
+  std::string FLastError;
+};
+
+class TVtTarWriter {
+ public:
+  TVtTarWriter();
+  ~TVtTarWriter();  // finishes an open archive
+  TVtTarWriter(const TVtTarWriter&) = delete;
+  TVtTarWriter& operator=(const TVtTarWriter&) = delete;
+
+  bool CreateFile(const std::string& fileName, bool gzip);
+  // Appends a regular file. False without effect when the source is missing;
+  // false with LastError when reading or writing fails (the archive then
+  // stays structurally valid but the writer is marked failed).
+  bool AddFile(const std::string& source, const std::string& archiveName);
+  bool AddDirectory(const std::string& archiveName);
+  bool AddSymlink(const std::string& archiveName, const std::string& linkTarget);
+  // Copies a member of another archive: folder, link or file with its data,
+  // time and permission bits.
+  bool AddMember(TVtTarReader& reader, int index);
+  // Writes the end blocks and closes; false when any write or the close failed.
+  bool Finish();
+  bool Failed() const { return FFailed; }
+  const std::string& LastError() const { return FLastError; }
+
+ private:
+  class TOutput;
+  bool CanAdd() const;
+  bool Write(const void* data, size_t n);
+  bool WriteLongName(const std::string& name, char typeflag);
+  bool WriteHeader(const std::string& name, int64_t size, time_t mtime, uint32_t mode,
+                   char typeflag, const std::string& linkTarget);
+  bool WriteFileData(int fd, const std::string& source, int64_t size);
+  void Fail(const std::string& message);
+
+  std::unique_ptr<TOutput> FStream;
+  bool FFinished = false;
+  bool FFailed = false;
+  std::string FLastError;
+};

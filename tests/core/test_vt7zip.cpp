@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vt7zip.h"
+#include "vtarchive.h"
+#include "vttesttree.h"
+
+namespace {
+using V = std::vector<std::string>;
+
+V ListNames(const std::string& archive, const std::string& password = "") {
+  std::vector<TVt7zEntry> list;
+  EXPECT_TRUE(Vt7zList(archive, list, password));
+  V r;
+  for (const auto& e : list) r.push_back((e.IsDir ? "d:" : "f:") + e.Name);
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+class SevenZip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Vt7zAvailable()) GTEST_SKIP() << "7-Zip is not installed";
+  }
+};
+}  // namespace
+
+TEST(SevenZipListing, ParsesBlocksTimesAndNames) {
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  std::string out =
+      "Path = docs/\nSize = 0\nModified = 2024-03-05 14:07:09.1234567\nAttributes = D drwxr-xr-x\n\n"
+      "Path =   spaced name.txt\nSize = 12\nModified = \nAttributes = A -rw-r--r--\n\n"
+      "Size = 5\nAttributes = A -rw-r--r--\n\n"
+      "Path=\\win\\path.txt\nSize=7\nModified=2024-13-05 14:07:09\n\n"
+      "Path = lnk\nSize = 4\nAttributes = A lrwxrwxrwx\n\n"
+      "Path = ../up.txt\nSize = 1\n";
+  std::vector<TVt7zEntry> list;
+  Vt7zParseListing(out, list);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].Name, "docs");
+  EXPECT_TRUE(list[0].IsDir);
+  struct tm tm = VtDateTimeToTm(list[0].Time);
+  EXPECT_EQ(tm.tm_hour, 14);
+  EXPECT_EQ(tm.tm_sec, 9);
+  EXPECT_NEAR((list[0].Time - ParseDateTime7z("2024-03-05 14:07:09")) * 86400000.0, 123, 0.5);
+  EXPECT_EQ(list[1].Name, "  spaced name.txt");
+  EXPECT_EQ(list[1].Size, 12);
+  EXPECT_EQ(list[1].Time, 0);
+  EXPECT_EQ(list[2].Name, "win/path.txt");
+  EXPECT_TRUE(list[2].Unsafe);  // listed without the leading separator, never extracted
+  EXPECT_EQ(list[2].Time, 0);    // month 13
+  EXPECT_TRUE(list[3].IsSymlink);
+  EXPECT_TRUE(list[4].Unsafe);
+  for (const char* bad : {"2024-03-05", "2024/03/05 14:07:09", "2024-02-30 10:00:00", "2024-03-05 24:00:00"})
+    EXPECT_EQ(ParseDateTime7z(bad), 0) << bad;
+  EXPECT_GT(ParseDateTime7z("2024-02-29 10:00:00"), 0);
+}
+
+TEST(SevenZipListing, VolumeTypesAndArgumentChecks) {
+  EXPECT_EQ(Vt7zVolumeType("a.7Z"), "7z");
+  EXPECT_EQ(Vt7zVolumeType("a.ZIP"), "zip");
+  EXPECT_EQ(Vt7zVolumeType("a.tar"), "");
+  std::string err;
+  struct Case {
+    std::string archive;
+    int64_t bytes;
+    std::string password, error;
+  } cases[] = {{"", 100, "", "Kein Zielarchiv angegeben."},
+               {"/tmp/a.7z", 0, "", "Keine Bandgroesse angegeben."},
+               {"/tmp/a.tar", 100, "", "Baender werden nur fuer 7z- und ZIP-Archive erzeugt."},
+               {"/tmp/a.zip", 100, "pw", "Verschluesselung wird nur fuer 7z-Archive unterstuetzt."}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Vt7zCreateVolumes(c.archive, {"/etc/hostname"}, "/etc", c.bytes, c.password, nullptr, err));
+    EXPECT_EQ(err, c.error) << c.archive;
+  }
+}
+
+TEST_F(SevenZip, ProgramNeverComesFromTheCurrentFolder) {
+  TVtTestTree t({"7z=#!/bin/sh\necho planted > planted.txt\n@0755"});
+  char old[4096];
+  ASSERT_TRUE(getcwd(old, sizeof old));
+  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  ASSERT_EQ(chdir(t.Root().c_str()), 0);
+  setenv("PATH", ".::bin", 1);
+  std::string bin = Vt7zBinary();
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_FALSE(bin.empty());
+  EXPECT_EQ(bin[0], '/');
+  EXPECT_NE(bin, t.Path("7z"));
+  Vt7zSetConfiguredPath("  " + t.Path("7z") + " ");  // the user's own choice is honoured
+  EXPECT_EQ(Vt7zBinary(), t.Path("7z"));
+  Vt7zSetConfiguredPath(t.Path("missing"));
+  EXPECT_NE(Vt7zBinary(), t.Path("missing"));
+  Vt7zSetConfiguredPath("");
+}
+
+TEST_F(SevenZip, CreateListExtractWithAwkwardNames) {
+  TVtTestTree t({"src/-sdel=switch", "src/*=star", "src/ lead.txt=space", "src/d/e/f.txt=deep", "src/empty/"});
+  std::string arc = t.Path("out.7z");
+  VtTestWriteFile(arc, "old archive");
+  ASSERT_TRUE(Vt7zCreate(arc, {t.Path("src/-sdel"), t.Path("src/*"), t.Path("src/ lead.txt"), t.Path("src/d")},
+                         t.Path("src")));
+  EXPECT_EQ(VtTestShell("7z t " + VtTestQuote(arc) + " >/dev/null"), 0);
+  EXPECT_EQ(ListNames(arc), (V{"d:d", "d:d/e", "f: lead.txt", "f:*", "f:-sdel", "f:d/e/f.txt"}));
+  EXPECT_TRUE(VtTestExists(t.Path("src/-sdel")));  // "-sdel" was a name, not a switch
+  EXPECT_FALSE(Vt7zIsEncrypted(arc));
+  EXPECT_TRUE(Vt7zEntryExists(arc, "d"));
+  EXPECT_FALSE(Vt7zEntryExists(arc, "d/e/f"));
+
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_EQ(a.Kind(), ak7z);
+  std::string dest = t.Path("x");
+  EXPECT_TRUE(a.ExtractNamed("*", dest));
+  EXPECT_EQ(VtTestReadFile(dest + "/*"), "star");
+  EXPECT_FALSE(VtTestExists(dest + "/-sdel"));  // "*" matched one name only
+  EXPECT_EQ(a.ExtractInner("d", t.Path("y")), 1);
+  EXPECT_EQ(VtTestReadFile(t.Path("y/d/e/f.txt")), "deep");
+  EXPECT_EQ(a.ExtractAll(t.Path("all")), 4);
+  EXPECT_EQ(VtTestShell("diff -r " + VtTestQuote(t.Path("src/d")) + " " + VtTestQuote(t.Path("all/d"))), 0);
+  EXPECT_EQ(VtTestReadFile(t.Path("all/ lead.txt")), "space");
+  std::string leftovers;
+  VtTestShell("ls -A " + VtTestQuote(t.Path("all")) + " | grep vt7z", &leftovers);
+  EXPECT_EQ(leftovers, "");
+}
+
+TEST_F(SevenZip, EncryptedArchiveNeedsItsPassword) {
+  TVtTestTree t({"src/secret.txt=top secret", "src/sub/more.txt=more"});
+  std::string arc = t.Path("enc.7z");
+  ASSERT_TRUE(Vt7zCreateEncrypted(arc, {t.Path("src/secret.txt"), t.Path("src/sub")}, t.Path("src"), "p4ss word"));
+  EXPECT_TRUE(Vt7zIsEncrypted(arc));
+  EXPECT_EQ(ListNames(arc), (V{"d:sub", "f:secret.txt", "f:sub/more.txt"}));  // names stay readable
+  EXPECT_EQ(VtTestShell("printf 'p4ss word\\n' | 7z t " + VtTestQuote(arc) + " >/dev/null"), 0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_FALSE(a.ExtractNamed("secret.txt", t.Path("no")));  // no password: fails, does not hang
+  EXPECT_FALSE(VtTestExists(t.Path("no/secret.txt")));
+  EXPECT_FALSE(a.ExtractNamed("secret.txt", t.Path("no"), "wrong"));
+  EXPECT_FALSE(VtTestExists(t.Path("no/secret.txt")));
+  EXPECT_TRUE(a.ExtractNamed("secret.txt", t.Path("yes"), "p4ss word"));
+  EXPECT_EQ(VtTestReadFile(t.Path("yes/secret.txt")), "top secret");
+  EXPECT_EQ(a.ExtractAll(t.Path("all"), "p4ss word"), 2);
+  EXPECT_EQ(VtTestReadFile(t.Path("all/sub/more.txt")), "more");
+  EXPECT_LE(a.ExtractAll(t.Path("bad"), "wrong"), 0);
+}
+
+TEST_F(SevenZip, AddDeleteAndVolumesKeepTheArchiveSafe) {
+  TVtTestTree t({"src/a.txt=a", "new.txt=new", "folder/inner.txt=in"});
+  ASSERT_EQ(VtTestShell("head -c 300000 /dev/urandom > " + VtTestQuote(t.Path("big.bin"))), 0);
+  std::string arc = t.Path("e.7z");
+  ASSERT_TRUE(Vt7zCreate(arc, {t.Path("src/a.txt")}, t.Path("src")));
+  ASSERT_TRUE(Vt7zAddFile(arc, t.Path("new.txt"), "sub/x.txt"));
+  ASSERT_TRUE(Vt7zAddFile(arc, t.Path("folder"), "dir/"));
+  EXPECT_EQ(ListNames(arc), (V{"d:dir", "f:a.txt", "f:dir/inner.txt", "f:sub/x.txt"}));
+  EXPECT_FALSE(Vt7zDeleteEntry(arc, "nothing"));
+  ASSERT_TRUE(Vt7zDeleteEntry(arc, "sub"));
+  EXPECT_EQ(ListNames(arc), (V{"d:dir", "f:a.txt", "f:dir/inner.txt"}));
+  std::string leftovers;
+  VtTestShell("ls -A " + VtTestQuote(t.Root()) + " | grep -E 'vtnew|vt7z'", &leftovers);
+  EXPECT_EQ(leftovers, "");
+  // A damaged archive cannot be updated, and stays exactly as it was.
+  VtTestWriteFile(t.Path("bad.7z"), "7z\xBC\xAF\x27\x1C garbage");
+  EXPECT_FALSE(Vt7zAddFile(t.Path("bad.7z"), t.Path("new.txt"), "x.txt"));
+  EXPECT_EQ(VtTestReadFile(t.Path("bad.7z")), "7z\xBC\xAF\x27\x1C garbage");
+
+  std::vector<std::string> parts;
+  std::string err;
+  ASSERT_TRUE(Vt7zCreateVolumes(t.Path("v.7z"), {t.Path("big.bin")}, t.Root(), 100000, "", &parts, err)) << err;
+  ASSERT_GE(parts.size(), 3u);
+  EXPECT_EQ(parts[0], t.Path("v.7z.001"));
+  EXPECT_EQ(VtArchiveKindOf(parts[0]), ak7z);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(parts[0]));
+  EXPECT_TRUE(a.ExtractNamed("big.bin", t.Path("x")));
+  EXPECT_EQ(VtTestShell("cmp " + VtTestQuote(t.Path("big.bin")) + " " + VtTestQuote(t.Path("x/big.bin"))), 0);
+}
+
+TEST_F(SevenZip, LinkThenFileThroughItStaysInside) {
+  TVtTestTree t({"outside/", "one/", "two/lnk/x.txt=evil", "two/plain.txt=ok"});
+  ASSERT_EQ(symlink(t.Path("outside").c_str(), t.Path("one/lnk").c_str()), 0);
+  std::string arc = t.Path("l.7z");
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("one")) + " && 7z a -y ../l.7z lnk >/dev/null"), 0);
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("two")) + " && 7z a -y ../l.7z lnk/x.txt plain.txt >/dev/null"),
+            0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_FALSE(a.ExtractNamed("lnk", t.Path("d")));
+  EXPECT_EQ(a.ExtractAll(t.Path("d")), 2);
+  std::string listing;
+  VtTestShell("ls -A " + VtTestQuote(t.Path("outside")), &listing);
+  EXPECT_EQ(listing, "");
+  struct stat st;
+  ASSERT_EQ(lstat(t.Path("d/lnk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(VtTestReadFile(t.Path("d/plain.txt")), "ok");
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "vtarchive.h"
+#include "vttesttree.h"
+
+namespace {
+using V = std::vector<std::string>;
+
+V Rows(const TVtArchive& a, const std::string& inner) {
+  TVtArchiveEntryList rows;
+  a.ListDir(inner, &rows);
+  V r;
+  for (const auto& e : rows) r.push_back((e.IsDir ? "d:" : "f:") + e.Name);
+  return r;
+}
+
+V AllNames(const TVtArchive& a) {
+  V r;
+  for (int i = 0; i < a.Count(); ++i) r.push_back(a.Entry(i)->Name);
+  return r;
+}
+
+// Writes a ZIP with exactly the given raw member names (python's zipfile keeps
+// them as they are, which zip(1) would not); a "name->target" is a symlink.
+void MakeRawZip(const std::string& path, const V& members) {
+  std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n";
+  for (const auto& m : members) {
+    size_t arrow = m.find("->");
+    std::string name = arrow == std::string::npos ? m : m.substr(0, arrow);
+    std::string data = arrow == std::string::npos ? "data:" + m : m.substr(arrow + 2);
+    script += "i=zipfile.ZipInfo(r" + VtTestQuote(name) + ")\n";
+    if (arrow != std::string::npos) script += "i.external_attr=(0o120777<<16)\ni.create_system=3\n";
+    script += "z.writestr(i," + VtTestQuote(data) + ")\n";
+  }
+  script += "z.close()\n";
+  VtTestWriteFile(path + ".py", script);
+  ASSERT_EQ(VtTestShell("python3 " + VtTestQuote(path + ".py") + " " + VtTestQuote(path)), 0);
+}
+}  // namespace
+
+TEST(ArchivePaths, KindsAndPseudoPaths) {
+  TVtTestTree t({"x.001=a", "x.002=b", "y.001=a"});
+  struct Kind {
+    std::string name;
+    TVtArchiveKind kind;
+  } kinds[] = {{"a.TAR.GZ", akTarGz}, {"a.TGZ", akTarGz},         {".tgz", akNone},     {".tar.gz", akNone},
+               {"/p/a.Zip", akZip},   {"a.tar", akTar},           {"a.rar", ak7z},      {"a.7z", ak7z},
+               {"a.tar.bz2", akNone}, {t.Path("x.001"), ak7z},    {t.Path("y.001"), akNone},
+               {"dir.zip/file", akNone}};
+  for (const auto& k : kinds) EXPECT_EQ(VtArchiveKindOf(k.name), k.kind) << k.name;
+  EXPECT_EQ(VtArchiveKindName(akTarGz), "TAR.GZ");
+  EXPECT_EQ(VtArchiveKindName(akNone), "");
+
+  std::string a, i;
+  EXPECT_TRUE(VtSplitPseudoPath("/a.zip::", a, i));
+  EXPECT_EQ(a, "/a.zip");
+  EXPECT_EQ(i, "");
+  EXPECT_FALSE(VtSplitPseudoPath("/a.zip", a, i));
+  EXPECT_EQ(a + i, "");
+  EXPECT_TRUE(VtSplitPseudoPath("/x::y::z", a, i));
+  EXPECT_EQ(a, "/x");
+  EXPECT_EQ(i, "y::z");
+  EXPECT_EQ(VtArchivePseudoPath("/a.zip", "d/e"), "/a.zip::d/e");
+  EXPECT_EQ(VtJoinInner("", "n"), "n");
+  EXPECT_EQ(VtJoinInner("d", "n"), "d/n");
+  EXPECT_EQ(VtInnerParent("a/b/c"), "a/b");
+  EXPECT_EQ(VtInnerParent("a"), "");
+  EXPECT_EQ(VtInnerTop("./a/b/c"), "a");
+  EXPECT_EQ(VtArchName("./docs/a.txt"), "docs/a.txt");
+  EXPECT_EQ(VtArchName("/docs/a.txt"), "docs/a.txt");
+  EXPECT_EQ(VtArchName("docs\\a.txt"), "docs/a.txt");
+  EXPECT_EQ(VtArchName("a/"), "a/");
+  EXPECT_EQ(VtArchName("/"), "");
+  EXPECT_EQ(VtLocalPath("/d", "x"), "/d/x");
+  EXPECT_EQ(VtRelName("/home/u", "/home/u/d/f.txt"), "d/f.txt");
+  EXPECT_EQ(VtRelName("/home/v", "/home/u/f.txt"), "f.txt");
+  EXPECT_EQ(VtRelName("/", "/etc/hosts"), "hosts");
+}
+
+TEST(ArchivePaths, CollectWalksWithoutFollowingLinks) {
+  TVtTestTree t({"e/", "w/a.txt=x", "w/sub/b.txt=y", "w/loop->.", "w/up->.."});
+  V files, dirs;
+  VtCollect(t.Path("e"), "e", files, dirs);
+  EXPECT_TRUE(files.empty());
+  EXPECT_EQ(dirs, V{"e/"});
+  files.clear();
+  dirs.clear();
+  VtCollect(t.Path("w"), "", files, dirs);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (V{t.Path("w/a.txt"), t.Path("w/loop"), t.Path("w/sub/b.txt"), t.Path("w/up")}));
+  EXPECT_EQ(dirs, V{"sub/"});
+}
+
+TEST(Archive, ZipListingWithImplicitFoldersAndCaseCollapse) {
+  TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B", "src/docs2/c.txt=C", "src/Readme=1", "src/README=2"});
+  std::string zip = t.Path("t.zip");
+  // -D: no folder members, so every folder is implicit.
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && zip -qrD ../t.zip Readme docs docs2 README"), 0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(zip));
+  EXPECT_EQ(a.Kind(), akZip);
+  EXPECT_EQ(a.FileName(), zip);
+  EXPECT_EQ(Rows(a, ""), (V{"d:docs", "d:docs2", "f:Readme"}));
+  EXPECT_EQ(Rows(a, "docs"), (V{"d:sub", "f:a.txt"}));
+  EXPECT_EQ(Rows(a, "docs/"), Rows(a, "docs"));
+  EXPECT_EQ(Rows(a, "./docs/sub"), V{"f:b.txt"});
+  EXPECT_EQ(Rows(a, "nothing"), V{});
+  int i = a.IndexOfName("./docs/a.txt");
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(a.Entry(i)->Size, 1);
+  EXPECT_GT(a.Entry(i)->Time, 0);
+  EXPECT_EQ(a.IndexOfName("DOCS/A.TXT"), -1);  // exact letter case
+  EXPECT_EQ(a.Entry(a.Count()), nullptr);
+  a.Close();
+  EXPECT_EQ(a.Kind(), akNone);
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(a.FileName(), zip);
+}
+
+TEST(Archive, OpenFailsCleanlyOnMissingWrongAndDamagedFiles) {
+  TVtTestTree t({"junk.zip=this is no zip", "junk.tar=" + std::string(3000, 'x'), "plain.txt=x", "d.zip/"});
+  for (const char* name : {"junk.zip", "junk.tar", "plain.txt", "missing.zip", "d.zip"}) {
+    TVtArchive a;
+    EXPECT_FALSE(a.Open(t.Path(name))) << name;
+    EXPECT_EQ(a.Kind(), akNone) << name;
+    EXPECT_FALSE(a.LastError().empty()) << name;
+  }
+}
+
+TEST(Archive, TarMembersAreNormalisedAndExtractedWithTimes) {
+  TVtTestTree t({"src/docs/a.txt=hello", "src/docs/img/p.png#5000", "src/top.txt=t"});
+  ASSERT_EQ(VtTestShell("touch -d '2021-06-01 12:00:00' " + VtTestQuote(t.Path("src/docs/a.txt"))), 0);
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar czf ../t.tgz ./docs top.txt"), 0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(t.Path("t.tgz")));
+  EXPECT_EQ(a.Kind(), akTarGz);
+  V names = AllNames(a);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (V{"docs", "docs/a.txt", "docs/img", "docs/img/p.png", "top.txt"}));
+  EXPECT_EQ(Rows(a, ""), (V{"d:docs", "f:top.txt"}));
+
+  std::string dest = t.Path("x");
+  EXPECT_EQ(a.ExtractInner("docs/img", dest), 1);
+  EXPECT_EQ(VtTestShell("cmp " + VtTestQuote(t.Path("src/docs/img/p.png")) + " " +
+                        VtTestQuote(dest + "/docs/img/p.png")),
+            0);
+  EXPECT_FALSE(VtTestExists(dest + "/docs/a.txt"));
+  EXPECT_TRUE(a.ExtractNamed("docs/a.txt", dest));
+  struct stat st;
+  ASSERT_EQ(stat((dest + "/docs/a.txt").c_str(), &st), 0);
+  struct stat orig;
+  ASSERT_EQ(stat(t.Path("src/docs/a.txt").c_str(), &orig), 0);
+  EXPECT_EQ(st.st_mtime, orig.st_mtime);
+  EXPECT_EQ(a.ExtractAll(t.Path("all")), 3);
+  EXPECT_EQ(VtTestShell("diff -r " + VtTestQuote(t.Path("src")) + " " + VtTestQuote(t.Path("all"))), 0);
+}
+
+TEST(Archive, ListingFollowsChangesOfTheArchiveFile) {
+  TVtTestTree t({"one/a.txt=1", "two/b.txt=2", "two/c.txt=3"});
+  std::string arc = t.Path("c.tar.gz");
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && tar czf c.tar.gz -C one a.txt"), 0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_EQ(AllNames(a), V{"a.txt"});
+  ASSERT_TRUE(a.Open(arc));  // from the cache, still extractable
+  EXPECT_EQ(a.ExtractAll(t.Path("x")), 1);
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && tar czf c.tar.gz -C two b.txt c.txt"), 0);
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_EQ(AllNames(a), (V{"b.txt", "c.txt"}));
+  EXPECT_TRUE(a.ExtractNamed("c.txt", t.Path("y")));
+  EXPECT_EQ(VtTestReadFile(t.Path("y/c.txt")), "3");
+}
+
+TEST(Archive, ZipSlipMembersNeverLeaveTheTarget) {
+  TVtTestTree t({"outside/", "dest/"});
+  std::string zip = t.Path("evil.zip");
+  std::string outside = t.Path("outside");
+  MakeRawZip(zip, {"../evil.txt", "docs/../../evil2.txt", "/abs.txt", "docs\\a.txt", "./", "ok/fine.txt",
+                   "lnk->" + outside, "lnk/through.txt"});
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(zip));
+  EXPECT_EQ(AllNames(a), (V{"../evil.txt", "docs/../../evil2.txt", "abs.txt", "docs/a.txt", "ok/fine.txt", "lnk",
+                            "lnk/through.txt"}));
+  EXPECT_FALSE(a.ExtractNamed("../evil.txt", t.Path("dest")));
+  EXPECT_NE(a.LastError().find("../evil.txt"), std::string::npos);
+  EXPECT_FALSE(a.ExtractNamed("abs.txt", t.Path("dest")));
+  EXPECT_FALSE(a.ExtractNamed("lnk", t.Path("dest")));
+  // Only the harmless members arrive; "lnk" becomes a real folder.
+  EXPECT_EQ(a.ExtractAll(t.Path("dest")), 3);
+  std::string found;
+  VtTestShell("cd " + VtTestQuote(t.Root()) + " && find . -type f -o -type l | grep -v evil.zip | sort", &found);
+  EXPECT_EQ(found, "./dest/docs/a.txt\n./dest/lnk/through.txt\n./dest/ok/fine.txt\n");
+  EXPECT_FALSE(VtTestExists("/abs.txt"));
+  // The same through every caller: unpacking a folder and copying out.
+  EXPECT_EQ(a.ExtractInner("", t.Path("dest2")), 3);
+  std::string real;
+  EXPECT_FALSE(VtExtractInnerToTemp(zip + "::../evil.txt", real));
+  EXPECT_TRUE(real.empty());
+}
+
+TEST(Archive, CopyOutGoesToAPrivateTemporaryFolder) {
+  TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && zip -qr ../t.zip docs"), 0);
+  std::string real;
+  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("t.zip") + "::docs/a.txt", real));
+  EXPECT_EQ(VtTestReadFile(real), "A");
+  std::string folder = VtArchiveTempFolder();
+  EXPECT_EQ(real, folder + "/docs/a.txt");
+  struct stat st;
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("t.zip") + "::docs/", real));
+  EXPECT_EQ(VtTestReadFile(real + "/sub/b.txt"), "B");
+  for (const std::string& bad : {t.Path("t.zip"), t.Path("t.zip") + "::", t.Path("no.zip") + "::docs/a.txt"})
+    EXPECT_FALSE(VtExtractInnerToTemp(bad, real)) << bad;
+}

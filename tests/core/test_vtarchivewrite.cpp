@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "vtarchive.h"
+#include "vtarchivewrite.h"
+#include "vttar.h"
+#include "vttesttree.h"
+
+namespace {
+using V = std::vector<std::string>;
+
+V Members(const std::string& archive) {
+  TVtArchive::FlushCache();
+  TVtArchive a;
+  EXPECT_TRUE(a.Open(archive)) << a.LastError();
+  V r;
+  for (int i = 0; i < a.Count(); ++i) r.push_back(a.Entry(i)->Name);
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+std::string Q(const std::string& s) { return VtTestQuote(s); }
+}  // namespace
+
+TEST(ArchiveCreate, TarAndZipFromFoldersReadByTheTools) {
+  TVtTestTree t({"src/docs/a.txt=alpha", "src/docs/sub/b.bin#70000", "src/docs/empty/", "src/top.txt=top",
+                 "src/docs/link->a.txt"});
+  ASSERT_EQ(mkfifo(t.Path("src/docs/pipe").c_str(), 0644), 0);
+  V items{t.Path("src/docs"), t.Path("src/top.txt")};
+  for (const char* name : {"c.tar", "c.tar.gz", "c.zip"}) {
+    std::string arc = t.Path(name);
+    std::string err;
+    bool ok = VtArchiveKindOf(arc) == akZip ? VtCreateZip(arc, items, t.Path("src"), &err)
+                                            : VtCreateTar(arc, items, t.Path("src"), VtArchiveKindOf(arc) == akTarGz, &err);
+    ASSERT_TRUE(ok) << name << ": " << err;
+    // Empty folders and special files are not stored; the link is stored as a link.
+    EXPECT_EQ(Members(arc), (V{"docs/a.txt", "docs/link", "docs/sub/b.bin", "top.txt"})) << name;
+    std::string x = t.Path(std::string("x-") + name);
+    mkdir(x.c_str(), 0755);
+    std::string unpack = VtArchiveKindOf(arc) == akZip ? "unzip -q " + Q(arc) + " -d " + Q(x)
+                                                       : "tar xf " + Q(arc) + " -C " + Q(x);
+    ASSERT_EQ(VtTestShell(unpack), 0) << name;
+    EXPECT_EQ(VtTestShell("cmp " + Q(t.Path("src/docs/sub/b.bin")) + " " + Q(x + "/docs/sub/b.bin")), 0) << name;
+    char target[64] = {};
+    EXPECT_EQ(readlink((x + "/docs/link").c_str(), target, sizeof target - 1), 5) << name;
+    EXPECT_FALSE(VtTestExists(x + "/docs/empty"));
+  }
+  EXPECT_EQ(VtTestShell("unzip -tq " + Q(t.Path("c.zip")) + " >/dev/null"), 0);
+  std::string info;
+  ASSERT_EQ(VtTestShell("zipinfo -1 " + Q(t.Path("c.zip")) + " | sort", &info), 0);
+  EXPECT_EQ(info, "docs/a.txt\ndocs/link\ndocs/sub/b.bin\ntop.txt\n");
+  EXPECT_EQ(VtTestShell("bsdtar tzf " + Q(t.Path("c.tar.gz")) + " >/dev/null"), 0);
+  EXPECT_TRUE(VtIsGzip(t.Path("c.tar.gz")));
+}
+
+TEST(ArchiveCreate, FailedCreationKeepsTheOldArchive) {
+  TVtTestTree t({"a.txt=a", "old.tar=precious", "old.zip=precious", "old.tar.vtnew/", "old.zip.vtnew/"});
+  std::string err;
+  EXPECT_FALSE(VtCreateTar(t.Path("old.tar"), {t.Path("a.txt")}, t.Root(), false, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(VtCreateZip(t.Path("old.zip"), {t.Path("a.txt")}, t.Root(), &err));
+  EXPECT_EQ(VtTestReadFile(t.Path("old.tar")), "precious");
+  EXPECT_EQ(VtTestReadFile(t.Path("old.zip")), "precious");
+  // An empty selection still gives a valid, empty archive.
+  ASSERT_TRUE(VtCreateZip(t.Path("empty.zip"), {}, t.Root(), &err)) << err;
+  EXPECT_EQ(Members(t.Path("empty.zip")), V{});
+}
+
+TEST(ArchiveEdit, ZipReplaceAndDelete) {
+  TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B", "src/docs2/c.txt=C", "src/DOCS/A.TXT=upper",
+                 "new1.txt=first", "new2.txt=second"});
+  std::string zip = t.Path("e.zip");
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && zip -qr ../e.zip docs docs2 DOCS && chmod 0640 ../e.zip"),
+            0);
+  ASSERT_TRUE(VtZipReplaceEntry(zip, "docs/new.txt", t.Path("new1.txt"), false));
+  ASSERT_TRUE(VtZipReplaceEntry(zip, "/docs/new.txt", t.Path("new2.txt"), false));
+  TVtArchive::FlushCache();
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(zip));
+  int n = 0;
+  for (int i = 0; i < a.Count(); ++i) n += a.Entry(i)->Name == "docs/new.txt";
+  EXPECT_EQ(n, 1);
+  ASSERT_TRUE(a.ExtractNamed("docs/new.txt", t.Path("x")));
+  EXPECT_EQ(VtTestReadFile(t.Path("x/docs/new.txt")), "second");
+  a.Close();
+
+  // Deleting a folder ignores letter case and spares docs2.
+  ASSERT_TRUE(VtZipDeleteEntry(zip, "docs"));
+  EXPECT_EQ(Members(zip), (V{"docs2", "docs2/c.txt"}));
+  EXPECT_EQ(VtTestShell("unzip -tq " + Q(zip) + " >/dev/null"), 0);
+  struct stat st;
+  ASSERT_EQ(stat(zip.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A name that matches nothing leaves every member in place.
+  EXPECT_TRUE(VtZipDeleteEntry(zip, "nothing"));
+  EXPECT_EQ(Members(zip), (V{"docs2", "docs2/c.txt"}));
+  EXPECT_FALSE(VtZipDeleteEntry(zip, "/"));
+  EXPECT_FALSE(VtZipReplaceEntry(zip, "x", t.Path("missing"), false));
+  EXPECT_FALSE(VtZipDeleteEntry(t.Path("src/docs/a.txt"), "a"));
+  EXPECT_FALSE(VtTestExists(zip + ".vtnew"));
+}
+
+TEST(ArchiveEdit, TarReplaceDeleteAndRefusals) {
+  TVtTestTree t({"src/run.sh=#!/bin/sh@0755", "src/d/a.txt=a", "src/d/b.txt=b", "src/keep.txt=k", "rep.txt=rep"});
+  for (const char* name : {"e.tar", "e.tgz"}) {
+    std::string arc = t.Path(name);
+    bool gz = VtArchiveKindOf(arc) == akTarGz;
+    ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && tar c" + (gz ? "z" : "") + "f " + Q(arc) +
+                          " run.sh d keep.txt"),
+              0);
+    std::string before = VtTestReadFile(arc);
+    std::string err;
+    EXPECT_FALSE(VtTarDeleteEntry(arc, "nothing", &err));
+    EXPECT_EQ(VtTestReadFile(arc), before);
+    EXPECT_FALSE(VtTarDeleteEntry(arc, "D"));  // letter case must agree
+    ASSERT_TRUE(VtTarDeleteEntry(arc, "d/", &err)) << err;
+    ASSERT_TRUE(VtTarReplaceEntry(arc, "keep.txt", t.Path("rep.txt"), false, &err)) << err;
+    ASSERT_TRUE(VtTarReplaceEntry(arc, "n/new.txt", t.Path("rep.txt"), false, &err)) << err;
+    EXPECT_EQ(VtIsGzip(arc), gz);
+    std::string out;
+    ASSERT_EQ(VtTestShell("tar tvf " + Q(arc), &out), 0) << name;
+    EXPECT_NE(out.find("-rwxr-xr-x"), std::string::npos) << out;  // run.sh keeps its mode
+    std::string names;
+    ASSERT_EQ(VtTestShell("tar tf " + Q(arc), &names), 0);
+    EXPECT_EQ(names, "run.sh\nkeep.txt\nn/new.txt\n");  // a replacement goes to the end
+    std::string x = t.Path(std::string("x-") + name);
+    mkdir(x.c_str(), 0755);
+    ASSERT_EQ(VtTestShell("tar xf " + Q(arc) + " -C " + Q(x)), 0);
+    EXPECT_EQ(VtTestReadFile(x + "/keep.txt"), "rep");
+    EXPECT_FALSE(VtTestExists(arc + ".vtnew"));
+  }
+  // A .tgz that is no gzip data, and TAR files too short to be archives.
+  VtTestWriteFile(t.Path("fake.tgz"), std::string(1024, '\0'));
+  EXPECT_FALSE(VtTarReplaceEntry(t.Path("fake.tgz"), "a", t.Path("rep.txt"), false));
+  VtTestWriteFile(t.Path("z512.tar"), std::string(512, '\0'));
+  EXPECT_FALSE(VtTarReplaceEntry(t.Path("z512.tar"), "a", t.Path("rep.txt"), false));
+  VtTestWriteFile(t.Path("z1024.tar"), std::string(1024, '\0'));
+  ASSERT_TRUE(VtTarReplaceEntry(t.Path("z1024.tar"), "first.txt", t.Path("rep.txt"), false));
+  EXPECT_EQ(Members(t.Path("z1024.tar")), V{"first.txt"});
+}
+
+TEST(ArchiveEdit, ReadOnlyFolderLeavesArchivesUntouched) {
+  // Tests run as root, for whom permission bits do not protect a folder; a
+  // read-only mount does.
+  TVtTestTree t({"rep.txt=x", "src/a.txt=a"});
+  std::string mnt = t.Path("ro");
+  mkdir(mnt.c_str(), 0755);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && tar cf " + Q(mnt + "/r.tar") + " a.txt && zip -q " +
+                        Q(mnt + "/r.zip") + " a.txt"),
+            0);
+  ASSERT_EQ(mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  std::string tarBefore = VtTestReadFile(mnt + "/r.tar"), zipBefore = VtTestReadFile(mnt + "/r.zip");
+  EXPECT_FALSE(VtTarReplaceEntry(mnt + "/r.tar", "b.txt", t.Path("rep.txt"), false));
+  EXPECT_FALSE(VtTarDeleteEntry(mnt + "/r.tar", "a.txt"));
+  EXPECT_FALSE(VtZipReplaceEntry(mnt + "/r.zip", "b.txt", t.Path("rep.txt"), false));
+  EXPECT_FALSE(VtCreateTar(mnt + "/r.tar", {t.Path("rep.txt")}, t.Root(), false));
+  EXPECT_EQ(VtTestReadFile(mnt + "/r.tar"), tarBefore);
+  EXPECT_EQ(VtTestReadFile(mnt + "/r.zip"), zipBefore);
+  umount(mnt.c_str());
+}
