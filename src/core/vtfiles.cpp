@@ -296,6 +296,12 @@ void TVtFilePanelModel::SortEntries() {
       return (FSortDesc ? -r : r) < 0;
     });
     for (size_t i = 0; i < files.size(); ++i) files[i] = std::move(keyed[i].second);
+  } else if (FSortMode == smName) {
+    // The common case, compared without the indirection of the general comparison.
+    std::sort(files.begin(), files.end(), [this](const auto& x, const auto& y) {
+      const int32_t r = CmpName(x->Name, y->Name);
+      return (FSortDesc ? -r : r) < 0;
+    });
   } else {
     VtSortEntryList(files, byMode);
   }

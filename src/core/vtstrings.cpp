@@ -19,6 +19,7 @@ std::string VtUpperCase(std::string_view s) {
 int VtCompareText(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // most bytes of sorted names agree as they are
     unsigned char x = (unsigned char)VtLowerChar(a[i]);
     unsigned char y = (unsigned char)VtLowerChar(b[i]);
     if (x != y) return x < y ? -1 : 1;
