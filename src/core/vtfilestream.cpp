@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -68,18 +69,22 @@ bool TVtFileReader::Open(const std::string& path, std::string& err) {
   FPos = FEnd = 0;
   FEof = false;
   FError.clear();
-  FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking open so that a FIFO under a file's name cannot hang the
+  // caller; only regular files are read.
+  FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (FFd < 0) {
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     return false;
   }
   struct stat st;
-  if (fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) errno = EISDIR;
+    else if (!S_ISREG(st.st_mode)) errno = EINVAL;
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     Close();
     return false;
   }
+  fcntl(FFd, F_SETFL, fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
   FSize = st.st_size;
   posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
@@ -260,4 +265,29 @@ bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::
   TVtOutputFile out;
   if (!in.Open(ASource, AErr) || !out.Create(ADest, AErr, {ASource})) return false;
   return AStep(in, out, AErr) && out.Commit(AErr);
+}
+
+int64_t VtCopyBytes(int inFd, int outFd, size_t n, std::vector<char>& buf) {
+  for (;;) {
+    ssize_t r = copy_file_range(inFd, nullptr, outFd, nullptr, n, 0);
+    if (r >= 0) return r;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) return -1;
+    break;
+  }
+  if (buf.empty()) buf.resize(1 << 20);
+  ssize_t r;
+  do r = read(inFd, buf.data(), std::min(n, buf.size()));
+  while (r < 0 && errno == EINTR);
+  if (r <= 0) return r;
+  for (ssize_t done = 0; done < r;) {
+    ssize_t w = write(outFd, buf.data() + done, size_t(r - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return -1;
+    }
+    done += w;
+  }
+  return r;
 }

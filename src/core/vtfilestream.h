@@ -33,7 +33,8 @@ class TVtFileReader {
   TVtFileReader(const TVtFileReader&) = delete;
   TVtFileReader& operator=(const TVtFileReader&) = delete;
 
-  // Opens a regular file (links followed) for reading; err gets the German text.
+  // Opens a regular file (links followed) for reading; anything else (folder,
+  // FIFO, device) is refused. err gets the German text.
   bool Open(const std::string& path, std::string& err);
   void Close();
   // Up to n bytes; 0 at the end, -1 on a read error (Error() tells why).
@@ -45,6 +46,7 @@ class TVtFileReader {
   int64_t Size() const { return FSize; }
   const std::string& Error() const { return FError; }
   const std::string& Path() const { return FPath; }
+  int Fd() const { return FFd; }
 
  private:
   int FFd = -1;
@@ -72,6 +74,7 @@ class TVtOutputFile {
   bool Commit(std::string& err);
   void Discard();
   const std::string& Error() const { return FError; }
+  int Fd() const { return FFd; }
 
  private:
   int FFd = -1;
@@ -84,3 +87,8 @@ class TVtOutputFile {
 using TVtStreamStep = std::function<bool(TVtFileReader& AIn, TVtOutputFile& AOut, std::string& AErr)>;
 bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
                      const TVtStreamStep& AStep);
+
+// Copies up to n bytes from the current position of inFd to outFd, inside the
+// kernel where both file systems allow it, else through buf. Returns the bytes
+// copied (0 at the end of the input) or -1 with errno set.
+int64_t VtCopyBytes(int inFd, int outFd, size_t n, std::vector<char>& buf);

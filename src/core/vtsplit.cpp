@@ -14,24 +14,10 @@
 
 namespace {
 constexpr size_t BUFSIZE = 65536;
-// Parts are copied in runs of this many buffers between cancel checks and
-// progress calls; larger blocks keep the copy at the speed of cp/cat.
-constexpr size_t kCopyBlock = 16 * BUFSIZE;
+// Copies run in blocks of this many buffers between cancel checks and
+// progress calls, inside the kernel where possible, to keep up with split/cat.
+constexpr size_t kCopyBlock = 128 * BUFSIZE;
 constexpr int32_t kMaxCollected = 999;
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
-}
 
 // The number behind the last "." of `name` when `name` is `prefix` + digits.
 int64_t PartNumber(const std::string& name, const std::string& prefix) {
@@ -90,16 +76,10 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
   TVtFileReader in;
   if (!in.Open(ASource, AErr)) return false;
   std::string base = (dir == "/" ? "" : dir) + "/" + VtLastPathPart(ASource);
-  std::vector<char> buf(kCopyBlock);
+  std::vector<char> buf;
+  const int64_t size = in.Size();
   int64_t total = 0;
-  // Read one block ahead so that the part that takes the last byte is the last part.
-  int64_t have = in.Read(buf.data(), buf.size());
-  size_t off = 0;
   for (int32_t part = 1;; ++part) {
-    if (have < 0) {
-      AErr = in.Error();
-      return false;
-    }
     std::string name = VtSplitPartName(base, part);
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -107,34 +87,40 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
       return false;
     }
     if (AOutParts) AOutParts->push_back(name);
-    int64_t left = AChunkBytes;
-    while (left > 0 && have > 0) {
+    int64_t got = 0;
+    bool atEnd = false;
+    while (got < AChunkBytes) {
       if (ACancel && *ACancel) {
         close(fd);
         AErr = "Abgebrochen.";
         return false;
       }
-      size_t n = size_t(std::min<int64_t>(left, have - int64_t(off)));
-      if (!WriteAll(fd, buf.data() + off, n)) {
-        AErr = VtIoErrorText("Schreibfehler", name);
+      int64_t n = VtCopyBytes(in.Fd(), fd, size_t(std::min<int64_t>(int64_t(kCopyBlock), AChunkBytes - got)), buf);
+      if (n < 0) {
+        AErr = VtIoErrorText("Kopierfehler", ASource + " -> " + name);
         close(fd);
         return false;
       }
-      off += n;
-      left -= int64_t(n);
-      total += int64_t(n);
-      if (AProgress) AProgress(part, total);
-      if (off == size_t(have)) {
-        have = in.Read(buf.data(), buf.size());
-        off = 0;
-        if (have < 0) break;
+      if (n == 0) {
+        atEnd = true;
+        break;
       }
+      got += n;
+      total += n;
+      if (AProgress) AProgress(part, total);
     }
     if (close(fd) != 0) {
       AErr = VtIoErrorText("Schreibfehler", name);
       return false;
     }
-    if (have == 0) return true;
+    // A source that shrank meanwhile can leave a last part without data.
+    if (got == 0 && part > 1) {
+      unlink(name.c_str());
+      if (AOutParts) AOutParts->pop_back();
+      return true;
+    }
+    // The part that took the last byte (of the size seen at the start) is the last one.
+    if (atEnd || total >= size) return true;
   }
 }
 
@@ -185,7 +171,7 @@ bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADes
   // so the destination may even be one of the parts without losing data.
   TVtOutputFile out;
   if (!out.Create(ADest, AErr)) return false;
-  std::vector<char> buf(kCopyBlock);
+  std::vector<char> buf;
   int64_t total = 0;
   for (size_t i = 0; i < AParts.size(); ++i) {
     if (ACancel && *ACancel) {
@@ -195,16 +181,12 @@ bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADes
     TVtFileReader in;
     if (!in.Open(AParts[i], AErr)) return false;
     for (;;) {
-      int64_t n = in.Read(buf.data(), buf.size());
+      int64_t n = VtCopyBytes(in.Fd(), out.Fd(), kCopyBlock, buf);
       if (n < 0) {
-        AErr = in.Error();
+        AErr = VtIoErrorText("Kopierfehler", AParts[i] + " -> " + ADest);
         return false;
       }
       if (n == 0) break;
-      if (!out.Write(buf.data(), size_t(n))) {
-        AErr = out.Error();
-        return false;
-      }
       total += n;
       if (AProgress) AProgress(int32_t(i + 1), total);
     }

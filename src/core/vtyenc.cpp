@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <algorithm>
@@ -69,6 +72,25 @@ std::string YEncPartSuffix(int64_t index) {
   return index < 10 ? VtFormat("y0%d", int(index)) : VtFormat("y%lld", (long long)index);
 }
 
+// Length of the run of bytes at p (at most n) that need no escape.
+size_t PlainRun(const uint8_t* p, size_t n) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i nul = _mm_setzero_si128(), tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10),
+                cr = _mm_set1_epi8(13), eq = _mm_set1_epi8(61);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
+                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                            _mm_cmpeq_epi8(v, eq)));
+    if (int mask = _mm_movemask_epi8(hit)) return i + size_t(__builtin_ctz(unsigned(mask)));
+  }
+#endif
+  const bool* esc = Escaped();
+  while (i < n && !esc[p[i]]) ++i;
+  return i;
+}
+
 // Data lines of n bytes; `len` is the length of the open line (0 = none).
 // Counts line ends in `breaks` and data characters in `chars`; with Write
 // the characters go to `out` and the count written is returned. Runs of
@@ -99,8 +121,7 @@ size_t EncodeData(const uint8_t* p, size_t n, int& len, char* out, int64_t& brea
       ++i;
       continue;
     }
-    size_t room = std::min<size_t>(size_t(VtYEncLineLen - len), n - i), run = 0;
-    while (run < room && !esc[p[i + run]]) ++run;
+    size_t run = PlainRun(p + i, std::min<size_t>(size_t(VtYEncLineLen - len), n - i));
     if (Write) std::memcpy(out + w, p + i, run);
     w += run;
     len += int(run);
@@ -347,12 +368,10 @@ bool VtYEncIsPart(const std::string& AFileName) {
   if (VtSameText(ext, ".yenc")) return true;
   if (ext.size() >= 3 && ext[1] == 'y' && ext.find_first_not_of("0123456789", 2) == std::string::npos)
     return true;
-  int fd = open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  TVtFileReader in;
+  std::string err;
   char head[8];
-  ssize_t n = read(fd, head, 8);
-  close(fd);
-  return n >= 8 && std::memcmp(head, "=yEnc: ", 7) == 0;
+  return in.Open(AFileName, err) && in.Read(head, 8) == 8 && std::memcmp(head, "=yEnc: ", 7) == 0;
 }
 
 bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize,

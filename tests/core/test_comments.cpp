@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 
 #include "vtcomments.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 TEST(Comments, RoundTripAndStandardTools) {
@@ -25,19 +25,10 @@ TEST(Comments, RoundTripAndStandardTools) {
   EXPECT_EQ(VtGetFileComment(""), "");
 }
 
-namespace {
-// Mounts a file system of the given type on dir in a private mount namespace
-// of this test process, so nothing leaks to the machine (tests run as root).
-bool MountPrivate(const char* type, const std::string& dir) {
-  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("none", dir.c_str(), type, 0, nullptr) == 0;
-}
-}  // namespace
-
 // ext4 caps one attribute value near the block size, so the long cases run on tmpfs.
 TEST(Comments, LongCommentsReadBackWhole) {
   TVtTestTree t({"mnt/"});
-  if (!MountPrivate("tmpfs", t.Path("mnt"))) GTEST_SKIP() << "cannot mount tmpfs here";
+  if (!VtTestMountPrivate("tmpfs", t.Path("mnt"))) GTEST_SKIP() << "cannot mount tmpfs here";
   VtTestWriteFile(t.Path("mnt/f"), "x");
   for (size_t n : {4095, 4096, 20000}) {
     std::string text(n, 'k');
@@ -61,7 +52,7 @@ TEST(Comments, ProbeLeavesNothingBehind) {
 // ramfs refuses user extended attributes.
 TEST(Comments, FileSystemWithoutUserAttributes) {
   TVtTestTree t({"mnt/"});
-  if (!MountPrivate("ramfs", t.Path("mnt"))) GTEST_SKIP() << "cannot mount ramfs here";
+  if (!VtTestMountPrivate("ramfs", t.Path("mnt"))) GTEST_SKIP() << "cannot mount ramfs here";
   VtTestWriteFile(t.Path("mnt/f"), "x");
   EXPECT_FALSE(VtCommentsSupported(t.Path("mnt")));
   EXPECT_FALSE(VtSetFileComment(t.Path("mnt/f"), "text"));

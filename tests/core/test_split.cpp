@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include "vtsplit.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 struct ChunkCase {
@@ -129,4 +132,19 @@ TEST(Join, CollectionStopsAt999AndSaysSo) {
   EXPECT_EQ(found.size(), 999u);
   EXPECT_EQ(found.back(), t.Path("p.999"));
   EXPECT_NE(err.find(t.Path("p.1000")), std::string::npos);
+}
+
+// Between different file systems the kernel copy is refused and the copy
+// goes through the buffer instead; tmpfs is the second file system here.
+TEST(Split, AcrossFileSystems) {
+  TVtTestTree t({"src#5000000", "mnt/"});
+  if (!VtTestMountPrivate("tmpfs", t.Path("mnt"))) GTEST_SKIP() << "cannot mount tmpfs here";
+  std::vector<std::string> parts, found;
+  std::string err;
+  ASSERT_TRUE(VtSplitFile(t.Path("src"), t.Path("mnt/p"), 2000000, &parts, err)) << err;
+  EXPECT_EQ(parts.size(), 3u);
+  ASSERT_TRUE(VtCollectSplitParts(parts[0], found, &err)) << err;
+  ASSERT_TRUE(VtJoinFiles(found, t.Path("joined"), err)) << err;
+  EXPECT_EQ(VtTestReadFile(t.Path("joined")), VtTestReadFile(t.Path("src")));
+  umount(t.Path("mnt").c_str());
 }

@@ -57,7 +57,9 @@ TEST(YEnc, LinesNeverExceed128NorSplitAnEscape) {
     std::string line = text.substr(a, b - a);
     EXPECT_LE(line.size(), 128u);
     size_t eq = line.rfind('=');
-    if (eq != std::string::npos) EXPECT_LE(eq + 3, line.size());
+    if (eq != std::string::npos) {
+      EXPECT_LE(eq + 3, line.size());
+    }
     ++lines;
     chars += line.size();
     a = b + 2;
@@ -174,6 +176,8 @@ TEST(YEnc, HandWrittenPartsAndHeaderNames) {
   EXPECT_TRUE(VtYEncIsPart("p.y123"));
   EXPECT_FALSE(VtYEncIsPart(t.Path("d/abc.txt")));
   EXPECT_FALSE(VtYEncIsPart("p.Y01"));
+  ASSERT_EQ(VtTestShell("mkfifo " + VtTestQuote(t.Path("fifo.txt"))), 0);
+  EXPECT_FALSE(VtYEncIsPart(t.Path("fifo.txt")));  // answers without waiting for a writer
 }
 
 // The encoder writes any file name into the header, so the decoder reads

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QtTest>
-#include <sched.h>
 #include <sys/mount.h>
 
 #include "vtcommentform.h"
 #include "vtcomments.h"
 #include "vtguiquestions.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 namespace {
@@ -83,13 +83,10 @@ class TestCommentForm : public QObject {
     QCOMPARE(VtGetFileComment(t.Path("f")), raw);
   }
 
-  // ramfs refuses user attributes; it is mounted in a private mount namespace
-  // of this test process (tests run as root), so nothing leaks to the machine.
+  // ramfs refuses user attributes.
   void unsupportedFileSystemWarnsAndStaysOpen() {
     TVtTestTree t({"mnt/"});
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("none", t.Path("mnt").c_str(), "ramfs", 0, nullptr) != 0)
-      QSKIP("cannot mount ramfs here");
+    if (!VtTestMountPrivate("ramfs", t.Path("mnt"))) QSKIP("cannot mount ramfs here");
     VtTestWriteFile(t.Path("mnt/f"), "x");
     TVtScriptGuard script;
     TVtCommentForm f;
