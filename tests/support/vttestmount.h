@@ -6,3 +6,6 @@
 #include <string>
 
 bool VtTestMountPrivate(const char* fsType, const std::string& dir);
+// Gives this process its own mount namespace (once); false when the machine
+// does not allow it. Mounts made afterwards vanish with the process.
+bool VtTestPrivateMounts();

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -49,14 +48,6 @@ std::string EnvOr(const char* name) {
   return v ? v : "";
 }
 }  // namespace
-
-bool VtTestPrivateMounts() {
-  static int state = 0;  // 0 not tried, 1 ok, -1 refused
-  if (state == 0) {
-    state = (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) ? 1 : -1;
-  }
-  return state == 1;
-}
 
 int VtTestFreePort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -13,13 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 class TVtProcess;
 
-// Gives this process its own mount namespace (once); false when the machine
-// does not allow it. Mounts made afterwards vanish with the process.
-bool VtTestPrivateMounts();
 // A free TCP port on 127.0.0.1.
 int VtTestFreePort();
 // True when something accepts connections on 127.0.0.1:port.
