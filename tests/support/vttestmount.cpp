@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 
+#include <filesystem>
+
 bool VtTestPrivateMounts() {
   static int state = 0;  // 0 not tried, 1 done, -1 refused
   if (state == 0)
@@ -12,4 +14,14 @@ bool VtTestPrivateMounts() {
 
 bool VtTestMountPrivate(const char* fsType, const std::string& dir) {
   return VtTestPrivateMounts() && mount("none", dir.c_str(), fsType, 0, nullptr) == 0;
+}
+
+TVtTestTmpfs::TVtTestTmpfs(const std::string& dir, const char* size) : FDir(dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  FOk = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+TVtTestTmpfs::~TVtTestTmpfs() {
+  if (FOk) umount2(FDir.c_str(), MNT_DETACH);
 }

@@ -9,3 +9,18 @@ bool VtTestMountPrivate(const char* fsType, const std::string& dir);
 // Gives this process its own mount namespace (once); false when the machine
 // does not allow it. Mounts made afterwards vanish with the process.
 bool VtTestPrivateMounts();
+
+// A tmpfs of a given size ("1m", "16m") mounted at `dir` (created when
+// missing) for the guard's lifetime, as a second, small file system. Needs root.
+class TVtTestTmpfs {
+ public:
+  TVtTestTmpfs(const std::string& dir, const char* size);
+  ~TVtTestTmpfs();
+  TVtTestTmpfs(const TVtTestTmpfs&) = delete;
+  TVtTestTmpfs& operator=(const TVtTestTmpfs&) = delete;
+  bool Ok() const { return FOk; }
+
+ private:
+  std::string FDir;
+  bool FOk = false;
+};
