@@ -369,6 +369,22 @@ TVtProcessResult VtRunProcess(const std::vector<std::string>& argv, const TVtPro
   return res;
 }
 
+namespace {
+// Runs a program with the program's own output streams and waits; the exit
+// code, or -1 when it did not run or was ended by a signal; `started` tells which.
+int RunInheriting(const std::vector<std::string>& argv, const std::string& workDir, TVtStdinMode in,
+                  bool& started) {
+  TVtProcessOptions opt;
+  opt.WorkDir = workDir;
+  opt.Stdin = in;
+  opt.Stdout = omInherit;
+  opt.Stderr = omInherit;
+  TVtProcess p;
+  started = p.Start(argv, opt);
+  return started ? p.Wait() : -1;
+}
+}  // namespace
+
 bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir) {
   if (argv.empty()) return false;
   bool found = argv[0].find('/') != std::string::npos ? VtIsExecutableFile(argv[0])
@@ -378,13 +394,8 @@ bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& 
   // once; the program is passed as positional parameters, never parsed.
   std::vector<std::string> full = {"/bin/sh", "-c", "\"$@\" &", "sh"};
   full.insert(full.end(), argv.begin(), argv.end());
-  TVtProcessOptions opt;
-  opt.WorkDir = workDir;
-  opt.Stdout = omInherit;
-  opt.Stderr = omInherit;
-  TVtProcess p;
-  if (!p.Start(full, opt)) return false;
-  return p.Wait() == 0;
+  bool started = false;
+  return RunInheriting(full, workDir, siNull, started) == 0;
 }
 
 bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>& AArgs) {
@@ -394,14 +405,9 @@ bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>&
   if (cmd.find('/') == std::string::npos) cmd = "./" + cmd;
   std::vector<std::string> argv = {cmd};
   argv.insert(argv.end(), AArgs.begin(), AArgs.end());
-  TVtProcessOptions opt;
-  opt.Stdin = siInherit;
-  opt.Stdout = omInherit;
-  opt.Stderr = omInherit;
-  TVtProcess p;
-  if (!p.Start(argv, opt)) return false;
-  p.Wait();
-  return true;
+  bool started = false;
+  RunInheriting(argv, "", siInherit, started);
+  return started;
 }
 
 bool VtIsExecutableFile(const std::string& APath) {

@@ -1,5 +1,5 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "vtfileops.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 namespace {
@@ -48,23 +49,6 @@ mode_t ModeOf(const std::string& p) {
   lstat(p.c_str(), &st);
   return st.st_mode & 07777;
 }
-
-// A tmpfs of the given size, mounted for the test's lifetime (tests run as root).
-class TTmpfs {
- public:
-  explicit TTmpfs(const std::string& dir, const char* size) : FDir(dir) {
-    std::filesystem::create_directories(dir);
-    FOk = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-  }
-  ~TTmpfs() {
-    if (FOk) umount2(FDir.c_str(), MNT_DETACH);
-  }
-  bool Ok() const { return FOk; }
-
- private:
-  std::string FDir;
-  bool FOk = false;
-};
 
 class FileOps : public ::testing::Test {
  protected:
@@ -293,7 +277,7 @@ TEST_F(FileOps, CrossDeviceMoveDeletesTheSourceOnlyWhenAllArrived) {
   if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   TVtTestTree t({"disk/tree/a=1", "disk/tree/sub/b#70000", "disk/tree/ln->a", "disk/bad/ok=1"});
   ASSERT_EQ(mkfifo(t.Path("disk/bad/fifo").c_str(), 0644), 0);
-  TTmpfs mnt(t.Path("mnt"), "16m");
+  TVtTestTmpfs mnt(t.Path("mnt"), "16m");
   ASSERT_TRUE(mnt.Ok());
   TVtFileOps ops;
   TRecorder rec;
@@ -318,7 +302,7 @@ TEST_F(FileOps, CrossDeviceMoveDeletesTheSourceOnlyWhenAllArrived) {
 TEST_F(FileOps, DiskFullFailsTheItemAndLeavesNoPartialFile) {
   if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   TVtTestTree t({"big#2097152", "small=ok"});
-  TTmpfs mnt(t.Path("mnt"), "1m");
+  TVtTestTmpfs mnt(t.Path("mnt"), "1m");
   ASSERT_TRUE(mnt.Ok());
   TVtFileOps ops;
   TRecorder rec;

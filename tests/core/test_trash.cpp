@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 
 #include "vtfileops.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 #include "vttrash.h"
 
@@ -149,8 +149,8 @@ TEST_F(Trash, RemoveAndEmptyNeverFollowLinks) {
 TEST_F(Trash, EntriesFromAnotherFileSystemAreCopiedInAndGoBack) {
   if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   std::string mnt = T.Path("mnt");
-  std::filesystem::create_directories(mnt);
-  ASSERT_EQ(mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4m"), 0);
+  TVtTestTmpfs fs(mnt, "4m");
+  ASSERT_TRUE(fs.Ok());
   T.Add("mnt/tree/a=1");
   T.Add("mnt/tree/sub/b=2");
   std::string err;
@@ -164,5 +164,4 @@ TEST_F(Trash, EntriesFromAnotherFileSystemAreCopiedInAndGoBack) {
   EXPECT_FALSE(VtTestExists(Root() + "/info/plain.trashinfo"));
   EXPECT_TRUE(VtTrashRestore("tree", err)) << err;
   EXPECT_EQ(VtTestReadFile(mnt + "/tree/sub/b"), "2");
-  umount2(mnt.c_str(), MNT_DETACH);
 }
