@@ -19,7 +19,7 @@ bool VtTestMountPrivate(const char* fsType, const std::string& dir) {
 TVtTestTmpfs::TVtTestTmpfs(const std::string& dir, const char* size) : FDir(dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  FOk = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  FOk = VtTestPrivateMounts() && mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 TVtTestTmpfs::~TVtTestTmpfs() {

@@ -11,7 +11,8 @@ bool VtTestMountPrivate(const char* fsType, const std::string& dir);
 bool VtTestPrivateMounts();
 
 // A tmpfs of a given size ("1m", "16m") mounted at `dir` (created when
-// missing) for the guard's lifetime, as a second, small file system. Needs root.
+// missing) for the guard's lifetime, as a second, small file system, in the
+// private mount namespace. Needs root.
 class TVtTestTmpfs {
  public:
   TVtTestTmpfs(const std::string& dir, const char* size);
