@@ -205,7 +205,9 @@ TEST(CommandRoom, DispatchesEveryCommand) {
     EXPECT_EQ(f.Room.ExecuteCommand(r.Id), r.Id != cmdNone);
     EXPECT_EQ(Joined(f.Log), r.HookCalls);
     EXPECT_EQ(f.Notified, r.Id != cmdNone ? 1 : 0);
-    if (r.Id != cmdNone) EXPECT_EQ(int(f.Room.LastCommand()), r.Id);
+    if (r.Id != cmdNone) {
+      EXPECT_EQ(int(f.Room.LastCommand()), r.Id);
+    }
   }
 }
 
