@@ -5,16 +5,32 @@
 #include <memory>
 #include <string>
 
+#include "vtcommandroom.h"
 #include "vtconfig.h"
+#include "vtdrives.h"
 #include "vtfiles.h"
+#include "vtkeys.h"
+#include "vtmainmenu.h"
 
+class QComboBox;
 class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
 class QLineEdit;
 class QFrame;
 class QStatusBar;
 class TVtFileListView;
 
 constexpr int VtMinPanelWidth = 120;
+
+// Left box width while dragging the splitter, and when it is put in the middle.
+int32_t VtSplitterNewWidth(int32_t startWidth, int32_t delta, int32_t areaWidth, int32_t splitterWidth,
+                           int32_t minWidth);
+int32_t VtSplitterHalfWidth(int32_t areaWidth, int32_t splitterWidth, int32_t minWidth);
+// A name for the command line: names with anything beyond letters, digits and
+// . _ - + , : @ % / = are quoted for the shell.
+std::string VtCmdLineWord(const std::string& name);
 
 // $HOME/.veltrane/zarodo.ini (the current directory without HOME); its folder is created.
 std::string DefaultIniPath();
@@ -32,14 +48,29 @@ class TVtMainForm : public QMainWindow {
 
   TVtFilePanelModel& LeftModel() { return *FLeftModel; }
   TVtFilePanelModel& RightModel() { return *FRightModel; }
-  TVtFilePanelModel& ActiveModel() { return FActiveSide == psLeft ? *FLeftModel : *FRightModel; }
+  TVtFilePanelModel& ActiveModel() { return ActiveSide() == psLeft ? *FLeftModel : *FRightModel; }
   TVtFileListView* View(TVtPanelSide side) const { return side == psLeft ? FLeftView : FRightView; }
   TVtConfig* Config() const { return FConfig.get(); }
   QLineEdit* CmdLineEdit() const { return FCmdLine; }
-  TVtPanelSide ActiveSide() const { return FActiveSide; }
-  void SetActiveSide(TVtPanelSide side) { FActiveSide = side; }
-  const std::string& LastMessage() const { return FLastMessage; }
-  void SetLastMessage(const std::string& m) { FLastMessage = m; }
+  TVtPanelSide ActiveSide() const { return FCtx->ActiveSide; }
+  void SetActiveSide(TVtPanelSide side) { FCtx->ActiveSide = side; }
+  const std::string& LastMessage() const { return FCtx->LastMessage; }
+  void SetLastMessage(const std::string& m) { FCtx->LastMessage = m; }
+  TVtCommandRoom& Room() { return *FRoom; }
+  TVtActionContext& Context() { return *FCtx; }
+  TVtDriveTable& Drives() { return *FDrives; }
+  QMenu* ContextMenuForTest() const { return FContextMenu; }
+
+  // Keyboard: the window sees every key first.
+  bool DoFormKeyDown(QObject* receiver, const TVtKeyPress& key);
+  bool DispatchRoomKey(const TVtKeyPress& key);
+  // Drive watcher tick: new and vanished mounts become letters and messages.
+  void CheckDrives();
+  void FallbackToRoot(TVtPanelSide side);
+  void ApplyViewMode(int32_t mode);
+  void ApplyLayoutSwitches();
+  void ShowContextMenuAt(const QPoint& globalPos);
+  void ShowLocalMenu();
   // Status parts 0..2 (left totals, right totals, message).
   QString StatusPart(int i) const;
 
@@ -55,12 +86,48 @@ class TVtMainForm : public QMainWindow {
   void UpdateStatus();
   void SyncStatusPanels();
   void VtPanelsResize();
+  // Chrome built by the constructor.
+  void BuildDriveBar(QWidget* parent);
+  void BuildKeyBar(QWidget* parent);
+  void BuildMenu();
+  void InstallHooks();
+  void LayoutKeyButtons();
+  // Splitter dragging.
+  void SplitterBeginDrag(int x);
+  void SplitterDragTo(int x);
+  void SplitterEndDrag();
+  void SplitterCenterHalf();
+  void DoSplitterTimerTick();
+  bool DoSplitterEvent(QEvent* event);
+  // Drives.
+  void UpdateDriveCombo(QComboBox* combo, TVtFilePanelModel& model);
+  void DoDriveChanged(QComboBox* combo, bool typed);
+  void RefreshDriveButtons();
+  void DoDriveButtonClick(TVtPanelSide side, char letter);
+  void EnterDriveRoot(TVtPanelSide side, const TVtDriveInfo& drive);
+  std::string DrivePath(const std::string& path) const;
+  // Command line and keys.
+  bool DoCmdLineKeyDown(const TVtKeyPress& key);
+  void RunCommandLine();
+  void HookCommandLineFocus();
+  void HookTypeToCmdLine();
+  void HookAppendToCmdLine(bool withPath);
+  void HookCopyPathToCmdLine();
+  void HookRestoreSelection();
+  void HookUserMenuPopup();
+  void HookChangeDrive();
+  void HookExtra(int32_t id);
+  void DoContextItemClick(int tag);
+  void DoMenuToggleTypeIcons();
+  void ToggleLayoutSwitch(const char* key, const char* onText, const char* offText);
+  void RunMenuCommand(int id);
 
   std::unique_ptr<TVtConfig> FConfig;
   std::unique_ptr<TVtFilePanelModel> FLeftModel;
   std::unique_ptr<TVtFilePanelModel> FRightModel;
-  TVtPanelSide FActiveSide = psLeft;
-  std::string FLastMessage;
+  std::unique_ptr<TVtDriveTable> FDrives;
+  std::unique_ptr<TVtActionContext> FCtx;
+  std::unique_ptr<TVtCommandRoom> FRoom;
   bool FUpdating = false;
   bool FSaved = false;
   bool FWidthInit = false;
@@ -77,4 +144,21 @@ class TVtMainForm : public QMainWindow {
   QStatusBar* FStatus = nullptr;
   QWidget* FStatusHost = nullptr;
   QLabel* FStatusParts[3] = {nullptr, nullptr, nullptr};
+
+  QWidget* FDriveBar = nullptr;
+  QComboBox* FDriveLeft = nullptr;
+  QComboBox* FDriveRight = nullptr;
+  QWidget* FLeftDriveButtons = nullptr;
+  QWidget* FRightDriveButtons = nullptr;
+  std::string FDriveButtonsStamp;
+  QTimer* FDriveTimer = nullptr;
+  QWidget* FKeyBar = nullptr;
+  QPushButton* FKeyButtons[6] = {};
+  TVtMenuItems FMenu;
+  QMenu* FContextMenu = nullptr;
+  bool FDragging = false;
+  int FDragStartX = 0;
+  int FDragStartWidth = 0;
+  bool FKeyStateUsable = false;
+  QTimer* FDragTimer = nullptr;
 };

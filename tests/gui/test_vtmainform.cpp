@@ -38,7 +38,8 @@ class TestMainForm : public QObject {
       f.show();
       QVERIFY(QTest::qWaitForWindowExposed(&f));
       auto* header = f.findChild<QLabel*>("LeftBoxPath");
-      QVERIFY(header && header->text() == QString::fromStdString(" " + t.Path("start")));
+      QVERIFY(header && header->text() == QString::fromStdString(" " + f.Drives().ToDrivePath(t.Path("start"))));
+      QVERIFY(header->text().startsWith(" C:\\"));
       QVERIFY(f.StatusPart(0).startsWith("Links: 2 Dateien, 0 markiert, "));
       // Moving both panels and closing writes them back.
       f.LeftModel().SetPath(t.Path("start/sub"));

@@ -1,0 +1,203 @@
+#include "vtmainmenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "vtcommands.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+// One row of a menu table: a caption with a command id, a separator
+// ("-"), or a caption handled by a window method.
+struct TVtMenuRow {
+  const char* Caption;
+  int Id;
+  std::function<void()> TVtMenuHandlers::*Handler = nullptr;
+};
+
+void AddRows(QMenu* menu, std::initializer_list<TVtMenuRow> rows, const std::function<void(int)>& command,
+             const TVtMenuHandlers* h = nullptr) {
+  for (const TVtMenuRow& r : rows) {
+    if (QString(r.Caption) == QStringLiteral("-")) {
+      VtAddMenuSeparator(menu);
+    } else if (r.Handler && h) {
+      VtAddMenuItem(menu, Q(r.Caption), cmdNone, h->*r.Handler);
+    } else {
+      const int id = r.Id;
+      VtAddMenuItem(menu, Q(r.Caption), id, [command, id] {
+        if (command) command(id);
+      });
+    }
+  }
+}
+
+QAction* AddCheck(QMenu* menu, const char* caption, const char* name, const std::function<void()>& onClick) {
+  QAction* a = VtAddMenuItem(menu, Q(caption), cmdNone, onClick);
+  a->setObjectName(Q(name));
+  a->setCheckable(true);
+  a->setChecked(true);
+  return a;
+}
+
+const TVtMenuRow kSep{"-", 0};
+
+}  // namespace
+
+int VtMenuTag(const QAction* action) { return action ? action->data().toInt() : 0; }
+
+QAction* VtAddMenuItem(QMenu* parent, const QString& caption, int id, const std::function<void()>& onClick) {
+  QAction* a = parent->addAction(caption);
+  a->setData(id);
+  if (onClick) QObject::connect(a, &QAction::triggered, a, [onClick] { onClick(); });
+  return a;
+}
+
+void VtAddMenuSeparator(QMenu* parent) { parent->addSeparator(); }
+
+TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
+  using H = TVtMenuHandlers;
+  TVtMenuItems items;
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  QMenu* files = bar->addMenu(Q("Dateien"));
+  AddRows(files,
+          {{"Anzeigen", cmdView}, {"Bearbeiten", cmdEdit}, {"Neue Datei", cmdEditNew}, kSep,
+           {"Kopieren", cmdCopy}, {"Verschieben/Umbenennen", cmdMove}, {"Umbenennen", cmdRename}, kSep,
+           {"Eigenschaften (ALT+ENTER)", cmdProperties}, {"Mehrfach umbenennen (STRG+M)", cmdMultiRename},
+           kSep, {"Neuer Tab", cmdNewTab}, {"Tab schliessen", cmdCloseTab},
+           {"Alle Tabs schliessen", cmdCloseAllTabs}, kSep, {"Verzeichnis anlegen", cmdMkDir},
+           {"Loeschen", cmdDelete}, {"Papierkorb oeffnen...", cmdNone, &H::ShowTrash}, kSep,
+           {"Datei teilen...", cmdNone, &H::SplitFile}, {"Teile zusammenfuegen...", cmdNone, &H::JoinFiles},
+           {"Datei kodieren (Encode)...", cmdEncode}, {"Datei dekodieren (Decode)...", cmdDecode},
+           {"Pruefsummen-Datei schreiben (MD5)", cmdNone, &H::MakeDigest},
+           {"Pruefsummen-Datei pruefen", cmdNone, &H::VerifyDigest}, kSep, {"Beenden", cmdQuit}, kSep,
+           {"Suchen (ALT+F7)", cmdFind}, {"Nach Inhalt suchen", cmdFindByContent}},
+          h.Command, &h);
+  QMenu* mark = bar->addMenu(Q("Markieren"));
+  AddRows(mark,
+          {{"Alles markieren", cmdMarkAll}, {"Nichts markieren", cmdMarkNone},
+           {"Nach Groesse markieren...", cmdMarkBySize}, {"Markierung umkehren", cmdMarkInvert}, kSep,
+           {"Gruppe markieren", cmdMarkGroupAdd}, {"Gruppe entmarkieren", cmdMarkGroupSub},
+           {"Gleiche Endung markieren", cmdMarkSameExt}},
+          h.Command, &h);
+  QMenu* view = bar->addMenu(Q("Ansicht"));
+  AddRows(view,
+          {{"Kurz", cmdViewBrief}, {"Lang", cmdViewLong}, {"Kommentare", cmdViewComments},
+           {"Miniaturbilder", cmdViewThumbs}, kSep, {"Nach Name", cmdSortName}, {"Nach Endung", cmdSortExt},
+           {"Nach Groesse", cmdSortSize}, {"Nach Datum", cmdSortDate}, kSep,
+           {"Dateifilter (F11)", cmdDirFilter}, {"Versteckte Dateien", cmdToggleHidden},
+           {"Schnellansicht (STRG+Q)", cmdQuickView},
+           {"Schnellansicht im eigenen Fenster (STRG+UMSCH+Q)", cmdQuickViewWin}},
+          h.Command, &h);
+  items.TypeIcons = AddCheck(view, "Symbole vor Namen", "MenuTypeIcons", h.ToggleTypeIcons);
+  AddRows(view,
+          {{"Verzeichnisbaum", cmdCDTree}, {"Alle Dateien", cmdAllFiles},
+           {"Verzeichnisse tauschen", cmdSwapPanels}},
+          h.Command, &h);
+  QMenu* commands = bar->addMenu(Q("Befehle"));
+  AddRows(commands,
+          {{"Packen (ALT+F5)", cmdPack}, {"Entpacken/Archiv durchsuchen", cmdUnpack}, kSep,
+           {"Verzeichnisse vergleichen (UMSCH+F2)", cmdCompareDirs},
+           {"Dateien nach Inhalt vergleichen", cmdCompareFiles},
+           {"Dateien nach Zeit vergleichen", cmdCompareTimes},
+           {"Verzeichnisse synchronisieren", cmdSyncDirs}, kSep,
+           {"Speicherbedarf ermitteln (STRG+L)", cmdCalcSpace},
+           {"Verzeichnis-Hotlist (STRG+D)", cmdDirHotlist}, {"Verlauf: zurueck", cmdHistoryBack},
+           {"Verlauf: vor", cmdHistoryForward}, {"Verlauf: Liste (ALT+NUMMER-UNTER)", cmdHistoryList}},
+          h.Command, &h);
+  items.UserMenu = bar->addMenu(Q("Benutzer"));
+  items.UserMenu->setObjectName(QStringLiteral("UserMenu"));
+  QMenu* drives = bar->addMenu(Q("Laufwerke"));
+  AddRows(drives,
+          {{"Gehe zu Laufwerk...", cmdChangeDrive}, {"Laufwerksbuchstaben aendern...", cmdDriveLetters},
+           kSep, {"Netzlaufwerk verbinden...", cmdNetConnect}, kSep},
+          h.Command, &h);
+  items.DriveButtons = AddCheck(drives, "Laufwerksknopfe anzeigen", "MenuDriveButtons", h.ToggleDriveButtons);
+  items.DriveCombos = AddCheck(drives, "Laufwerkcombos anzeigen", "MenuDriveCombos", h.ToggleDriveCombos);
+  QMenu* net = bar->addMenu(Q("Netzwerk"));
+  AddRows(net,
+          {{"Netzlaufwerk verbinden...", cmdNetConnect}, {"Netzlaufwerk trennen", cmdNetDisconnect},
+           {"Neu verbinden (alle)", cmdNetReconnect}, kSep},
+          h.Command, &h);
+  QMenu* ftp = net->addMenu(Q("FTP-Warteschlange (fuer grosse Dateien)"));
+  ftp->menuAction()->setData(int(cmdNone));
+  AddRows(ftp, {{"FTP-Transfer...", cmdNone, &H::FtpTransfer}}, h.Command, &h);
+  QMenu* help = bar->addMenu(Q("Hilfe"));
+  AddRows(help,
+          {{"Handbuch", cmdManual}, {"Tasten und Aufbau", cmdHelp}, kSep, {"Ueber dieses Programm", cmdAbout}},
+          h.Command, &h);
+  return items;
+}
+
+void VtRefreshUserMenu(QMenu* userMenu, const std::vector<TVtUserMenuEntry>& commands,
+                       const std::function<void(int index)>& run) {
+  userMenu->clear();
+  if (commands.empty()) {
+    VtAddMenuItem(userMenu, Q("(keine user.cmd gefunden)"), 0, nullptr)->setEnabled(false);
+    return;
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    std::string caption = commands[i].Title;
+    if (!commands[i].HotkeyText.empty()) caption += " (" + commands[i].HotkeyText + ")";
+    const int index = int(i);
+    VtAddMenuItem(userMenu, QString::fromStdString(caption), index, [run, index] {
+      if (run) run(index);
+    });
+  }
+}
+
+QMenu* VtCopyMenu(const QMenu* from, QWidget* parent, const std::function<void(int id)>& run) {
+  auto* menu = new QMenu(parent);
+  for (const QAction* a : from->actions()) {
+    if (a->isSeparator()) {
+      menu->addSeparator();
+      continue;
+    }
+    const int id = VtMenuTag(a);
+    QAction* copy = VtAddMenuItem(menu, a->text(), id, [run, id] {
+      if (run) run(id);
+    });
+    copy->setEnabled(a->isEnabled());
+  }
+  return menu;
+}
+
+QMenu* VtBuildContextMenu(QWidget* parent, const std::function<void(int tag)>& onClick) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QStringLiteral("ContextMenu"));
+  AddRows(menu, {
+      {"Oeffnen", cmdOpenEntry},
+      {"Anzeigen (F3)", cmdView},
+      {"Bearbeiten (F4)", cmdEdit},
+      kSep,
+      {"Kopieren... (F5)", cmdCopy},
+      {"Verschieben/Umbenennen... (F6)", cmdMove},
+      {"Umbenennen (UMSCH+F6)", cmdRename},
+      {"Loeschen — Papierkorb (F8)", cmdDelete},
+      {"Endgueltig loeschen (STRG+ENTF)", cmdDeleteDirect},
+      kSep,
+      {"Eigenschaften (ALT+ENTER)", cmdProperties},
+      {"Kommentar bearbeiten (STRG+Z)", cmdEditComment},
+      kSep,
+      {"Alles markieren (NUM+)", cmdMarkAll},
+      {"Nichts markieren (NUM-)", cmdMarkNone},
+      {"Markierung umkehren (NUM*)", cmdMarkInvert},
+      {"Markierung wiederherstellen (NUM/)", cmdMarkRestore},
+      {"Gleiche Endung markieren (ALT+NUM+)", cmdMarkSameExt},
+      kSep,
+      {"Packen... (ALT+F5)", cmdPack},
+      {"Entpacken... (ALT+F6)", cmdUnpack},
+      kSep,
+      {"Datei teilen...", VtCtxSplitFile},
+      {"Teile zusammenfuegen...", VtCtxJoinFiles},
+      {"Pruefsummen-Datei schreiben (MD5)", VtCtxMakeDigest},
+      {"Pruefsummen-Datei pruefen", VtCtxVerifyDigest},
+      kSep,
+      {"Papierkorb oeffnen...", VtCtxShowTrash},
+      kSep,
+      {"Oeffnen mit...", VtCtxOpenWith},
+  }, onClick);
+  return menu;
+}

@@ -1,0 +1,61 @@
+// The main window's menu bar, the panel context menu and the user-command
+// menus. Every item that stands for a command carries its id as the action's
+// data; items that open a submenu carry cmdNone.
+#pragma once
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// Local ids of the context menu; numbers from 1000 on never reach the dispatcher.
+constexpr int VtCtxSplitFile = 1001;
+constexpr int VtCtxJoinFiles = 1002;
+constexpr int VtCtxMakeDigest = 1003;
+constexpr int VtCtxVerifyDigest = 1004;
+constexpr int VtCtxShowTrash = 1005;
+constexpr int VtCtxOpenWith = 1006;
+
+struct TVtMenuHandlers {
+  std::function<void(int id)> Command;  // an item carrying a command id
+  std::function<void()> ShowTrash;
+  std::function<void()> SplitFile;
+  std::function<void()> JoinFiles;
+  std::function<void()> MakeDigest;
+  std::function<void()> VerifyDigest;
+  std::function<void()> FtpTransfer;
+  std::function<void()> ToggleTypeIcons;
+  std::function<void()> ToggleDriveButtons;
+  std::function<void()> ToggleDriveCombos;
+};
+
+// What the window keeps of the bar: the three layout check items and "Benutzer".
+struct TVtMenuItems {
+  QAction* TypeIcons = nullptr;
+  QAction* DriveButtons = nullptr;
+  QAction* DriveCombos = nullptr;
+  QMenu* UserMenu = nullptr;
+};
+
+// A user command as the menu shows it.
+struct TVtUserMenuEntry {
+  std::string Title;
+  std::string HotkeyText;
+};
+
+QAction* VtAddMenuItem(QMenu* parent, const QString& caption, int id, const std::function<void()>& onClick);
+void VtAddMenuSeparator(QMenu* parent);
+TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& handlers);
+// Replaces the children of the user menu; `run` gets the command's index.
+void VtRefreshUserMenu(QMenu* userMenu, const std::vector<TVtUserMenuEntry>& commands,
+                       const std::function<void(int index)>& run);
+// A pop-up copy of a menu's items (caption, id and enabled state); `run` gets the id.
+QMenu* VtCopyMenu(const QMenu* from, QWidget* parent, const std::function<void(int id)>& run);
+// The panel context menu; `onClick` gets the command id or local id of the item.
+QMenu* VtBuildContextMenu(QWidget* parent, const std::function<void(int tag)>& onClick);
+// The command id or local id an item carries.
+int VtMenuTag(const QAction* action);
