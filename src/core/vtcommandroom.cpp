@@ -93,13 +93,14 @@ TVtCommandId TVtCommandRoom::Resolve(uint16_t key, TVtModifiers mods) const {
   TVtCommandId id = FRegistry->Resolve(key, mods);
   if (id != cmdNone || !VtIsPrintableKey(key)) return id;
   if ((mods & (hmsCtrl | hmsAlt)) == (hmsCtrl | hmsAlt)) return cmdQuickSearch;
-  // Shift alone types too, so that capitals and shifted punctuation reach the command line.
-  if ((mods & ~hmsShift) == 0) return cmdTypeToCmdLine;
-  return cmdNone;
+  return mods == hmsNone ? cmdTypeToCmdLine : cmdNone;
 }
 
 TVtCommandId TVtCommandRoom::HandleKey(uint16_t key, TVtModifiers mods, const std::string& text) {
   TVtCommandId id = Resolve(key, mods);
+  // A shifted key that types a character (a capital, a colon) goes to the
+  // command line like an unshifted one.
+  if (id == cmdNone && mods == hmsShift && !text.empty() && VtIsPrintableKey(key)) id = cmdTypeToCmdLine;
   if (id == cmdQuickSearch)
     FCtx.QuickSearchBuf += text;
   else if (id == cmdTypeToCmdLine)

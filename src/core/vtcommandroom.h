@@ -136,10 +136,11 @@ class TVtCommandRoom {
   TVtCommandId LastCommand() const { return FLastCommand; }
 
   // The binding, else the fallback for printable keys: Ctrl+Alt searches,
-  // no modifier (or Shift alone) types into the command line.
+  // no modifier types into the command line.
   TVtCommandId Resolve(uint16_t key, TVtModifiers mods) const;
   // Resolves and executes. `text` is what the key types (the key event's own
-  // text); it is added to the quick-search or command-line input. Returns the
+  // text); it is added to the quick-search or command-line input, and with it
+  // a printable key with Shift alone types too. Returns the
   // command, cmdNone when the key means nothing here.
   TVtCommandId HandleKey(uint16_t key, TVtModifiers mods, const std::string& text = {});
   // True when the command was handled; then the context was notified.

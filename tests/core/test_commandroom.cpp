@@ -238,7 +238,7 @@ TEST(CommandRoom, ResolvesKeys) {
       {VTVK_PERIOD, hmsNone, cmdTypeToCmdLine},
       {VTVK_SPACE, hmsNone, cmdMarkToggleDown},
       {'K', hmsNone, cmdTypeToCmdLine},
-      {'K', hmsShift, cmdTypeToCmdLine},
+      {'K', hmsShift, cmdNone},
       {'K', hmsCtrl | hmsAlt, cmdQuickSearch},
       {'K', hmsAlt, cmdNone},
       {'K', hmsCtrl, cmdNone},
@@ -288,6 +288,7 @@ TEST(CommandRoom, TypedTextGoesToCommandLineAndQuickSearch) {
   EXPECT_EQ(f.Room.HandleKey(124, hmsNone, ""), cmdTypeToCmdLine);  // a key without a character
   EXPECT_EQ(typed, "lsS");
   EXPECT_EQ(f.Room.HandleKey('Q', hmsAlt, "q"), cmdNone);
+  EXPECT_EQ(f.Room.HandleKey(VTVK_APPS, hmsShift, ""), cmdNone);
 
   // Ctrl+Alt+A, Ctrl+Alt+B: abc already matches "ab", so the cursor stays there.
   f.Left.GotoFirst();

@@ -1,0 +1,331 @@
+// Keys, menus, key buttons, drive controls and the drive watcher of the main
+// window, driven headless on the real window.
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest/QtTest>
+
+#include "vtfileview.h"
+#include "vtguiquestions.h"
+#include "vtmainform.h"
+#include "vttesttree.h"
+
+namespace {
+
+QAction* FindAction(QWidget* menuOwner, const QString& text) {
+  for (QAction* a : menuOwner->findChildren<QAction*>())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+// A started window over a small tree; the left panel shows "left", the right "right".
+struct TVtWindow {
+  TVtTestTree Tree;
+  TVtMainForm Form;
+  explicit TVtWindow(const std::vector<std::string>& lines) : Tree(lines) {
+    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" +
+                                                  Tree.Path("right") + "\n");
+    Form.Startup(Tree.Path("zarodo.ini"));
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    Form.View(psLeft)->setFocus();
+  }
+  QWidget* Focused() const { return QApplication::focusWidget(); }
+  void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = {}) {
+    QWidget* target = Focused() ? Focused() : &Form;
+    QKeyEvent press(QEvent::KeyPress, k, m, text);
+    QApplication::sendEvent(target, &press);
+  }
+  std::string Cursor(TVtPanelSide side) {
+    TVtFilePanelModel& m = side == psLeft ? Form.LeftModel() : Form.RightModel();
+    return m.CursorEntry() ? m.CursorEntry()->Name : std::string();
+  }
+};
+
+}  // namespace
+
+class TestMainFormKeys : public QObject {
+  Q_OBJECT
+ private slots:
+  void keysReachTheDispatcher() {
+    TVtWindow w({"left/abc=1", "left/about=2", "left/zeta.txt=3", "left/sub/", "right/r.txt=4"});
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    QCOMPARE(w.Cursor(psLeft), std::string(".."));
+    w.Key(Qt::Key_Down);
+    QCOMPARE(w.Cursor(psLeft), std::string("sub"));
+    w.Key(Qt::Key_Insert);
+    QVERIFY(f.LeftModel().Entry(1)->Marked);
+    QCOMPARE(w.Cursor(psLeft), std::string("abc"));
+    // Quick search with Ctrl+Alt; the cursor stays on abc for "ab".
+    w.Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    w.Key(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(w.Cursor(psLeft), std::string("abc"));
+    w.Key(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(w.Cursor(psLeft), std::string("about"));
+    w.Key(Qt::Key_Escape);
+    QCOMPARE(f.Context().QuickSearchBuf, std::string());
+
+    // Tab moves the active side and the focus.
+    w.Key(Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(f.ActiveSide(), psRight);
+    QCOMPARE(w.Focused(), static_cast<QWidget*>(f.View(psRight)));
+    QVERIFY(f.findChild<QLabel*>("RightBoxPath")->font().bold());
+    QVERIFY(!f.findChild<QLabel*>("LeftBoxPath")->font().bold());
+    w.Key(Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(f.ActiveSide(), psLeft);
+
+    // Typing in a panel goes to the command line as typed, lower case included.
+    w.Key(Qt::Key_L, Qt::NoModifier, "l");
+    QCOMPARE(w.Focused(), static_cast<QWidget*>(f.CmdLineEdit()));
+    QTest::keyClicks(f.CmdLineEdit(), "s -la");
+    QCOMPARE(f.CmdLineEdit()->text(), QStringLiteral("ls -la"));
+    // Function keys still pass the preview from the command line.
+    w.Key(Qt::Key_F2);
+    QCOMPARE(f.LastMessage(), std::string("Liste neu eingelesen"));
+    QCOMPARE(f.CmdLineEdit()->text(), QStringLiteral("ls -la"));
+    w.Key(Qt::Key_Escape);
+    QCOMPARE(f.CmdLineEdit()->text(), QString());
+    QCOMPARE(w.Focused(), static_cast<QWidget*>(f.View(psLeft)));
+
+    // Enter on a directory enters it; Backspace goes back and selects it.
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("sub"));
+    w.Key(Qt::Key_Return);
+    QCOMPARE(f.LeftModel().Path(), w.Tree.Path("left/sub"));
+    w.Key(Qt::Key_Backspace);
+    QCOMPARE(w.Cursor(psLeft), std::string("sub"));
+
+    // Sorting by size twice turns the order round.
+    w.Key(Qt::Key_F6, Qt::ControlModifier);
+    w.Key(Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(f.LeftModel().SortMode(), smSize);
+    QVERIFY(f.LeftModel().SortDesc());
+
+    // Commands of later parts answer with the box naming them.
+    w.Key(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(script.Q().Messages().back(),
+             std::string("Im Zielfenster oeffnen (cm_OpenInTarget) ist noch nicht umgesetzt."));
+    // Clipboard keys do nothing and say nothing.
+    const size_t asked = script.Q().Asked.size();
+    w.Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(script.Q().Asked.size(), asked);
+
+    // The context-menu key opens the context menu; with Shift it does not.
+    QVERIFY(!f.ContextMenuForTest());
+    w.Key(Qt::Key_Menu, Qt::ShiftModifier);
+    QVERIFY(!f.ContextMenuForTest());
+    w.Key(Qt::Key_Menu);
+    QVERIFY(f.ContextMenuForTest());
+    QVERIFY(f.ContextMenuForTest()->isVisible());
+    f.ContextMenuForTest()->hide();
+  }
+
+  void editableFieldsKeepTheirKeys() {
+    TVtWindow w({"left/a=", "right/"});
+    TVtMainForm& f = w.Form;
+    auto* combo = f.findChild<QComboBox*>("DriveLeft");
+    QVERIFY(combo && combo->isEditable());
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), "abc");
+    QCOMPARE(combo->lineEdit()->text(), QStringLiteral("abc"));
+    QCOMPARE(f.CmdLineEdit()->text(), QString());
+    w.Key(Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(f.ActiveSide(), psLeft);
+  }
+
+  void appendNameQuotesForTheShell_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("plain to empty") << "a.txt" << "" << "a.txt";
+    QTest::newRow("plain") << "a.txt" << "ls" << "ls a.txt";
+    QTest::newRow("blank") << "my file" << "ls" << "ls \"my file\"";
+    QTest::newRow("command substitution") << "$(id)" << "cat" << "cat \"\\$(id)\"";
+    QTest::newRow("semicolon") << "a;b" << "" << "\"a;b\"";
+    QTest::newRow("backquote") << "x`y`" << "" << "\"x\\`y\\`\"";
+    QTest::newRow("safe set") << "v1.2_a-b+c,d:e@f%g" << "" << "v1.2_a-b+c,d:e@f%g";
+  }
+  void appendNameQuotesForTheShell() {
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    TVtWindow w({"left/" + name.toStdString() + "=", "right/"});
+    w.Form.LeftModel().SetCursor(w.Form.LeftModel().IndexOfName(name.toStdString()));
+    w.Form.CmdLineEdit()->setText(before);
+    w.Form.Room().ExecuteCommand(cmdAppendToCmdLine);
+    QCOMPARE(w.Form.CmdLineEdit()->text(), after);
+  }
+
+  void menusButtonsAndContextMenu() {
+    TVtWindow w({"left/a.txt=", "left/b.txt=", "right/c.txt=", "right/d.txt="});
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    QMenuBar* bar = f.menuBar();
+    QCOMPARE(bar->objectName(), QStringLiteral("MainMenu"));
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    QCOMPARE(titles, QStringList({"Dateien", "Markieren", "Ansicht", "Befehle", "Benutzer", "Laufwerke",
+                                  "Netzwerk", "Hilfe"}));
+    QAction* markAll = FindAction(bar, "Alles markieren");
+    QVERIFY(markAll);
+    QCOMPARE(VtMenuTag(markAll), int(cmdMarkAll));
+    markAll->trigger();
+    QCOMPARE(f.LeftModel().SelectedCount(), 2);
+    QCOMPARE(VtMenuTag(FindAction(bar, "Ueber dieses Programm")), int(cmdAbout));
+    auto* user = bar->findChild<QMenu*>("UserMenu");
+    QVERIFY(user && user->actions().size() == 1 && !user->actions()[0]->isEnabled());
+    QCOMPARE(user->actions()[0]->text(), QStringLiteral("(keine user.cmd gefunden)"));
+    // F9 pops up a copy of the user menu.
+    w.Key(Qt::Key_F9);
+    auto* popup = f.findChild<QMenu*>("UserPopup");
+    QVERIFY(popup && popup->actions().size() == 1 && !popup->actions()[0]->isEnabled());
+    popup->close();
+
+    // The key buttons carry the captions of their commands.
+    const char* captions[] = {"F3 Anzeigen", "F4 Bearbeiten", "F5 Kopieren", "F6 Verschieben/Umbenennen",
+                              "F7 Verzeichnis anlegen", "F8 Loeschen"};
+    for (int i = 0; i < 6; ++i) {
+      auto* b = f.findChild<QPushButton*>(QStringLiteral("KeyButtonF%1").arg(i + 3));
+      QVERIFY(b);
+      QCOMPARE(b->text(), QString::fromUtf8(captions[i]));
+    }
+    auto* keyBar = f.findChild<QWidget*>("KeyBar");
+    keyBar->resize(605, 46);
+    QCOMPARE(f.findChild<QPushButton*>("KeyButtonF3")->width(), 105);
+    QCOMPARE(f.findChild<QPushButton*>("KeyButtonF8")->width(), 100);
+
+    // A context menu asked for on the inactive list makes it active first.
+    f.View(psRight)->OnContextRequest(10, 10);
+    QCOMPARE(f.ActiveSide(), psRight);
+    QMenu* ctx = f.ContextMenuForTest();
+    QVERIFY(ctx);
+    QAction* invert = FindAction(ctx, "Markierung umkehren (NUM*)");
+    QVERIFY(invert);
+    invert->trigger();
+    QCOMPARE(f.RightModel().SelectedCount(), 2);
+    QCOMPARE(f.LeftModel().SelectedCount(), 2);
+    QCOMPARE(VtMenuTag(FindAction(ctx, "Oeffnen mit...")), 1006);
+    QCOMPARE(VtMenuTag(FindAction(ctx, QString::fromUtf8("Loeschen — Papierkorb (F8)"))), int(cmdDelete));
+    ctx->hide();
+  }
+
+  void layoutSwitchesAndViewModes() {
+    TVtWindow w({"left/a.txt=", "right/"});
+    TVtMainForm& f = w.Form;
+    const std::string ini = w.Tree.Path("zarodo.ini");
+    QAction* icons = f.findChild<QAction*>("MenuTypeIcons");
+    QVERIFY(icons && icons->isChecked());
+    icons->trigger();
+    QVERIFY(!icons->isChecked());
+    QCOMPARE(f.LastMessage(), std::string("Symbole aus"));
+    QVERIFY(VtTestReadFile(ini).find("TypeIcons=0") != std::string::npos);
+    icons->trigger();
+    QVERIFY(icons->isChecked() && f.View(psLeft)->TypeIcons());
+    QVERIFY(VtTestReadFile(ini).find("TypeIcons=1") != std::string::npos);
+
+    f.findChild<QAction*>("MenuDriveCombos")->trigger();
+    QVERIFY(f.findChild<QWidget*>("DriveBar")->isHidden());
+    QCOMPARE(f.LastMessage(), std::string("Laufwerkcombos aus"));
+    f.findChild<QAction*>("MenuDriveButtons")->trigger();
+    QVERIFY(f.findChild<QWidget*>("LeftBoxDriveButtons")->isHidden());
+    QVERIFY(VtTestReadFile(ini).find("DriveButtons=0") != std::string::npos);
+
+    QHeaderView* h = f.View(psLeft)->Header();
+    w.Key(Qt::Key_F1, Qt::ControlModifier);
+    QCOMPARE(f.LastMessage(), std::string("Kurzansicht"));
+    QVERIFY(!h->isSectionHidden(0) && h->isSectionHidden(2));
+    w.Key(Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);  // thumbnails keep the columns
+    QCOMPARE(f.LastMessage(), std::string("Miniaturansicht"));
+    QVERIFY(h->isSectionHidden(2));
+    w.Key(Qt::Key_F2, Qt::ControlModifier);
+    QVERIFY(!h->isSectionHidden(2) && h->isSectionHidden(4));
+    QCOMPARE(f.Config()->GetPanelViewMode(psRight), 2);
+  }
+
+  void splitterArithmetic() {
+    QCOMPARE(VtSplitterNewWidth(460, -1000, 1000, 8, 120), 120);
+    QCOMPARE(VtSplitterNewWidth(460, 1000, 1000, 8, 120), 872);
+    QCOMPARE(VtSplitterNewWidth(460, 40, 1000, 8, 120), 500);
+    QCOMPARE(VtSplitterNewWidth(100, 50, 240, 8, 120), 120);
+    QCOMPARE(VtSplitterHalfWidth(1000, 8, 120), 496);
+    QCOMPARE(VtSplitterHalfWidth(200, 8, 120), 120);
+    TVtWindow w({"left/", "right/"});
+    auto* split = w.Form.findChild<QWidget*>("Splitter");
+    auto* leftBox = w.Form.findChild<QWidget*>("LeftBox");
+    const int area = leftBox->parentWidget()->width();
+    QTest::mouseDClick(split, Qt::LeftButton);
+    QCOMPARE(leftBox->width(), VtSplitterHalfWidth(area, 8, 120));
+    QTest::mousePress(split, Qt::LeftButton, {}, QPoint(4, 50));
+    QTest::mouseMove(split, QPoint(-2000, 50));
+    QCOMPARE(leftBox->width(), 120);
+    QTest::mouseRelease(split, Qt::LeftButton, {}, QPoint(-2000, 50));
+  }
+
+  void drivesInHeadersCombosAndWatcher() {
+    if (geteuid() != 0) QSKIP("needs root for mounts");
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      QSKIP("no private mount namespace here");
+    TVtWindow w({"left/", "right/", "src/inside/", "stick/"});
+    TVtMainForm& f = w.Form;
+    auto* combo = f.findChild<QComboBox*>("DriveRight");
+    QVERIFY(combo->currentText().startsWith("C:"));
+    QVERIFY(f.findChild<QPushButton*>("DriveBtnLeftC"));
+    // Mount a folder: the watcher names the new letter, the panel shows drive paths.
+    QCOMPARE(mount(w.Tree.Path("src").c_str(), w.Tree.Path("stick").c_str(), nullptr, MS_BIND, nullptr), 0);
+    f.CheckDrives();
+    const TVtDriveInfo* d = f.Drives().ByMount(w.Tree.Path("stick"));
+    QVERIFY(d);
+    const std::string letter(1, d->Letter);
+    QCOMPARE(f.LastMessage(), "Neues Laufwerk " + letter + ": (" + w.Tree.Path("stick") + ")");
+    QVERIFY(f.findChild<QPushButton*>(QString::fromStdString("DriveBtnRight" + letter)));
+    // Typing a drive path into the right combo enters it.
+    combo->lineEdit()->setText(QString::fromStdString(letter + ":\\inside"));
+    emit combo->lineEdit()->returnPressed();
+    QCOMPARE(f.RightModel().Path(), w.Tree.Path("stick/inside"));
+    QCOMPARE(f.findChild<QLabel*>("RightBoxPath")->text(), QString::fromStdString(" " + letter + ":\\inside"));
+    QCOMPARE(combo->currentText(), QString::fromStdString(letter + ":"));
+    // The current path typed again changes nothing; an unknown letter says so.
+    f.SetLastMessage("x");
+    combo->lineEdit()->setText(QString::fromStdString(f.RightModel().Path()));
+    emit combo->lineEdit()->returnPressed();
+    QCOMPARE(f.LastMessage(), std::string("x"));
+    combo->lineEdit()->setText("Q:\\");
+    emit combo->lineEdit()->returnPressed();
+    QCOMPARE(f.LastMessage(), std::string("Laufwerk Q:\\ ist nicht vorhanden"));
+    // Unmounting sends the panel that showed it to the root; the other stays.
+    QCOMPARE(umount(w.Tree.Path("stick").c_str()), 0);
+    f.CheckDrives();
+    QCOMPARE(f.LastMessage(), "Laufwerk " + letter + ": nicht mehr vorhanden");
+    QCOMPARE(f.RightModel().Path(), std::string("/"));
+    QCOMPARE(f.LeftModel().Path(), w.Tree.Path("left"));
+    QVERIFY(!f.findChild<QPushButton*>(QString::fromStdString("DriveBtnRight" + letter)));
+  }
+
+  void unreachableDriveLeavesThePanel() {
+    TVtWindow w({"left/", "right/", "gone/"});
+    TVtMainForm& f = w.Form;
+    std::string err;
+    QVERIFY(f.Drives().AssignLetter('Q', w.Tree.Path("gone"), "", dkFixed, err));
+    f.RefreshAll();
+    QVERIFY(VtTestShell("rmdir " + VtTestQuote(w.Tree.Path("gone"))) == 0);
+    auto* combo = f.findChild<QComboBox*>("DriveLeft");
+    const int q = combo->findText("Q:");
+    QVERIFY(q >= 0);
+    combo->setCurrentIndex(q);
+    emit combo->activated(q);
+    QCOMPARE(f.LastMessage(), std::string("Laufwerk Q: nicht erreichbar"));
+    QCOMPARE(f.LeftModel().Path(), w.Tree.Path("left"));
+  }
+};
+
+QTEST_MAIN(TestMainFormKeys)
+#include "test_vtmainformkeys.moc"
