@@ -1,0 +1,87 @@
+// Window benchmark: keys through the window's key preview, the command room
+// and the full refresh on a panel of 100,000 entries. Cursor, mark and
+// quick-search keys must never re-read the directory.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QtTest/QtTest>
+
+#include "vtfileview.h"
+#include "vtmainform.h"
+#include "vttesttree.h"
+
+class BenchKeys : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TVtTestTree> FTree;
+
+  // A re-read frees and rebuilds every entry, so the address of an entry changes.
+  static const void* Listing(TVtFilePanelModel& m) { return m.Entry(m.Count() / 2); }
+
+  // Sends n key presses to the focused panel and returns the mean time per key
+  // in ms; `reads` counts the listings seen meanwhile.
+  static double Press(TVtMainForm& f, int n, const std::function<QKeyEvent(int)>& key, int& reads) {
+    const void* listing = Listing(f.LeftModel());
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+      QKeyEvent e = key(i);
+      QApplication::sendEvent(QApplication::focusWidget(), &e);
+      if (Listing(f.LeftModel()) != listing) {
+        ++reads;
+        listing = Listing(f.LeftModel());
+      }
+    }
+    return double(t.nsecsElapsed()) / 1e6 / n;
+  }
+
+ private slots:
+  void initTestCase() {
+    FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"big/"});
+    const std::string dir = FTree->Path("big/");
+    for (int i = 0; i < 100000; ++i) {
+      int fd = open((dir + "file_" + std::to_string(i) + ".dat").c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void keysOn100kPanel() {
+    TVtMainForm f;
+    f.Startup(FTree->Path("bench.ini"));
+    f.LeftModel().SetPath(FTree->Path("big"));
+    f.RefreshAll();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.View(psLeft)->setFocus();
+    QCOMPARE(f.LeftModel().EntryCount(), 100000);
+
+    int reads = 0;
+    const double cursor = Press(f, 10000, [](int i) {
+      return QKeyEvent(QEvent::KeyPress, (i / 5000) % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+    }, reads);
+    const double page = Press(f, 2000, [](int i) {
+      return QKeyEvent(QEvent::KeyPress, i % 2 ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier);
+    }, reads);
+    const double mark = Press(f, 2000, [](int) {
+      return QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    }, reads);
+    // Ctrl+Alt+F, I, L, E, _, 7, 7 then Escape, over and over.
+    const double search = Press(f, 2400, [](int i) {
+      static const int keys[] = {Qt::Key_F, Qt::Key_I, Qt::Key_L, Qt::Key_E, Qt::Key_Underscore, Qt::Key_7, Qt::Key_7};
+      static const char* texts = "file_77";
+      if (i % 8 == 7) return QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      return QKeyEvent(QEvent::KeyPress, keys[i % 8], Qt::ControlModifier | Qt::AltModifier,
+                       QString(QChar(texts[i % 8])));
+    }, reads);
+    QCoreApplication::processEvents();
+    qInfo("cursor keys through the key preview, room and refresh: %.4f ms per key (figure: under 0.2 ms)",
+          cursor);
+    qInfo("page keys %.4f ms, mark keys %.4f ms, quick-search keys %.4f ms per key", page, mark, search);
+    qInfo("directory reads during cursor, mark and quick-search keys: %d (figure: 0)", reads);
+    QCOMPARE(reads, 0);
+    QVERIFY(f.LeftModel().SelectedCount() > 0);
+  }
+};
+
+QTEST_MAIN(BenchKeys)
+#include "gui_keys.moc"
