@@ -1,9 +1,9 @@
-#include <QApplication>
+#include "vtapplication.h"
 
 #include "vtmainform.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TVtApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Veltrane"));
   const std::string iniPath = argc > 1 ? std::string(argv[1]) : DefaultIniPath();
   TVtMainForm form;

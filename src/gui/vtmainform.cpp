@@ -23,7 +23,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <exception>
 #include <cstdio>
 #include <cstdlib>
 
@@ -353,13 +352,7 @@ bool TVtMainForm::eventFilter(QObject* watched, QEvent* event) {
       QWidget* focus = QApplication::focusWidget();
       auto* w = qobject_cast<QWidget*>(watched);
       if (!w || w->window() != this || (focus ? w != focus : w != this)) break;
-      auto* ke = static_cast<QKeyEvent*>(event);
-      try {
-        if (DoFormKeyDown(watched, VtTranslateKey(*ke))) return true;
-      } catch (const std::exception& e) {
-        VtQuestions().ShowMessage(e.what());
-        return true;
-      }
+      if (DoFormKeyDown(watched, VtTranslateKey(*static_cast<QKeyEvent*>(event)))) return true;
       break;
     }
     case QEvent::MouseButtonPress:

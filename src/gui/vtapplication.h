@@ -1,0 +1,11 @@
+// The program's application object: every event handler runs under a guard,
+// so an exception that escapes one is shown in a message box and the program
+// goes on instead of ending.
+#pragma once
+#include <QApplication>
+
+class TVtApplication : public QApplication {
+ public:
+  TVtApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
