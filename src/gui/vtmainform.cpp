@@ -492,6 +492,8 @@ void TVtMainForm::UpdateDriveCombo(QComboBox* combo, TVtFilePanelModel& model) {
     combo->clear();
     for (int i = 0; i < FDrives->Count(); ++i) combo->addItem(Q(FDrives->Drive(i)->DisplayText()));
   }
+  // What the user is typing into the combo is not overwritten by a refresh.
+  if (combo->lineEdit()->hasFocus()) return;
   const int index = text.isEmpty() ? -1 : combo->findText(text);
   combo->setCurrentIndex(index);
   combo->setEditText(index >= 0 ? text : Q(DrivePath(model.Path())));
