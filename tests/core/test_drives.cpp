@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include "vtdrives.h"
 #include "vtinifile.h"
+#include "vttestnet.h"
 #include "vttesttree.h"
 
 namespace {
@@ -253,8 +253,7 @@ class DrivesLive : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for mounts";
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      GTEST_SKIP() << "no private mount namespace here";
+    if (!VtTestPrivateMounts()) GTEST_SKIP() << "no private mount namespace here";
   }
 };
 

@@ -1,6 +1,5 @@
 // Keys, menus, key buttons, drive controls and the drive watcher of the main
 // window, driven headless on the real window.
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "vtfileview.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
+#include "vttestnet.h"
 #include "vttesttree.h"
 
 namespace {
@@ -272,8 +272,7 @@ class TestMainFormKeys : public QObject {
 
   void drivesInHeadersCombosAndWatcher() {
     if (geteuid() != 0) QSKIP("needs root for mounts");
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      QSKIP("no private mount namespace here");
+    if (!VtTestPrivateMounts()) QSKIP("no private mount namespace here");
     TVtWindow w({"left/", "right/", "src/inside/", "stick/"});
     TVtMainForm& f = w.Form;
     auto* combo = f.findChild<QComboBox*>("DriveRight");
