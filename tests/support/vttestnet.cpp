@@ -219,6 +219,7 @@ TVtTestSshServer::~TVtTestSshServer() {
 // ---- GVFS ----
 
 TVtTestGvfsSession::TVtTestGvfsSession() : FDir({"run/"}), FBus(std::make_unique<TVtProcess>()) {
+  VtTestPrivateMounts();  // the FUSE folder then never outlives the test
   chmod(FDir.Path("run").c_str(), 0700);
   FOldRuntime = EnvOr("XDG_RUNTIME_DIR");
   FOldBus = EnvOr("DBUS_SESSION_BUS_ADDRESS");

@@ -5,7 +5,8 @@
 //  - TVtTestSshServer: OpenSSH's sshd with a throw-away host key and a test
 //    user with a password (SFTP through its internal server);
 //  - TVtTestGvfsSession: a private D-Bus session bus with the GVFS daemons
-//    and their FUSE folder below a temporary XDG_RUNTIME_DIR.
+//    and their FUSE folder below a temporary XDG_RUNTIME_DIR (in the private
+//    mount namespace, where the machine allows one).
 // The SSH user exists only in a private mount namespace of the test process
 // (copies of /etc/passwd and /etc/shadow bound over the real ones), in which
 // root's home is a temporary folder too: nothing on the machine changes.

@@ -1,0 +1,503 @@
+#include "vtnetdrives.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "vtclock.h"
+#include "vtdrives.h"
+#include "vtgio.h"
+#include "vtinifile.h"
+#include "vtnetdiag.h"
+#include "vtprocess.h"
+#include "vtstrings.h"
+
+namespace {
+bool DirExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+// ---- gio and GVFS ----
+
+std::vector<std::string> VtGioMountArgs(const std::string& uri) { return {"mount", uri}; }
+std::vector<std::string> VtGioUnmountArgs(const std::string& uri) { return {"mount", "-u", uri}; }
+
+std::string VtGvfsRootDir() {
+  const char* x = getenv("XDG_RUNTIME_DIR");
+  if (x && *x) {
+    std::string r = x;
+    while (r.size() > 1 && r.back() == '/') r.pop_back();
+    if (r == "/") r.clear();
+    return r + "/gvfs";
+  }
+  return VtFormat("/run/user/%d/gvfs", int(getuid()));
+}
+
+std::vector<std::string> VtGvfsListDirs(const std::string& root) {
+  std::vector<std::string> out;
+  DIR* d = opendir(root.c_str());
+  if (!d) return out;
+  while (struct dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    // The listing's own type spares a call into a share whose server may hang.
+    if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && DirExists(root + "/" + name))) out.push_back(name);
+  }
+  closedir(d);
+  return out;
+}
+
+std::string VtGvfsNewEntry(const std::vector<std::string>* before, const std::vector<std::string>& after) {
+  for (const auto& a : after) {
+    bool known = false;
+    if (before)
+      for (const auto& b : *before)
+        if (a == b) {
+          known = true;
+          break;
+        }
+    if (!known) return a;
+  }
+  return std::string();
+}
+
+std::string VtGvfsEntryValue(std::string_view entry, std::string_view key) {
+  std::string needle = std::string(key) + "=";
+  size_t from = 0;
+  for (;;) {
+    size_t p = entry.find(needle, from);
+    if (p == std::string_view::npos) return std::string();
+    if (p == 0 || entry[p - 1] == ',' || entry[p - 1] == ':') {
+      size_t v = p + needle.size();
+      size_t e = entry.find(',', v);
+      return std::string(entry.substr(v, e == std::string_view::npos ? std::string_view::npos : e - v));
+    }
+    from = p + 1;
+  }
+}
+
+namespace {
+// Host names and share names are compared whole (a mount of 192.168.1.10 is
+// not one of 192.168.1.1), without letter case and percent-escapes.
+bool SameValue(std::string_view entryValue, std::string_view wanted) {
+  return VtLowerCase(VtPercentDecode(VtTrim(entryValue))) == VtLowerCase(VtPercentDecode(wanted));
+}
+
+bool PortMatches(std::string_view entry, const std::string& uriPort, const char* defaultPort) {
+  std::string ep = VtTrim(VtGvfsEntryValue(entry, "port"));
+  std::string up = VtPortNormalize(uriPort);
+  if (up.empty()) up = defaultPort;
+  if (ep.empty()) ep = defaultPort;
+  return VtPortNormalize(ep) == up;
+}
+}  // namespace
+
+std::string VtGvfsEntryForUri(const std::string& root, std::string_view uri) {
+  TVtNetProtocol proto;
+  std::string server, share, user, port;
+  if (!VtParseNetUri(uri, proto, server, share, user, port) || server.empty()) return std::string();
+  std::string scheme = VtNetUriScheme(uri);
+  for (const auto& name : VtGvfsListDirs(root)) {
+    std::string low = VtLowerCase(name);
+    bool match = false;
+    switch (proto) {
+      case npSmb:
+        match = VtStartsWithText(low, "smb-share:") && SameValue(VtGvfsEntryValue(name, "server"), server) &&
+                (share.empty() || SameValue(VtGvfsEntryValue(name, "share"), share.substr(0, share.find('/'))));
+        break;
+      case npWebDav:
+        match = (VtStartsWithText(low, "dav:") || VtStartsWithText(low, "davs:")) &&
+                SameValue(VtGvfsEntryValue(name, "host"), server);
+        break;
+      case npSftp:
+        match = VtStartsWithText(low, "sftp:") && SameValue(VtGvfsEntryValue(name, "host"), server) &&
+                PortMatches(name, port, "22");
+        break;
+      case npFtp:
+        match = (VtStartsWithText(low, scheme == "ftps" ? "ftps:" : "ftp:")) &&
+                SameValue(VtGvfsEntryValue(name, "host"), server) && PortMatches(name, port, VtNetDefaultFtpPort);
+        break;
+      case npNfs:
+        match = VtStartsWithText(low, "nfs:") && SameValue(VtGvfsEntryValue(name, "host"), server);
+        break;
+      case npLocal:
+        match = low.find(VtLowerCase(server)) != std::string::npos;
+        break;
+    }
+    if (match) return name;
+  }
+  return std::string();
+}
+
+std::string VtNetDriveExistingMount(std::string_view AUri, const std::string& AGvfsRoot) {
+  std::string local = VtNetUriLocalPath(AUri);
+  if (!local.empty()) return DirExists(local) ? local : std::string();
+  std::string name = VtGvfsEntryForUri(AGvfsRoot, AUri);
+  return name.empty() ? std::string() : AGvfsRoot + "/" + name;
+}
+
+namespace {
+// The prompt gio is waiting at, judged by the last, unfinished output line:
+// "User: ", "User [default]: ", "Domain [...]: ", "Password: " or "Choice: ".
+std::string PendingPrompt(const std::string& out, size_t from) {
+  if (out.size() < 2 || out.size() <= from || out.compare(out.size() - 2, 2, ": ") != 0) return std::string();
+  size_t nl = out.rfind('\n');
+  size_t start = (nl == std::string::npos) ? 0 : nl + 1;
+  if (start < from) start = from;
+  std::string line = out.substr(start, out.size() - 2 - start);
+  size_t bracket = line.find(" [");
+  std::string word = bracket == std::string::npos ? line : line.substr(0, bracket);
+  for (const char* p : {"User", "Domain", "Password", "Choice"})
+    if (word == p) return word;
+  return std::string();
+}
+}  // namespace
+
+TVtRunnerResult TVtGioRunner::RunGio(const std::vector<std::string>& AArgs, const std::string& APassword) {
+  TVtRunnerResult res;
+  std::string prog = VtGioProgram();
+  if (prog.empty()) {
+    res.Output = "gio: command not found";  // what the shell would say; the hints know it
+    return res;
+  }
+  std::vector<std::string> argv{prog};
+  argv.insert(argv.end(), AArgs.begin(), AArgs.end());
+  TVtProcessOptions opt;
+  opt.Stdin = siPipe;
+  opt.MergeStderr = true;
+  // Own process group, so that the time limit also ends what gio started.
+  opt.TimeLimitMs = FTimeLimitMs;
+  TVtProcess proc;
+  if (!proc.Start(argv, opt)) return res;
+  int64_t deadline = FTimeLimitMs > 0 ? VtTickMs() + FTimeLimitMs : 0;
+  size_t answered = 0;  // output up to here has been answered
+  int prompts = 0;
+  bool passwordGiven = false, timedOut = false;
+  while (proc.Running()) {
+    proc.WaitEvent(100);
+    proc.ReadAvailable(res.Output);
+    std::string prompt = PendingPrompt(res.Output, answered);
+    if (!prompt.empty()) {
+      answered = res.Output.size();
+      if ((prompt == "User" || prompt == "Domain") && ++prompts <= 4) {
+        proc.WriteStdin("\n");  // the default gio offers: the user of the URI
+      } else if (prompt == "Password" && !passwordGiven && !APassword.empty()) {
+        passwordGiven = true;
+        proc.WriteStdin(APassword + "\n");
+      } else {
+        // A second password prompt means a wrong password, and asking for
+        // the user over and over a refused login; questions (such as
+        // accepting an unknown host key) are left to the desktop's tools.
+        proc.CloseStdin();
+      }
+    }
+    if (deadline && VtTickMs() > deadline) {
+      timedOut = true;
+      proc.Kill(SIGKILL);
+      proc.Wait();
+      break;
+    }
+  }
+  // Something gio started (a bus it launched itself) may keep the pipe open:
+  // what it wrote by then is enough.
+  int64_t drainEnd = VtTickMs() + 2000;
+  while (proc.ReadAvailable(res.Output) && VtTickMs() < drainEnd) proc.WaitEvent(50);
+  if (timedOut) {
+    res.Output += "\ngio: Zeitueberschreitung (timeout)\n";
+    return res;
+  }
+  res.ExitCode = proc.ExitCode();
+  return res;
+}
+
+bool VtNetMountViaGio(TVtGioRunner* ARunner, const std::string& AUri, const std::string& AGvfsRoot,
+                      std::string& AMountPoint, std::string& AOutput, const std::string& APassword) {
+  AMountPoint.clear();
+  AOutput.clear();
+  if (!ARunner) return false;
+  std::vector<std::string> before = VtGvfsListDirs(AGvfsRoot);
+  TVtRunnerResult r = ARunner->RunGio(VtGioMountArgs(AUri), APassword);
+  AOutput = r.Output;
+  if (r.ExitCode != 0) return false;
+  std::string name = VtGvfsNewEntry(&before, VtGvfsListDirs(AGvfsRoot));
+  if (name.empty()) name = VtGvfsEntryForUri(AGvfsRoot, AUri);
+  if (name.empty()) return false;
+  AMountPoint = AGvfsRoot + "/" + name;
+  return true;
+}
+
+bool VtNetUnmountViaGio(TVtGioRunner* ARunner, const std::string& AUri, std::string& AOutput) {
+  AOutput.clear();
+  if (!ARunner) return false;
+  TVtRunnerResult r = ARunner->RunGio(VtGioUnmountArgs(AUri));
+  AOutput = r.Output;
+  return r.ExitCode == 0;
+}
+
+// ---- the list ----
+
+std::string TVtNetDrive::DisplayText() const {
+  std::string label = VtTrim(VolumeLabel);
+  return std::string(1, Letter) + ":" + (label.empty() ? std::string(" (Netzlaufwerk)") : " " + label);
+}
+
+TVtNetDrive* TVtNetDriveList::Drive(int i) const {
+  return (i >= 0 && i < Count()) ? FItems[size_t(i)].get() : nullptr;
+}
+
+TVtNetDrive* TVtNetDriveList::ByLetter(char c) const {
+  for (const auto& d : FItems)
+    if (VtUpperChar(d->Letter) == VtUpperChar(c)) return d.get();
+  return nullptr;
+}
+
+TVtNetDrive& TVtNetDriveList::AddOrReplace(char ALetter, std::string_view AUri, std::string_view AUser,
+                                           std::string_view ALabel, bool APersist) {
+  TVtNetDrive* d = ByLetter(ALetter);
+  if (!d) {
+    FItems.push_back(std::make_unique<TVtNetDrive>());
+    d = FItems.back().get();
+    d->Letter = VtUpperChar(ALetter);
+  }
+  d->Uri = VtTrim(AUri);
+  d->User = VtTrim(AUser);
+  d->VolumeLabel = VtTrim(ALabel);
+  d->Persist = APersist;
+  d->Port.clear();
+  d->StartPath.clear();
+  TVtNetProtocol proto;
+  std::string server, user;
+  VtParseNetUri(d->Uri, proto, server, d->StartPath, user, d->Port);
+  return *d;
+}
+
+void TVtNetDriveList::RemoveLetter(char ALetter) {
+  for (auto it = FItems.begin(); it != FItems.end(); ++it)
+    if (VtUpperChar((*it)->Letter) == VtUpperChar(ALetter)) {
+      FItems.erase(it);
+      return;
+    }
+}
+
+bool TVtNetDriveList::ChangeLetter(char AOld, char ANew) {
+  TVtNetDrive* d = ByLetter(AOld);
+  if (!d) return false;
+  TVtNetDrive* other = ByLetter(ANew);
+  if (other && other != d) return false;
+  d->Letter = VtUpperChar(ANew);
+  return true;
+}
+
+void TVtNetDriveList::LoadFromIni(const TVtIniFile& AIni) {
+  Clear();
+  int n = AIni.KeyCount(VtSecNetDrives);
+  for (int i = 0; i < n; ++i) {
+    std::string key = AIni.KeyName(VtSecNetDrives, i);
+    if (key.find('.') != std::string::npos) continue;
+    char letter = VtNormalizeLetter(key);
+    if (!letter) continue;
+    std::string value = VtTrim(AIni.GetString(VtSecNetDrives, key, ""));
+    if (value.empty()) continue;
+    std::string uri = VtNetUriWithPortAndPath(value, AIni.GetString(VtSecNetDrives, key + VtNetKeyPort, ""),
+                                              AIni.GetString(VtSecNetDrives, key + VtNetKeyPath, ""));
+    TVtNetDrive& d = AddOrReplace(letter, uri, AIni.GetString(VtSecNetDrives, key + VtNetKeyUser, ""),
+                                  AIni.GetString(VtSecNetDrives, key + VtNetKeyLabel, ""),
+                                  AIni.GetBool(VtSecNetDrives, key + VtNetKeyPersist, false));
+    d.MountPoint.clear();
+  }
+}
+
+void TVtNetDriveList::SaveToIni(TVtIniFile& AIni) const {
+  AIni.DeleteSection(VtSecNetDrives);
+  for (const auto& d : FItems) {
+    std::string l(1, d->Letter);
+    AIni.SetString(VtSecNetDrives, l, VtScrubNetSecrets(d->Uri));
+    if (!VtTrim(d->User).empty()) AIni.SetString(VtSecNetDrives, l + VtNetKeyUser, d->User);
+    if (!VtTrim(d->VolumeLabel).empty()) AIni.SetString(VtSecNetDrives, l + VtNetKeyLabel, d->VolumeLabel);
+    if (d->Persist) AIni.SetBool(VtSecNetDrives, l + VtNetKeyPersist, true);
+    if (!VtTrim(d->Port).empty()) AIni.SetString(VtSecNetDrives, l + VtNetKeyPort, d->Port);
+    if (!VtTrim(d->StartPath).empty()) AIni.SetString(VtSecNetDrives, l + VtNetKeyPath, d->StartPath);
+  }
+}
+
+// ---- procedures ----
+
+namespace {
+std::string RootOf(const TVtNetEnv& env) { return env.GvfsRoot.empty() ? VtGvfsRootDir() : env.GvfsRoot; }
+
+bool AssignMount(TVtNetEnv& env, const TVtNetConnectArgs& a, char letter, const std::string& mountPoint,
+                 const char* pattern, TVtNetOutcome& out) {
+  std::string err;
+  if (!env.Drives || !env.Drives->AssignLetter(letter, mountPoint, a.Label, dkNetwork, err)) {
+    if (!env.Drives) err = "Keine Laufwerkstabelle.";
+    out.Hint = err;
+    if (!a.Quiet) out.Status = "Netzlaufwerk: " + err;
+    return false;
+  }
+  TVtNetDrive& d = env.List->AddOrReplace(letter, a.Uri, a.User, a.Label, a.Persist);
+  d.MountPoint = mountPoint;
+  out.Ok = true;
+  if (!a.Quiet) out.Status = VtFormat(pattern, std::string(1, letter).c_str(), mountPoint.c_str());
+  return true;
+}
+}  // namespace
+
+TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs) {
+  TVtNetOutcome out;
+  char letter = VtUpperChar(AArgs.Letter);
+  std::string L(1, letter);
+  if (!AEnv.List) return out;
+  if (!VtIsDriveLetter(letter)) {
+    out.Hint = "Kein gueltiger Laufwerksbuchstabe: " + L;
+    if (!AArgs.Quiet) out.Status = "Netzlaufwerk: " + out.Hint;
+    return out;
+  }
+  if (!AArgs.MountPoint.empty()) {
+    AssignMount(AEnv, AArgs, letter, AArgs.MountPoint, "Netzlaufwerk %s: verbunden (%s)", out);
+    return out;
+  }
+  std::string local = VtNetUriLocalPath(AArgs.Uri);
+  if (!local.empty()) {
+    if (DirExists(local)) {
+      AssignMount(AEnv, AArgs, letter, local, "Netzlaufwerk %s: %s (Bordmittel)", out);
+      return out;
+    }
+    out.Hint = local + " existiert nicht \u2014 zuerst mounten.";
+    if (!AArgs.Quiet) {
+      out.Status = "Netzlaufwerk " + L + ": " + out.Hint;
+      out.BoxTitle = "Netzlaufwerk " + L + ": Pfad nicht gefunden";
+      out.BoxText = "Der Ordner " + local +
+                    " existiert nicht.\n\nBitte das Share zuerst mit den Mitteln des Systems einhaengen, "
+                    "zum Beispiel im Terminal:\n\n  sudo mkdir -p " + local +
+                    "\n  sudo mount -t cifs //SERVER/FREIGABE " + local +
+                    " -o username=BENUTZER\n\nDanach hier erneut \"Verbinden\" druecken.";
+    }
+    return out;
+  }
+  TVtNetProtocol proto;
+  std::string server, share, user, port;
+  if (!VtParseNetUri(AArgs.Uri, proto, server, share, user, port)) proto = npSmb;
+  std::string mountUri = AArgs.MountUri.empty() ? VtNetMountUri(AArgs.Uri) : AArgs.MountUri;
+  std::string mountPoint, hint, note;
+  if (VtNetConnectViaGio(AEnv.Runner, mountUri, RootOf(AEnv), proto, AEnv.Diagnose, mountPoint, hint, note,
+                         AArgs.Password)) {
+    AssignMount(AEnv, AArgs, letter, mountPoint, "Netzlaufwerk %s: verbunden (%s)", out);
+    return out;
+  }
+  out.Hint = hint;
+  if (!AArgs.Quiet) {
+    out.Status = "Netzlaufwerk " + L + ": " + hint;
+    out.BoxTitle = "Netzlaufwerk " + L + ": verbinden fehlgeschlagen";
+    out.BoxText = VtNetFailureDialogText(hint, note);
+  }
+  return out;
+}
+
+TVtNetOutcome VtNetConnectRequest(TVtNetEnv& AEnv, const TVtNetConnectRequest& ARequest) {
+  std::string uri, mountUri, err;
+  if (!VtNetConnectUris(ARequest, uri, mountUri, err)) {
+    TVtNetOutcome out;
+    out.Hint = err;
+    out.BoxTitle = "Netzlaufwerk: Angaben passen nicht";
+    out.BoxText = err;
+    return out;
+  }
+  TVtNetConnectArgs a;
+  a.Letter = ARequest.Letter;
+  a.Uri = uri;
+  a.User = VtTrim(ARequest.User);
+  a.Persist = ARequest.Persist;
+  a.MountUri = mountUri;
+  a.Password = ARequest.Password;
+  return VtNetConnect(AEnv, a);
+}
+
+TVtNetOutcome VtNetReconnectAll(TVtNetEnv& AEnv, bool AAtStartup) {
+  TVtNetOutcome out;
+  out.Ok = true;
+  if (!AEnv.List) return out;
+  std::string root = RootOf(AEnv);
+  std::vector<std::string> failed;
+  std::string firstHint;
+  int64_t oldLimit = AEnv.Runner ? AEnv.Runner->TimeLimitMs() : 0;
+  if (AAtStartup && AEnv.Runner && (oldLimit <= 0 || oldLimit > VtNetStartupTimeLimitMs))
+    AEnv.Runner->SetTimeLimitMs(VtNetStartupTimeLimitMs);
+  // Copies: connecting rewrites the drive entries.
+  std::vector<TVtNetDrive> drives;
+  for (int i = 0; i < AEnv.List->Count(); ++i) drives.push_back(*AEnv.List->Drive(i));
+  for (const auto& d : drives) {
+    TVtNetConnectArgs a;
+    a.Letter = d.Letter;
+    a.Uri = d.Uri;
+    a.User = d.User;
+    a.Label = d.VolumeLabel;
+    a.Persist = d.Persist;
+    a.Quiet = true;
+    a.MountPoint = VtNetDriveExistingMount(d.Uri, root);
+    if (a.MountPoint.empty() && AAtStartup && !d.Persist) continue;
+    TVtNetOutcome one = VtNetConnect(AEnv, a);
+    if (!one.Ok) {
+      failed.push_back(std::string(1, d.Letter) + ":");
+      if (firstHint.empty()) firstHint = one.Hint;
+    }
+  }
+  if (AEnv.Runner) AEnv.Runner->SetTimeLimitMs(oldLimit);
+  if (!failed.empty()) {
+    out.Ok = false;
+    out.Hint = firstHint;
+    std::string what = failed.size() == 1 ? "Netzlaufwerk " + failed[0] + " nicht verbunden"
+                                          : "Netzlaufwerke nicht verbunden: " + VtJoin(failed, ", ");
+    out.Status = AAtStartup ? what + " \u2014 " + firstHint
+                            : "Netzlaufwerke neu verbunden; " + what + " \u2014 " + firstHint;
+  } else if (!AAtStartup) {
+    out.Status = "Netzlaufwerke neu verbunden";
+  }
+  return out;
+}
+
+TVtNetOutcome VtNetDisconnect(TVtNetEnv& AEnv, const std::string& APath) {
+  TVtNetOutcome out;
+  const TVtDriveInfo* drive = AEnv.Drives ? AEnv.Drives->BestDriveForPath(APath) : nullptr;
+  if (!drive || drive->Kind != dkNetwork || !AEnv.List) {
+    out.Status = "Im aktiven Fenster ist kein Netzlaufwerk";
+    return out;
+  }
+  char letter = drive->Letter;
+  std::string mountPoint = drive->MountPoint;
+  const TVtNetDrive* nd = AEnv.List->ByLetter(letter);
+  std::string uri = nd ? nd->Uri : std::string();
+  if (!uri.empty() && VtNetUriLocalPath(uri).empty()) {
+    std::string output;
+    // A share that is still mounted after a failed unmount stays a drive;
+    // one that is gone already (unmounted elsewhere) is simply removed.
+    if (!VtNetUnmountViaGio(AEnv.Runner, VtNetMountUri(uri), output) && DirExists(mountPoint)) {
+      out.Hint = VtNetErrorHint(output);
+      out.Status = VtFormat("Netzlaufwerk %c: trennen fehlgeschlagen \u2014 ", letter) + out.Hint;
+      return out;
+    }
+  }
+  AEnv.List->RemoveLetter(letter);
+  AEnv.Drives->RemoveLetter(letter);
+  out.Ok = true;
+  out.Status = VtFormat("Netzlaufwerk %c: getrennt", letter);
+  return out;
+}
+
+bool VtNetChangeDriveLetter(TVtNetEnv& AEnv, char AOld, char ANew, std::string& AErr) {
+  AErr.clear();
+  if (!AEnv.Drives) return false;
+  char oldL = VtUpperChar(AOld), newL = VtUpperChar(ANew);
+  bool isNet = AEnv.List && AEnv.List->ByLetter(oldL);
+  if (isNet && oldL != newL && AEnv.List->ByLetter(newL)) {
+    AErr = VtFormat("Laufwerksbuchstabe %c: ist bereits belegt.", newL);
+    return false;
+  }
+  if (!AEnv.Drives->ChangeLetter(oldL, newL, AErr)) return false;
+  if (isNet) AEnv.List->ChangeLetter(oldL, newL);
+  return true;
+}
