@@ -392,6 +392,19 @@ TEST_F(NetDriveProcedures, ChangingALetterMovesTableAndList) {
 // ---- the real GVFS service over local SFTP and FTP servers ----
 
 namespace {
+// The objects of the main window, with the real gio.
+struct TVtRealNet {
+  TVtGioRunner Gio;
+  TVtNetDriveList List;
+  TVtDriveTable Drives;
+  TVtNetEnv Env;
+  TVtRealNet() {
+    Env.List = &List;
+    Env.Drives = &Drives;
+    Env.Runner = &Gio;
+  }
+};
+
 // Why GVFS cannot mount here, or empty.
 std::string GvfsMissing(const char* backend) {
   if (!VtTestHaveProgram("gio")) return "gio fehlt (libglib2.0-bin)";
@@ -434,14 +447,10 @@ TEST(NetDrivesGvfs, SftpShareBecomesADriveLetter) {
   ASSERT_TRUE(gvfs.Ok()) << gvfs.Error();
   TVtTestTree share({"docs/brief.txt=Hallo"});
 
-  TVtGioRunner gio;
-  gio.SetTimeLimitMs(60000);
-  TVtNetDriveList list;
-  TVtDriveTable drives;
-  TVtNetEnv env;
-  env.List = &list;
-  env.Drives = &drives;
-  env.Runner = &gio;
+  TVtRealNet net;
+  TVtNetDriveList& list = net.List;
+  TVtDriveTable& drives = net.Drives;
+  TVtNetEnv& env = net.Env;
   env.Diagnose = VtNetSystemMissing;
   EXPECT_EQ(VtGvfsRootDir(), gvfs.GvfsRoot());
 
@@ -490,13 +499,10 @@ TEST(NetDrivesGvfs, FtpShareOnAnotherPort) {
   ASSERT_TRUE(ftp.Ok()) << ftp.Error();
   TVtTestGvfsSession gvfs;
   ASSERT_TRUE(gvfs.Ok()) << gvfs.Error();
-  TVtGioRunner gio;
-  TVtNetDriveList list;
-  TVtDriveTable drives;
-  TVtNetEnv env;
-  env.List = &list;
-  env.Drives = &drives;
-  env.Runner = &gio;
+  TVtRealNet net;
+  TVtNetDriveList& list = net.List;
+  TVtDriveTable& drives = net.Drives;
+  TVtNetEnv& env = net.Env;
   TVtNetConnectRequest r;
   r.Protocol = npFtp;
   r.Server = "127.0.0.1";
