@@ -11,6 +11,7 @@
 #include "vtdrives.h"
 #include "vtgio.h"
 #include "vtinifile.h"
+#include "vtmask.h"
 #include "vtnetdiag.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
@@ -377,6 +378,14 @@ TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs) {
                     "\n  sudo mount -t cifs //SERVER/FREIGABE " + local +
                     " -o username=BENUTZER\n\nDanach hier erneut \"Verbinden\" druecken.";
     }
+    return out;
+  }
+  // A letter held by a local drive would leave the share mounted without
+  // one: refused before anything is mounted.
+  const TVtDriveInfo* holder = AEnv.Drives ? AEnv.Drives->ByLetter(letter) : nullptr;
+  if (holder && holder->Kind != dkNetwork && !VtPathIsInside(RootOf(AEnv), holder->MountPoint)) {
+    out.Hint = VtFormat("Laufwerksbuchstabe %c: ist bereits belegt (%s).", letter, holder->MountPoint.c_str());
+    if (!AArgs.Quiet) out.Status = "Netzlaufwerk: " + out.Hint;
     return out;
   }
   TVtNetProtocol proto;

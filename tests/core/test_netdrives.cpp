@@ -281,6 +281,13 @@ TEST_F(NetDriveProcedures, FailedConnectExplainsAndChangesNothing) {
   EXPECT_EQ(Drive('F'), nullptr);
   EXPECT_EQ(List.Count(), 0);
 
+
+  // A letter that a local drive holds is refused before the share is mounted.
+  ASSERT_TRUE(Drives.AssignLetter('F', T.Path("mnt"), "", dkFixed, o.Hint));
+  o = VtNetConnectRequest(Env, r);
+  EXPECT_EQ(o.Status, "Netzlaufwerk: Laufwerksbuchstabe F: ist bereits belegt (" + T.Path("mnt") + ").");
+  EXPECT_EQ(Gio.Calls.size(), 1u);
+
   r.Server = " ";
   o = VtNetConnectRequest(Env, r);
   EXPECT_EQ(o.BoxTitle, "Netzlaufwerk: Angaben passen nicht");
