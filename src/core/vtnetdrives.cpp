@@ -178,7 +178,7 @@ TVtRunnerResult TVtGioRunner::RunGio(const std::vector<std::string>& AArgs, cons
   int64_t deadline = FTimeLimitMs > 0 ? VtTickMs() + FTimeLimitMs : 0;
   size_t answered = 0;  // output up to here has been answered
   int prompts = 0;
-  bool passwordGiven = false, timedOut = false;
+  bool passwordGiven = false, declined = false, timedOut = false;
   while (proc.Running()) {
     proc.WaitEvent(100);
     proc.ReadAvailable(res.Output);
@@ -194,6 +194,7 @@ TVtRunnerResult TVtGioRunner::RunGio(const std::vector<std::string>& AArgs, cons
         // A second password prompt means a wrong password, and asking for
         // the user over and over a refused login; questions (such as
         // accepting an unknown host key) are left to the desktop's tools.
+        declined = declined || prompt == "Choice";
         proc.CloseStdin();
       }
     }
@@ -208,6 +209,7 @@ TVtRunnerResult TVtGioRunner::RunGio(const std::vector<std::string>& AArgs, cons
   // what it wrote by then is enough.
   int64_t drainEnd = VtTickMs() + 2000;
   while (proc.ReadAvailable(res.Output) && VtTickMs() < drainEnd) proc.WaitEvent(50);
+  if (declined) res.Output += std::string("\n") + VtGioQuestionDeclined + "\n";
   if (timedOut) {
     res.Output += "\ngio: Zeitueberschreitung (timeout)\n";
     return res;

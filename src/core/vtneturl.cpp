@@ -350,6 +350,10 @@ std::string VtNetErrorHint(std::string_view AOutput, std::string_view knownSecre
     const char* Text;
   };
   static const THint hints[] = {
+      {{"question declined"},
+       "Der Server verlangt eine Bestaetigung, etwa fuer einen noch unbekannten Schluessel des Rechners \u2014 "
+       "die wird hier nicht ungeprueft gegeben. Einmal im Terminal verbinden (z. B. ssh BENUTZER@SERVER), den "
+       "angezeigten Schluessel pruefen und bestaetigen, dann erneut versuchen."},
       {{"command not found"},
        "gio (GVFS) fehlt auf diesem Rechner \u2014 sudo apt install gvfs gvfs-backends, dann erneut versuchen."},
       {{"outdated", "insecure", "smb1", "veraltet"},

@@ -79,5 +79,8 @@ bool VtUrlUserInfoRange(std::string_view url, size_t& begin, size_t& at);
 // and every occurrence of the known secret, as typed or percent-encoded,
 // becomes "***".
 std::string VtScrubNetSecrets(std::string_view text, std::string_view knownSecret = {});
+// Added to gio's output by the runner when gio asked a question (such as
+// whether to trust an unknown host key) that the program does not answer.
+inline constexpr const char* VtGioQuestionDeclined = "gio: Rueckfrage nicht beantwortet (question declined)";
 // A German explanation for the output of a failed `gio mount`.
 std::string VtNetErrorHint(std::string_view AOutput, std::string_view knownSecret = {});

@@ -120,6 +120,17 @@ TEST(NetDrives, PromptsAreAnsweredOnceAndNeverForever) {
   setenv("PATH", old.c_str(), 1);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_NE(r.Output.find("users=4"), std::string::npos) << r.Output;
+
+  // A question is never answered on the user's behalf, and the hint says why.
+  VtTestWriteFile(t.Path("bin/gio"),
+                  "#!/bin/sh\necho 'The identity of the remote computer is unknown.'\necho '[1] Log In Anyway'\n"
+                  "echo '[2] Cancel Login'\nprintf 'Choice: '\nif read c; then echo \"chose $c\"; exit 0; fi\n"
+                  "echo 'gio: sftp://h/: Login dialog cancelled'\nexit 2\n");
+  setenv("PATH", (t.Path("bin") + ":" + old).c_str(), 1);
+  r = gio.RunGio(VtGioMountArgs("sftp://h"), "1");
+  setenv("PATH", old.c_str(), 1);
+  EXPECT_EQ(r.ExitCode, 2) << r.Output;
+  EXPECT_TRUE(VtStartsWithText(VtNetErrorHint(r.Output), "Der Server verlangt eine Bestaetigung")) << r.Output;
 }
 
 TEST(NetDrives, GvfsFoldersAndEntryValues) {
