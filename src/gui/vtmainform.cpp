@@ -27,11 +27,13 @@
 #include <cstdlib>
 
 #include "vtcolor.h"
+#include "vtcommentform.h"
 #include "vtfileview.h"
 #include "vtmask.h"
 #include "vtquestions.h"
 #include "vtshell.h"
 #include "vtstrings.h"
+#include "vttrashform.h"
 
 namespace {
 
@@ -686,6 +688,7 @@ void TVtMainForm::RunMenuCommand(int id) {
 void TVtMainForm::BuildMenu() {
   TVtMenuHandlers h;
   h.Command = [this](int id) { RunMenuCommand(id); };
+  h.ShowTrash = [this] { HookShowTrash(); };
   h.ToggleTypeIcons = [this] {
     DoMenuToggleTypeIcons();
     RefreshAll();
@@ -735,6 +738,7 @@ void TVtMainForm::ShowLocalMenu() { ShowContextMenuAt(QCursor::pos()); }
 
 void TVtMainForm::DoContextItemClick(int tag) {
   if (tag < 1000) FRoom->ExecuteCommand(tag);
+  else if (tag == VtCtxShowTrash) HookShowTrash();
   RefreshAll();
 }
 
@@ -846,9 +850,67 @@ void TVtMainForm::HookRestoreSelection() {
   RefreshAll();
 }
 
+void TVtMainForm::HookEditComment() {
+  const std::string path = FCtx->ActiveEntryPath();
+  if (path.empty()) {
+    SetLastMessage("Kein Eintrag unter dem Cursor.");
+    return;
+  }
+  TVtCommentForm form(this);
+  if (!form.Run(path)) return;
+  TVtFilePanelModel& m = ActiveModel();
+  m.SetReadComments(true);
+  SetLastMessage("Kommentar gespeichert: " + VtLastPathPart(path));
+  RefreshAll();
+  m.SetReadComments(FConfig && FConfig->GetPanelViewMode(psLeft) == 3);
+}
+
+void TVtMainForm::HookShowTrash() {
+  TVtTrashForm form(this);
+  form.exec();
+  RefreshAll();
+}
+
+void TVtMainForm::HookDriveLetters() {
+  std::vector<std::string> items;
+  for (int i = 0; i < FDrives->Count(); ++i) items.push_back(FDrives->Drive(i)->DisplayText());
+  const TVtDriveInfo* d = FDrives->Drive(VtQuestions().ChooseItem("Laufwerksbuchstaben", "Laufwerk:", items, 0));
+  std::string letter, label;
+  if (d) {
+    letter = std::string(1, d->Letter);
+    label = d->VolumeLabel;
+  }
+  if (!d || !VtQuestions().InputQuery("Laufwerksbuchstaben", "Neuer Buchstabe:", letter) ||
+      !VtQuestions().InputQuery("Laufwerksbuchstaben", "Bezeichnung:", label)) {
+    RefreshAll();
+    return;
+  }
+  const char old = d->Letter;
+  const char wanted = VtNormalizeLetter(letter);
+  if (!VtTrim(label).empty()) FDrives->SetLabel(old, label);
+  if (!VtTrim(letter).empty() && wanted != old) {
+    std::string err;
+    if (FDrives->ChangeLetter(old, wanted ? wanted : letter[0], err))
+      SetLastMessage(VtFormat("Laufwerk %c: heisst jetzt %c:", old, wanted));
+    else
+      VtQuestions().ShowMessage(err);
+  } else {
+    SetLastMessage("Laufwerkszuordnung gespeichert");
+  }
+  if (FConfig) {
+    FDrives->SaveToIni(FConfig->Ini());
+    FConfig->Save();
+  }
+  RefreshAll();
+}
+
 void TVtMainForm::HookExtra(int32_t id) {
   if (id == cmdViewThumbs || id == cmdViewTree) {
     ApplyViewMode(id == cmdViewThumbs ? 4 : 5);
+    return;
+  }
+  if (id == cmdEditComment) {
+    HookEditComment();
     return;
   }
   const TVtCommandId cmd = TVtCommandId(id);
@@ -879,6 +941,7 @@ void TVtMainForm::InstallHooks() {
   c.OnMinimize = [this](TVtActionContext&) { showMinimized(); };
   c.OnQuit = [this](TVtActionContext&) { close(); };
   c.OnChangeDrive = [this](TVtActionContext&) { HookChangeDrive(); };
+  c.OnDriveLetters = [this](TVtActionContext&) { HookDriveLetters(); };
   c.OnRestoreSelection = [this](TVtActionContext&) { HookRestoreSelection(); };
   c.OnExtra = [this](int32_t id) { HookExtra(id); };
   c.OnMainMenu = [this](TVtActionContext&) {

@@ -116,6 +116,9 @@ class TVtMainForm : public QMainWindow {
   void HookRestoreSelection();
   void HookUserMenuPopup();
   void HookChangeDrive();
+  void HookDriveLetters();
+  void HookEditComment();
+  void HookShowTrash();
   void HookExtra(int32_t id);
   void DoContextItemClick(int tag);
   void DoMenuToggleTypeIcons();

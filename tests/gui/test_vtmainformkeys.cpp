@@ -324,6 +324,40 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(f.LastMessage(), std::string("Laufwerk Q: nicht erreichbar"));
     QCOMPARE(f.LeftModel().Path(), w.Tree.Path("left"));
   }
+
+  void driveLetterQuestionsAndCommentHook() {
+    TVtWindow w({"left/", "right/", "data/"});
+    TVtMainForm& f = w.Form;
+    TVtScriptGuard script;
+    std::string err;
+    QVERIFY(f.Drives().AssignLetter('Q', w.Tree.Path("data"), "", dkFixed, err));
+    int index = 0;
+    while (f.Drives().Drive(index)->Letter != 'Q') ++index;
+    // Q becomes R with a label; the table is saved at once.
+    script.Q().AnswerChoice(index);
+    script.Q().AnswerText("r");
+    script.Q().AnswerText("Daten");
+    f.Room().ExecuteCommand(cmdDriveLetters);
+    QCOMPARE(f.LastMessage(), std::string("Laufwerk Q: heisst jetzt R:"));
+    QCOMPARE(f.Drives().ByLetter('R')->VolumeLabel, std::string("Daten"));
+    const std::string ini = VtTestReadFile(w.Tree.Path("zarodo.ini"));
+    QVERIFY(ini.find("R=" + w.Tree.Path("data")) != std::string::npos);
+    QVERIFY(ini.find("[DriveLabels]") != std::string::npos);
+    // C cannot be renamed: the engine's text comes in a box.
+    int c = 0;
+    while (f.Drives().Drive(c)->Letter != 'C') ++c;
+    script.Q().AnswerChoice(c);
+    script.Q().AnswerText("D");
+    script.Q().AnswerText("");
+    f.Room().ExecuteCommand(cmdDriveLetters);
+    QCOMPARE(script.Q().Messages().back(),
+             std::string("C: ist das Systemlaufwerk und kann nicht geaendert werden."));
+
+    // Ctrl+Z on ".." has no entry to comment.
+    f.LeftModel().GotoFirst();
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.LastMessage(), std::string("Kein Eintrag unter dem Cursor."));
+  }
 };
 
 QTEST_MAIN(TestMainFormKeys)
