@@ -11,6 +11,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "vtarchive.h"
 #include "vtclock.h"
 #include "vtcomments.h"
 #include "vtmask.h"
@@ -655,14 +656,30 @@ bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value) {
 
 // ---- archives ----
 
-// Until archive reading is wired in, an existing archive cannot be listed.
-void LoadArchiveInto(TVtFilePanelModel&, const std::string& archiveFile, const std::string&,
-                     TVtEntryList&, std::string& error) {
+void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile, const std::string& inner,
+                     TVtEntryList& entries, std::string& error) {
   error.clear();
   struct stat st;
   if (stat(archiveFile.c_str(), &st) != 0) {
     error = "Archiv nicht gefunden: " + archiveFile;
     return;
   }
-  error = "Archiv nicht lesbar: " + NameOf(archiveFile);
+  TVtArchive archive;
+  if (!archive.Open(archiveFile)) {
+    error = "Archiv nicht lesbar: " + NameOf(archiveFile);
+    return;
+  }
+  TVtArchiveEntryList rows;
+  archive.ListDir(inner, &rows);
+  archive.Close();
+  entries.reserve(entries.size() + rows.size());
+  for (auto& row : rows) {
+    if (!model.AcceptEntryPublic(row.Name, row.IsDir, false, 0)) continue;
+    auto e = std::make_unique<TVtFileEntry>();
+    e->Name = std::move(row.Name);
+    e->IsDir = row.IsDir;
+    e->Size = row.Size;
+    e->Time = row.Time;
+    entries.push_back(std::move(e));
+  }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "vtarchive.h"
+#include "vtfiles.h"
 #include "vttesttree.h"
 
 namespace {
@@ -219,4 +220,23 @@ TEST(Archive, CopyOutGoesToAPrivateTemporaryFolder) {
   EXPECT_EQ(VtTestReadFile(real + "/sub/b.txt"), "B");
   for (const std::string& bad : {t.Path("t.zip"), t.Path("t.zip") + "::", t.Path("no.zip") + "::docs/a.txt"})
     EXPECT_FALSE(VtExtractInnerToTemp(bad, real)) << bad;
+}
+TEST(Archive, PanelModelListsArchiveFolders) {
+  TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B", "src/z.txt=Z"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar cf ../t.tar docs z.txt"), 0);
+  VtTestWriteFile(t.Path("bad.tar"), std::string(4000, 'x'));
+  TVtFilePanelModel m;
+  m.SetPath(t.Path("t.tar") + "::docs");
+  V names;
+  for (const auto& e : m.Entries()) names.push_back(e->Name);
+  EXPECT_EQ(names, (V{"..", "sub", "a.txt"}));
+  EXPECT_TRUE(m.LastError().empty());
+  ASSERT_TRUE(m.GoUp());
+  EXPECT_EQ(m.Path(), t.Path("t.tar") + "::");
+  ASSERT_TRUE(m.GoUp());
+  EXPECT_EQ(m.CursorEntry()->Name, "t.tar");
+  m.SetPath(t.Path("gone.tar") + "::");
+  EXPECT_EQ(m.LastError(), "Archiv nicht gefunden: " + t.Path("gone.tar"));
+  m.SetPath(t.Path("bad.tar") + "::");
+  EXPECT_EQ(m.LastError(), "Archiv nicht lesbar: bad.tar");
 }
