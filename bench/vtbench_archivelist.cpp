@@ -1,5 +1,6 @@
-// vtbench archive-list ARCHIVE [INNER]: one member per line (kind, size,
-// name); with INNER, the sorted listing of that folder as a panel shows it.
+// vtbench archive-list ARCHIVE [INNER...]: one member per line (kind, size,
+// name); with INNER, the sorted listing of each folder as a panel shows it,
+// every folder through a new archive object as a panel refresh does.
 #include <cstdio>
 
 #include "vtarchive.h"
@@ -16,13 +17,17 @@ static int Run(const std::vector<std::string>& a) {
     std::printf("%c %lld %s\n", e.IsDir ? 'd' : 'f', static_cast<long long>(e.Size), e.Name.c_str());
   };
   if (a.size() > 1) {
-    TVtArchiveEntryList rows;
-    arc.ListDir(a[1], &rows);
-    for (const auto& r : rows) print(r);
+    for (size_t i = 1; i < a.size(); ++i) {
+      TVtArchive folder;
+      if (!folder.Open(a[0])) return 1;
+      TVtArchiveEntryList rows;
+      folder.ListDir(a[i], &rows);
+      for (const auto& r : rows) print(r);
+    }
   } else {
     for (int i = 0; i < arc.Count(); ++i) print(*arc.Entry(i));
   }
   return 0;
 }
 
-static TVtBenchCommand reg("archive-list", "ARCHIVE [INNER]", Run);
+static TVtBenchCommand reg("archive-list", "ARCHIVE [INNER...]", Run);

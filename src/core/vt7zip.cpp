@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "vtarchivefs.h"
+#include "vtinifile.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
 
@@ -274,8 +275,24 @@ std::string Vt7zConfiguredPath() { return GConfiguredPath; }
 void Vt7zSetCancelCheck(std::function<bool()> cancelled) { GCancelled = std::move(cancelled); }
 std::string Vt7zLastError() { return GLastError; }
 
+namespace {
+// [Packer] 7zip of the user's own configuration file. A zarodo.ini in the
+// current folder is not consulted: it could name any program.
+std::string IniConfiguredPath() {
+  const char* home = getenv("HOME");
+  if (!home || !*home) return "";
+  std::string ini = std::string(home) + "/.veltrane/zarodo.ini";
+  if (!VtArchIsFile(ini)) return "";
+  TVtIniFile f;
+  if (!f.LoadFromFile(ini)) return "";
+  std::string p = VtTrim(f.GetString("Packer", "7zip"));
+  return !p.empty() && VtIsExecutableFile(p) ? p : "";
+}
+}  // namespace
+
 std::string Vt7zBinary() {
   if (!GConfiguredPath.empty() && VtIsExecutableFile(GConfiguredPath)) return GConfiguredPath;
+  if (std::string p = IniConfiguredPath(); !p.empty()) return p;
   // Only absolute PATH entries: a program in the current folder is never run.
   std::vector<std::string> dirs;
   if (const char* path = getenv("PATH"))

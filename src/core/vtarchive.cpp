@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <list>
+#include <string_view>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -25,6 +26,7 @@ struct TVtArchiveListing {
   std::vector<TVtArchiveEntry> Entries;
   std::vector<int64_t> EngineIndex;  // ZIP index or TAR member index
   std::vector<uint8_t> Flags;        // fUnsafe, fLink
+  std::vector<int64_t> Mtime;        // Unix time of Time, 0 when unknown
   std::vector<TVtTarEntry> Tar;      // TAR members with their data offsets
   mutable std::unordered_map<std::string, int> ByName;  // built on first lookup
 };
@@ -280,8 +282,8 @@ int TVtArchive::IndexOfName(const std::string& name) const {
   return it == map.end() ? -1 : it->second;
 }
 
-void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime time, bool isDir, int64_t engineIndex,
-                          bool unsafe, bool isLink) {
+void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir,
+                          int64_t engineIndex, bool unsafe, bool isLink) {
   std::string n = VtArchName(name);
   if (n.empty()) return;
   if (isDir && n.back() == '/') n.pop_back();
@@ -290,6 +292,7 @@ void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime tim
   l.Entries.push_back({std::move(n), isDir ? 0 : size, time, isDir});
   l.EngineIndex.push_back(engineIndex);
   l.Flags.push_back(uint8_t((unsafe ? fUnsafe : 0) | (isLink ? fLink : 0)));
+  l.Mtime.push_back(mtime);
 }
 
 bool TVtArchive::Open(const std::string& fileName, const std::string& password) {
@@ -352,8 +355,9 @@ bool TVtArchive::LoadZip() {
     bool link = false;
     if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
       link = S_ISLNK(attr >> 16);
-    TVtDateTime t = (st.valid & ZIP_STAT_MTIME) && st.mtime > 0 ? VtUnixToDateTime(st.mtime) : 0;
-    AddEntry(name, (st.valid & ZIP_STAT_SIZE) ? int64_t(st.size) : 0, t, isDir, i, RawNameUnsafe(name), link);
+    time_t mt = (st.valid & ZIP_STAT_MTIME) && st.mtime > 0 ? st.mtime : 0;
+    AddEntry(name, (st.valid & ZIP_STAT_SIZE) ? int64_t(st.size) : 0, VtUnixToDateTime(mt), mt, isDir, i,
+             RawNameUnsafe(name), link);
   }
   zip_discard(z);
   return true;
@@ -366,12 +370,16 @@ bool TVtArchive::LoadTar() {
     return false;
   }
   const auto& tar = reader->Entries();
+  FList->Entries.reserve(tar.size());
+  FList->EngineIndex.reserve(tar.size());
+  FList->Flags.reserve(tar.size());
   for (size_t i = 0; i < tar.size(); ++i) {
     const TVtTarEntry& e = tar[i];
-    AddEntry(e.Name, e.Size, e.Time, e.IsDir, int64_t(i), !TarNameIsSafe(e.Name), e.IsSymlink);
+    AddEntry(e.Name, e.Size, e.Time, e.Mtime, e.IsDir, int64_t(i), !TarNameIsSafe(e.Name), e.IsSymlink);
   }
-  FList->Tar = tar;
-  FTar = std::move(reader);  // keeps the open input for extraction
+  // The member list (with data offsets) moves into the shared listing; the
+  // reader is opened again with it when a member is extracted.
+  FList->Tar = std::move(reader->TakeEntries());
   return true;
 }
 
@@ -387,7 +395,7 @@ bool TVtArchive::Load7z(const std::string& password) {
   }
   for (size_t i = 0; i < list.size(); ++i) {
     const TVt7zEntry& e = list[i];
-    AddEntry(e.Name, e.Size, e.Time, e.IsDir, int64_t(i), e.Unsafe, e.IsSymlink);
+    AddEntry(e.Name, e.Size, e.Time, 0, e.IsDir, int64_t(i), e.Unsafe, e.IsSymlink);
   }
   return true;
 }
@@ -398,35 +406,55 @@ void TVtArchive::ListDir(const std::string& inner, TVtArchiveEntryList* list) co
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   // Rows are found by their case-folded name, so a folder with many members
   // costs one pass and one sort, not a search per member.
-  std::unordered_map<std::string, size_t> rows;
-  for (size_t i = 0; i < list->size(); ++i) rows.emplace(VtLowerCase((*list)[i].Name), i);
-  if (FList) {
-    for (const TVtArchiveEntry& m : FList->Entries) {
-      const std::string& n = m.Name;
-      if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
-      size_t slash = n.find('/', prefix.size());
-      bool childIsDir = slash != std::string::npos || m.IsDir;
-      std::string child = n.substr(prefix.size(), slash == std::string::npos ? std::string::npos : slash - prefix.size());
-      if (child.empty()) continue;
-      auto [it, added] = rows.emplace(VtLowerCase(child), list->size());
-      if (added) {
-        TVtArchiveEntry row;
-        row.Name = std::move(child);
-        row.IsDir = childIsDir;
-        if (!childIsDir) {
-          row.Size = m.Size;
-          row.Time = m.Time;
-        }
-        list->push_back(std::move(row));
-      } else if (childIsDir) {
-        (*list)[it->second].IsDir = true;
+  std::vector<std::string> keys;
+  keys.reserve(list->size());
+  std::unordered_map<std::string_view, size_t> rows;
+  for (size_t i = 0; i < list->size(); ++i) keys.push_back(VtLowerCase((*list)[i].Name));
+  const size_t members = FList ? FList->Entries.size() : 0;
+  keys.reserve(keys.size() + members);
+  list->reserve(list->size() + members);
+  rows.reserve(keys.capacity());
+  for (size_t i = 0; i < keys.size(); ++i) rows.emplace(keys[i], i);
+  for (size_t k = 0; k < members; ++k) {
+    const TVtArchiveEntry& m = FList->Entries[k];
+    const std::string& n = m.Name;
+    if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+    size_t slash = n.find('/', prefix.size());
+    bool childIsDir = slash != std::string::npos || m.IsDir;
+    std::string child = n.substr(prefix.size(), slash == std::string::npos ? std::string::npos : slash - prefix.size());
+    if (child.empty()) continue;
+    std::string key = VtLowerCase(child);
+    auto it = rows.find(key);
+    if (it == rows.end()) {
+      // keys never reallocates (reserved above), so the views stay valid.
+      keys.push_back(std::move(key));
+      rows.emplace(keys.back(), list->size());
+      TVtArchiveEntry row;
+      row.Name = std::move(child);
+      row.IsDir = childIsDir;
+      if (!childIsDir) {
+        row.Size = m.Size;
+        row.Time = m.Time;
       }
+      list->push_back(std::move(row));
+    } else if (childIsDir) {
+      (*list)[it->second].IsDir = true;
     }
   }
-  std::stable_sort(list->begin(), list->end(), [](const TVtArchiveEntry& a, const TVtArchiveEntry& b) {
-    if (a.IsDir != b.IsDir) return a.IsDir;
-    return VtCompareText(a.Name, b.Name) < 0;
+  // Folders first, then files, each by case-folded name; equal names keep
+  // their order. Sorting an index over the folded keys compares each name
+  // without folding it again.
+  std::vector<uint32_t> order(list->size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    bool da = (*list)[a].IsDir, db = (*list)[b].IsDir;
+    if (da != db) return da;
+    return keys[a] < keys[b];
   });
+  TVtArchiveEntryList sorted;
+  sorted.reserve(list->size());
+  for (uint32_t i : order) sorted.push_back(std::move((*list)[i]));
+  list->swap(sorted);
 }
 
 bool TVtArchive::OpenEngine() {
@@ -505,6 +533,11 @@ bool TVtArchive::ExtractZipMember(int index, const std::string& target, const st
 }
 
 bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::string& password) {
+  FMadeDir.clear();
+  return ExtractMember(index, destDir, password);
+}
+
+bool TVtArchive::ExtractMember(int index, const std::string& destDir, const std::string& password) {
   const TVtArchiveEntry* e = Entry(index);
   if (!e) return false;
   std::string dest = destDir.empty() ? CurrentDir() : destDir;
@@ -513,9 +546,14 @@ bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::str
   std::string target = VtLocalPath(dest, name);
   if (e->IsDir) return VtArchForceDirs(target);
   size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !VtArchForceDirs(target.substr(0, slash))) {
-    FLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
-    return false;
+  if (slash != std::string::npos && slash > 0 && target.compare(0, slash, FMadeDir) != 0) {
+    // Members of one folder follow each other; its existence is checked once.
+    FMadeDir.clear();
+    if (!VtArchForceDirs(target.substr(0, slash))) {
+      FLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
+      return false;
+    }
+    FMadeDir = target.substr(0, slash);
   }
   if (!OpenEngine()) return false;
   bool ok = false;
@@ -540,7 +578,10 @@ bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::str
       unlink(target.c_str());
     }
   }
-  if (ok && e->Time > 0) VtArchSetFileTime(target, VtDateTimeToUnix(e->Time));
+  if (ok && e->Time > 0) {
+    int64_t mt = FList->Mtime[size_t(index)];
+    VtArchSetFileTime(target, mt > 0 ? time_t(mt) : VtDateTimeToUnix(e->Time));
+  }
   return ok;
 }
 
@@ -558,12 +599,13 @@ int TVtArchive::ExtractAll(const std::string& destDir, const std::string& passwo
   std::string dest = destDir.empty() ? CurrentDir() : destDir;
   if (!FList || !VtArchForceDirs(dest)) return 0;
   if (FKind == ak7z) return Extract7zSubtree("", dest, password);
+  FMadeDir.clear();
   int count = 0;
   for (int i = 0; i < Count(); ++i) {
     const TVtArchiveEntry& e = FList->Entries[size_t(i)];
     if (e.IsDir) {
       if (!Refuse(i)) VtArchForceDirs(VtLocalPath(dest, e.Name));
-    } else if (ExtractTo(i, dest, password)) {
+    } else if (ExtractMember(i, dest, password)) {
       ++count;
     }
   }
@@ -579,13 +621,14 @@ int TVtArchive::ExtractInner(const std::string& inner, const std::string& destDi
   if (!FList || !VtArchForceDirs(dest)) return 0;
   if (FKind == ak7z) return Extract7zSubtree(target, dest, password);
   std::string prefix = target.empty() ? "" : target + "/";
+  FMadeDir.clear();
   int count = 0;
   for (int i = 0; i < Count(); ++i) {
     const TVtArchiveEntry& e = FList->Entries[size_t(i)];
     if (e.Name.compare(0, prefix.size(), prefix) != 0) continue;
     if (e.IsDir) {
       if (!Refuse(i)) VtArchForceDirs(VtLocalPath(dest, e.Name));
-    } else if (ExtractTo(i, dest, password)) {
+    } else if (ExtractMember(i, dest, password)) {
       ++count;
     }
   }

@@ -84,9 +84,11 @@ class TVtArchive {
   bool LoadZip();
   bool LoadTar();
   bool Load7z(const std::string& password);
-  void AddEntry(const std::string& name, int64_t size, TVtDateTime time, bool isDir, int64_t engineIndex,
-                bool unsafe, bool isLink);
+  void AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir,
+                int64_t engineIndex, bool unsafe, bool isLink);
   bool OpenEngine();
+  // ExtractTo without forgetting which folder was made last (bulk loops).
+  bool ExtractMember(int index, const std::string& destDir, const std::string& password);
   bool ExtractZipMember(int index, const std::string& target, const std::string& password);
   bool Refuse(int index);
   int Extract7zSubtree(const std::string& inner, const std::string& dest, const std::string& password);
@@ -97,4 +99,5 @@ class TVtArchive {
   void* FZip = nullptr;                       // zip_t while a ZIP member is extracted
   std::unique_ptr<TVtTarReader> FTar;
   std::string FLastError;
+  std::string FMadeDir;  // the folder the last extracted file went into
 };

@@ -81,11 +81,32 @@ class TVtTarInput {
 };
 
 namespace {
+// Reads through a window, so that the many small header reads of a listing
+// cost one system call per window instead of one each.
 class TFileInput : public TVtTarInput {
  public:
-  explicit TFileInput(int fd) : FFd(fd) {}
+  explicit TFileInput(int fd) : FFd(fd), FWindow(256 * 1024) {}
   ~TFileInput() override { close(FFd); }
   int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
+    if (pos >= FStart && pos + int64_t(n) <= FStart + int64_t(FFill)) {
+      memcpy(buf, FWindow.data() + (pos - FStart), n);
+      return int64_t(n);
+    }
+    if (n >= FWindow.size() / 2) return Pread(pos, buf, n);
+    int64_t got = Pread(pos, FWindow.data(), FWindow.size());
+    if (got < 0) {
+      FFill = 0;
+      return -1;
+    }
+    FStart = pos;
+    FFill = size_t(got);
+    size_t take = std::min(n, FFill);
+    memcpy(buf, FWindow.data(), take);
+    return int64_t(take);
+  }
+
+ private:
+  int64_t Pread(int64_t pos, void* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
       ssize_t r = pread(FFd, static_cast<char*>(buf) + done, n - done, pos + int64_t(done));
@@ -96,9 +117,10 @@ class TFileInput : public TVtTarInput {
     }
     return int64_t(done);
   }
-
- private:
   int FFd;
+  std::vector<char> FWindow;
+  int64_t FStart = 0;
+  size_t FFill = 0;
 };
 
 // A gzip stream read forward; a read before the current position starts the
@@ -372,6 +394,7 @@ bool TVtTarReader::Parse() {
     e.Size = size;
     e.Mode = uint32_t(TarOct(block, 100, 8));
     e.Offset = pos;
+    e.Mtime = mtime > 0 ? mtime : 0;
     e.Time = mtime > 0 ? VtUnixToDateTime(time_t(mtime)) : 0;
     bool keep = true;
     if ((type == 0 || type == '0' || type == '7') && trailingSlash && size == 0) {
@@ -463,7 +486,7 @@ int TVtTarReader::ExtractAll(const std::string& destDir) {
     if (e.IsDir) {
       VtArchForceDirs(VtTarJoin(destDir, e.Name));
     } else if (!e.IsSymlink && ExtractTo(i, destDir)) {
-      if (e.Time > 0) VtArchSetFileTime(VtTarJoin(destDir, e.Name), VtDateTimeToUnix(e.Time));
+      if (e.Mtime > 0) VtArchSetFileTime(VtTarJoin(destDir, e.Name), time_t(e.Mtime));
       ++count;
     }
   }
@@ -685,9 +708,7 @@ bool TVtTarWriter::AddFile(const std::string& source, const std::string& archive
     FLastError = "Keine regulaere Datei, nicht gepackt: " + source;
     return false;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // O_NONBLOCK stays set: it has no effect on reading a regular file.
   int64_t size = st.st_size;
   time_t mtime = st.st_mtime > 0 ? st.st_mtime : ::time(nullptr);
   bool ok = (archiveName.size() <= 100 || WriteLongName(archiveName, 'L')) &&
@@ -714,7 +735,7 @@ bool TVtTarWriter::AddSymlink(const std::string& archiveName, const std::string&
 bool TVtTarWriter::AddMember(TVtTarReader& reader, int index) {
   const TVtTarEntry* e = reader.Entry(index);
   if (!CanAdd() || !e) return false;
-  time_t mtime = e->Time > 0 ? VtDateTimeToUnix(e->Time) : 0;
+  time_t mtime = time_t(e->Mtime);
   uint32_t mode = e->Mode & 07777;
   std::string name = e->IsDir ? e->Name + "/" : e->Name;
   if (name.size() > 100 && !WriteLongName(name, 'L')) return false;

@@ -18,6 +18,7 @@ struct TVtTarEntry {
   std::string Name;        // normalised (no trailing "/", no leading "./")
   int64_t Size = 0;        // 0 for directories
   TVtDateTime Time = 0;    // local date-time, 0 when unknown
+  int64_t Mtime = 0;       // the same as Unix time
   uint32_t Mode = 0;       // permission bits as stored (not applied)
   bool IsDir = false;
   bool IsSymlink = false;
@@ -64,6 +65,7 @@ class TVtTarReader {
   const TVtTarEntry* Entry(int index) const;
   int IndexOfName(const std::string& name) const;
   const std::vector<TVtTarEntry>& Entries() const { return FEntries; }
+  std::vector<TVtTarEntry>& TakeEntries() { return FEntries; }
 
   // Writes one member below destDir. Unsafe names and symbolic links are
   // refused; a symbolic link already at the target is replaced, never followed.

@@ -99,6 +99,13 @@ TEST_F(SevenZip, ProgramNeverComesFromTheCurrentFolder) {
   Vt7zSetConfiguredPath(t.Path("missing"));
   EXPECT_NE(Vt7zBinary(), t.Path("missing"));
   Vt7zSetConfiguredPath("");
+  // The same from [Packer] 7zip of the user's configuration file.
+  std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  t.Add(".veltrane/zarodo.ini=[Packer]\n7zip=" + t.Path("7z") + "\n");
+  setenv("HOME", t.Root().c_str(), 1);
+  bin = Vt7zBinary();
+  setenv("HOME", oldHome.c_str(), 1);
+  EXPECT_EQ(bin, t.Path("7z"));
 }
 
 TEST_F(SevenZip, CreateListExtractWithAwkwardNames) {
