@@ -1,0 +1,614 @@
+#include "vtformops.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <filesystem>
+
+#include "vtarchive.h"
+#include "vtcmdline.h"
+#include "vtcommandroom.h"
+#include "vtconfig.h"
+#include "vtdrives.h"
+#include "vtfiles.h"
+#include "vtftpqueue.h"
+#include "vtgio.h"
+#include "vtmask.h"
+#include "vtprocess.h"
+#include "vtprogress.h"
+#include "vtquestions.h"
+#include "vtshell.h"
+#include "vtstrings.h"
+#include "vttrash.h"
+
+namespace {
+
+const char* const kBusy = "Es laeuft bereits eine Dateioperation.";
+
+bool IsDirectory(const std::string& p) {
+  struct stat st;
+  return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A typed path relative to `base`, with "." and ".." resolved by the text.
+std::string Resolve(const std::string& base, const std::string& typed) {
+  std::filesystem::path p = !typed.empty() && typed[0] == '/' ? std::filesystem::path(typed)
+                                                               : std::filesystem::path(base) / typed;
+  return VtNormalizePath(p.lexically_normal().string());
+}
+
+std::string NameOf(const std::string& path) { return VtLastPathPart(path); }
+
+}  // namespace
+
+TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, TVtCommandRoom* ARoom)
+    : FForm(AForm), FCfg(ACfg), FCtx(ACtx), FRoom(ARoom), FFtpQueue(std::make_unique<TVtFtpQueue>()) {}
+
+TVtFormOps::~TVtFormOps() = default;
+
+void TVtFormOps::InstallHooks() {
+  auto bind = [this](void (TVtFormOps::*m)(TVtActionContext&)) {
+    return [this, m](TVtActionContext& c) { (this->*m)(c); };
+  };
+  FCtx.OnViewFile = bind(&TVtFormOps::HookViewFile);
+  FCtx.OnEditFile = bind(&TVtFormOps::HookEditFile);
+  FCtx.OnCreateFile = bind(&TVtFormOps::HookCreateFile);
+  FCtx.OnCopy = bind(&TVtFormOps::HookCopy);
+  FCtx.OnCopySameDir = bind(&TVtFormOps::HookCopySameDir);
+  FCtx.OnMove = bind(&TVtFormOps::HookMove);
+  FCtx.OnRename = bind(&TVtFormOps::HookRename);
+  FCtx.OnMkDir = bind(&TVtFormOps::HookMkdir);
+  FCtx.OnDelete = bind(&TVtFormOps::HookDelete);
+  FCtx.OnDeleteDirect = bind(&TVtFormOps::HookDeleteDirect);
+  FCtx.OnOpenExternal = bind(&TVtFormOps::HookOpenExternal);
+}
+
+void TVtFormOps::Changed() {
+  if (OnChanged) OnChanged();
+}
+
+void TVtFormOps::Status(const std::string& AText) { FCtx.LastMessage = AText; }
+
+bool TVtFormOps::Busy() {
+  if (!FOperationRunning) return false;
+  Status(kBusy);
+  return true;
+}
+
+bool TVtFormOps::Confirm(const char* AKey, bool ADefault) const {
+  return FCfg ? FCfg->GetConfirm(AKey, ADefault) : ADefault;
+}
+
+TVtFilePanelModel* TVtFormOps::Active() const { return FCtx.ActiveModel(); }
+TVtFilePanelModel* TVtFormOps::Target() const { return FCtx.TargetModel(); }
+
+void TVtFormOps::Refresh(TVtFilePanelModel* AModel) {
+  if (AModel) AModel->Refresh();
+}
+
+std::string TVtFormOps::WorkDir() const {
+  TVtFilePanelModel* m = Active();
+  if (!m) return "";
+  const std::string& p = m->Path();
+  size_t sep = p.find("::");
+  if (sep == std::string::npos) return p;
+  std::string archive = p.substr(0, sep);
+  size_t slash = archive.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
+}
+
+std::string TVtFormOps::InnerPathOf(const std::string& APanelPath, const std::string& AName) const {
+  if (APanelPath.size() >= 2 && APanelPath.compare(APanelPath.size() - 2, 2, "::") == 0)
+    return APanelPath + AName;
+  return APanelPath + "/" + AName;
+}
+
+namespace {
+std::vector<TVtFileEntry*> Selection(TVtFilePanelModel* m) {
+  std::vector<TVtFileEntry*> sel;
+  if (!m) return sel;
+  m->CollectSelected(sel);
+  if (sel.empty())
+    if (TVtFileEntry* e = m->CursorEntry(); e && !e->IsParent) sel.push_back(e);
+  return sel;
+}
+}  // namespace
+
+std::vector<std::string> TVtFormOps::SourcePaths() {
+  std::vector<std::string> out;
+  TVtFilePanelModel* m = Active();
+  for (TVtFileEntry* e : Selection(m)) {
+    if (!m->InArchive()) {
+      out.push_back(VtJoinPath(m->Path(), e->Name));
+      continue;
+    }
+    std::string real;
+    if (VtExtractInnerToTemp(InnerPathOf(m->Path(), e->Name), real)) out.push_back(real);
+    else Status("Auspacken fehlgeschlagen: " + e->Name);
+  }
+  return out;
+}
+
+void TVtFormOps::CollectSelectedNames(std::vector<std::string>& ANames) {
+  ANames.clear();
+  for (TVtFileEntry* e : Selection(Active())) ANames.push_back(e->Name);
+}
+
+std::string TVtFormOps::ResultText(const std::string& AVerb, const TVtFileOpsResult& R) {
+  return VtFormat("%s: %d erledigt, %d uebersprungen, %d Fehler", AVerb.c_str(), R.Copied, R.Skipped, R.Failed) +
+         (R.Cancelled ? " - abgebrochen" : "");
+}
+
+void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText) {
+  if (OnShowReport) {
+    OnShowReport(ATitle, AText);
+    return;
+  }
+  QDialog dlg(FForm);
+  dlg.setObjectName(QStringLiteral("VtReport"));
+  dlg.setWindowTitle(QString::fromUtf8(ATitle.c_str()));
+  dlg.resize(700, 480);
+  auto* memo = new QPlainTextEdit(&dlg);
+  memo->setReadOnly(true);
+  memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  memo->setPlainText(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
+  auto* lay = new QVBoxLayout(&dlg);
+  lay->addWidget(memo);
+  dlg.exec();
+}
+
+// ---- engine runs ----
+
+TVtFileOpsResult TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir) {
+  TVtFileOpsResult r;
+  if (Busy()) return r;
+  std::vector<std::string> sources = SourcePaths();
+  if (sources.empty()) return r;
+  TVtFileOps ops;
+  auto prog = std::make_unique<TVtProgressForm>(FForm);
+  FProg = prog.get();
+  FRunning = &ops;
+  FOperationRunning = true;
+  ops.OnProgress = [this](const std::string& n, int64_t d, int64_t t) { OpProgress(n, d, t); };
+  ops.OnOverwrite = [this](const std::string& s, const std::string& d) { return OpOverwrite(s, d); };
+  ops.OnError = [this](const std::string& n, const std::string& m) { return OpError(n, m); };
+  prog->setWindowTitle(AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen");
+  prog->show();
+  struct TEnd {  // also when something throws out of a callback
+    TVtFormOps& O;
+    TVtProgressForm& P;
+    ~TEnd() {
+      P.hide();
+      O.FProg = nullptr;
+      O.FRunning = nullptr;
+      O.FOperationRunning = false;
+    }
+  } end{*this, *prog};
+  switch (AKind) {
+    case okCopy: r = ops.CopyItems(sources, ADestDir); break;
+    case okMove: r = ops.MoveItems(sources, ADestDir); break;
+    case okDelete: r = ops.DeleteItems(sources); break;
+  }
+  if (TVtFilePanelModel* a = Active()) a->UnmarkAll();
+  Refresh(Active());
+  Refresh(Target());
+  return r;
+}
+
+void TVtFormOps::OpProgress(const std::string& AName, int64_t ADone, int64_t ATotal) {
+  if (!FProg) return;
+  FProg->SetStatus(AName, ADone, ATotal);
+  if (FProg && FProg->Cancelled() && FRunning) FRunning->Cancel();
+}
+
+TVtOverwriteAnswer TVtFormOps::OpOverwrite(const std::string&, const std::string& ADest) {
+  if (!Confirm("OverwriteFiles", true)) return oaOverwrite;
+  switch (VtQuestions().MessageDlg("Ziel existiert bereits", ADest + "\n\nUeberschreiben?", dkConfirmation,
+                                   mbYes | mbNo | mbCancel | mbNoToAll | mbAll)) {
+    case mbYes: return oaOverwrite;
+    case mbNo: return oaSkip;
+    case mbNoToAll: return oaSkipAll;
+    case mbAll: return oaOverwriteAll;
+    default: return oaCancel;
+  }
+}
+
+TVtErrorAnswer TVtFormOps::OpError(const std::string& AName, const std::string& AMessage) {
+  std::string text = AMessage + "\n\n" + AName;
+  // The system's reason (disk full, no permission) when the engine knows it.
+  if (FRunning && !FRunning->LastError().empty() && FRunning->LastError().rfind(AMessage, 0) != 0)
+    text += "\n\n(" + FRunning->LastError() + ")";
+  switch (VtQuestions().MessageDlg("Fehler bei der Dateioperation", text, dkError, mbAbort | mbRetry | mbIgnore)) {
+    case mbRetry: return eaRetry;
+    case mbIgnore: return eaSkip;
+    default: return eaCancel;
+  }
+}
+
+// ---- file commands ----
+
+void TVtFormOps::HookCopy(TVtActionContext&) {
+  if (Busy() || !Active() || !Target()) return;
+  if (Target()->InArchive()) {
+    Status("Ziel ist ein Archiv \xe2\x80\x94 dorthin kann nicht kopiert werden.");
+    return;
+  }
+  std::string dir = Target()->Path();
+  if (!VtQuestions().InputQuery("Kopieren", "Zielverzeichnis:", dir)) return;
+  dir = VtTrim(dir);
+  dir = dir.empty() ? Target()->Path() : Resolve(WorkDir(), dir);
+  if (!IsDirectory(dir)) {
+    VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
+    return;
+  }
+  TVtFileOpsResult r = RunOperation(okCopy, dir);
+  Status(ResultText("Kopiert", r));
+  Changed();
+}
+
+void TVtFormOps::HookCopySameDir(TVtActionContext&) {
+  if (Busy() || !Active()) return;
+  std::vector<std::string> src = SourcePaths();
+  if (src.size() != 1) {
+    VtQuestions().ShowMessage("Im gleichen Ordner kopieren gilt fuer genau eine Quelle.");
+    return;
+  }
+  std::string name = NameOf(src[0]);
+  if (!VtQuestions().InputQuery("Im gleichen Ordner kopieren", "Neuer Name:", name)) return;
+  name = VtTrim(name);
+  if (name.empty()) return;
+  // An existing name is only replaced after the overwrite question.
+  TVtFileOps ops;
+  ops.OnOverwrite = [this](const std::string& s, const std::string& d) { return OpOverwrite(s, d); };
+  ops.OnError = [this](const std::string& n, const std::string& m) { return OpError(n, m); };
+  FRunning = &ops;
+  bool ok = ops.CopyOne(src[0], VtJoinPath(Active()->Path(), name));
+  FRunning = nullptr;
+  Status((ok ? "Kopiert nach " : "Kopieren fehlgeschlagen: ") + name);
+  Refresh(Active());
+  Changed();
+}
+
+void TVtFormOps::RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
+                          const std::string& AFailText) {
+  std::string err;
+  // Never replaces an entry that already has the new name.
+  if (!ANewName.empty() && VtRenameNoReplace(AFrom, VtJoinPath(Active()->Path(), ANewName), err)) {
+    Status(AOkPrefix + ANewName);
+    Refresh(Active());
+    int32_t i = Active()->IndexOfName(ANewName);
+    if (i >= 0) Active()->SetCursor(i);
+  } else {
+    Status(AFailText);
+  }
+}
+
+void TVtFormOps::HookMove(TVtActionContext&) {
+  if (Busy() || !Active() || !Target()) return;
+  if (Active()->InArchive()) {
+    Status("Verschieben/Umbenennen ist im Archiv nicht verfuegbar.");
+    return;
+  }
+  if (Target()->InArchive()) {
+    Status("Ziel ist ein Archiv \xe2\x80\x94 Verschieben geht nicht.");
+    return;
+  }
+  std::string dir = Target()->Path();
+  if (!VtQuestions().InputQuery("Verschieben/Umbenennen", "Zielverzeichnis (leer = umbenennen):", dir)) return;
+  dir = VtTrim(dir);
+  if (dir.empty()) {
+    std::string path = FCtx.ActiveEntryPath();
+    if (path.empty()) return;
+    std::string name = NameOf(path);
+    if (!VtQuestions().InputQuery("Umbenennen", "Neuer Name:", name)) return;
+    RenameTo(path, VtTrim(name), "Umbenannt in ", "Umbenennen fehlgeschlagen");
+    Refresh(Active());
+    Changed();
+    return;
+  }
+  dir = Resolve(WorkDir(), dir);
+  if (VtIsSamePath(dir, Active()->Path())) {
+    std::vector<std::string> src = SourcePaths();
+    if (src.size() == 1) {
+      std::string name = NameOf(src[0]);
+      if (VtQuestions().InputQuery("Umbenennen", "Neuer Name:", name))
+        RenameTo(src[0], VtTrim(name), "Umbenannt in ", "Umbenennen fehlgeschlagen");
+    } else {
+      Status("Ziel ist das Quellverzeichnis");
+    }
+    Refresh(Active());
+    Changed();
+    return;
+  }
+  if (!IsDirectory(dir)) {
+    VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
+    return;
+  }
+  TVtFileOpsResult r = RunOperation(okMove, dir);
+  Status(ResultText("Verschoben", r));
+  Changed();
+}
+
+void TVtFormOps::HookRename(TVtActionContext&) {
+  if (Busy() || !Active()) return;
+  TVtFileEntry* e = Active()->CursorEntry();
+  if (!e || e->IsParent) return;
+  if (Active()->InArchive()) {
+    Status("Umbenennen ist im Archiv nicht verfuegbar.");
+    return;
+  }
+  std::string old = e->Name, name = old;
+  if (!VtQuestions().InputQuery("Umbenennen", "Neuer Name:", name)) return;
+  name = VtTrim(name);
+  if (name.empty() || name == old) return;
+  RenameTo(VtJoinPath(Active()->Path(), old), name, "Umbenannt in ", "Umbenennen fehlgeschlagen: " + old);
+  Changed();
+}
+
+void TVtFormOps::CreateDirs(const std::string& ABaseDir, const std::string& AList, const std::string& AFailPrefix) {
+  for (const std::string& raw : VtSplit(AList, '|')) {
+    std::string part = VtTrim(raw);
+    if (part.empty()) continue;
+    bool ok = mkdir(Resolve(ABaseDir, part).c_str(), 0777) == 0;
+    Status((ok ? "Angelegt: " : AFailPrefix) + part);
+  }
+}
+
+void TVtFormOps::HookMkdir(TVtActionContext&) {
+  if (Busy() || !Active()) return;
+  if (Active()->InArchive()) {
+    Status("Im Archiv kann man keine Verzeichnisse anlegen.");
+    return;
+  }
+  std::string names;
+  if (!VtQuestions().InputQuery("Verzeichnis anlegen", "Name (mehrere mit | trennen):", names)) return;
+  CreateDirs(Active()->Path(), names, "Fehlgeschlagen: ");
+  Refresh(Active());
+  Changed();
+}
+
+void TVtFormOps::HookCreateFile(TVtActionContext&) {
+  if (Busy() || !Active()) return;
+  if (Active()->InArchive()) {
+    Status("Im Archiv kann man keine Dateien anlegen.");
+    return;
+  }
+  std::string names;
+  if (!VtQuestions().InputQuery("Neue Datei", "Name (mehrere mit | trennen):", names)) return;
+  std::string last, err;
+  for (const std::string& raw : VtSplit(names, '|')) {
+    std::string part = VtTrim(raw);
+    if (part.empty()) continue;
+    std::string path = Resolve(Active()->Path(), part);
+    // An existing file is never truncated: creation is exclusive.
+    if (!VtCreateFileExclusive(path, err)) {
+      VtQuestions().ShowMessage(err);
+      break;
+    }
+    last = path;
+  }
+  Refresh(Active());
+  Changed();
+  if (!last.empty()) OpenExternalEditor(last);
+}
+
+void TVtFormOps::HookDelete(TVtActionContext&) {
+  if (Busy() || !Active()) return;
+  TVtFilePanelModel* m = Active();
+  if (m->InArchive()) {
+    Status("Loeschen im Archiv ist nicht vorgesehen (bearbeiten nur ueber das Entpacken-Dialog-Fenster).");
+    return;
+  }
+  std::vector<TVtFileEntry*> sel = Selection(m);
+  if (sel.empty()) {
+    Changed();
+    return;
+  }
+  bool trash = FCfg ? FCfg->UseRecycleBin() : true;
+  int n = int(sel.size());
+  if (Confirm("deleteDirs", true) &&
+      VtQuestions().MessageDlg("Loeschen",
+                               VtFormat(trash ? "%d Eintrag/Eintraege in den Papierkorb verschieben?"
+                                              : "%d Eintrag/Eintraege wirklich loeschen?",
+                                        n),
+                               dkConfirmation, mbYes | mbNo) != mbYes)
+    return;
+  std::vector<std::string> paths;
+  bool nonEmpty = false;
+  for (TVtFileEntry* e : sel) {
+    std::string path = VtJoinPath(m->Path(), e->Name);
+    paths.push_back(path);
+    if (VtFsKindOf(path) == fkDir && !VtDirIsEmpty(path)) {
+      if (VtQuestions().MessageDlg("Verzeichnis loeschen",
+                                   "Das Verzeichnis \"" + e->Name + "\" ist nicht leer. Mit allem Inhalt loeschen?",
+                                   dkWarning, mbYes | mbNo) != mbYes)
+        return;
+      nonEmpty = true;
+    }
+  }
+  if (trash) {
+    int ok = 0, failed = 0;
+    std::string lastErr, err;
+    for (const std::string& p : paths) {
+      if (VtTrashMove(p, err, "", true)) {
+        ++ok;
+      } else {
+        ++failed;
+        lastErr = err;
+      }
+    }
+    std::string text = VtFormat("In den Papierkorb verschoben: %d", ok);
+    if (failed > 0) text += VtFormat(", %d fehlgeschlagen (%s)", failed, lastErr.c_str());
+    Status(text);
+    m->UnmarkAll();
+    Refresh(m);
+    Refresh(Target());
+  } else {
+    TVtFileOpsResult r = RunOperation(okDelete, "");
+    Status(ResultText("Geloescht", r) + (nonEmpty ? " (nicht-leere Verzeichnisse)" : ""));
+  }
+  Changed();
+}
+
+void TVtFormOps::HookDeleteDirect(TVtActionContext&) {
+  if (Busy() || !Active()) return;
+  // Archive members would only be extracted copies: nothing in the archive goes.
+  if (Active()->InArchive()) {
+    Status("Loeschen im Archiv ist nicht vorgesehen (bearbeiten nur ueber das Entpacken-Dialog-Fenster).");
+    return;
+  }
+  if (VtQuestions().MessageDlg("Endgueltig loeschen",
+                               "Die markierten Eintraege werden endgueltig geloescht (kein Papierkorb). Fortfahren?",
+                               dkWarning, mbYes | mbNo) != mbYes)
+    return;
+  TVtFileOpsResult r = RunOperation(okDelete, "");
+  Status(ResultText("Endgueltig geloescht", r));
+  Changed();
+}
+
+// ---- viewing, editing, opening ----
+
+void TVtFormOps::HookViewFile(TVtActionContext&) {
+  std::string path = FCtx.ActiveEntryPath();
+  if (path.empty()) return;
+  Status("Der Betrachter (F3) ist noch nicht eingebaut: " + NameOf(path));
+  Changed();
+}
+
+namespace {
+// The configured editor: its program found along PATH and its own arguments.
+bool FindEditor(TVtConfig* cfg, std::string& prog, std::vector<std::string>& args) {
+  std::string value = cfg ? VtTrim(cfg->GetEditor()) : "";
+  if (value.empty()) return false;
+  std::vector<std::string> words;
+  for (const std::string& w : VtSplit(value, ' '))
+    if (!w.empty()) words.push_back(w);
+  prog = VtFindExecutable(words[0]);
+  args.assign(words.begin() + 1, words.end());
+  return !prog.empty();
+}
+}  // namespace
+
+void TVtFormOps::HookEditFile(TVtActionContext&) {
+  std::string path = FCtx.ActiveEntryPath();
+  if (path.empty()) return;
+  std::string prog;
+  std::vector<std::string> args;
+  if (!FindEditor(FCfg, prog, args)) {
+    VtQuestions().ShowMessage(
+        "Kein Editor gefunden.\nBitte in der ini unter [Configuration] den Schluessel Editor=<Programm> setzen "
+        "(z.B. Editor=xed).");
+    return;
+  }
+  args.push_back(path);
+  if (VtSpawnProcess(prog, args)) Status("Editor gestartet (" + NameOf(prog) + "): " + NameOf(path));
+  else Status("Editor nicht gestartet: " + prog);
+  Changed();
+}
+
+void TVtFormOps::OpenExternalEditor(const std::string& APath) {
+  std::string prog;
+  std::vector<std::string> args;
+  if (!FindEditor(FCfg, prog, args)) return;
+  args.push_back(APath);
+  VtSpawnProcess(prog, args);
+}
+
+void TVtFormOps::HookOpenExternal(TVtActionContext&) {
+  std::string path = FCtx.ActiveEntryPath();
+  if (path.empty()) return;
+  std::string name = NameOf(path);
+  struct stat st;
+  bool regular = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && access(path.c_str(), X_OK) == 0 && VtRunDetachedArgs({path}, WorkDir())) {
+    Status("Gestartet: " + name);
+  } else if (VtGioOpen(path) || VtRunDetachedArgs({"xdg-open", path})) {
+    Status("Geoeffnet (Standard-App): " + name);
+  } else {
+    VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name);
+    return;
+  }
+  Changed();
+}
+
+// ---- command line ----
+
+bool TVtFormOps::RunCommandLine(const std::string& ALine) {
+  std::string line = VtTrim(ALine);
+  if (line.empty()) return false;
+  if (Busy()) return true;
+  TVtFilePanelModel* m = Active();
+  std::string work = WorkDir();
+  if (FCtx.Drives && VtLooksLikeDrivePath(line)) {
+    std::string mapped = FCtx.Drives->FromDrivePath(line);
+    if (mapped.empty()) Status("Laufwerk " + line.substr(0, 2) + " ist nicht vorhanden");
+    else if (IsDirectory(mapped) && m) {
+      m->SetPath(mapped);
+      Status(FCtx.Drives->ToDrivePath(mapped));
+    } else Status("Kein Verzeichnis: " + mapped);
+    Changed();
+    return true;
+  }
+  std::string arg;
+  switch (VtClassifyCommandLine(line, arg)) {
+    case ckCd: {
+      std::string dir = arg;
+      if (FCtx.Drives && VtLooksLikeDrivePath(arg)) {
+        std::string mapped = FCtx.Drives->FromDrivePath(arg);
+        if (!mapped.empty()) dir = mapped;
+      }
+      if (dir.empty()) dir = getenv("HOME") ? getenv("HOME") : "/";
+      // A relative folder is taken from the panel, like every typed command.
+      dir = Resolve(work, dir);
+      if (IsDirectory(dir) && m) m->SetPath(dir);
+      else Status("Kein Verzeichnis: " + arg);
+      break;
+    }
+    case ckMd:
+      CreateDirs(work, arg, "Verzeichnis nicht angelegt: ");
+      Refresh(m);
+      break;
+    case ckRd:
+      Status((rmdir(Resolve(work, arg).c_str()) == 0 ? "Entfernt: " : "Nicht entfernt (nicht leer?): ") + arg);
+      Refresh(m);
+      break;
+    case ckUnmark:
+      if (m) m->UnmarkAll();
+      Status("Markierung aufgehoben");
+      break;
+    case ckSelect: {
+      std::string mask = VtTrim(arg).empty() ? "*.*" : VtTrim(arg);
+      int32_t n = m ? m->MarkByMask(mask, true) : 0;
+      Status(VtFormat("%d Eintrag/Eintraege markiert (%s)", n, mask.c_str()));
+      break;
+    }
+    case ckShellCapture: {
+      if (Confirm("shellCommands", true) &&
+          VtQuestions().MessageDlg("Kommando ausfuehren", "Dieses Shell-Kommando ausfuehren?\n\n" + arg,
+                                   dkConfirmation, mbYes | mbNo) != mbYes) {
+        Status("Abgebrochen: " + arg);
+        return true;
+      }
+      std::string output;
+      if (VtRunCaptured(arg, output, work)) {
+        ShowReport("Ausgabe: " + arg, output);
+        Status("Ausgefuehrt: " + arg);
+      } else {
+        Status("Start fehlgeschlagen: " + arg);
+      }
+      Refresh(m);
+      break;
+    }
+    default:
+      VtRunDetached(line, "", work);
+      Status("Gestartet: " + line);
+      break;
+  }
+  Changed();
+  return true;
+}

@@ -1,0 +1,99 @@
+// The bridge between the main window's commands and the work they do: file
+// commands (view, edit, new file, copy, move, rename, make directory, delete,
+// open), engine runs with the progress window and the questions, and the
+// command-line runner. Hooks are installed into the action context; each asks
+// through VtQuestions(), does the work and leaves a German status text.
+#pragma once
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vtfileops.h"
+
+class QWidget;
+class TVtActionContext;
+class TVtCommandRoom;
+class TVtConfig;
+class TVtFilePanelModel;
+class TVtFtpQueue;
+class TVtProgressForm;
+
+class TVtFormOps {
+ public:
+  TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, TVtCommandRoom* ARoom);
+  ~TVtFormOps();
+  TVtFormOps(const TVtFormOps&) = delete;
+  TVtFormOps& operator=(const TVtFormOps&) = delete;
+
+  // Called by Changed; the main window sets it to its redraw.
+  std::function<void()> OnChanged;
+  // Shows a text (command output, reports). Empty: a plain read-only text window.
+  std::function<void(const std::string& ATitle, const std::string& AText)> OnShowReport;
+  // Fills the context's hook slots this object serves.
+  void InstallHooks();
+
+  void HookViewFile(TVtActionContext&);
+  void HookEditFile(TVtActionContext&);
+  void HookCreateFile(TVtActionContext&);
+  void HookCopy(TVtActionContext&);
+  void HookCopySameDir(TVtActionContext&);
+  void HookMove(TVtActionContext&);
+  void HookRename(TVtActionContext&);
+  void HookMkdir(TVtActionContext&);
+  void HookDelete(TVtActionContext&);
+  void HookDeleteDirect(TVtActionContext&);
+  void HookOpenExternal(TVtActionContext&);
+
+  // One engine run on the selection with progress window and questions.
+  TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir);
+  void OpProgress(const std::string& AName, int64_t ADone, int64_t ATotal);
+  TVtOverwriteAnswer OpOverwrite(const std::string& ASource, const std::string& ADest);
+  TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage);
+  // Carries out one command-line entry; false only for an empty line.
+  bool RunCommandLine(const std::string& ALine);
+  void OpenExternalEditor(const std::string& APath);
+
+  // True while an engine operation runs (the progress window lets events
+  // through): the main window defers closing, commands that change files refuse.
+  bool OperationRunning() const { return FOperationRunning; }
+  TVtProgressForm* Progress() const { return FProg; }
+  const std::string& LastQuickFilter() const { return FLastQuickFilter; }
+  void SetLastQuickFilter(const std::string& s) { FLastQuickFilter = s; }
+  TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
+
+  // Full paths of the active panel's selection (marked entries, else the cursor
+  // entry unless it is ".."); archive members are extracted to temporary files.
+  std::vector<std::string> SourcePaths();
+  void CollectSelectedNames(std::vector<std::string>& ANames);
+  static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
+  // The folder in which typed commands act: the active panel's directory, or
+  // the folder of the archive it shows.
+  std::string WorkDir() const;
+
+ private:
+  QWidget* FForm;
+  TVtConfig* FCfg;
+  TVtActionContext& FCtx;
+  TVtCommandRoom* FRoom;
+  TVtProgressForm* FProg = nullptr;
+  bool FOperationRunning = false;
+  std::string FLastQuickFilter;
+  std::unique_ptr<TVtFtpQueue> FFtpQueue;
+  TVtFileOps* FRunning = nullptr;  // the engine of the running operation
+
+  void Changed();
+  void Status(const std::string& AText);
+  // Refuses (with the status text) while an operation runs.
+  bool Busy();
+  bool Confirm(const char* AKey, bool ADefault) const;
+  TVtFilePanelModel* Active() const;
+  TVtFilePanelModel* Target() const;
+  std::string InnerPathOf(const std::string& APanelPath, const std::string& AName) const;
+  void ShowReport(const std::string& ATitle, const std::string& AText);
+  void Refresh(TVtFilePanelModel* AModel);
+  void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
+                const std::string& AFailText);
+  void CreateDirs(const std::string& ABaseDir, const std::string& AList, const std::string& AFailPrefix);
+};

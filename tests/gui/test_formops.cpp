@@ -1,0 +1,283 @@
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "vtcommandroom.h"
+#include "vtformops.h"
+#include "vtguiquestions.h"
+#include "vtprogress.h"
+#include "vtshell.h"
+#include "vttesttree.h"
+#include "vttrash.h"
+
+// The operation front end driven headless: two real panel models over a
+// temporary tree, scripted answers, assertions on the status text and the disk.
+class TestFormOps : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TVtTestTree> T;
+  std::unique_ptr<TVtFilePanelModel> L, R;
+  std::unique_ptr<TVtActionContext> Ctx;
+  std::unique_ptr<TVtFormOps> Ops;
+  int Changes = 0;
+
+  void Open(const std::string& left, const std::string& right) {
+    L->SetPath(T->Path(left));
+    R->SetPath(T->Path(right));
+  }
+  void Mark(const std::vector<std::string>& names) {
+    for (const auto& n : names) L->SetMark(L->IndexOfName(n), true);
+  }
+  void Cursor(const std::string& name) { L->SetCursor(L->IndexOfName(name)); }
+  const std::string& Msg() { return Ctx->LastMessage; }
+
+ private slots:
+  void init() {
+    T = std::make_unique<TVtTestTree>(std::vector<std::string>{"data/", "l/", "r/"});
+    setenv("XDG_DATA_HOME", T->Path("data").c_str(), 1);
+    L = std::make_unique<TVtFilePanelModel>();
+    R = std::make_unique<TVtFilePanelModel>();
+    Ctx = std::make_unique<TVtActionContext>();
+    Ctx->Left = L.get();
+    Ctx->Right = R.get();
+    Ops = std::make_unique<TVtFormOps>(nullptr, nullptr, *Ctx, nullptr);
+    Ops->InstallHooks();
+    Ops->OnChanged = [this] { ++Changes; };
+    Changes = 0;
+  }
+  void cleanup() {
+    Ops.reset();
+    Ctx.reset();
+    L.reset();
+    R.reset();
+    T.reset();
+    unsetenv("XDG_DATA_HOME");
+  }
+
+  void CopyWithNothingSelectedRunsNothing() {
+    TVtScriptGuard g;
+    T->Add("l/a=1");
+    Open("l", "r");
+    Cursor("..");
+    g.Q().AnswerText("");
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(Msg(), std::string("Kopiert: 0 erledigt, 0 uebersprungen, 0 Fehler"));
+    QCOMPARE(Changes, 1);
+  }
+
+  void CopyAsksForTheTargetAndForExistingNames() {
+    TVtScriptGuard g;
+    T->Add("l/a=new-a");
+    T->Add("l/b=new-b");
+    T->Add("l/d/x=1");
+    T->Add("r/a=old-a");
+    Open("l", "r");
+    Mark({"a", "b", "d"});
+    g.Q().AnswerText("  ");      // empty: the target panel's folder
+    g.Q().AnswerButton(mbNo);    // keep the old "a"
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(g.Q().Asked[0].Proposed, T->Path("r"));
+    QCOMPARE(g.Q().Asked[1].Caption, std::string("Ziel existiert bereits"));
+    QCOMPARE(g.Q().Asked[1].Text, T->Path("r/a") + "\n\nUeberschreiben?");
+    QCOMPARE(Msg(), std::string("Kopiert: 3 erledigt, 1 uebersprungen, 0 Fehler"));
+    QCOMPARE(VtTestReadFile(T->Path("r/a")), std::string("old-a"));
+    QCOMPARE(VtTestReadFile(T->Path("r/d/x")), std::string("1"));
+    QCOMPARE(L->SelectedCount(), 0);           // marks cleared
+    QVERIFY(R->IndexOfName("d") >= 0);         // target re-read
+
+    g.Q().AnswerText(T->Path("nowhere"));
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(g.Q().Messages().back(), "Kein Verzeichnis: " + T->Path("nowhere"));
+  }
+
+  void ErrorQuestionCarriesReasonAndPath() {
+    TVtScriptGuard g;
+    T->Add("l/f=1");
+    Open("l", "l");
+    Cursor("f");
+    g.Q().AnswerText(T->Path("l"));
+    g.Q().AnswerButton(mbAbort);
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(g.Q().Asked[1].Caption, std::string("Fehler bei der Dateioperation"));
+    QCOMPARE(g.Q().Asked[1].Text, "Ziel ist die Quelle\n\n" + T->Path("l/f"));
+    QCOMPARE(Msg(), std::string("Kopiert: 0 erledigt, 0 uebersprungen, 1 Fehler - abgebrochen"));
+  }
+
+  void MoveRenamesWhenTheTargetIsEmptyOrTheOwnFolder() {
+    TVtScriptGuard g;
+    T->Add("l/a=1");
+    T->Add("l/b=2");
+    T->Add("l/taken=3");
+    Open("l", "r");
+    Cursor("a");
+    g.Q().AnswerText("");
+    g.Q().AnswerText(" a2 ");
+    Ctx->OnMove(*Ctx);
+    QCOMPARE(Msg(), std::string("Umbenannt in a2"));
+    QCOMPARE(VtTestReadFile(T->Path("l/a2")), std::string("1"));
+
+    Mark({"b"});
+    g.Q().AnswerText(T->Path("l/"));
+    g.Q().AnswerText("taken");
+    Ctx->OnMove(*Ctx);
+    QCOMPARE(Msg(), std::string("Umbenennen fehlgeschlagen"));  // never replaces
+    QCOMPARE(VtTestReadFile(T->Path("l/taken")), std::string("3"));
+
+    Mark({"a2", "b"});
+    g.Q().AnswerText(T->Path("l"));
+    Ctx->OnMove(*Ctx);
+    QCOMPARE(Msg(), std::string("Ziel ist das Quellverzeichnis"));
+
+    Mark({"a2", "b"});
+    g.Q().AnswerText(T->Path("r"));
+    Ctx->OnMove(*Ctx);
+    QCOMPARE(Msg(), std::string("Verschoben: 2 erledigt, 0 uebersprungen, 0 Fehler"));
+    QVERIFY(VtTestExists(T->Path("r/a2")) && VtTestExists(T->Path("r/b")));
+
+    Cursor("taken");
+    g.Q().AnswerText("other");
+    Ctx->OnRename(*Ctx);
+    QCOMPARE(Msg(), std::string("Umbenannt in other"));
+    QCOMPARE(L->CursorEntry()->Name, std::string("other"));
+  }
+
+  void CopyInTheSameFolderAsksBeforeReplacing() {
+    TVtScriptGuard g;
+    T->Add("l/a=A");
+    T->Add("l/b=B");
+    Open("l", "r");
+    Cursor("a");
+    g.Q().AnswerText("b");
+    g.Q().AnswerButton(mbNo);
+    Ctx->OnCopySameDir(*Ctx);
+    QCOMPARE(g.Q().Asked[1].Caption, std::string("Ziel existiert bereits"));
+    QCOMPARE(Msg(), std::string("Kopieren fehlgeschlagen: b"));
+    QCOMPARE(VtTestReadFile(T->Path("l/b")), std::string("B"));
+    g.Q().AnswerText("c");
+    Ctx->OnCopySameDir(*Ctx);
+    QCOMPARE(Msg(), std::string("Kopiert nach c"));
+    QCOMPARE(VtTestReadFile(T->Path("l/c")), std::string("A"));
+    Mark({"a", "b"});
+    Ctx->OnCopySameDir(*Ctx);
+    QCOMPARE(g.Q().Messages().back(), std::string("Im gleichen Ordner kopieren gilt fuer genau eine Quelle."));
+  }
+
+  void MkdirAndNewFilesNeverReplace() {
+    TVtScriptGuard g;
+    T->Add("l/exists=keep");
+    Open("l", "r");
+    g.Q().AnswerText("x|y| |z");
+    Ctx->OnMkDir(*Ctx);
+    QCOMPARE(Msg(), std::string("Angelegt: z"));
+    QVERIFY(VtFsKindOf(T->Path("l/x")) == fkDir && VtFsKindOf(T->Path("l/z")) == fkDir);
+    g.Q().AnswerText("n1|exists|n2");
+    Ctx->OnCreateFile(*Ctx);
+    QCOMPARE(g.Q().Messages().back(), "Existiert bereits: " + T->Path("l/exists"));
+    QCOMPARE(VtTestReadFile(T->Path("l/exists")), std::string("keep"));
+    QVERIFY(VtTestExists(T->Path("l/n1")));
+    QVERIFY(!VtTestExists(T->Path("l/n2")));
+  }
+
+  void TrashReportsEachFailureAndClearsMarks() {
+    TVtScriptGuard g;
+    T->Add("l/a=1");
+    T->Add("l/b=2");
+    Open("l", "r");
+    Mark({"a", "b"});
+    unlink(T->Path("l/b").c_str());  // gone behind the panel's back
+    g.Q().AnswerButton(mbYes);
+    Ctx->OnDelete(*Ctx);
+    QCOMPARE(g.Q().Asked[0].Text, std::string("2 Eintrag/Eintraege in den Papierkorb verschieben?"));
+    QCOMPARE(Msg(), "In den Papierkorb verschoben: 1, 1 fehlgeschlagen (Nicht gefunden: " + T->Path("l/b") + ")");
+    QCOMPARE(VtTrashCount(), 1);
+    QCOMPARE(L->SelectedCount(), 0);
+    QCOMPARE(L->IndexOfName("a"), -1);
+  }
+
+  void DecliningANonEmptyFolderDeletesNothing() {
+    TVtScriptGuard g;
+    T->Add("l/d1/x");
+    T->Add("l/d2/y");
+    T->Add("l/d3/z");
+    Open("l", "r");
+    Mark({"d1", "d2", "d3"});
+    g.Q().AnswerButton(mbYes);  // the general question
+    // The folder order follows the panel's sort: d1 first.
+    g.Q().AnswerButton(mbYes);
+    g.Q().AnswerButton(mbNo);
+    Ctx->OnDelete(*Ctx);
+    QCOMPARE(g.Q().Asked[2].Text, std::string("Das Verzeichnis \"d2\" ist nicht leer. Mit allem Inhalt loeschen?"));
+    QVERIFY(VtTestExists(T->Path("l/d1/x")) && VtTestExists(T->Path("l/d2/y")) && VtTestExists(T->Path("l/d3/z")));
+    QCOMPARE(VtTrashCount(), 0);
+
+    g.Q().AnswerButton(mbYes);
+    Cursor("d3");
+    L->UnmarkAll();
+    Ctx->OnDeleteDirect(*Ctx);
+    QCOMPARE(Msg(), std::string("Endgueltig geloescht: 2 erledigt, 0 uebersprungen, 0 Fehler"));
+    QVERIFY(!VtTestExists(T->Path("l/d3")));
+  }
+
+  void CommandLineActsInThePanelFolder() {
+    TVtScriptGuard g;
+    T->Add("l/f1.txt");
+    T->Add("l/f2.dat");
+    Open("l", "r");
+    QVERIFY(!Ops->RunCommandLine("   "));
+    QVERIFY(Ops->RunCommandLine("md a|b| |c"));
+    QCOMPARE(Msg(), std::string("Angelegt: c"));
+    QVERIFY(VtFsKindOf(T->Path("l/a")) == fkDir && VtFsKindOf(T->Path("l/b")) == fkDir);
+    QVERIFY(Ops->RunCommandLine("rd b"));
+    QCOMPARE(Msg(), std::string("Entfernt: b"));
+    QVERIFY(Ops->RunCommandLine("select *.txt"));
+    QCOMPARE(Msg(), std::string("1 Eintrag/Eintraege markiert (*.txt)"));
+    QVERIFY(Ops->RunCommandLine("cd a"));
+    QCOMPARE(L->Path(), T->Path("l/a"));
+    QVERIFY(Ops->RunCommandLine("cd .."));
+    QCOMPARE(L->Path(), T->Path("l"));
+
+    std::string title, text;
+    Ops->OnShowReport = [&](const std::string& t, const std::string& x) { title = t, text = x; };
+    g.Q().AnswerButton(mbYes);
+    QVERIFY(Ops->RunCommandLine(">pwd; head -c 300000 /dev/zero | tr '\\0' x"));
+    QCOMPARE(g.Q().Asked.back().Text, std::string("Dieses Shell-Kommando ausfuehren?\n\npwd; head -c 300000 /dev/zero | tr '\\0' x"));
+    QCOMPARE(title, std::string("Ausgabe: pwd; head -c 300000 /dev/zero | tr '\\0' x"));
+    QCOMPARE(text.substr(0, T->Path("l").size() + 1), T->Path("l") + "\n");
+    QCOMPARE(text.size(), VtCapturedOutputLimit + std::string("\n*** Ausgabe gekuerzt (mehr als 256 KB) ***").size());
+    QCOMPARE(Msg(), std::string("Ausgefuehrt: pwd; head -c 300000 /dev/zero | tr '\\0' x"));
+
+    g.Q().AnswerButton(mbNo);
+    int before = Changes;
+    QVERIFY(Ops->RunCommandLine("> rm -rf /"));
+    QCOMPARE(Msg(), std::string("Abgebrochen: rm -rf /"));
+    QCOMPARE(Changes, before);
+
+    QVERIFY(Ops->RunCommandLine("touch made-here # comment &"));
+    QCOMPARE(Msg(), std::string("Gestartet: touch made-here # comment &"));
+    for (int i = 0; i < 200 && !VtTestExists(T->Path("l/made-here")); ++i) QTest::qWait(20);
+    QVERIFY(VtTestExists(T->Path("l/made-here")));
+  }
+
+  void ASecondOperationIsRefusedWhileOneRuns() {
+    TVtScriptGuard g;
+    T->Add("l/big#3000000");
+    Open("l", "r");
+    Cursor("big");
+    std::string during;
+    bool runningSeen = false;
+    QTimer::singleShot(0, [&] {
+      runningSeen = Ops->OperationRunning() && Ops->Progress();
+      Ctx->OnMkDir(*Ctx);  // reached through the progress window's event processing
+      during = Msg();
+    });
+    g.Q().AnswerText(T->Path("r"));
+    Ctx->OnCopy(*Ctx);
+    QVERIFY(runningSeen);
+    QCOMPARE(during, std::string("Es laeuft bereits eine Dateioperation."));
+    QCOMPARE(Msg(), std::string("Kopiert: 1 erledigt, 0 uebersprungen, 0 Fehler"));
+    QVERIFY(!Ops->OperationRunning());
+    QCOMPARE(g.Q().Pending(), size_t(0));
+  }
+};
+
+QTEST_MAIN(TestFormOps)
+#include "test_formops.moc"
