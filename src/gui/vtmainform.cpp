@@ -29,6 +29,7 @@
 #include "vtcolor.h"
 #include "vtcommentform.h"
 #include "vtfileview.h"
+#include "vtformops.h"
 #include "vtmask.h"
 #include "vtquestions.h"
 #include "vtshell.h"
@@ -230,6 +231,12 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     if (!FConfig->Save()) VtQuestions().ShowMessage(FConfig->LastError());
   }
   FCtx->Config = FConfig.get();
+  FOps = std::make_unique<TVtFormOps>(this, FConfig.get(), *FCtx, FRoom.get());
+  FOps->OnChanged = [this] {
+    RefreshAll();
+    if (FCloseWhenIdle && !FOps->OperationRunning()) QTimer::singleShot(0, this, &QWidget::close);
+  };
+  FOps->InstallHooks();
   FDrives->LoadFromIni(&FConfig->Ini());
   FDrives->SyncFromProc();
   if (!FDrives->ByLetter(VtSystemLetter)) {
@@ -382,6 +389,14 @@ void TVtMainForm::showEvent(QShowEvent* e) {
 }
 
 void TVtMainForm::closeEvent(QCloseEvent* e) {
+  // Never while a file operation runs (its progress window lets this event
+  // through): the window closes once the operation has ended.
+  if (FOps && FOps->OperationRunning()) {
+    FCloseWhenIdle = true;
+    SetLastMessage("Wird nach der laufenden Dateioperation geschlossen.");
+    e->ignore();
+    return;
+  }
   SaveConfig();
   QMainWindow::closeEvent(e);
 }
@@ -807,6 +822,7 @@ void TVtMainForm::RunCommandLine() {
   const std::string line = VtTrim(FCmdLine->text().toStdString());
   if (line.empty()) return;
   FCmdLine->clear();
+  if (FOps) FOps->RunCommandLine(line);
   RefreshAll();
 }
 

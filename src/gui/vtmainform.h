@@ -21,6 +21,7 @@ class QLineEdit;
 class QFrame;
 class QStatusBar;
 class TVtFileListView;
+class TVtFormOps;
 
 constexpr int VtMinPanelWidth = 120;
 
@@ -58,6 +59,7 @@ class TVtMainForm : public QMainWindow {
   void SetLastMessage(const std::string& m) { FCtx->LastMessage = m; }
   TVtCommandRoom& Room() { return *FRoom; }
   TVtActionContext& Context() { return *FCtx; }
+  TVtFormOps* FormOps() const { return FOps.get(); }
   TVtDriveTable& Drives() { return *FDrives; }
   QMenu* ContextMenuForTest() const { return FContextMenu; }
 
@@ -131,6 +133,9 @@ class TVtMainForm : public QMainWindow {
   std::unique_ptr<TVtDriveTable> FDrives;
   std::unique_ptr<TVtActionContext> FCtx;
   std::unique_ptr<TVtCommandRoom> FRoom;
+  // After the room: its hooks point into it, so it goes first.
+  std::unique_ptr<TVtFormOps> FOps;
+  bool FCloseWhenIdle = false;  // a close came while a file operation ran
   bool FUpdating = false;
   bool FSaved = false;
   bool FWidthInit = false;
