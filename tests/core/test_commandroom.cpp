@@ -357,6 +357,19 @@ TEST(CommandRoom, OpenEntry) {
   EXPECT_EQ(f.Notified, 0);
 }
 
+TEST(CommandRoom, OpenEntryReportsAnArchiveThatDoesNotOpen) {
+  TVtTestTree tree({"bad.zip=this is no archive"});
+  Fixture f;
+  f.Left.SetPath(tree.Root());
+  f.Cursor(f.Left, "bad.zip");
+  f.Ctx.QuickSearchBuf = "ba";
+  EXPECT_TRUE(f.Room.ExecuteCommand(cmdOpenEntry));
+  EXPECT_FALSE(f.Left.LastError().empty());
+  EXPECT_EQ(f.Ctx.LastMessage, f.Left.LastError());
+  EXPECT_NE(f.Ctx.LastMessage.find("bad.zip"), std::string::npos);
+  EXPECT_EQ(f.Ctx.QuickSearchBuf, "");
+}
+
 TEST(CommandRoom, PanelCommandsActOnTheActiveModel) {
   Fixture f;
   // Mark and move down; on the last entry it marks and stays.
