@@ -5,8 +5,14 @@
 #include "vttestmount.h"
 #include "vttesttree.h"
 
+// The temporary folder's file system must keep user attributes (tmpfs
+// before Linux 6.6 does not); elsewhere these tests are skipped.
+#define VT_NEED_USER_XATTRS(dir) \
+  if (!VtCommentsSupported(dir)) GTEST_SKIP() << "no user extended attributes on " << (dir)
+
 TEST(Comments, RoundTripAndStandardTools) {
   TVtTestTree t({"f=x", "d/"});
+  VT_NEED_USER_XATTRS(t.Root());
   std::string f = t.Path("f");
   EXPECT_EQ(VtGetFileComment(f), "");
   ASSERT_TRUE(VtSetFileComment(f, "Zeile eins\nZeile zwei – ü"));
@@ -29,6 +35,7 @@ TEST(Comments, RoundTripAndStandardTools) {
 TEST(Comments, LongCommentsReadBackWhole) {
   TVtTestTree t({"mnt/"});
   if (!VtTestMountPrivate("tmpfs", t.Path("mnt"))) GTEST_SKIP() << "cannot mount tmpfs here";
+  VT_NEED_USER_XATTRS(t.Path("mnt"));
   VtTestWriteFile(t.Path("mnt/f"), "x");
   for (size_t n : {4095, 4096, 20000}) {
     std::string text(n, 'k');
@@ -41,6 +48,7 @@ TEST(Comments, LongCommentsReadBackWhole) {
 
 TEST(Comments, ProbeLeavesNothingBehind) {
   TVtTestTree t({"d/", "f=x"});
+  VT_NEED_USER_XATTRS(t.Root());
   EXPECT_TRUE(VtCommentsSupported(t.Path("d")));
   std::string out;
   VtTestShell("getfattr -d -m - " + VtTestQuote(t.Path("d")) + " 2>&1", &out);

@@ -22,11 +22,17 @@ std::string Stored(const std::string& path) {
 }
 }  // namespace
 
+// The temporary folder's file system must keep user attributes (tmpfs before
+// Linux 6.6 does not); elsewhere the saving cases are skipped.
+#define VT_NEED_USER_XATTRS(dir) \
+  if (!VtCommentsSupported(dir)) QSKIP("no user extended attributes in the temporary folder")
+
 class TestCommentForm : public QObject {
   Q_OBJECT
  private slots:
   void typedTwoLineCommentIsSaved() {
     TVtTestTree t({"f.txt=x"});
+    VT_NEED_USER_XATTRS(t.Root());
     TVtCommentForm f;
     QCOMPARE(f.windowTitle(), QStringLiteral("Kommentar bearbeiten"));
     QCOMPARE(f.size(), QSize(480, 320));
@@ -46,6 +52,7 @@ class TestCommentForm : public QObject {
 
   void existingCommentIsShownAndCanBeCleared() {
     TVtTestTree t({"f=x"});
+    VT_NEED_USER_XATTRS(t.Root());
     QCOMPARE(VtTestShell("setfattr -n user.veltrane.comment -v 'alt' " + VtTestQuote(t.Path("f"))), 0);
     TVtCommentForm f;
     QString shown;
@@ -63,6 +70,7 @@ class TestCommentForm : public QObject {
 
   void cancelKeepsTheComment() {
     TVtTestTree t({"f=x"});
+    VT_NEED_USER_XATTRS(t.Root());
     VtSetFileComment(t.Path("f"), "bleibt");
     TVtCommentForm f;
     QTimer::singleShot(0, &f, [&] {
@@ -75,6 +83,7 @@ class TestCommentForm : public QObject {
 
   void untouchedCommentKeepsItsBytes() {
     TVtTestTree t({"f=x"});
+    VT_NEED_USER_XATTRS(t.Root());
     std::string raw = "ab\xff\xfe";  // not UTF-8
     VtSetFileComment(t.Path("f"), raw);
     TVtCommentForm f;
