@@ -4,6 +4,7 @@
 
 #include "vtcommandroom.h"
 #include "vtformops.h"
+#include "vtmainform.h"
 #include "vtguiquestions.h"
 #include "vtprogress.h"
 #include "vtshell.h"
@@ -276,6 +277,30 @@ class TestFormOps : public QObject {
     QCOMPARE(Msg(), std::string("Kopiert: 1 erledigt, 0 uebersprungen, 0 Fehler"));
     QVERIFY(!Ops->OperationRunning());
     QCOMPARE(g.Q().Pending(), size_t(0));
+  }
+
+  void ClosingTheWindowWaitsForTheRunningOperation() {
+    TVtScriptGuard g;
+    T->Add("l/big#3000000");
+    VtTestWriteFile(T->Path("zarodo.ini"), "");
+    TVtMainForm f;
+    f.Startup(T->Path("zarodo.ini"));
+    f.show();
+    TVtActionContext& c = f.Context();
+    c.SetActiveSide(psLeft);
+    c.Left->SetPath(T->Path("l"));
+    c.Right->SetPath(T->Path("r"));
+    c.Left->SetCursor(c.Left->IndexOfName("big"));
+    bool openDuringRun = false;
+    QTimer::singleShot(0, [&] {
+      f.close();  // arrives through the progress window's event processing
+      openDuringRun = f.isVisible();
+    });
+    g.Q().AnswerText(T->Path("r"));
+    c.OnCopy(c);
+    QVERIFY(openDuringRun);
+    QCOMPARE(VtTestReadFile(T->Path("r/big")).size(), size_t(3000000));
+    QTRY_VERIFY(!f.isVisible());
   }
 };
 
