@@ -227,8 +227,14 @@ bool VtNetMountViaGio(TVtGioRunner* ARunner, const std::string& AUri, const std:
   TVtRunnerResult r = ARunner->RunGio(VtGioMountArgs(AUri), APassword);
   AOutput = r.Output;
   if (r.ExitCode != 0) return false;
-  std::string name = VtGvfsNewEntry(&before, VtGvfsListDirs(AGvfsRoot));
-  if (name.empty()) name = VtGvfsEntryForUri(AGvfsRoot, AUri);
+  // The FUSE bridge learns of the new mount a moment after gio returns.
+  std::string name;
+  for (int64_t until = VtTickMs() + 3000;;) {
+    name = VtGvfsNewEntry(&before, VtGvfsListDirs(AGvfsRoot));
+    if (name.empty()) name = VtGvfsEntryForUri(AGvfsRoot, AUri);
+    if (!name.empty() || VtTickMs() >= until) break;
+    usleep(100 * 1000);
+  }
   if (name.empty()) return false;
   AMountPoint = AGvfsRoot + "/" + name;
   return true;

@@ -423,6 +423,13 @@ struct TVtRealNet {
   }
 };
 
+// The FUSE bridge drops an unmounted share's folder a moment later.
+bool GvfsEmptied(const std::string& root) {
+  for (int i = 0; i < 50 && !VtGvfsListDirs(root).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return VtGvfsListDirs(root).empty();
+}
+
 // Why GVFS cannot mount here, or empty.
 std::string GvfsMissing(const char* backend) {
   if (!VtTestHaveProgram("gio")) return "gio fehlt (libglib2.0-bin)";
@@ -507,7 +514,7 @@ TEST(NetDrivesGvfs, SftpShareBecomesADriveLetter) {
   o = VtNetDisconnect(env, d->MountPoint + "/tmp");
   EXPECT_TRUE(o.Ok) << o.Status;
   EXPECT_EQ(drives.ByLetter('S'), nullptr);
-  EXPECT_TRUE(VtGvfsListDirs(gvfs.GvfsRoot()).empty());
+  EXPECT_TRUE(GvfsEmptied(gvfs.GvfsRoot()));
 }
 
 TEST(NetDrivesGvfs, FtpShareOnAnotherPort) {
@@ -537,7 +544,7 @@ TEST(NetDrivesGvfs, FtpShareOnAnotherPort) {
   EXPECT_EQ(VtNetDriveExistingMount(list.ByLetter('F')->Uri, gvfs.GvfsRoot()), mp);
   EXPECT_EQ(VtNetDriveExistingMount("ftp://127.0.0.1", gvfs.GvfsRoot()), "");
   EXPECT_TRUE(VtNetDisconnect(env, mp).Ok);
-  EXPECT_TRUE(VtGvfsListDirs(gvfs.GvfsRoot()).empty());
+  EXPECT_TRUE(GvfsEmptied(gvfs.GvfsRoot()));
 }
 
 TEST(NetDrivesGvfs, ServerThatDoesNotAnswerHitsTheTimeLimit) {
