@@ -31,6 +31,7 @@
 #include "vtfileview.h"
 #include "vtformops.h"
 #include "vtmask.h"
+#include "vtnetdiag.h"
 #include "vtquestions.h"
 #include "vtshell.h"
 #include "vtstrings.h"
@@ -77,6 +78,12 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FLeftModel = std::make_unique<TVtFilePanelModel>();
   FRightModel = std::make_unique<TVtFilePanelModel>();
   FDrives = std::make_unique<TVtDriveTable>();
+  FNetDrives = std::make_unique<TVtNetDriveList>();
+  FNetRunner = std::make_unique<TVtGioRunner>();
+  FNetEnv.List = FNetDrives.get();
+  FNetEnv.Drives = FDrives.get();
+  FNetEnv.Runner = FNetRunner.get();
+  FNetEnv.Diagnose = VtNetSystemMissing;
   FDriveTimer = new QTimer(this);
   FDriveTimer->setInterval(2000);
   connect(FDriveTimer, &QTimer::timeout, this, [this] { CheckDrives(); });
@@ -243,6 +250,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     std::string err;
     FDrives->AssignLetter(VtSystemLetter, VtRootMount, "", dkSystem, err);
   }
+  FNetDrives->LoadFromIni(FConfig->Ini());
 
   const std::string home = HomeDir();
   const std::string cwd = CurrentDir();
@@ -267,7 +275,29 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   ApplyViewMode(2);
   SetLastMessage("");
   RefreshAll();
+  // Saved shares are mounted once the event loop runs, i.e. after the window
+  // is shown: a server that does not answer must not hold the window back.
+  QTimer::singleShot(0, this, [this] { ShowNetOutcome(VtNetReconnectAll(FNetEnv, true)); });
   FDriveTimer->start();
+}
+
+void TVtMainForm::ShowNetOutcome(const TVtNetOutcome& outcome) {
+  if (!outcome.Status.empty()) SetLastMessage(outcome.Status);
+  if (!outcome.BoxText.empty())
+    VtQuestions().MessageDlg(outcome.BoxTitle, outcome.BoxText, outcome.Ok ? dkInformation : dkWarning, mbOK);
+  if (FConfig) {
+    FNetDrives->SaveToIni(FConfig->Ini());
+    FDrives->SaveToIni(FConfig->Ini());
+  }
+  RefreshAll();
+}
+
+void TVtMainForm::HookNetDisconnect() {
+  const TVtNetOutcome outcome = VtNetDisconnect(FNetEnv, FCtx->ModelOf(FCtx->ActiveSide)->Path());
+  FallbackToRoot(psLeft);
+  FallbackToRoot(psRight);
+  ShowNetOutcome(outcome);
+  if (FConfig && !FConfig->LoadFailed()) FConfig->Save();
 }
 
 void TVtMainForm::ApplyColors() {
@@ -286,6 +316,7 @@ void TVtMainForm::SaveConfig() {
   FConfig->CaptureFromModel(psRight, *FRightModel);
   FConfig->SetShowHidden(FLeftModel->ShowHidden());
   FDrives->SaveToIni(FConfig->Ini());
+  FNetDrives->SaveToIni(FConfig->Ini());
   if (FConfig->LoadFailed()) return;
   if (!FConfig->Save()) std::fprintf(stderr, "Veltrane: %s\n", FConfig->LastError().c_str());
 }
@@ -959,6 +990,8 @@ void TVtMainForm::InstallHooks() {
   c.OnChangeDrive = [this](TVtActionContext&) { HookChangeDrive(); };
   c.OnDriveLetters = [this](TVtActionContext&) { HookDriveLetters(); };
   c.OnRestoreSelection = [this](TVtActionContext&) { HookRestoreSelection(); };
+  c.OnNetDisconnect = [this](TVtActionContext&) { HookNetDisconnect(); };
+  c.OnNetReconnect = [this](TVtActionContext&) { ShowNetOutcome(VtNetReconnectAll(FNetEnv, false)); };
   c.OnExtra = [this](int32_t id) { HookExtra(id); };
   c.OnMainMenu = [this](TVtActionContext&) {
     SetLastMessage("Menueleiste: ALT-Taste oder Maus (F10 ist hier nur der Hinweis).");

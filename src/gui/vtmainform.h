@@ -11,6 +11,7 @@
 #include "vtfiles.h"
 #include "vtkeys.h"
 #include "vtmainmenu.h"
+#include "vtnetdrives.h"
 
 class QComboBox;
 class QLabel;
@@ -68,6 +69,9 @@ class TVtMainForm : public QMainWindow {
   bool DispatchRoomKey(const TVtKeyPress& key);
   // Drive watcher tick: new and vanished mounts become letters and messages.
   void CheckDrives();
+  // Status, message box and saving after a network-drive procedure.
+  void ShowNetOutcome(const TVtNetOutcome& outcome);
+  void HookNetDisconnect();
   void FallbackToRoot(TVtPanelSide side);
   void ApplyViewMode(int32_t mode);
   void ApplyLayoutSwitches();
@@ -131,6 +135,9 @@ class TVtMainForm : public QMainWindow {
   std::unique_ptr<TVtFilePanelModel> FLeftModel;
   std::unique_ptr<TVtFilePanelModel> FRightModel;
   std::unique_ptr<TVtDriveTable> FDrives;
+  std::unique_ptr<TVtNetDriveList> FNetDrives;
+  std::unique_ptr<TVtGioRunner> FNetRunner;
+  TVtNetEnv FNetEnv;
   std::unique_ptr<TVtActionContext> FCtx;
   std::unique_ptr<TVtCommandRoom> FRoom;
   // After the room: its hooks point into it, so it goes first.
