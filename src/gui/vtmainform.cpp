@@ -31,7 +31,9 @@
 #include "vtfileview.h"
 #include "vtformops.h"
 #include "vtmask.h"
+#include "vt7zip.h"
 #include "vtnetdiag.h"
+#include "vtpropsform.h"
 #include "vtquestions.h"
 #include "vtshell.h"
 #include "vtstrings.h"
@@ -238,6 +240,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     if (!FConfig->Save()) VtQuestions().ShowMessage(FConfig->LastError());
   }
   FCtx->Config = FConfig.get();
+  Vt7zSetConfiguredPath(FConfig->Get7zPath());
   FOps = std::make_unique<TVtFormOps>(this, FConfig.get(), *FCtx, FRoom.get());
   FOps->OnChanged = [this] {
     RefreshAll();
@@ -897,6 +900,19 @@ void TVtMainForm::HookRestoreSelection() {
   RefreshAll();
 }
 
+void TVtMainForm::HookProperties() {
+  const std::string path = FCtx->ActiveEntryPath();
+  if (path.empty() || ActiveModel().InArchive()) {
+    SetLastMessage("Kein Eintrag unter dem Cursor.");
+    RefreshAll();
+    return;
+  }
+  TVtPropertiesForm form(this);
+  form.ShowPath(path);
+  ActiveModel().Reload();  // the read-only switch may have changed the entry
+  RefreshAll();
+}
+
 void TVtMainForm::HookEditComment() {
   const std::string path = FCtx->ActiveEntryPath();
   if (path.empty()) {
@@ -958,6 +974,10 @@ void TVtMainForm::HookExtra(int32_t id) {
   }
   if (id == cmdEditComment) {
     HookEditComment();
+    return;
+  }
+  if (id == cmdProperties) {
+    HookProperties();
     return;
   }
   const TVtCommandId cmd = TVtCommandId(id);

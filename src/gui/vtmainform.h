@@ -72,6 +72,7 @@ class TVtMainForm : public QMainWindow {
   // Status, message box and saving after a network-drive procedure.
   void ShowNetOutcome(const TVtNetOutcome& outcome);
   void HookNetDisconnect();
+  void HookProperties();
   void FallbackToRoot(TVtPanelSide side);
   void ApplyViewMode(int32_t mode);
   void ApplyLayoutSwitches();
