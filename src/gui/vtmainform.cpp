@@ -35,6 +35,7 @@
 #include "vtnetdiag.h"
 #include "vtpropsform.h"
 #include "vtquestions.h"
+#include "vttoolcmds.h"
 #include "vtshell.h"
 #include "vtstrings.h"
 #include "vttrashform.h"
@@ -734,10 +735,22 @@ void TVtMainForm::RunMenuCommand(int id) {
   RefreshAll();
 }
 
+void TVtMainForm::RunToolCommand(std::string (*tool)(const TVtFilePanelModel&)) {
+  const std::string status = tool(ActiveModel());
+  if (!status.empty()) SetLastMessage(status);
+  LeftModel().Reload();
+  RightModel().Reload();
+  RefreshAll();
+}
+
 void TVtMainForm::BuildMenu() {
   TVtMenuHandlers h;
   h.Command = [this](int id) { RunMenuCommand(id); };
   h.ShowTrash = [this] { HookShowTrash(); };
+  h.SplitFile = [this] { RunToolCommand(VtToolSplitFiles); };
+  h.JoinFiles = [this] { RunToolCommand(VtToolJoinFiles); };
+  h.MakeDigest = [this] { RunToolCommand(VtToolWriteChecksums); };
+  h.VerifyDigest = [this] { RunToolCommand(VtToolVerifyChecksums); };
   h.ToggleTypeIcons = [this] {
     DoMenuToggleTypeIcons();
     RefreshAll();
@@ -788,6 +801,10 @@ void TVtMainForm::ShowLocalMenu() { ShowContextMenuAt(QCursor::pos()); }
 void TVtMainForm::DoContextItemClick(int tag) {
   if (tag < 1000) FRoom->ExecuteCommand(tag);
   else if (tag == VtCtxShowTrash) HookShowTrash();
+  else if (tag == VtCtxSplitFile) RunToolCommand(VtToolSplitFiles);
+  else if (tag == VtCtxJoinFiles) RunToolCommand(VtToolJoinFiles);
+  else if (tag == VtCtxMakeDigest) RunToolCommand(VtToolWriteChecksums);
+  else if (tag == VtCtxVerifyDigest) RunToolCommand(VtToolVerifyChecksums);
   RefreshAll();
 }
 

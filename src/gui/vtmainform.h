@@ -73,6 +73,8 @@ class TVtMainForm : public QMainWindow {
   void ShowNetOutcome(const TVtNetOutcome& outcome);
   void HookNetDisconnect();
   void HookProperties();
+  // Runs a split/join/checksum command on the active panel, then re-reads both.
+  void RunToolCommand(std::string (*tool)(const TVtFilePanelModel&));
   void FallbackToRoot(TVtPanelSide side);
   void ApplyViewMode(int32_t mode);
   void ApplyLayoutSwitches();

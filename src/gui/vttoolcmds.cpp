@@ -1,0 +1,116 @@
+#include "vttoolcmds.h"
+
+#include <sys/stat.h>
+
+#include "vtdigest.h"
+#include "vtmask.h"
+#include "vtquestions.h"
+#include "vtsplit.h"
+#include "vtstrings.h"
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string DirOf(const std::string& path) {
+  const size_t p = path.rfind('/');
+  return p == std::string::npos || p == 0 ? std::string("/") : path.substr(0, p);
+}
+
+// The cursor entry when it is a file, else empty.
+std::string CursorFile(const TVtFilePanelModel& model) {
+  const TVtFileEntry* e = model.CursorEntry();
+  if (!e || e->IsDir || e->IsParent) return {};
+  return VtJoinPath(model.Path(), e->Name);
+}
+
+}  // namespace
+
+std::vector<std::string> VtCollectContextPaths(const TVtFilePanelModel& model) {
+  std::vector<TVtFileEntry*> marked;
+  model.CollectSelected(marked);
+  if (marked.empty())
+    if (TVtFileEntry* e = model.CursorEntry(); e && !e->IsParent) marked.push_back(e);
+  std::vector<std::string> paths;
+  for (const TVtFileEntry* e : marked)
+    if (!e->IsDir) paths.push_back(VtJoinPath(model.Path(), e->Name));
+  return paths;
+}
+
+std::string VtToolSplitFiles(const TVtFilePanelModel& model) {
+  const std::vector<std::string> files = VtCollectContextPaths(model);
+  if (files.empty()) return "Nichts zum Teilen ausgewaehlt.";
+  std::string text = "10M";
+  if (!VtQuestions().InputQuery("Datei teilen", "Teilgroesse (z.B. 700M, 4G, 1048576):", text)) return {};
+  int64_t bytes = 0;
+  if (!VtParseChunkSize(text, bytes)) {
+    VtQuestions().ShowMessage("Ungueltige Groesse: " + text);
+    return {};
+  }
+  std::string status;
+  for (const std::string& f : files) {
+    std::vector<std::string> parts;
+    std::string err;
+    if (VtSplitFile(f, DirOf(f), bytes, &parts, err)) {
+      status = VtFormat("%s in %d Teile geteilt", VtLastPathPart(f).c_str(), int(parts.size()));
+    } else {
+      VtQuestions().ShowMessage("Teilen fehlgeschlagen (" + VtLastPathPart(f) + "): " + err);
+    }
+  }
+  return status;
+}
+
+std::string VtToolJoinFiles(const TVtFilePanelModel& model) {
+  const std::string path = CursorFile(model);
+  if (path.empty()) return "Bitte eine Teildatei (*.001) auswaehlen.";
+  const size_t n = path.size();
+  if (n < 5 || path[n - 4] != '.') {
+    VtQuestions().ShowMessage("Das sieht nicht nach einer Teildatei aus (.001/.002/...).");
+    return {};
+  }
+  const std::string base = path.substr(0, n - 4);
+  const std::string first = base + ".001";
+  if (!IsFile(first)) {
+    VtQuestions().ShowMessage("Erste Teildatei (.001) nicht gefunden: " + first);
+    return {};
+  }
+  std::string target = base;
+  if (!VtQuestions().InputQuery("Teile zusammenfuegen", "Zieldatei:", target)) return {};
+  std::vector<std::string> parts;
+  std::string err;
+  if (!VtCollectSplitParts(first, parts, &err) || !VtJoinFiles(parts, VtTrim(target), err)) {
+    VtQuestions().ShowMessage("Zusammenfuegen fehlgeschlagen: " + err);
+    return {};
+  }
+  return VtFormat("%d Teile zusammengefuehrt: %s", int(parts.size()), VtTrim(target).c_str());
+}
+
+std::string VtToolWriteChecksums(const TVtFilePanelModel& model) {
+  const std::vector<std::string> files = VtCollectContextPaths(model);
+  if (files.empty()) return "Nichts ausgewaehlt (Markierung oder Cursor).";
+  std::string target = VtJoinPath(model.Path(), "md5sums.md5");
+  if (!VtQuestions().InputQuery("Pruefsummen-Datei schreiben", "Zieldatei (md5sum-Format):", target)) return {};
+  std::string err;
+  if (!VtWriteDigestFile(files, model.Path(), VtTrim(target), dgMd5, err)) {
+    VtQuestions().ShowMessage("Schreiben fehlgeschlagen: " + err);
+    return {};
+  }
+  return "Pruefsummen geschrieben: " + VtTrim(target);
+}
+
+std::string VtToolVerifyChecksums(const TVtFilePanelModel& model) {
+  const std::string path = CursorFile(model);
+  if (path.empty()) return "Bitte eine Pruefsummendatei (.md5/.sha1) auswaehlen.";
+  std::vector<std::string> report;
+  bool ok = false;
+  std::string err;
+  const int32_t count = VtVerifyDigestFile(path, &report, ok, err);
+  if (!err.empty()) report.push_back(err);
+  const std::string lines = VtJoin(report, "\n");
+  VtQuestions().ShowMessage(ok ? VtFormat("Alle %d Pruefsummen OK:%s%s", count, "\n", lines.c_str())
+                               : VtFormat("Pruefung mit Fehlern (%d Zeilen):%s%s", count, "\n", lines.c_str()));
+  return "Pruefsummen geprueft: " + VtLastPathPart(path);
+}
