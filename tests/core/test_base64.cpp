@@ -26,7 +26,9 @@ class Base64Decode : public testing::TestWithParam<DecodeCase> {};
 TEST_P(Base64Decode, AcceptsOrRefuses) {
   std::string out;
   EXPECT_EQ(VtBase64DecodeBytes(GetParam().Text, out), GetParam().Ok) << GetParam().Text;
-  if (GetParam().Ok) EXPECT_EQ(out, GetParam().Bytes);
+  if (GetParam().Ok) {
+    EXPECT_EQ(out, GetParam().Bytes);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Texts, Base64Decode,
                          testing::Values(DecodeCase{"QQ==", true, "A"}, DecodeCase{"Q===", false, ""},
