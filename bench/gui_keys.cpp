@@ -1,8 +1,6 @@
 // Window benchmark: keys through the window's key preview, the command room
 // and the full refresh on a panel of 100,000 entries. Cursor, mark and
 // quick-search keys must never re-read the directory.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QtTest/QtTest>
@@ -38,11 +36,7 @@ class BenchKeys : public QObject {
  private slots:
   void initTestCase() {
     FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"big/"});
-    const std::string dir = FTree->Path("big/");
-    for (int i = 0; i < 100000; ++i) {
-      int fd = open((dir + "file_" + std::to_string(i) + ".dat").c_str(), O_CREAT | O_WRONLY, 0644);
-      if (fd >= 0) close(fd);
-    }
+    VtTestMakeFlatFiles(FTree->Path("big"), 100000);
   }
 
   void keysOn100kPanel() {

@@ -1,7 +1,5 @@
 // Window benchmarks: start-up to the first shown window, and one cursor move
 // plus the full refresh (and the paint it causes) on a panel of 100,000 entries.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QtTest/QtTest>
@@ -17,11 +15,7 @@ class BenchPanel : public QObject {
  private slots:
   void initTestCase() {
     FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"big/"});
-    const std::string dir = FTree->Path("big/");
-    for (int i = 0; i < 100000; ++i) {
-      int fd = open((dir + "file_" + std::to_string(i) + ".dat").c_str(), O_CREAT | O_WRONLY, 0644);
-      if (fd >= 0) close(fd);
-    }
+    VtTestMakeFlatFiles(FTree->Path("big"), 100000);
   }
 
   void startupToShownWindow() {

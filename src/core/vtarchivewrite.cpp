@@ -107,10 +107,16 @@ bool ZipLooksComplete(const std::string& path, zip_int64_t expected) {
   return ok;
 }
 
-// The rewritten archive keeps the permission bits of the one it replaces.
-void KeepMode(const std::string& newFile, const std::string& archive) {
+// Puts the checked new file in place of the archive; the rewritten archive
+// keeps the permission bits of the one it replaces.
+bool InstallNewArchive(const std::string& newFile, const std::string& archive, std::string* error) {
   struct stat st;
   if (stat(archive.c_str(), &st) == 0) chmod(newFile.c_str(), st.st_mode & 07777);
+  if (!VtArchReplaceFile(newFile, archive)) {
+    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  return true;
 }
 
 bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive, zip_int64_t expected,
@@ -130,12 +136,7 @@ bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive,
     unlink(newFile.c_str());
     return false;
   }
-  KeepMode(newFile, archive);
-  if (!VtArchReplaceFile(newFile, archive)) {
-    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
-    return false;
-  }
-  return true;
+  return InstallNewArchive(newFile, archive, error);
 }
 }  // namespace
 
@@ -190,12 +191,7 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
     unlink(newFile.c_str());
     return false;
   }
-  KeepMode(newFile, destTar);
-  if (!VtArchReplaceFile(newFile, destTar)) {
-    SetError(error, "Archiv nicht ersetzbar: " + destTar + " (" + VtArchErrno(errno) + ")");
-    return false;
-  }
-  return true;
+  return InstallNewArchive(newFile, destTar, error);
 }
 
 bool VtZipReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
@@ -303,12 +299,7 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
     unlink(newFile.c_str());
     return false;
   }
-  KeepMode(newFile, archive);
-  if (!VtArchReplaceFile(newFile, archive)) {
-    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
-    return false;
-  }
-  return true;
+  return InstallNewArchive(newFile, archive, error);
 }
 
 bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::string* error) {

@@ -1,5 +1,6 @@
 #include "vttesttree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,13 @@ void TVtTestTree::Add(const std::string& line) {
     VtTestWriteFile(path, "");
   }
   if (mode >= 0) chmod(path.c_str(), mode_t(mode));
+}
+
+void VtTestMakeFlatFiles(const std::string& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    int fd = open((dir + "/file_" + std::to_string(i) + ".dat").c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0) close(fd);
+  }
 }
 
 std::string VtTestReadFile(const std::string& path) {

@@ -25,6 +25,10 @@ class TVtTestTree {
   std::string FRoot;
 };
 
+// Creates `count` empty files "file_<i>.dat" in an existing folder (large
+// listings for window benchmarks).
+void VtTestMakeFlatFiles(const std::string& dir, int count);
+
 // Small file helpers for tests.
 std::string VtTestReadFile(const std::string& path);
 void VtTestWriteFile(const std::string& path, const std::string& data);
