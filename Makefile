@@ -6,10 +6,10 @@ RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev l
             dash libglib2.0-bin xdg-utils p7zip-full curl
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
-            dbus util-linux coreutils grep bc tzdata
+            dbus util-linux coreutils grep bc tzdata clang-format
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test bench deps deps-test build clean
+.PHONY: run test bench deps deps-test build clean format format-check sanitize
 
 # Installs only what is missing; a fresh machine may have empty package lists, so update first.
 define install_missing
@@ -27,15 +27,37 @@ deps:
 deps-test: deps
 	$(call install_missing,$(TEST_PKGS))
 
+# CI builds with warnings as errors; a developer's build only shows them.
+ifeq ($(CI),true)
+CMAKE_GATES = -DVT_WERROR=ON
+endif
+
 build: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_GATES)
 	cmake --build $(BUILD)
+
+# The core alone under AddressSanitizer and UndefinedBehaviorSanitizer: the hand-written
+# parsers (TAR, yEnc, BinHex, UUE, INI, mount table) meet every test input there.
+sanitize: deps-test
+	@[ -f $(BUILD)-asan/build.ninja ] || cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DVT_GUI=OFF -DVT_SANITIZE=ON $(CMAKE_GATES)
+	cmake --build $(BUILD)-asan
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --timeout 900 -j2
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps-test
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 run: build
 	./$(BUILD)/veltrane $(INI)
 
 test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j2
+ifeq ($(CI),true)
+	$(MAKE) format-check sanitize
+endif
 
 bench: deps-test build
 	bench/run.sh $(BUILD)
