@@ -50,26 +50,30 @@ class BenchKeys : public QObject {
     QCOMPARE(f.LeftModel().EntryCount(), 100000);
 
     int reads = 0;
-    const double cursor = Press(f, 10000, [](int i) {
-      return QKeyEvent(QEvent::KeyPress, (i / 5000) % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-    }, reads);
-    const double page = Press(f, 2000, [](int i) {
-      return QKeyEvent(QEvent::KeyPress, i % 2 ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier);
-    }, reads);
-    const double mark = Press(f, 2000, [](int) {
-      return QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
-    }, reads);
+    const double cursor = Press(
+        f, 10000,
+        [](int i) { return QKeyEvent(QEvent::KeyPress, (i / 5000) % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier); },
+        reads);
+    const double page = Press(
+        f, 2000,
+        [](int i) { return QKeyEvent(QEvent::KeyPress, i % 2 ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier); },
+        reads);
+    const double mark = Press(
+        f, 2000, [](int) { return QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier); }, reads);
     // Ctrl+Alt+F, I, L, E, _, 7, 7 then Escape, over and over.
-    const double search = Press(f, 2400, [](int i) {
-      static const int keys[] = {Qt::Key_F, Qt::Key_I, Qt::Key_L, Qt::Key_E, Qt::Key_Underscore, Qt::Key_7, Qt::Key_7};
-      static const char* texts = "file_77";
-      if (i % 8 == 7) return QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      return QKeyEvent(QEvent::KeyPress, keys[i % 8], Qt::ControlModifier | Qt::AltModifier,
-                       QString(QChar(texts[i % 8])));
-    }, reads);
+    const double search = Press(
+        f, 2400,
+        [](int i) {
+          static const int keys[] = {Qt::Key_F,          Qt::Key_I, Qt::Key_L, Qt::Key_E,
+                                     Qt::Key_Underscore, Qt::Key_7, Qt::Key_7};
+          static const char* texts = "file_77";
+          if (i % 8 == 7) return QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          return QKeyEvent(QEvent::KeyPress, keys[i % 8], Qt::ControlModifier | Qt::AltModifier,
+                           QString(QChar(texts[i % 8])));
+        },
+        reads);
     QCoreApplication::processEvents();
-    qInfo("cursor keys through the key preview, room and refresh: %.4f ms per key (figure: under 0.2 ms)",
-          cursor);
+    qInfo("cursor keys through the key preview, room and refresh: %.4f ms per key (figure: under 0.2 ms)", cursor);
     qInfo("page keys %.4f ms, mark keys %.4f ms, quick-search keys %.4f ms per key", page, mark, search);
     qInfo("directory reads during cursor, mark and quick-search keys: %d (figure: 0)", reads);
     QCOMPARE(reads, 0);

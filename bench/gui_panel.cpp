@@ -43,7 +43,6 @@ class BenchPanel : public QObject {
       f.LeftModel().MoveCursor(step);
       f.RefreshAll();
       QCoreApplication::processEvents();  // paints what the refresh invalidated
-
     }
   }
 };

@@ -9,10 +9,8 @@ namespace {
 
 int RunDrives(const std::vector<std::string>& args) {
   TVtDriveTable table;
-  if (args.empty())
-    table.SyncFromProc();
-  else
-    table.Sync(VtParseMountsFromFile(args[0]));
+  if (args.empty()) table.SyncFromProc();
+  else table.Sync(VtParseMountsFromFile(args[0]));
   std::string err;
   if (!table.ByLetter(VtSystemLetter)) table.AssignLetter(VtSystemLetter, VtRootMount, "", dkSystem, err);
   for (int i = 0; i < table.Count(); ++i) {

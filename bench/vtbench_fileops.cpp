@@ -12,8 +12,8 @@
 namespace {
 
 int Report(const char* verb, const TVtFileOpsResult& r) {
-  std::printf("%s: %d erledigt, %d uebersprungen, %d Fehler, %" PRId64 " Bytes\n", verb, r.Copied, r.Skipped,
-              r.Failed, r.Bytes);
+  std::printf("%s: %d erledigt, %d uebersprungen, %d Fehler, %" PRId64 " Bytes\n", verb, r.Copied, r.Skipped, r.Failed,
+              r.Bytes);
   return r.Failed == 0 ? 0 : 1;
 }
 

@@ -56,8 +56,8 @@ enum TPasswordUse { pwNone, pwAnswer, pwCreate };
 // Runs 7-Zip with the arguments; the exit code, or -1 when it did not run to
 // its end. A password goes to standard input: once as the answer to 7-Zip's
 // question, twice (entered and confirmed) when creating with "-p".
-int Run7z(const std::vector<std::string>& args, std::string& output, int timeoutSec,
-          const std::string& workDir = "", const std::string& password = "", TPasswordUse pw = pwNone) {
+int Run7z(const std::vector<std::string>& args, std::string& output, int timeoutSec, const std::string& workDir = "",
+          const std::string& password = "", TPasswordUse pw = pwNone) {
   output.clear();
   std::string bin = Vt7zBinary();
   if (bin.empty()) {
@@ -161,8 +161,8 @@ bool Refused(const TVt7zEntry& e) {
 }
 
 bool IsBelow(const std::string& name, const std::string& inner) {
-  return inner.empty() || name == inner || (name.size() > inner.size() && name.compare(0, inner.size(), inner) == 0 &&
-                                            name[inner.size()] == '/');
+  return inner.empty() || name == inner ||
+         (name.size() > inner.size() && name.compare(0, inner.size(), inner) == 0 && name[inner.size()] == '/');
 }
 
 // Copies a tree for adding; links are copied as links, other special files
@@ -541,8 +541,8 @@ bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& file
   return Create7z(archive, files, baseDir, "", 0, "7z", nullptr);
 }
 
-bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files,
-                         const std::string& baseDir, const std::string& password) {
+bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+                         const std::string& password) {
   return Create7z(archive, files, baseDir, password, 0, "7z", nullptr);
 }
 
@@ -552,9 +552,9 @@ std::string Vt7zVolumeType(const std::string& archive) {
   return "";
 }
 
-bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files,
-                       const std::string& baseDir, int64_t volumeBytes, const std::string& password,
-                       std::vector<std::string>* outParts, std::string& err) {
+bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+                       int64_t volumeBytes, const std::string& password, std::vector<std::string>* outParts,
+                       std::string& err) {
   err.clear();
   std::string type = Vt7zVolumeType(archive);
   if (VtTrim(archive).empty()) err = "Kein Zielarchiv angegeben.";

@@ -11,7 +11,7 @@
 #include "vtdatetime.h"
 
 struct TVt7zEntry {
-  std::string Name;       // "/" separators, no leading "/", no trailing "/"
+  std::string Name;  // "/" separators, no leading "/", no trailing "/"
   int64_t Size = 0;
   TVtDateTime Time = 0;
   bool IsDir = false;
@@ -52,11 +52,11 @@ bool Vt7zEntryExists(const std::string& archive, const std::string& name);
 bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name);
 bool Vt7zDeleteEntry(const std::string& archive, const std::string& name);
 bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir);
-bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files,
-                         const std::string& baseDir, const std::string& password);
-bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files,
-                       const std::string& baseDir, int64_t volumeBytes, const std::string& password,
-                       std::vector<std::string>* outParts, std::string& err);
+bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+                         const std::string& password);
+bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+                       int64_t volumeBytes, const std::string& password, std::vector<std::string>* outParts,
+                       std::string& err);
 // "7z" for .7z, "zip" for .zip (any letter case), else empty.
 std::string Vt7zVolumeType(const std::string& archive);
 // The German reason of the last failed call, when one is known.

@@ -24,10 +24,10 @@
 struct TVtArchiveListing {
   TVtArchiveKind Kind = akNone;
   std::vector<TVtArchiveEntry> Entries;
-  std::vector<int64_t> EngineIndex;  // ZIP index or TAR member index
-  std::vector<uint8_t> Flags;        // fUnsafe, fLink
-  std::vector<int64_t> Mtime;        // Unix time of Time, 0 when unknown
-  std::vector<TVtTarEntry> Tar;      // TAR members with their data offsets
+  std::vector<int64_t> EngineIndex;                     // ZIP index or TAR member index
+  std::vector<uint8_t> Flags;                           // fUnsafe, fLink
+  std::vector<int64_t> Mtime;                           // Unix time of Time, 0 when unknown
+  std::vector<TVtTarEntry> Tar;                         // TAR members with their data offsets
   mutable std::unordered_map<std::string, int> ByName;  // built on first lookup
 };
 
@@ -492,8 +492,7 @@ bool TVtArchive::Refuse(int index) {
 bool TVtArchive::ExtractZipMember(int index, const std::string& target, const std::string& password) {
   zip_t* z = static_cast<zip_t*>(FZip);
   zip_uint64_t zi = zip_uint64_t(FList->EngineIndex[size_t(index)]);
-  zip_file_t* zf = password.empty() ? zip_fopen_index(z, zi, 0)
-                                    : zip_fopen_index_encrypted(z, zi, 0, password.c_str());
+  zip_file_t* zf = password.empty() ? zip_fopen_index(z, zi, 0) : zip_fopen_index_encrypted(z, zi, 0, password.c_str());
   if (!zf) {
     FLastError = "Mitglied nicht lesbar: " + FList->Entries[size_t(index)].Name + " (" + zip_strerror(z) + ")";
     return false;

@@ -84,8 +84,8 @@ class TVtArchive {
   bool LoadZip();
   bool LoadTar();
   bool Load7z(const std::string& password);
-  void AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir,
-                int64_t engineIndex, bool unsafe, bool isLink);
+  void AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir, int64_t engineIndex,
+                bool unsafe, bool isLink);
   bool OpenEngine();
   // ExtractTo without forgetting which folder was made last (bulk loops).
   bool ExtractMember(int index, const std::string& destDir, const std::string& password);
@@ -96,7 +96,7 @@ class TVtArchive {
   std::string FFileName;
   TVtArchiveKind FKind = akNone;
   std::shared_ptr<TVtArchiveListing> FList;  // shared with the listing cache
-  void* FZip = nullptr;                       // zip_t while a ZIP member is extracted
+  void* FZip = nullptr;                      // zip_t while a ZIP member is extracted
   std::unique_ptr<TVtTarReader> FTar;
   std::string FLastError;
   std::string FMadeDir;  // the folder the last extracted file went into

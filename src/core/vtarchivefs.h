@@ -13,9 +13,9 @@ int VtArchCreateFile(const std::string& path);
 bool VtArchWriteAll(int fd, const void* data, size_t n);
 // Sets the modification (and access) time of path without following links.
 void VtArchSetFileTime(const std::string& path, time_t t);
-bool VtArchIsDir(const std::string& path);     // stat, links followed
-bool VtArchIsFile(const std::string& path);    // stat, links followed
-bool VtArchExists(const std::string& path);    // lstat
+bool VtArchIsDir(const std::string& path);   // stat, links followed
+bool VtArchIsFile(const std::string& path);  // stat, links followed
+bool VtArchExists(const std::string& path);  // lstat
 // A new folder "<parent>/<prefix>XXXXXX" with mode 0700; parent empty means
 // the system temporary directory. Empty result on failure.
 std::string VtArchMakeTempDir(const std::string& parent, const std::string& prefix);

@@ -39,8 +39,7 @@ std::string VtBinHexCrcChars(uint16_t crc) {
 
 int32_t VtBinHexCrcValue(const std::string& s, bool tableA) {
   if (s.size() != 3) return -1;
-  int a = VtBinHexCharValue(s[0], tableA), b = VtBinHexCharValue(s[1], tableA),
-      c = VtBinHexCharValue(s[2], tableA);
+  int a = VtBinHexCharValue(s[0], tableA), b = VtBinHexCharValue(s[1], tableA), c = VtBinHexCharValue(s[2], tableA);
   if (a < 0 || b < 0 || c < 0) return -1;
   return int32_t(((a << 10) | (b << 4) | (c >> 2)) & 0xFFFF);
 }
@@ -63,8 +62,8 @@ bool VtBinHexDecodeFork(const std::string& text, bool tableA, std::string& fork,
   return VtBinHexCharsToBytes(text, tableA, packed, err) && VtBinHexRleDecode(packed, fork, err);
 }
 
-bool VtBinHexTryTable(const std::vector<std::string>& sections, bool tableA, uint16_t crc,
-                      std::string& dataFork, std::string& resourceFork, std::string& err) {
+bool VtBinHexTryTable(const std::vector<std::string>& sections, bool tableA, uint16_t crc, std::string& dataFork,
+                      std::string& resourceFork, std::string& err) {
   const size_t n = sections.size();
   err = "CRC-Pruefsumme stimmt nicht";
   std::vector<size_t> splits;
@@ -74,8 +73,7 @@ bool VtBinHexTryTable(const std::vector<std::string>& sections, bool tableA, uin
   for (size_t k : splits) {
     std::string dataText = VtBinHexJoin(sections, 0, std::min(k, n));
     std::string resText = k < n ? VtBinHexJoin(sections, k, n) : "";
-    if (!VtBinHexDecodeFork(dataText, tableA, dataFork, err) ||
-        !VtBinHexDecodeFork(resText, tableA, resourceFork, err))
+    if (!VtBinHexDecodeFork(dataText, tableA, dataFork, err) || !VtBinHexDecodeFork(resText, tableA, resourceFork, err))
       continue;
     if (crc == VtBinHexCrc16(dataFork) || crc == VtBinHexCrc16(dataFork + resourceFork)) return true;
     err = "CRC-Pruefsumme stimmt nicht";

@@ -2,7 +2,16 @@
 #pragma once
 #include <string>
 
-enum TVtCmdKind { ckEmpty = 0, ckCd = 1, ckMd = 2, ckRd = 3, ckUnmark = 4, ckSelect = 5, ckShell = 6, ckShellCapture = 7 };
+enum TVtCmdKind {
+  ckEmpty = 0,
+  ckCd = 1,
+  ckMd = 2,
+  ckRd = 3,
+  ckUnmark = 4,
+  ckSelect = 5,
+  ckShell = 6,
+  ckShellCapture = 7
+};
 
 // Attribute mask with which a directory enumeration admits every entry.
 constexpr int VtFindAllMask = 1535;

@@ -6,14 +6,11 @@
 
 // ---- TVtActionRegistry ----
 
-void TVtActionRegistry::RegisterAction(TVtCommandId id, const std::string& name,
-                                       const std::string& caption) {
+void TVtActionRegistry::RegisterAction(TVtCommandId id, const std::string& name, const std::string& caption) {
   if (IndexOf(id) < 0) FInfos.push_back({id, name, caption});
 }
 
-void TVtActionRegistry::Bind(uint16_t key, TVtModifiers mods, TVtCommandId id) {
-  FBindings.push_back({key, mods, id});
-}
+void TVtActionRegistry::Bind(uint16_t key, TVtModifiers mods, TVtCommandId id) { FBindings.push_back({key, mods, id}); }
 
 TVtCommandId TVtActionRegistry::Resolve(uint16_t key, TVtModifiers mods) const {
   for (const TVtKeystroke& k : FBindings)
@@ -101,10 +98,8 @@ TVtCommandId TVtCommandRoom::HandleKey(uint16_t key, TVtModifiers mods, const st
   // A shifted key that types a character (a capital, a colon) goes to the
   // command line like an unshifted one.
   if (id == cmdNone && mods == hmsShift && !text.empty() && VtIsPrintableKey(key)) id = cmdTypeToCmdLine;
-  if (id == cmdQuickSearch)
-    FCtx.QuickSearchBuf += text;
-  else if (id == cmdTypeToCmdLine)
-    FCtx.CmdLineInput += text;
+  if (id == cmdQuickSearch) FCtx.QuickSearchBuf += text;
+  else if (id == cmdTypeToCmdLine) FCtx.CmdLineInput += text;
   ExecuteCommand(id);
   return id;
 }
@@ -149,8 +144,7 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
   std::string archive, inner;
   bool inArchive = VtSplitPseudoPath(a->Path(), archive, inner);
   if (e->IsDir) {
-    a->SetPath(inArchive ? VtArchivePseudoPath(archive, VtJoinInner(inner, name))
-                         : VtJoinPath(a->Path(), name));
+    a->SetPath(inArchive ? VtArchivePseudoPath(archive, VtJoinInner(inner, name)) : VtJoinPath(a->Path(), name));
     FCtx.QuickSearchBuf.clear();
     if (!a->LastError().empty()) FCtx.LastMessage = a->LastError();
     return true;
@@ -179,10 +173,8 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
   FCtx.LastEntryName = name;
   FCtx.LastEntryPath = VtJoinPath(a->Path(), name);
   FCtx.LastMessage = name;
-  if (FCtx.Config && FCtx.Config->IsEditorExtension(name))
-    Call(FCtx.OnEditFile, FCtx);
-  else
-    Call(FCtx.OnOpenExternal, FCtx);
+  if (FCtx.Config && FCtx.Config->IsEditorExtension(name)) Call(FCtx.OnEditFile, FCtx);
+  else Call(FCtx.OnOpenExternal, FCtx);
   return true;
 }
 
@@ -197,22 +189,42 @@ bool TVtCommandRoom::ExecuteCommand(int32_t id) {
   auto extra = [&] { return Call(c.OnExtra, id); };
 
   switch (id) {
-    case cmdCursorUp: if (a) a->MoveCursor(-1); break;
-    case cmdCursorDown: if (a) a->MoveCursor(1); break;
-    case cmdPageUp: if (a) a->PageStep(-1, c.PageSize); break;
-    case cmdPageDown: if (a) a->PageStep(1, c.PageSize); break;
-    case cmdCursorHome: if (a) a->GotoFirst(); break;
-    case cmdCursorEnd: if (a) a->GotoLast(); break;
-    case cmdGoUp: if (a) a->GoUp(); break;
-    case cmdGoRoot: if (a) a->SetPath("/"); break;
+    case cmdCursorUp:
+      if (a) a->MoveCursor(-1);
+      break;
+    case cmdCursorDown:
+      if (a) a->MoveCursor(1);
+      break;
+    case cmdPageUp:
+      if (a) a->PageStep(-1, c.PageSize);
+      break;
+    case cmdPageDown:
+      if (a) a->PageStep(1, c.PageSize);
+      break;
+    case cmdCursorHome:
+      if (a) a->GotoFirst();
+      break;
+    case cmdCursorEnd:
+      if (a) a->GotoLast();
+      break;
+    case cmdGoUp:
+      if (a) a->GoUp();
+      break;
+    case cmdGoRoot:
+      if (a) a->SetPath("/");
+      break;
     case cmdOpenEntry: {
       bool refresh = false;
       OpenEntry(refresh);
       if (!refresh) return false;
       break;
     }
-    case cmdQuickSearch: if (a) QuickSearch(a); break;
-    case cmdQuickSearchNext: if (a) a->QuickSearch(c.QuickSearchBuf); break;
+    case cmdQuickSearch:
+      if (a) QuickSearch(a);
+      break;
+    case cmdQuickSearchNext:
+      if (a) a->QuickSearch(c.QuickSearchBuf);
+      break;
     case cmdSwitchPanel:
     case cmdFocusTargetPanel: c.TogglePanel(); break;
     case cmdFocusLeft: c.SetActiveSide(psLeft); break;
@@ -226,23 +238,45 @@ bool TVtCommandRoom::ExecuteCommand(int32_t id) {
       if (id == cmdSwapPanelsWithTabs) result = Call(c.OnSwapWithTabs, c);
       break;
     }
-    case cmdSortName: if (a) a->ToggleSort(smName); break;
-    case cmdSortExt: if (a) a->ToggleSort(smExt); break;
-    case cmdSortSize: if (a) a->ToggleSort(smSize); break;
-    case cmdSortDate: if (a) a->ToggleSort(smDate); break;
-    case cmdSortUnsorted: if (a) a->SetSort(smUnsorted, false); break;
+    case cmdSortName:
+      if (a) a->ToggleSort(smName);
+      break;
+    case cmdSortExt:
+      if (a) a->ToggleSort(smExt);
+      break;
+    case cmdSortSize:
+      if (a) a->ToggleSort(smSize);
+      break;
+    case cmdSortDate:
+      if (a) a->ToggleSort(smDate);
+      break;
+    case cmdSortUnsorted:
+      if (a) a->SetSort(smUnsorted, false);
+      break;
     case cmdMarkToggleDown:
       if (a) {
         a->ToggleMark(a->Cursor());
         if (a->Cursor() < a->Count() - 1) a->MoveCursor(1);
       }
       break;
-    case cmdMarkAll: if (a) a->MarkAll(); break;
-    case cmdMarkNone: if (a) a->UnmarkAll(); break;
-    case cmdMarkInvert: if (a) a->InvertMarks(); break;
-    case cmdMarkSubFilesOnly: if (a) a->UnmarkFilesOnly(); break;
-    case cmdMarkSameExt: if (a) a->MarkSameExt(true); break;
-    case cmdMarkSameExtOff: if (a) a->MarkSameExt(false); break;
+    case cmdMarkAll:
+      if (a) a->MarkAll();
+      break;
+    case cmdMarkNone:
+      if (a) a->UnmarkAll();
+      break;
+    case cmdMarkInvert:
+      if (a) a->InvertMarks();
+      break;
+    case cmdMarkSubFilesOnly:
+      if (a) a->UnmarkFilesOnly();
+      break;
+    case cmdMarkSameExt:
+      if (a) a->MarkSameExt(true);
+      break;
+    case cmdMarkSameExtOff:
+      if (a) a->MarkSameExt(false);
+      break;
     case cmdMarkGroupAdd: result = Call(c.OnSelectGroup, true); break;
     case cmdMarkGroupSub: result = Call(c.OnSelectGroup, false); break;
     case cmdMarkBySize: result = Call(c.OnMarkBySize, c); break;

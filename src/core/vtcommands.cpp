@@ -255,9 +255,7 @@ bool VtIsPrintableKey(uint16_t key) {
     case VTVK_MULTIPLY:
     case VTVK_ADD:
     case VTVK_SUBTRACT:
-    case VTVK_DIVIDE:
-      return false;
-    default:
-      return key < VTVK_F1 || key > VTVK_F12;
+    case VTVK_DIVIDE: return false;
+    default: return key < VTVK_F1 || key > VTVK_F12;
   }
 }

@@ -26,8 +26,7 @@ std::string VtGetFileComment(const std::string& APath) {
 
 bool VtSetFileComment(const std::string& APath, const std::string& AText) {
   if (APath.empty()) return false;
-  if (!AText.empty())
-    return lsetxattr(APath.c_str(), VtCommentXattr, AText.data(), AText.size(), 0) == 0;
+  if (!AText.empty()) return lsetxattr(APath.c_str(), VtCommentXattr, AText.data(), AText.size(), 0) == 0;
   if (lremovexattr(APath.c_str(), VtCommentXattr) == 0) return true;
   return VtGetFileComment(APath).empty();
 }

@@ -18,9 +18,7 @@ namespace {
 constexpr TVtSortMode SortOrderToMode[6] = {smName, smName, smExt, smSize, smDate, smUnsorted};
 }
 
-TVtSortMode VtSortOrderToMode(int64_t order) {
-  return (order < 1 || order > 5) ? smName : SortOrderToMode[order];
-}
+TVtSortMode VtSortOrderToMode(int64_t order) { return (order < 1 || order > 5) ? smName : SortOrderToMode[order]; }
 
 int32_t VtSortModeToOrder(TVtSortMode mode) {
   for (int32_t order = 1; order <= 5; ++order)
@@ -75,10 +73,9 @@ void TVtConfig::WriteDefaultsIfEmpty() {
   ini.SetBool(VtSecLeft, "negative Sortorder", false);
   ini.SetBool(VtSecRight, "negative Sortorder", false);
   static constexpr std::pair<const char*, bool> kLayout[] = {
-      {"PanelsVertical", false}, {"StatusBar", true},     {"CmdLine", true},
-      {"KeyButtons", true},      {"DirectoryTabs", true}, {"BreadCrumbBar", false},
-      {"SeparateTree", false},   {"DriveButtons", true},  {"DriveCombos", true},
-      {"ToolbarIcons", true}};
+      {"PanelsVertical", false}, {"StatusBar", true},      {"CmdLine", true},       {"KeyButtons", true},
+      {"DirectoryTabs", true},   {"BreadCrumbBar", false}, {"SeparateTree", false}, {"DriveButtons", true},
+      {"DriveCombos", true},     {"ToolbarIcons", true}};
   for (const auto& [key, value] : kLayout) ini.SetBool(VtSecLayout, key, value);
   ini.SetColor(VtSecColors, "ForeColor", VtDefForeColor);
   ini.SetColor(VtSecColors, "BackColor", VtDefBackColor);
@@ -90,8 +87,7 @@ void TVtConfig::WriteDefaultsIfEmpty() {
 
 void TVtConfig::MigrateLegacyDefaults() {
   int32_t mark = GetColor("MarkColor", VtDefMarkColor);
-  if (mark == VtDefMarkColorLegacy || mark == VtDefMarkColorYellow)
-    SetColor("MarkColor", VtDefMarkColor);
+  if (mark == VtDefMarkColorLegacy || mark == VtDefMarkColorYellow) SetColor("MarkColor", VtDefMarkColor);
 }
 
 // A stored number outside 32 bits is as unreadable as text.
@@ -100,55 +96,29 @@ int32_t TVtConfig::GetInt32(std::string_view section, std::string_view key, int3
   return (v < INT32_MIN || v > INT32_MAX) ? def : int32_t(v);
 }
 
-const char* TVtConfig::SideSection(TVtPanelSide side) {
-  return side == psRight ? VtSecRight : VtSecLeft;
-}
+const char* TVtConfig::SideSection(TVtPanelSide side) { return side == psRight ? VtSecRight : VtSecLeft; }
 
 std::string TVtConfig::GetEditor() const { return FIni->GetString(VtSecConfiguration, "Editor"); }
-bool TVtConfig::SetEditor(std::string_view value) {
-  return FIni->SetString(VtSecConfiguration, "Editor", value);
-}
+bool TVtConfig::SetEditor(std::string_view value) { return FIni->SetString(VtSecConfiguration, "Editor", value); }
 std::string TVtConfig::GetViewer() const { return FIni->GetString(VtSecConfiguration, "Viewer"); }
 std::string TVtConfig::Get7zPath() const { return FIni->GetString(VtSecPacker, "7zip"); }
-bool TVtConfig::Set7zPath(std::string_view value) {
-  return FIni->SetString(VtSecPacker, "7zip", value);
-}
-bool TVtConfig::GetUseInternalEditor(bool def) const {
-  return FIni->GetBool(VtSecEditor, "UseInternal", def);
-}
-bool TVtConfig::SetUseInternalEditor(bool value) {
-  return FIni->SetBool(VtSecEditor, "UseInternal", value);
-}
+bool TVtConfig::Set7zPath(std::string_view value) { return FIni->SetString(VtSecPacker, "7zip", value); }
+bool TVtConfig::GetUseInternalEditor(bool def) const { return FIni->GetBool(VtSecEditor, "UseInternal", def); }
+bool TVtConfig::SetUseInternalEditor(bool value) { return FIni->SetBool(VtSecEditor, "UseInternal", value); }
 std::string TVtConfig::EditorExtensions() const {
   return FIni->GetString(VtSecConfiguration, "EditorExtensions", VtDefEditorExtensions);
 }
-bool TVtConfig::GetShowHidden() const {
-  return FIni->GetBool(VtSecConfiguration, "ShowHiddenSystem", false);
-}
-bool TVtConfig::SetShowHidden(bool value) {
-  return FIni->SetBool(VtSecConfiguration, "ShowHiddenSystem", value);
-}
-bool TVtConfig::GetMarkDirectories() const {
-  return FIni->GetBool(VtSecConfiguration, "MarkDirectories", true);
-}
+bool TVtConfig::GetShowHidden() const { return FIni->GetBool(VtSecConfiguration, "ShowHiddenSystem", false); }
+bool TVtConfig::SetShowHidden(bool value) { return FIni->SetBool(VtSecConfiguration, "ShowHiddenSystem", value); }
+bool TVtConfig::GetMarkDirectories() const { return FIni->GetBool(VtSecConfiguration, "MarkDirectories", true); }
 bool TVtConfig::GetSortUpper() const { return FIni->GetBool(VtSecConfiguration, "SortUpper", true); }
-bool TVtConfig::GetSortDirsByName() const {
-  return FIni->GetBool(VtSecConfiguration, "SortDirsByName", true);
-}
-std::string TVtConfig::GetLanguageIni() const {
-  return FIni->GetString(VtSecConfiguration, "LanguageIni");
-}
+bool TVtConfig::GetSortDirsByName() const { return FIni->GetBool(VtSecConfiguration, "SortDirsByName", true); }
+std::string TVtConfig::GetLanguageIni() const { return FIni->GetString(VtSecConfiguration, "LanguageIni"); }
 std::string TVtConfig::GetMainMenu() const { return FIni->GetString(VtSecConfiguration, "Mainmenu"); }
-bool TVtConfig::UseRecycleBin() const {
-  return FIni->GetBool(VtSecConfiguration, "UseRecycleBin", true);
-}
+bool TVtConfig::UseRecycleBin() const { return FIni->GetBool(VtSecConfiguration, "UseRecycleBin", true); }
 
-bool TVtConfig::GetLayoutBool(std::string_view key, bool def) const {
-  return FIni->GetBool(VtSecLayout, key, def);
-}
-bool TVtConfig::SetLayoutBool(std::string_view key, bool value) {
-  return FIni->SetBool(VtSecLayout, key, value);
-}
+bool TVtConfig::GetLayoutBool(std::string_view key, bool def) const { return FIni->GetBool(VtSecLayout, key, def); }
+bool TVtConfig::SetLayoutBool(std::string_view key, bool value) { return FIni->SetBool(VtSecLayout, key, value); }
 bool TVtConfig::PanelsVertical() const { return GetLayoutBool("PanelsVertical", false); }
 bool TVtConfig::StatusBarVisible() const { return GetLayoutBool("StatusBar", true); }
 bool TVtConfig::CmdLineVisible() const { return GetLayoutBool("CmdLine", true); }
@@ -161,19 +131,11 @@ bool TVtConfig::RightClickMarksEnabled() const { return GetLayoutBool("RightClic
 bool TVtConfig::TypeIconsEnabled() const { return GetLayoutBool("TypeIcons", true); }
 bool TVtConfig::ToolbarIconsEnabled() const { return GetLayoutBool("ToolbarIcons", true); }
 
-int32_t TVtConfig::GetColor(std::string_view key, int32_t def) const {
-  return FIni->GetColor(VtSecColors, key, def);
-}
-bool TVtConfig::SetColor(std::string_view key, int32_t value) {
-  return FIni->SetColor(VtSecColors, key, value);
-}
-bool TVtConfig::GetConfirm(std::string_view key, bool def) const {
-  return FIni->GetBool(VtSecConfirmation, key, def);
-}
+int32_t TVtConfig::GetColor(std::string_view key, int32_t def) const { return FIni->GetColor(VtSecColors, key, def); }
+bool TVtConfig::SetColor(std::string_view key, int32_t value) { return FIni->SetColor(VtSecColors, key, value); }
+bool TVtConfig::GetConfirm(std::string_view key, bool def) const { return FIni->GetBool(VtSecConfirmation, key, def); }
 
-std::string TVtConfig::GetPanelPath(TVtPanelSide side) const {
-  return FIni->GetString(SideSection(side), "path");
-}
+std::string TVtConfig::GetPanelPath(TVtPanelSide side) const { return FIni->GetString(SideSection(side), "path"); }
 bool TVtConfig::SetPanelPath(TVtPanelSide side, std::string_view path) {
   return FIni->SetString(SideSection(side), "path", path);
 }
@@ -187,9 +149,7 @@ bool TVtConfig::SetPanelSort(TVtPanelSide side, TVtSortMode mode, bool desc) {
   return FIni->SetInteger(SideSection(side), "sortorder", VtSortModeToOrder(mode)) &&
          FIni->SetBool(SideSection(side), "negative Sortorder", desc);
 }
-int32_t TVtConfig::GetPanelViewMode(TVtPanelSide side) const {
-  return GetInt32(SideSection(side), "ViewMode", 1);
-}
+int32_t TVtConfig::GetPanelViewMode(TVtPanelSide side) const { return GetInt32(SideSection(side), "ViewMode", 1); }
 bool TVtConfig::SetPanelViewMode(TVtPanelSide side, int32_t mode) {
   return FIni->SetInteger(SideSection(side), "ViewMode", mode);
 }

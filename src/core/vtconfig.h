@@ -66,7 +66,7 @@ int32_t VtSortModeToOrder(TVtSortMode mode);
 
 class TVtConfig {
  public:
-  TVtConfig();                                   // a new empty store, owned
+  TVtConfig();                                  // a new empty store, owned
   explicit TVtConfig(const std::string& path);  // owned store, then LoadFrom(path)
   explicit TVtConfig(TVtIniFile& ini);          // wraps a store it does not own
   TVtConfig(const TVtConfig&) = delete;

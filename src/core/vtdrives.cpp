@@ -14,11 +14,10 @@
 namespace {
 
 const char* const kPseudoFs[] = {
-    "proc",        "sysfs",           "devtmpfs",    "devpts",     "tmpfs",      "cgroup",
-    "cgroup2",     "overlay",         "squashfs",    "ramfs",      "mqueue",     "hugetlbfs",
-    "debugfs",     "tracefs",         "securityfs",  "pstore",     "binfmt_misc", "configfs",
-    "fusectl",     "rpc_pipefs",      "autofs",      "nsfs",       "efivarfs",   "bpf",
-    "selinuxfs",   "smackfs",         "fuse.gvfsd-fuse", "fuse.portal", "systemd-1", "none",
+    "proc",        "sysfs",    "devtmpfs",        "devpts",      "tmpfs",     "cgroup",  "cgroup2",    "overlay",
+    "squashfs",    "ramfs",    "mqueue",          "hugetlbfs",   "debugfs",   "tracefs", "securityfs", "pstore",
+    "binfmt_misc", "configfs", "fusectl",         "rpc_pipefs",  "autofs",    "nsfs",    "efivarfs",   "bpf",
+    "selinuxfs",   "smackfs",  "fuse.gvfsd-fuse", "fuse.portal", "systemd-1", "none",
 };
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -79,8 +78,7 @@ std::string VtUnescapeMountField(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && IsOctal(s[i + 1]) && IsOctal(s[i + 2]) &&
-        IsOctal(s[i + 3])) {
+    if (s[i] == '\\' && i + 3 < s.size() && IsOctal(s[i + 1]) && IsOctal(s[i + 2]) && IsOctal(s[i + 3])) {
       out += char(((s[i + 1] - '0') << 6) | ((s[i + 2] - '0') << 3) | (s[i + 3] - '0'));
       i += 3;
     } else {
@@ -205,8 +203,7 @@ char TVtDriveTable::FirstFreeLetter() const {
 // other one is left, so that a stick plugged in again gets its old letter.
 char TVtDriveTable::FreeUnreservedLetter() const {
   char c = FirstLetter([&](char c) {
-    return std::none_of(FSaved.begin(), FSaved.end(),
-                        [&](const auto& kv) { return kv.second == LetterText(c); });
+    return std::none_of(FSaved.begin(), FSaved.end(), [&](const auto& kv) { return kv.second == LetterText(c); });
   });
   return c ? c : FirstFreeLetter();
 }
@@ -245,8 +242,7 @@ void TVtDriveTable::SortByLetter() {
   });
 }
 
-void TVtDriveTable::AddDrive(char letter, const std::string& mountPoint, const std::string& source,
-                             TVtDriveKind kind) {
+void TVtDriveTable::AddDrive(char letter, const std::string& mountPoint, const std::string& source, TVtDriveKind kind) {
   auto d = std::make_unique<TVtDriveInfo>();
   d->Letter = letter;
   d->MountPoint = VtNormalizePath(mountPoint);
@@ -256,8 +252,8 @@ void TVtDriveTable::AddDrive(char letter, const std::string& mountPoint, const s
   FDrives.push_back(std::move(d));
 }
 
-bool TVtDriveTable::AssignLetter(char letter, const std::string& mountPoint,
-                                 const std::string& label, TVtDriveKind kind, std::string& err) {
+bool TVtDriveTable::AssignLetter(char letter, const std::string& mountPoint, const std::string& label,
+                                 TVtDriveKind kind, std::string& err) {
   err.clear();
   letter = VtUpperChar(letter);
   if (!VtIsDriveLetter(letter)) {
@@ -301,10 +297,8 @@ bool TVtDriveTable::AssignLetter(char letter, const std::string& mountPoint,
   }
   d->Kind = kind;
   std::string newLabel = VtTrim(label);
-  if (!newLabel.empty())
-    d->VolumeLabel = newLabel;
-  else if (VtTrim(d->VolumeLabel).empty())
-    d->VolumeLabel = LabelFor(mp);
+  if (!newLabel.empty()) d->VolumeLabel = newLabel;
+  else if (VtTrim(d->VolumeLabel).empty()) d->VolumeLabel = LabelFor(mp);
   Remember(mp, letter);
   if (!newLabel.empty()) SetLabel(letter, newLabel);
   SortByLetter();
@@ -396,8 +390,7 @@ bool TVtDriveTable::Sync(const TVtMountList& mounts, std::vector<std::string>* n
   return changed;
 }
 
-bool TVtDriveTable::SyncFromProc(std::vector<std::string>* newLetters,
-                                 std::vector<std::string>* goneLetters) {
+bool TVtDriveTable::SyncFromProc(std::vector<std::string>* newLetters, std::vector<std::string>* goneLetters) {
   TVtMountList mounts = VtParseMountsFromFile(FMountsFile);
   // An unreadable mount table is no reason to drop every drive and forget its letter.
   if (mounts.empty()) return false;
@@ -427,12 +420,9 @@ std::string TVtDriveTable::ToDrivePath(const std::string& path) const {
   const TVtDriveInfo* d = BestDriveForPath(outer);
   if (!d) return path;
   std::string rest;
-  if (VtIsRootPath(d->MountPoint))
-    rest = outer;
-  else if (VtIsSamePath(d->MountPoint, outer))
-    rest = "/";
-  else
-    rest = outer.substr(VtNormalizeForCompare(d->MountPoint).size());
+  if (VtIsRootPath(d->MountPoint)) rest = outer;
+  else if (VtIsSamePath(d->MountPoint, outer)) rest = "/";
+  else rest = outer.substr(VtNormalizeForCompare(d->MountPoint).size());
   if (rest.empty()) rest = "/";
   std::string result = LetterText(d->Letter) + ":" + VtToBackslashes(rest);
   if (pseudo) result += "::" + VtToBackslashes(inner);
@@ -476,9 +466,7 @@ void TVtDriveTable::LoadFromIni(const TVtIniFile* ini) {
     std::string key = ini->KeyName(VtSecDriveLabels, i);
     char letter = VtNormalizeLetter(key);
     std::string label = VtTrim(ini->GetString(VtSecDriveLabels, key, ""));
-    if (!letter || label.empty() ||
-        std::find(accepted.begin(), accepted.end(), letter) == accepted.end())
-      continue;
+    if (!letter || label.empty() || std::find(accepted.begin(), accepted.end(), letter) == accepted.end()) continue;
     for (const auto& [mp, saved] : FSaved)
       if (saved == LetterText(letter)) {
         std::erase_if(FLabels, [&](const auto& kv) { return VtIsSamePath(kv.first, mp); });

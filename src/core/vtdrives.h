@@ -78,8 +78,8 @@ class TVtDriveTable {
   // First free letter from D to Z, then A and B; zero when none is left.
   char FirstFreeLetter() const;
 
-  bool AssignLetter(char letter, const std::string& mountPoint, const std::string& label,
-                    TVtDriveKind kind, std::string& err);
+  bool AssignLetter(char letter, const std::string& mountPoint, const std::string& label, TVtDriveKind kind,
+                    std::string& err);
   bool ChangeLetter(char oldLetter, char newLetter, std::string& err);
   bool RemoveLetter(char letter);
   void SetLabel(char letter, const std::string& label);
@@ -88,8 +88,7 @@ class TVtDriveTable {
   // one-letter names of drives added and gone. True when anything changed.
   bool Sync(const TVtMountList& mounts, std::vector<std::string>* newLetters = nullptr,
             std::vector<std::string>* goneLetters = nullptr);
-  bool SyncFromProc(std::vector<std::string>* newLetters = nullptr,
-                    std::vector<std::string>* goneLetters = nullptr);
+  bool SyncFromProc(std::vector<std::string>* newLetters = nullptr, std::vector<std::string>* goneLetters = nullptr);
   // The mount file SyncFromProc reads ("/proc/mounts"); tests may point it elsewhere.
   void SetMountsFile(const std::string& name) { FMountsFile = name; }
 
@@ -116,6 +115,5 @@ class TVtDriveTable {
   void Remember(const std::string& mountPoint, char letter);
   void Forget(const std::string& mountPoint);
   void SortByLetter();
-  void AddDrive(char letter, const std::string& mountPoint, const std::string& source,
-                TVtDriveKind kind);
+  void AddDrive(char letter, const std::string& mountPoint, const std::string& source, TVtDriveKind kind);
 };

@@ -29,9 +29,7 @@ const char* const kDirNotRemovable = "Verzeichnis nicht entfernbar";
 // checked after each one.
 constexpr size_t kKernelChunk = 8u << 20;
 
-bool SameObject(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool SameObject(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string ParentOf(const std::string& path) {
   std::string n = VtNormalizeForCompare(path);
@@ -83,9 +81,7 @@ unsigned char TypeAt(int dfd, const TChild& c) {
   return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
 }
 
-int OpenDirAt(int dfd, const char* name) {
-  return openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
+int OpenDirAt(int dfd, const char* name) { return openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
 
 int64_t BytesBelow(int fd) {
   std::vector<TChild> kids;
@@ -118,8 +114,8 @@ struct TRemoveSink {
   virtual bool Failed(const std::string&, const char*) { return true; }
 };
 
-bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path,
-                  TRemoveSink& sink, bool& ended);
+bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path, TRemoveSink& sink,
+                  bool& ended);
 
 // Removes the children of the open directory `fd` (path `path`).
 bool RemoveChildren(int fd, const std::string& path, TRemoveSink& sink, bool& ended) {
@@ -149,8 +145,8 @@ bool RemoveChildren(int fd, const std::string& path, TRemoveSink& sink, bool& en
 
 // Removes the entry `name` of the directory `dfd`; a directory with all it
 // holds. Links are removed as links, never followed.
-bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path,
-                  TRemoveSink& sink, bool& ended) {
+bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path, TRemoveSink& sink,
+                  bool& ended) {
   if (type != DT_DIR) return unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
   int sub = OpenDirAt(dfd, name.c_str());
   if (sub < 0) {
@@ -323,8 +319,8 @@ bool TVtFileOps::Fail(const std::string& APath, int AErrno) {
   return false;
 }
 
-bool TVtFileOps::SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove,
-                            std::string& ADest, std::string& AReason) {
+bool TVtFileOps::SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove, std::string& ADest,
+                            std::string& AReason) {
   std::string src = VtNormalizeForCompare(ASource);
   size_t k = src.rfind('/');
   std::string name = k == std::string::npos ? src : src.substr(k + 1);
@@ -359,8 +355,7 @@ TVtTopOutcome TVtFileOps::CheckTop(const std::string& ASource, const std::string
   struct stat ss, ds;
   lstat(ASource.c_str(), &ss);
   bool destExists = lstat(ADest.c_str(), &ds) == 0;
-  if (VtIsSamePath(ASource, ADest) || (destExists && SameObject(ss, ds)))
-    return EarlyFail(ASource, kSame);
+  if (VtIsSamePath(ASource, ADest) || (destExists && SameObject(ss, ds))) return EarlyFail(ASource, kSame);
   if (S_ISDIR(ss.st_mode) && (VtPathIsInside(ASource, ADest) || ChainContains(ParentOf(ADest), ss)))
     return EarlyFail(ASource, AMove ? kIntoSelfMove : kIntoSelfCopy);
   // Replacing a directory that holds the source would destroy the source.
@@ -538,8 +533,7 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
       int e = errno;
       if (e == EINTR) continue;
       // Not supported between these file systems: fall back to plain reads.
-      if ((e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF) &&
-          lseek(out, 0, SEEK_CUR) == 0)
+      if ((e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF) && lseek(out, 0, SEEK_CUR) == 0)
         kernel = false;
       else err = e;
       break;
@@ -640,8 +634,8 @@ TVtFileOpsResult TVtFileOps::Finish() {
   return FResult;
 }
 
-TVtFileOpsResult TVtFileOps::TransferItems(const std::vector<std::string>& ASources,
-                                           const std::string& ADestDir, bool AMove) {
+TVtFileOpsResult TVtFileOps::TransferItems(const std::vector<std::string>& ASources, const std::string& ADestDir,
+                                           bool AMove) {
   // A move needs the byte total only when it has to copy; it is counted then.
   BeginRun(ASources, !AMove);
   for (const auto& src : ASources) {

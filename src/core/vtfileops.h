@@ -24,7 +24,7 @@ struct TVtFileOpsResult {
   int32_t Copied = 0;   // entries done (copied, moved or deleted)
   int32_t Skipped = 0;  // entries the user declined to overwrite
   int32_t Failed = 0;
-  int64_t Bytes = 0;    // bytes written by content copies
+  int64_t Bytes = 0;  // bytes written by content copies
   bool Cancelled = false;
 };
 
@@ -95,7 +95,7 @@ class TVtFileOps {
   // failed, so that a move never deletes a source that did not fully arrive.
   bool FIncomplete = false;
   bool FPartlyMoved = false;
-  std::string FReason;     // reason of the last failed entry when more specific than the default
+  std::string FReason;  // reason of the last failed entry when more specific than the default
   std::string FLastError;
 
   void BeginRun(const std::vector<std::string>& ASources, bool ACountBytes);
@@ -104,8 +104,8 @@ class TVtFileOps {
   TVtErrorAnswer ReportError(const std::string& AName, const std::string& AMessage);
   bool ContinueAfterError(const std::string& AName, const std::string& AMessage);
   TVtTopOutcome EarlyFail(const std::string& AName, const std::string& AMessage);
-  bool SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove,
-                  std::string& ADest, std::string& AReason);
+  bool SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove, std::string& ADest,
+                  std::string& AReason);
   TVtTopOutcome CheckTop(const std::string& ASource, const std::string& ADest, bool AMove);
   TVtTopOutcome CopyTop(const std::string& ASource, const std::string& ADest);
   TVtTopOutcome MoveTop(const std::string& ASource, const std::string& ADest);
@@ -118,6 +118,5 @@ class TVtFileOps {
   void PreserveTimes(const std::string& ASource, const std::string& ADest);
   bool Fail(const std::string& APath, int AErrno);
   TVtFileOpsResult Finish();
-  TVtFileOpsResult TransferItems(const std::vector<std::string>& ASources, const std::string& ADestDir,
-                                 bool AMove);
+  TVtFileOpsResult TransferItems(const std::vector<std::string>& ASources, const std::string& ADestDir, bool AMove);
 };

@@ -69,23 +69,21 @@ TVtEntryIcon TVtFileEntry::IconKind() const {
   if (VtExtIsArchive(ext)) return eiArchive;
   if (Mode & 0100) return eiExec;
   if (IsProgramExt(ext)) return eiExec;
-  if (InList(ext, {"bmp", "jpg", "jpeg", "gif", "ico", "png", "webp", "svg", "tif", "tiff", "xpm"}))
-    return eiImage;
+  if (InList(ext, {"bmp", "jpg", "jpeg", "gif", "ico", "png", "webp", "svg", "tif", "tiff", "xpm"})) return eiImage;
   if (InList(ext, {"aac", "flac", "mp3", "m4a", "mid", "midi", "ogg", "wav"})) return eiAudio;
   if (InList(ext, {"avi", "m4v", "mkv", "mov", "mp4", "mpg", "mpeg", "webm", "wmv"})) return eiVideo;
-  if (InList(ext, {"bat", "bash", "cfg", "c",   "cmd", "conf", "css", "dpr", "h",    "html", "htm",
-                   "ini", "inc",  "log", "json", "js", "lpr",  "md",  "pas", "php",  "pp",   "py",
-                   "ps1", "sql",  "sh",  "txt",  "ts", "xml",  "yml", "yaml", "zsh"}))
+  if (InList(ext, {"bat", "bash", "cfg", "c",    "cmd", "conf", "css", "dpr",  "h",   "html", "htm",
+                   "ini", "inc",  "log", "json", "js",  "lpr",  "md",  "pas",  "php", "pp",   "py",
+                   "ps1", "sql",  "sh",  "txt",  "ts",  "xml",  "yml", "yaml", "zsh"}))
     return eiText;
-  if (InList(ext, {"azw3", "doc", "docx", "epub", "mobi", "odt", "ods", "odp", "pdf", "ppt", "pptx",
-                   "rtf", "xls", "xlsx"}))
+  if (InList(ext,
+             {"azw3", "doc", "docx", "epub", "mobi", "odt", "ods", "odp", "pdf", "ppt", "pptx", "rtf", "xls", "xlsx"}))
     return eiDocument;
   return eiOther;
 }
 
 bool VtExtIsArchive(const std::string& ext) {
-  return InList(ext, {"zip", "tar", "gz", "tgz", "bz2", "tbz2", "xz", "txz", "7z", "rar", "jar", "cab",
-                      "lz4", "zst"});
+  return InList(ext, {"zip", "tar", "gz", "tgz", "bz2", "tbz2", "xz", "txz", "7z", "rar", "jar", "cab", "lz4", "zst"});
 }
 
 // ---- TVtVolumeCache ----
@@ -246,12 +244,8 @@ int32_t TVtFilePanelModel::CompareEntries(const TVtFileEntry& a, const TVtFileEn
       r = CmpName(a.Ext(), b.Ext());
       if (r == 0) r = CmpName(a.Name, b.Name);
       break;
-    case smSize:
-      r = a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : CmpName(a.Name, b.Name);
-      break;
-    case smDate:
-      r = a.Time < b.Time ? -1 : a.Time > b.Time ? 1 : CmpName(a.Name, b.Name);
-      break;
+    case smSize: r = a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : CmpName(a.Name, b.Name); break;
+    case smDate: r = a.Time < b.Time ? -1 : a.Time > b.Time ? 1 : CmpName(a.Name, b.Name); break;
     default: r = CmpName(a.Name, b.Name);
   }
   return FSortDesc ? -r : r;
@@ -267,8 +261,7 @@ int32_t TVtFilePanelModel::CompareDirsByName(const TVtFileEntry& a, const TVtFil
 void VtSortEntryList(TVtEntryList& list,
                      const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare) {
   if (list.size() < 2) return;
-  std::sort(list.begin(), list.end(),
-            [&](const auto& x, const auto& y) { return compare(*x, *y) < 0; });
+  std::sort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return compare(*x, *y) < 0; });
 }
 
 void TVtFilePanelModel::SortEntries() {

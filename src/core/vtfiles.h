@@ -15,8 +15,17 @@
 enum TVtSortMode { smName = 0, smExt = 1, smSize = 2, smDate = 3, smUnsorted = 4 };
 enum TVtEntryKind { ekNone = 0, ekParent = 1, ekDir = 2, ekFile = 3 };
 enum TVtEntryIcon {
-  eiNone = 0, eiParent = 1, eiDir = 2, eiArchive = 3, eiExec = 4, eiImage = 5,
-  eiAudio = 6, eiVideo = 7, eiText = 8, eiDocument = 9, eiOther = 10
+  eiNone = 0,
+  eiParent = 1,
+  eiDir = 2,
+  eiArchive = 3,
+  eiExec = 4,
+  eiImage = 5,
+  eiAudio = 6,
+  eiVideo = 7,
+  eiText = 8,
+  eiDocument = 9,
+  eiOther = 10
 };
 
 // Attribute bits of an entry read from disk.
@@ -190,11 +199,12 @@ bool VtSizeMatches(int64_t size, char op, int64_t value);
 // Parses ">10M", "<500K", "=0" or a bare number; false on junk and on values
 // that do not fit into 64 bits.
 bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value);
-void VtSortEntryList(TVtEntryList& list, const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare);
+void VtSortEntryList(TVtEntryList& list,
+                     const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare);
 bool VtExtIsArchive(const std::string& ext);
 // Lists the direct children of `inner` inside an archive into `entries`.
-void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile,
-                     const std::string& inner, TVtEntryList& entries, std::string& error);
+void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile, const std::string& inner,
+                     TVtEntryList& entries, std::string& error);
 int64_t VtVolumeFree(const std::string& path);
 // "1.234.567": decimal digits grouped by three with dots.
 std::string VtFormatSize(int64_t size);

@@ -50,8 +50,7 @@ bool VtMakeFolders(const std::string& dir) {
 
 bool VtIsSameFile(const std::string& out, const std::string& source) {
   struct stat a, b;
-  return lstat(out.c_str(), &a) == 0 && stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
+  return lstat(out.c_str(), &a) == 0 && stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // ---- reader ----
@@ -180,8 +179,7 @@ bool TVtFileReader::ReadLine(std::string& line) {
 
 TVtOutputFile::~TVtOutputFile() { Discard(); }
 
-bool TVtOutputFile::Create(const std::string& path, std::string& err,
-                           const std::vector<std::string>& sources) {
+bool TVtOutputFile::Create(const std::string& path, std::string& err, const std::vector<std::string>& sources) {
   Discard();
   FPath = path;
   FError.clear();

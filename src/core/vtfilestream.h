@@ -21,8 +21,8 @@ std::string VtFolderOf(const std::string& path);
 std::string VtFileExtOf(const std::string& path);
 // mkdir -p; true when the folder exists afterwards.
 bool VtMakeFolders(const std::string& dir);
-bool VtIsFolder(const std::string& path);      // follows links
-bool VtIsPlainFile(const std::string& path);   // follows links
+bool VtIsFolder(const std::string& path);     // follows links
+bool VtIsPlainFile(const std::string& path);  // follows links
 // True when `out` (not followed) and `source` (followed) are the same inode.
 bool VtIsSameFile(const std::string& out, const std::string& source);
 
@@ -66,8 +66,7 @@ class TVtOutputFile {
   TVtOutputFile& operator=(const TVtOutputFile&) = delete;
 
   // Starts writing `path`. Refuses when `path` is one of `sources` (same inode).
-  bool Create(const std::string& path, std::string& err,
-              const std::vector<std::string>& sources = {});
+  bool Create(const std::string& path, std::string& err, const std::vector<std::string>& sources = {});
   bool Write(const void* data, size_t n);
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Flushes, closes and renames the file into place.

@@ -3,9 +3,7 @@
 #include "vtmask.h"
 #include "vtstrings.h"
 
-bool VtFilterLooksLikeMask(std::string_view input) {
-  return input.find_first_of("*?;") != std::string_view::npos;
-}
+bool VtFilterLooksLikeMask(std::string_view input) { return input.find_first_of("*?;") != std::string_view::npos; }
 
 std::string VtLiveFilterMask(std::string_view input) {
   if (VtTrim(input).empty()) return {};

@@ -92,9 +92,7 @@ std::string TVtFtpItem::DisplayText() const {
   return VtFtpDirectionText(Direction) + ": " + VtFtpScrubUrl(RemoteUrl()) + " -> " + LocalPath();
 }
 
-TVtFtpItem* TVtFtpQueue::Item(int i) const {
-  return (i >= 0 && i < Count()) ? FItems[size_t(i)].get() : nullptr;
-}
+TVtFtpItem* TVtFtpQueue::Item(int i) const { return (i >= 0 && i < Count()) ? FItems[size_t(i)].get() : nullptr; }
 
 int TVtFtpQueue::IndexOf(const TVtFtpItem* AItem) const {
   for (size_t i = 0; i < FItems.size(); ++i)
@@ -167,8 +165,7 @@ int TVtFtpQueue::CountByStatus(TVtFtpStatus AStatus) const {
 
 // ---- curl ----
 
-bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, std::string& AErr,
-                    std::string* AStdin) {
+bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, std::string& AErr, std::string* AStdin) {
   AErr.clear();
   if (AStdin) AStdin->clear();
   if (!AArgs) {
@@ -234,14 +231,11 @@ std::string VtFtpFirstLine(std::string_view AText, std::string_view AFallback) {
   return t.empty() ? std::string(AFallback) : t;
 }
 
-void VtFtpFinish(TVtFtpQueue& AQueue, TVtFtpItem* AItem, int AExitCode, std::string_view AOutput,
-                 bool AAborted) {
-  if (AAborted)
-    AQueue.MarkAborted(AItem);
+void VtFtpFinish(TVtFtpQueue& AQueue, TVtFtpItem* AItem, int AExitCode, std::string_view AOutput, bool AAborted) {
+  if (AAborted) AQueue.MarkAborted(AItem);
   else if (AExitCode != 0)
     AQueue.MarkFailed(AItem, VtFtpFirstLine(AOutput, VtFormat("curl meldete Fehler (Code %d)", AExitCode)));
-  else
-    AQueue.MarkDone(AItem);
+  else AQueue.MarkDone(AItem);
 }
 
 // ---- what the windows show ----

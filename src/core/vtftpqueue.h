@@ -100,8 +100,7 @@ bool VtFtpStartCurl(const TVtFtpItem* AItem, TVtProcess& AProcess, std::string& 
 // Marks an item after its curl ended: aborted when the user stopped it,
 // failed with curl's first output line (or the exit code) when curl failed,
 // else done.
-void VtFtpFinish(TVtFtpQueue& AQueue, TVtFtpItem* AItem, int AExitCode, std::string_view AOutput,
-                 bool AAborted);
+void VtFtpFinish(TVtFtpQueue& AQueue, TVtFtpItem* AItem, int AExitCode, std::string_view AOutput, bool AAborted);
 // The first line of a text, trimmed; AFallback when it is empty.
 std::string VtFtpFirstLine(std::string_view AText, std::string_view AFallback);
 

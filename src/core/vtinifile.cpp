@@ -17,13 +17,9 @@
 
 namespace {
 
-std::string_view EntryName(std::string_view entry) {
-  return entry.substr(0, entry.find('='));
-}
+std::string_view EntryName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
-bool HasLineBreak(std::string_view s) {
-  return s.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -56,8 +52,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   out.reserve(units.size());
   for (size_t i = 0; i < units.size(); ++i) {
     uint32_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
       AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
@@ -131,11 +126,10 @@ std::string VtMaybeQuote(std::string_view s) {
 bool VtStrToBool(std::string_view s, bool def) {
   std::string t = VtTrim(s);
   if (t.empty()) return def;
-  if (t == "1" || t == "-1" || VtSameText(t, "yes") || VtSameText(t, "true") ||
-      VtSameText(t, "on") || VtSameText(t, "ja"))
+  if (t == "1" || t == "-1" || VtSameText(t, "yes") || VtSameText(t, "true") || VtSameText(t, "on") ||
+      VtSameText(t, "ja"))
     return true;
-  if (t == "0" || VtSameText(t, "no") || VtSameText(t, "false") || VtSameText(t, "off"))
-    return false;
+  if (t == "0" || VtSameText(t, "no") || VtSameText(t, "false") || VtSameText(t, "off")) return false;
   return def;
 }
 
@@ -159,8 +153,7 @@ bool TVtIniFile::LoadFromFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;
-    return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(),
-                         std::strerror(errno)));
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), std::strerror(errno)));
   }
   std::string bytes;
   char buf[65536];
@@ -170,8 +163,7 @@ bool TVtIniFile::LoadFromFile(const std::string& path) {
     if (n < 0) {
       int err = errno;
       ::close(fd);
-      return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(),
-                           std::strerror(err)));
+      return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), std::strerror(err)));
     }
     if (n == 0) break;
     bytes.append(buf, size_t(n));
@@ -189,12 +181,9 @@ bool TVtIniFile::LoadFromStream(std::istream& in) {
 
 bool TVtIniFile::LoadFromBytes(std::string bytes) {
   auto starts = [&](std::string_view bom) { return bytes.compare(0, bom.size(), bom) == 0; };
-  if (bytes.size() >= 2 && starts("\xFF\xFE"))
-    bytes = Utf16ToUtf8(bytes, false);
-  else if (bytes.size() >= 2 && starts("\xFE\xFF"))
-    bytes = Utf16ToUtf8(bytes, true);
-  else if (bytes.size() > 2 && starts("\xEF\xBB\xBF"))
-    bytes.erase(0, 3);
+  if (bytes.size() >= 2 && starts("\xFF\xFE")) bytes = Utf16ToUtf8(bytes, false);
+  else if (bytes.size() >= 2 && starts("\xFE\xFF")) bytes = Utf16ToUtf8(bytes, true);
+  else if (bytes.size() > 2 && starts("\xEF\xBB\xBF")) bytes.erase(0, 3);
   ParseText(bytes);
   return true;
 }
@@ -307,8 +296,7 @@ bool TVtIniFile::SaveToFile(const std::string& path) {
   }
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode))
-    return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht ueberschrieben",
-                         target.c_str()));
+    return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht ueberschrieben", target.c_str()));
   const mode_t mode = exists ? (st.st_mode & 07777) : 0600;
 
   const std::string tmp = target + ".tmp";
@@ -320,8 +308,7 @@ bool TVtIniFile::SaveToFile(const std::string& path) {
     fd = ::open(tmp.c_str(), flags, 0600);
   }
   if (fd < 0)
-    return Fail(VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", tmp.c_str(),
-                         std::strerror(errno)));
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", tmp.c_str(), std::strerror(errno)));
 
   const std::string text = AsString();
   bool ok = ::fchmod(fd, mode) == 0;
@@ -341,8 +328,7 @@ bool TVtIniFile::SaveToFile(const std::string& path) {
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return Fail(VtFormat("Die Datei \"%s\" kann nicht gespeichert werden: %s", target.c_str(),
-                         std::strerror(err)));
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht gespeichert werden: %s", target.c_str(), std::strerror(err)));
   }
   int dirFd = ::open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
@@ -391,8 +377,7 @@ void TVtIniFile::DeleteKey(std::string_view section, std::string_view key) {
     }
 }
 
-std::string TVtIniFile::GetString(std::string_view section, std::string_view key,
-                                  std::string_view def) const {
+std::string TVtIniFile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   if (const TVtIniSection* s = FindSection(section))
     for (const std::string& entry : s->Keys) {
       std::string_view name = EntryName(entry);

@@ -52,8 +52,7 @@ class TVtIniFile {
   // is absent (or, for the typed ones, when the stored text is not readable).
   // Setters create the section and key at the end when absent; they refuse
   // (return false, store nothing) a name or value the file format cannot hold.
-  std::string GetString(std::string_view section, std::string_view key,
-                        std::string_view def = {}) const;
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   bool SetString(std::string_view section, std::string_view key, std::string_view value);
   int64_t GetInteger(std::string_view section, std::string_view key, int64_t def) const;
   bool SetInteger(std::string_view section, std::string_view key, int64_t value);

@@ -30,11 +30,16 @@ std::string VtNetMissingPackage(std::string_view piece) {
 
 const std::vector<std::string>& VtGvfsSearchDirs() {
   static const std::vector<std::string> dirs = {
-      "/usr/libexec",       "/usr/lib",
-      "/usr/local/libexec", "/usr/local/lib",
-      "/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu",
-      "/usr/lib/x86_64-linux-gnu/gvfs", "/usr/lib/aarch64-linux-gnu/gvfs",
-      "/usr/lib/gvfs",      "/usr/local/lib/gvfs",
+      "/usr/libexec",
+      "/usr/lib",
+      "/usr/local/libexec",
+      "/usr/local/lib",
+      "/usr/lib/x86_64-linux-gnu",
+      "/usr/lib/aarch64-linux-gnu",
+      "/usr/lib/x86_64-linux-gnu/gvfs",
+      "/usr/lib/aarch64-linux-gnu/gvfs",
+      "/usr/lib/gvfs",
+      "/usr/local/lib/gvfs",
   };
   return dirs;
 }
@@ -79,12 +84,15 @@ std::string VtNetDependencyNote(TVtNetProtocol AProtocol, std::string_view AMiss
   if (p.empty()) return std::string();
   if (p == "gvfs")
     return "Zusatz: gio (GVFS) fehlt auf diesem Rechner \u2014 ohne gio kann kein Netzlaufwerk verbunden "
-           "werden. sudo apt install " + p + " (Debian/Mint), dann erneut versuchen.";
+           "werden. sudo apt install " +
+           p + " (Debian/Mint), dann erneut versuchen.";
   if (p == "gvfs-backends")
     return "Zusatz: der Baustein " + VtNetBackendFile(AProtocol) + " fehlt (das Paket " +
            VtNetBackendPackage(AProtocol) +
            " liefert die Backends fuer SMB, FTP, SFTP, WebDAV und NFS) \u2014 ohne ihn kann dieses Protokoll "
-           "nicht verbunden werden. sudo apt install " + p + " (Debian/Mint), danach ab-/anmelden und erneut "
+           "nicht verbunden werden. sudo apt install " +
+           p +
+           " (Debian/Mint), danach ab-/anmelden und erneut "
            "versuchen.";
   return "Zusatz: der FUSE-Einbinder von GVFS fehlt (Datei: gvfsd-fuse, Paket: " + p +
          ") \u2014 ohne ihn erscheint das Netzlaufwerk nicht im Dateisystem. sudo apt install " + p +

@@ -123,12 +123,8 @@ std::string VtGvfsEntryForUri(const std::string& root, std::string_view uri) {
         match = (VtStartsWithText(low, scheme == "ftps" ? "ftps:" : "ftp:")) &&
                 SameValue(VtGvfsEntryValue(name, "host"), server) && PortMatches(name, port, VtNetDefaultFtpPort);
         break;
-      case npNfs:
-        match = VtStartsWithText(low, "nfs:") && SameValue(VtGvfsEntryValue(name, "host"), server);
-        break;
-      case npLocal:
-        match = low.find(VtLowerCase(server)) != std::string::npos;
-        break;
+      case npNfs: match = VtStartsWithText(low, "nfs:") && SameValue(VtGvfsEntryValue(name, "host"), server); break;
+      case npLocal: match = low.find(VtLowerCase(server)) != std::string::npos; break;
     }
     if (match) return name;
   }
@@ -255,9 +251,7 @@ std::string TVtNetDrive::DisplayText() const {
   return std::string(1, Letter) + ":" + (label.empty() ? std::string(" (Netzlaufwerk)") : " " + label);
 }
 
-TVtNetDrive* TVtNetDriveList::Drive(int i) const {
-  return (i >= 0 && i < Count()) ? FItems[size_t(i)].get() : nullptr;
-}
+TVtNetDrive* TVtNetDriveList::Drive(int i) const { return (i >= 0 && i < Count()) ? FItems[size_t(i)].get() : nullptr; }
 
 TVtNetDrive* TVtNetDriveList::ByLetter(char c) const {
   for (const auto& d : FItems)
@@ -382,8 +376,8 @@ TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs) {
       out.BoxTitle = "Netzlaufwerk " + L + ": Pfad nicht gefunden";
       out.BoxText = "Der Ordner " + local +
                     " existiert nicht.\n\nBitte das Share zuerst mit den Mitteln des Systems einhaengen, "
-                    "zum Beispiel im Terminal:\n\n  sudo mkdir -p " + local +
-                    "\n  sudo mount -t cifs //SERVER/FREIGABE " + local +
+                    "zum Beispiel im Terminal:\n\n  sudo mkdir -p " +
+                    local + "\n  sudo mount -t cifs //SERVER/FREIGABE " + local +
                     " -o username=BENUTZER\n\nDanach hier erneut \"Verbinden\" druecken.";
     }
     return out;
@@ -469,8 +463,8 @@ TVtNetOutcome VtNetReconnectAll(TVtNetEnv& AEnv, bool AAtStartup) {
     out.Hint = firstHint;
     std::string what = failed.size() == 1 ? "Netzlaufwerk " + failed[0] + " nicht verbunden"
                                           : "Netzlaufwerke nicht verbunden: " + VtJoin(failed, ", ");
-    out.Status = AAtStartup ? what + " \u2014 " + firstHint
-                            : "Netzlaufwerke neu verbunden; " + what + " \u2014 " + firstHint;
+    out.Status =
+        AAtStartup ? what + " \u2014 " + firstHint : "Netzlaufwerke neu verbunden; " + what + " \u2014 " + firstHint;
   } else if (!AAtStartup) {
     out.Status = "Netzlaufwerke neu verbunden";
   }

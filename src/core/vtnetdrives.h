@@ -91,8 +91,8 @@ class TVtNetDriveList {
   int Count() const { return int(FItems.size()); }
   TVtNetDrive* Drive(int i) const;
   TVtNetDrive* ByLetter(char c) const;
-  TVtNetDrive& AddOrReplace(char ALetter, std::string_view AUri, std::string_view AUser,
-                            std::string_view ALabel, bool APersist);
+  TVtNetDrive& AddOrReplace(char ALetter, std::string_view AUri, std::string_view AUser, std::string_view ALabel,
+                            bool APersist);
   void RemoveLetter(char ALetter);
   // Moves a drive to another letter; false when the old one is unknown or
   // the new one belongs to another drive of the list.
@@ -125,20 +125,20 @@ struct TVtNetEnv {
   TVtNetDriveList* List = nullptr;
   TVtDriveTable* Drives = nullptr;
   TVtGioRunner* Runner = nullptr;
-  std::string GvfsRoot;          // empty: VtGvfsRootDir()
-  TVtNetDiagnoseFunc Diagnose;   // empty: no dependency note
+  std::string GvfsRoot;         // empty: VtGvfsRootDir()
+  TVtNetDiagnoseFunc Diagnose;  // empty: no dependency note
 };
 
 struct TVtNetConnectArgs {
   char Letter = 0;
-  std::string Uri;          // stored URI
+  std::string Uri;  // stored URI
   std::string User;
   std::string Label;
   bool Persist = false;
   bool Quiet = false;
-  std::string MountUri;     // empty: the stored URI is mounted
-  std::string Password;     // typed into gio's prompt, never stored
-  std::string MountPoint;   // already known mount point: only assigned
+  std::string MountUri;    // empty: the stored URI is mounted
+  std::string Password;    // typed into gio's prompt, never stored
+  std::string MountPoint;  // already known mount point: only assigned
 };
 
 TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs);

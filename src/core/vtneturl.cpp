@@ -26,8 +26,8 @@ const TVtProtocolRow& Row(TVtNetProtocol p) {
 }
 
 bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
 }
 
 int HexValue(char c) {
@@ -69,16 +69,14 @@ std::string VtNetProtocolList() {
 
 int VtNetProtocolIndex(TVtNetProtocol p) { return int(p); }
 
-TVtNetProtocol VtNetProtocolAtIndex(int index) {
-  return (index >= 0 && index < 6) ? TVtNetProtocol(index) : npSmb;
-}
+TVtNetProtocol VtNetProtocolAtIndex(int index) { return (index >= 0 && index < 6) ? TVtNetProtocol(index) : npSmb; }
 
 bool VtParseNetProtocol(std::string_view text, TVtNetProtocol& protocol) {
   static const std::pair<const char*, TVtNetProtocol> names[] = {
-      {"smb", npSmb},     {"cifs", npSmb},        {"smb/cifs", npSmb}, {"smb/cifs (windows)", npSmb},
-      {"nfs", npNfs},     {"dav", npWebDav},      {"davs", npWebDav},  {"webdav", npWebDav},
-      {"sftp", npSftp},   {"local", npLocal},     {"bordmittel", npLocal},
-      {"ftp", npFtp},     {"ftps", npFtp},
+      {"smb", npSmb},   {"cifs", npSmb},    {"smb/cifs", npSmb},     {"smb/cifs (windows)", npSmb},
+      {"nfs", npNfs},   {"dav", npWebDav},  {"davs", npWebDav},      {"webdav", npWebDav},
+      {"sftp", npSftp}, {"local", npLocal}, {"bordmittel", npLocal}, {"ftp", npFtp},
+      {"ftps", npFtp},
   };
   std::string t = VtLowerCase(VtTrim(text));
   for (const auto& [name, p] : names)
@@ -166,8 +164,7 @@ std::string VtPercentDecode(std::string_view s) {
   std::string r;
   for (size_t i = 0; i < s.size(); ++i) {
     int h, l;
-    if (s[i] == '%' && i + 2 < s.size() && (h = HexValue(s[i + 1])) >= 0 &&
-        (l = HexValue(s[i + 2])) >= 0) {
+    if (s[i] == '%' && i + 2 < s.size() && (h = HexValue(s[i + 1])) >= 0 && (l = HexValue(s[i + 2])) >= 0) {
       r += char(h * 16 + l);
       i += 2;
     } else {
@@ -177,9 +174,8 @@ std::string VtPercentDecode(std::string_view s) {
   return r;
 }
 
-std::string VtBuildNetUriWithPassword(TVtNetProtocol AProtocol, std::string_view AServer,
-                                      std::string_view AShare, std::string_view AUser,
-                                      std::string_view APassword, std::string_view APort) {
+std::string VtBuildNetUriWithPassword(TVtNetProtocol AProtocol, std::string_view AServer, std::string_view AShare,
+                                      std::string_view AUser, std::string_view APassword, std::string_view APort) {
   if (AProtocol == npLocal) return VtBuildNetUri(AProtocol, AServer, AShare, AUser, APort);
   std::string user = VtTrim(AUser);
   std::string info;
@@ -191,8 +187,8 @@ std::string VtBuildNetUriWithPassword(TVtNetProtocol AProtocol, std::string_view
   return AssembleUri(AProtocol, AServer, AShare, info, APort);
 }
 
-bool VtParseNetUri(std::string_view AUri, TVtNetProtocol& AProtocol, std::string& AServer,
-                   std::string& AShare, std::string& AUser, std::string& APort) {
+bool VtParseNetUri(std::string_view AUri, TVtNetProtocol& AProtocol, std::string& AServer, std::string& AShare,
+                   std::string& AUser, std::string& APort) {
   AProtocol = npSmb;
   AServer.clear();
   AShare.clear();
@@ -256,8 +252,8 @@ bool VtNetConnectUris(const TVtNetConnectRequest& ARequest, std::string& AUri, s
   std::string server = VtTrim(ARequest.Server), path = VtTrim(ARequest.Path);
   std::string user = VtTrim(ARequest.User), port = VtTrim(ARequest.Port);
   if (server.empty()) {
-    AError = ARequest.Protocol == npLocal ? "Bitte den Mountpfad angeben (z. B. /mnt/nas)."
-                                          : "Bitte den Server angeben.";
+    AError =
+        ARequest.Protocol == npLocal ? "Bitte den Mountpfad angeben (z. B. /mnt/nas)." : "Bitte den Server angeben.";
     return false;
   }
   // A line break would split the INI entry the address is stored in, and
@@ -359,8 +355,8 @@ std::string VtNetErrorHint(std::string_view AOutput, std::string_view knownSecre
       {{"outdated", "insecure", "smb1", "veraltet"},
        "Die NAS spricht nur das uralte SMB1-Protokoll \u2014 das kann GVFS nicht mehr. In den NAS-Einstellungen "
        "SMB2/SMB3 als Minimum eintragen (z. B. Synology: Dateidienste > SMB > Mindestprotokoll SMB2)."},
-      {{"access denied", "access_denied", "login failed", "invalid username", "permission denied",
-        "logon failure", "verweigert"},
+      {{"access denied", "access_denied", "login failed", "invalid username", "permission denied", "logon failure",
+        "verweigert"},
        "Zugriff verweigert \u2014 Benutzername oder Passwort stimmt nicht, oder die Freigabe erlaubt Dein Konto "
        "nicht."},
       {{"password", "authoriz", "credential", "passwort", "anmeldung fehlgeschlagen"},
@@ -368,8 +364,8 @@ std::string VtNetErrorHint(std::string_view AOutput, std::string_view knownSecre
        "eingeben)."},
       {{"could not connect", "connection refused", "connection reset", "network is unreachable", "timed out",
         "no route to host", "unable to find", "could not resolve", "server not found", "unable to connect",
-        "verbindungsaufbau", "verbindung fehlgeschlagen", "verbindung zum server", "keine verbindung",
-        "berschreitung", "timeout"},
+        "verbindungsaufbau", "verbindung fehlgeschlagen", "verbindung zum server", "keine verbindung", "berschreitung",
+        "timeout"},
        "Server oder Freigabe nicht erreichbar \u2014 IP/Name und Freigabenamen pruefen (die NAS muss im selben "
        "Netzwerk sein)."},
       {{"bad_network_name", "does not exist", "not exist", "unknown share"},

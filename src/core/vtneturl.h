@@ -20,8 +20,8 @@ bool VtParseNetProtocol(std::string_view text, TVtNetProtocol& protocol);
 
 struct TVtNetConnectRequest {
   TVtNetProtocol Protocol = npSmb;
-  std::string Server;    // for npLocal the local directory
-  std::string Path;      // share, export path or start directory
+  std::string Server;  // for npLocal the local directory
+  std::string Path;    // share, export path or start directory
   std::string User;
   std::string Password;  // never stored
   std::string Port;
@@ -43,11 +43,10 @@ std::string VtPercentDecode(std::string_view s);
 // Like VtBuildNetUri with percent-encoded user-info (and password when given).
 // Only for tests and tools that need the classic form: the program itself
 // never hands a URI with a password to another program.
-std::string VtBuildNetUriWithPassword(TVtNetProtocol AProtocol, std::string_view AServer,
-                                      std::string_view AShare, std::string_view AUser,
-                                      std::string_view APassword, std::string_view APort);
-bool VtParseNetUri(std::string_view AUri, TVtNetProtocol& AProtocol, std::string& AServer,
-                   std::string& AShare, std::string& AUser, std::string& APort);
+std::string VtBuildNetUriWithPassword(TVtNetProtocol AProtocol, std::string_view AServer, std::string_view AShare,
+                                      std::string_view AUser, std::string_view APassword, std::string_view APort);
+bool VtParseNetUri(std::string_view AUri, TVtNetProtocol& AProtocol, std::string& AServer, std::string& AShare,
+                   std::string& AUser, std::string& APort);
 std::string VtNetUriWithPortAndPath(const std::string& AUri, std::string_view APort, std::string_view APath);
 // Checks a request and builds the stored URI and the URI handed to `gio
 // mount`: the latter has the user name percent-encoded and no password (the

@@ -57,8 +57,7 @@ TVtProcess::~TVtProcess() {
   if (FPid > 0 && !FReaped) {
     Kill(SIGKILL);
     int st = 0;
-    while (waitpid(FPid, &st, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(FPid, &st, 0) < 0 && errno == EINTR) {}
     Reap(st);
   }
   Cleanup();
@@ -107,8 +106,7 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
   bool captureOut = opt.Stdout == omCapture;
   bool captureErr = opt.Stderr == omCapture;
   bool errIntoOut = captureErr && captureOut && opt.MergeStderr;
-  if ((captureOut && pipe2(outP, O_CLOEXEC) != 0) ||
-      (captureErr && !errIntoOut && pipe2(errP, O_CLOEXEC) != 0) ||
+  if ((captureOut && pipe2(outP, O_CLOEXEC) != 0) || (captureErr && !errIntoOut && pipe2(errP, O_CLOEXEC) != 0) ||
       ((opt.Stdin == siData || opt.Stdin == siPipe) && pipe2(inP, O_CLOEXEC) != 0)) {
     FExecErrno = errno;
     FLastError = StartErrorText(argv[0], FExecErrno);
@@ -362,18 +360,15 @@ TVtProcessResult VtRunProcess(const std::vector<std::string>& argv, const TVtPro
   res.ExitCode = p.ExitCode();
   res.Signal = p.TermSignal();
   if (res.TimedOut)
-    res.Error = VtFormat("Zeitlimit ueberschritten (%lld s): %s", (long long)(opt.TimeLimitMs / 1000),
-                         argv[0].c_str());
-  else if (res.Cancelled)
-    res.Error = "Abgebrochen: " + argv[0];
+    res.Error = VtFormat("Zeitlimit ueberschritten (%lld s): %s", (long long)(opt.TimeLimitMs / 1000), argv[0].c_str());
+  else if (res.Cancelled) res.Error = "Abgebrochen: " + argv[0];
   return res;
 }
 
 namespace {
 // Runs a program with the program's own output streams and waits; the exit
 // code, or -1 when it did not run or was ended by a signal; `started` tells which.
-int RunInheriting(const std::vector<std::string>& argv, const std::string& workDir, TVtStdinMode in,
-                  bool& started) {
+int RunInheriting(const std::vector<std::string>& argv, const std::string& workDir, TVtStdinMode in, bool& started) {
   TVtProcessOptions opt;
   opt.WorkDir = workDir;
   opt.Stdin = in;
@@ -387,8 +382,8 @@ int RunInheriting(const std::vector<std::string>& argv, const std::string& workD
 
 bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir) {
   if (argv.empty()) return false;
-  bool found = argv[0].find('/') != std::string::npos ? VtIsExecutableFile(argv[0])
-                                                      : !VtFindExecutable(argv[0]).empty();
+  bool found =
+      argv[0].find('/') != std::string::npos ? VtIsExecutableFile(argv[0]) : !VtFindExecutable(argv[0]).empty();
   if (!found) return false;
   // The intermediate shell puts the program in the background and exits at
   // once; the program is passed as positional parameters, never parsed.

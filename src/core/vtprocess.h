@@ -28,29 +28,29 @@ enum TVtOutputMode {
 };
 
 struct TVtProcessOptions {
-  std::string WorkDir;            // empty: the program's working directory
+  std::string WorkDir;  // empty: the program's working directory
   TVtStdinMode Stdin = siNull;
-  std::string StdinData;          // with siData
+  std::string StdinData;  // with siData
   TVtOutputMode Stdout = omCapture;
   TVtOutputMode Stderr = omCapture;
-  bool MergeStderr = true;        // captured stderr goes into Output, interleaved as written
-  std::vector<std::string> Env;   // "NAME=VALUE" set, "NAME" removed, on top of the environment
-  int64_t TimeLimitMs = 0;        // 0: none; on expiry the child's process group is killed
+  bool MergeStderr = true;          // captured stderr goes into Output, interleaved as written
+  std::vector<std::string> Env;     // "NAME=VALUE" set, "NAME" removed, on top of the environment
+  int64_t TimeLimitMs = 0;          // 0: none; on expiry the child's process group is killed
   std::function<bool()> Cancelled;  // polled while waiting; true kills the child
-  size_t MaxOutput = 0;           // 0: unlimited; beyond it output is read and dropped
+  size_t MaxOutput = 0;             // 0: unlimited; beyond it output is read and dropped
 };
 
 struct TVtProcessResult {
-  bool Started = false;   // the program was executed
-  int ExecErrno = 0;      // why it was not (ENOENT, EACCES, ...)
-  int ExitCode = -1;      // exit status when it exited normally, else -1
-  int Signal = 0;         // the signal that ended it, else 0
+  bool Started = false;  // the program was executed
+  int ExecErrno = 0;     // why it was not (ENOENT, EACCES, ...)
+  int ExitCode = -1;     // exit status when it exited normally, else -1
+  int Signal = 0;        // the signal that ended it, else 0
   bool TimedOut = false;
   bool Cancelled = false;
   bool OutputTruncated = false;  // more than MaxOutput bytes were written
-  std::string Output;      // standard output (with standard error when merged)
-  std::string ErrorOutput; // standard error when captured and not merged
-  std::string Error;       // German text when not started, timed out or cancelled
+  std::string Output;            // standard output (with standard error when merged)
+  std::string ErrorOutput;       // standard error when captured and not merged
+  std::string Error;             // German text when not started, timed out or cancelled
   bool Ok() const { return Started && ExitCode == 0; }
 };
 
@@ -114,8 +114,7 @@ class TVtProcess {
 
 // Runs a program to its end (or its time limit, or the cancel check) and
 // returns what happened and what it wrote.
-TVtProcessResult VtRunProcess(const std::vector<std::string>& argv,
-                              const TVtProcessOptions& opt = {});
+TVtProcessResult VtRunProcess(const std::vector<std::string>& argv, const TVtProcessOptions& opt = {});
 
 // Starts a program and does not wait for it; it runs in its own session with
 // standard input from /dev/null and inherits standard output and error. The

@@ -63,8 +63,7 @@ std::string VtDigestName(TVtDigestKind AKind) { return AKind == dgSha1 ? "SHA1" 
 TVtPropsInfo VtPropsOf(const std::string& APath) {
   TVtPropsInfo r;
   r.Name = APath.empty() ? "" : VtLastPathPart(APath);
-  if (!r.Name.empty() && r.Name[0] == '.' && r.Name != "." && r.Name != "..")
-    r.Attrs |= VtAttrHidden;
+  if (!r.Name.empty() && r.Name[0] == '.' && r.Name != "." && r.Name != "..") r.Attrs |= VtAttrHidden;
   struct stat st;
   bool link = false;
   if (stat(APath.c_str(), &st) != 0) {

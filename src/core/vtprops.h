@@ -19,7 +19,7 @@ struct TVtPropsInfo {
   TVtDateTime Modified = 0;
   TVtDateTime Accessed = 0;
   TVtDateTime Changed = 0;
-  int32_t Attrs = 0;       // bit 0 read-only, bit 1 hidden, bit 4 directory, bit 10 link
+  int32_t Attrs = 0;  // bit 0 read-only, bit 1 hidden, bit 4 directory, bit 10 link
 };
 
 // (name, done, total); total 0 when unknown.
@@ -40,7 +40,6 @@ int64_t VtDirStats(const std::string& APath, bool ARecurse, int32_t& AFileCount,
                    const TVtPropsProgress& AProgress = {}, const TVtPropsCancel& ACancel = {});
 // Lower-case hex digest, or "" for a missing file, a cancel or a read error
 // (then AErr, when given, tells which).
-std::string VtFileHash(const std::string& APath, TVtDigestKind AKind,
-                       const TVtPropsProgress& AProgress = {}, const TVtPropsCancel& ACancel = {},
-                       std::string* AErr = nullptr);
+std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtPropsProgress& AProgress = {},
+                       const TVtPropsCancel& ACancel = {}, std::string* AErr = nullptr);
 std::string VtDigestName(TVtDigestKind AKind);

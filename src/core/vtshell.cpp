@@ -3,9 +3,7 @@
 #include "vtprocess.h"
 #include "vtstrings.h"
 
-std::string VtShellQuote(const std::string& AValue) {
-  return "'" + VtReplaceAll(AValue, "'", "'\\''") + "'";
-}
+std::string VtShellQuote(const std::string& AValue) { return "'" + VtReplaceAll(AValue, "'", "'\\''") + "'"; }
 
 std::string VtQuoteShellArg(const std::string& AValue) {
   std::string out = "\"";

@@ -14,8 +14,7 @@ std::string VtQuoteShellArg(const std::string& AValue);
 // not empty) as a /bin/sh command line in the background and returns at once.
 // The line is the shell's whole script, so a trailing "&", ";" or comment
 // cannot change how it is started. Failures are swallowed.
-void VtRunDetached(const std::string& ACommand, const std::string& AArg,
-                   const std::string& AWorkDir = "");
+void VtRunDetached(const std::string& ACommand, const std::string& AArg, const std::string& AWorkDir = "");
 
 // Runs a command line through /bin/sh in AWorkDir (empty: the program's own)
 // and waits; standard output and error together end up in AOutput, cut after

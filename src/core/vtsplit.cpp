@@ -49,13 +49,11 @@ bool VtParseChunkSize(const std::string& AText, int64_t& ABytes) {
   return true;
 }
 
-std::string VtSplitPartName(const std::string& ABase, int32_t AIndex) {
-  return ABase + VtFormat(".%.3d", AIndex);
-}
+std::string VtSplitPartName(const std::string& ABase, int32_t AIndex) { return ABase + VtFormat(".%.3d", AIndex); }
 
 bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_t AChunkBytes,
-                 std::vector<std::string>* AOutParts, std::string& AErr,
-                 const TVtSplitProgress& AProgress, const bool* ACancel) {
+                 std::vector<std::string>* AOutParts, std::string& AErr, const TVtSplitProgress& AProgress,
+                 const bool* ACancel) {
   AErr.clear();
   if (!VtIsPlainFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
@@ -124,8 +122,7 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
   }
 }
 
-bool VtCollectSplitParts(const std::string& AFirstPart, std::vector<std::string>& AOutParts,
-                         std::string* AErr) {
+bool VtCollectSplitParts(const std::string& AFirstPart, std::vector<std::string>& AOutParts, std::string* AErr) {
   AOutParts.clear();
   if (AErr) AErr->clear();
   std::string base = AFirstPart;

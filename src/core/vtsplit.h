@@ -13,8 +13,8 @@ using TVtSplitProgress = std::function<void(int32_t APart, int64_t ADone)>;
 bool VtParseChunkSize(const std::string& AText, int64_t& ABytes);
 std::string VtSplitPartName(const std::string& ABase, int32_t AIndex);
 bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_t AChunkBytes,
-                 std::vector<std::string>* AOutParts, std::string& AErr,
-                 const TVtSplitProgress& AProgress = {}, const bool* ACancel = nullptr);
+                 std::vector<std::string>* AOutParts, std::string& AErr, const TVtSplitProgress& AProgress = {},
+                 const bool* ACancel = nullptr);
 // Collects base.001, base.002, ... up to the first missing number (at most
 // 999). False, with the reason in AErr when given, when the set is not whole:
 // a higher-numbered part exists behind the gap or beyond .999.

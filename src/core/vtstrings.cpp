@@ -28,9 +28,7 @@ int VtCompareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool VtSameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && VtCompareText(a, b) == 0;
-}
+bool VtSameText(std::string_view a, std::string_view b) { return a.size() == b.size() && VtCompareText(a, b) == 0; }
 
 bool VtStartsWithText(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && VtSameText(s.substr(0, prefix.size()), prefix);
@@ -86,8 +84,8 @@ bool VtTryStrToInt64(std::string_view s, int64_t& out) {
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   if (i >= s.size()) return false;
   uint64_t v = 0;
-  const uint64_t limit = neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                             : uint64_t(std::numeric_limits<int64_t>::max());
+  const uint64_t limit =
+      neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
   for (; i < s.size(); ++i) {
     if (s[i] < '0' || s[i] > '9') return false;
     unsigned d = unsigned(s[i] - '0');
@@ -100,8 +98,7 @@ bool VtTryStrToInt64(std::string_view s, int64_t& out) {
 
 bool VtTryStrToInt(std::string_view s, int32_t& out) {
   int64_t v;
-  if (!VtTryStrToInt64(s, v) || v < std::numeric_limits<int32_t>::min() ||
-      v > std::numeric_limits<int32_t>::max())
+  if (!VtTryStrToInt64(s, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
     return false;
   out = int32_t(v);
   return true;

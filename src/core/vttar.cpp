@@ -381,8 +381,8 @@ bool TVtTarReader::Parse() {
     if (havePax && pax.Size >= 0) size = pax.Size;
     int64_t mtime = (havePax && pax.Mtime >= 0) ? pax.Mtime : TarOct(block, 136, 12);
     std::string link = (havePax && !pax.LinkPath.empty()) ? pax.LinkPath
-                       : !pendingLink.empty()              ? pendingLink
-                                                           : TarStr(block, 157, 100);
+                       : !pendingLink.empty()             ? pendingLink
+                                                          : TarStr(block, 157, 100);
     bool trailingSlash = !name.empty() && name.back() == '/';
     pendingName.clear();
     pendingLink.clear();
@@ -588,8 +588,8 @@ bool TVtTarWriter::Write(const void* data, size_t n) {
   return true;
 }
 
-bool TVtTarWriter::WriteHeader(const std::string& name, int64_t size, time_t mtime, uint32_t mode,
-                               char typeflag, const std::string& linkTarget) {
+bool TVtTarWriter::WriteHeader(const std::string& name, int64_t size, time_t mtime, uint32_t mode, char typeflag,
+                               const std::string& linkTarget) {
   char h[VtTarBlockSize];
   memset(h, 0, sizeof h);
   auto put = [&h](int at, const std::string& s, size_t max) { memcpy(h + at, s.data(), std::min(s.size(), max)); };

@@ -15,15 +15,15 @@
 constexpr int VtTarBlockSize = 512;
 
 struct TVtTarEntry {
-  std::string Name;        // normalised (no trailing "/", no leading "./")
-  int64_t Size = 0;        // 0 for directories
-  TVtDateTime Time = 0;    // local date-time, 0 when unknown
-  int64_t Mtime = 0;       // the same as Unix time
-  uint32_t Mode = 0;       // permission bits as stored (not applied)
+  std::string Name;      // normalised (no trailing "/", no leading "./")
+  int64_t Size = 0;      // 0 for directories
+  TVtDateTime Time = 0;  // local date-time, 0 when unknown
+  int64_t Mtime = 0;     // the same as Unix time
+  uint32_t Mode = 0;     // permission bits as stored (not applied)
   bool IsDir = false;
   bool IsSymlink = false;
   std::string LinkTarget;
-  int64_t Offset = 0;      // first data byte in the (decompressed) stream
+  int64_t Offset = 0;  // first data byte in the (decompressed) stream
 };
 
 // True when the file exists and starts with the gzip magic 0x1F 0x8B.
@@ -114,8 +114,8 @@ class TVtTarWriter {
   bool CanAdd() const;
   bool Write(const void* data, size_t n);
   bool WriteLongName(const std::string& name, char typeflag);
-  bool WriteHeader(const std::string& name, int64_t size, time_t mtime, uint32_t mode,
-                   char typeflag, const std::string& linkTarget);
+  bool WriteHeader(const std::string& name, int64_t size, time_t mtime, uint32_t mode, char typeflag,
+                   const std::string& linkTarget);
   bool WriteFileData(int fd, const std::string& source, int64_t size);
   void Fail(const std::string& message);
 

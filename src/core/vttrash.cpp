@@ -98,7 +98,10 @@ std::string VtTrashEncodePath(const std::string& APath) {
 
 std::string VtTrashDecodePath(const std::string& AText) {
   auto val = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
   };
   std::string out;
   for (size_t i = 0; i < AText.size(); ++i) {
@@ -115,9 +118,7 @@ std::string VtTrashDecodePath(const std::string& AText) {
 std::string VtTrashUniqueName(const std::string& AFilesDir, const std::string& AName) {
   // A leftover info file of another program also makes a name taken.
   std::string infoDir = AFilesDir.substr(0, AFilesDir.rfind('/') + 1) + "info/";
-  auto taken = [&](const std::string& n) {
-    return Exists(AFilesDir + "/" + n) || Exists(infoDir + n + ".trashinfo");
-  };
+  auto taken = [&](const std::string& n) { return Exists(AFilesDir + "/" + n) || Exists(infoDir + n + ".trashinfo"); };
   if (!taken(AName)) return AName;
   size_t dot = AName.rfind('.');
   std::string base = dot == std::string::npos ? AName : AName.substr(0, dot);
@@ -129,8 +130,7 @@ std::string VtTrashUniqueName(const std::string& AFilesDir, const std::string& A
   return "";
 }
 
-bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredName,
-                      const std::string& AOriginalPath) {
+bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredName, const std::string& AOriginalPath) {
   return WriteInfo(AInfoDir + "/" + AStoredName + ".trashinfo", AOriginalPath, false);
 }
 
@@ -190,9 +190,7 @@ bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string&
   return false;
 }
 
-int32_t VtTrashCount(const std::string& ARoot) {
-  return int32_t(Names(VtTrashRootDir(ARoot) + "/files").size());
-}
+int32_t VtTrashCount(const std::string& ARoot) { return int32_t(Names(VtTrashRootDir(ARoot) + "/files").size()); }
 
 void VtTrashList(std::vector<std::string>& AOut, const std::string& ARoot) {
   std::string root = VtTrashRootDir(ARoot);

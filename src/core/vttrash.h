@@ -11,14 +11,12 @@ std::string VtTrashRootDir(const std::string& ARoot = "");
 // The entry's own name when free, else base_2.ext, base_3.ext, ... (up to 10000);
 // empty when none is free.
 std::string VtTrashUniqueName(const std::string& AFilesDir, const std::string& AName);
-bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredName,
-                      const std::string& AOriginalPath);
+bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredName, const std::string& AOriginalPath);
 // Percent-encoding of a path for the "Path=" line, and its inverse.
 std::string VtTrashEncodePath(const std::string& APath);
 std::string VtTrashDecodePath(const std::string& AText);
 
-bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot = "",
-                 bool ACopyFallback = true);
+bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot = "", bool ACopyFallback = true);
 int32_t VtTrashCount(const std::string& ARoot = "");
 // One line per entry: stored name, TAB, original path; sorted without case.
 void VtTrashList(std::vector<std::string>& AOut, const std::string& ARoot = "");

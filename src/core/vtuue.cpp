@@ -151,16 +151,14 @@ std::string VtSafeDecodedName(const std::string& AName) {
   return n == "." || n == ".." ? "" : n;
 }
 
-bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind,
-                  std::string& AErr) {
+bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr) {
   if (AKind == ekMIME) return VtTransformFile(ASource, ADest, AErr, VtBase64EncodeStream);
   return VtTransformFile(ASource, ADest, AErr, [&](TVtFileReader& in, TVtOutputFile& out, std::string& err) {
     return EncodeUU(in, out, VtLastPathPart(ASource), AKind == ekUUE ? UUEncodeChar : XXEncodeChar, err);
   });
 }
 
-bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind,
-                  std::string& AErr) {
+bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr) {
   AErr.clear();
   if (!VtIsPlainFile(ASource)) {
     AErr = "Quelle nicht gefunden";

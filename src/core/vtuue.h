@@ -11,13 +11,11 @@ char XXEncodeChar(int AValue);
 int XXDecodeChar(char AChar);
 
 // Writes the text form of ASource to the file ADest (replacing it).
-bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind,
-                  std::string& AErr);
+bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr);
 // Writes the decoded bytes of the text file ASource. ADest is a folder (when
 // it is one or has no extension; the name then comes from the "begin" line or
 // the source) or the output file itself.
-bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind,
-                  std::string& AErr);
+bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr);
 // The last plain component of a name taken from encoded data; "" when
 // nothing usable is left ("", ".", "..", a bare "/").
 std::string VtSafeDecodedName(const std::string& AName);

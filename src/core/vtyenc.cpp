@@ -76,13 +76,13 @@ std::string YEncPartSuffix(int64_t index) {
 size_t PlainRun(const uint8_t* p, size_t n) {
   size_t i = 0;
 #ifdef __SSE2__
-  const __m128i nul = _mm_setzero_si128(), tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10),
-                cr = _mm_set1_epi8(13), eq = _mm_set1_epi8(61);
+  const __m128i nul = _mm_setzero_si128(), tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13),
+                eq = _mm_set1_epi8(61);
   for (; i + 16 <= n; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
-                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                            _mm_cmpeq_epi8(v, eq)));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eq)));
     if (int mask = _mm_movemask_epi8(hit)) return i + size_t(__builtin_ctz(unsigned(mask)));
   }
 #endif
@@ -294,14 +294,12 @@ bool YEncReadFile(const std::string& path, std::string& data) {
 
 void YEncBasePath(const std::string& path, std::string& base, bool& plain) {
   std::string ext = VtFileExtOf(path);
-  bool numbered = ext.size() >= 3 && ext[1] == 'y' &&
-                  ext.find_first_not_of("0123456789", 2) == std::string::npos;
+  bool numbered = ext.size() >= 3 && ext[1] == 'y' && ext.find_first_not_of("0123456789", 2) == std::string::npos;
   plain = !numbered;
   base = path.substr(0, path.size() - ext.size());
 }
 
-bool YEncFindPart(const std::string& base, int64_t i, const std::string& chosen, bool plain,
-                  std::string& found) {
+bool YEncFindPart(const std::string& base, int64_t i, const std::string& chosen, bool plain, std::string& found) {
   if (i == 1 && plain) {
     found = chosen;
     return true;
@@ -316,9 +314,7 @@ bool YEncFindPart(const std::string& base, int64_t i, const std::string& chosen,
   return false;
 }
 
-bool CrcMatches(const TYEncPart& p) {
-  return p.Stated == p.Crc || p.Stated == VtYEncCrc32Standard(p.Data);
-}
+bool CrcMatches(const TYEncPart& p) { return p.Stated == p.Crc || p.Stated == VtYEncCrc32Standard(p.Data); }
 
 // Parses a part file and checks its end line and checksum.
 bool ReadCheckedPart(const std::string& path, bool first, TYEncPart& part, std::string& err) {
@@ -334,8 +330,8 @@ bool ReadCheckedPart(const std::string& path, bool first, TYEncPart& part, std::
     return false;
   }
   if (!CrcMatches(part)) {
-    err = first ? VtFormat("CRC-Pruefsumme stimmt nicht (Datei nennt %s, berechnet %s)",
-                           YEncHex8(part.Stated).c_str(), YEncHex8(part.Crc).c_str())
+    err = first ? VtFormat("CRC-Pruefsumme stimmt nicht (Datei nennt %s, berechnet %s)", YEncHex8(part.Stated).c_str(),
+                           YEncHex8(part.Crc).c_str())
                 : VtFormat("CRC-Pruefsumme stimmt nicht in %s (Datei nennt %s, berechnet %s)", name.c_str(),
                            YEncHex8(part.Stated).c_str(), YEncHex8(part.Crc).c_str());
     return false;
@@ -351,8 +347,7 @@ uint32_t VtYEncCrc32Byte(uint32_t ACrc, uint8_t AByte) {
 }
 
 uint32_t VtYEncCrc32Update(uint32_t ACrc, std::string_view ABytes, int64_t AOffset, int64_t ACount) {
-  if (ACount <= 0 || AOffset < 0 || AOffset > int64_t(ABytes.size()) ||
-      ACount > int64_t(ABytes.size()) - AOffset)
+  if (ACount <= 0 || AOffset < 0 || AOffset > int64_t(ABytes.size()) || ACount > int64_t(ABytes.size()) - AOffset)
     return ACrc;
   return RawCrc(ACrc, ABytes.data() + AOffset, size_t(ACount));
 }
@@ -366,22 +361,20 @@ uint32_t VtYEncCrc32Standard(std::string_view ABytes) {
 bool VtYEncIsPart(const std::string& AFileName) {
   std::string ext = VtFileExtOf(AFileName);
   if (VtSameText(ext, ".yenc")) return true;
-  if (ext.size() >= 3 && ext[1] == 'y' && ext.find_first_not_of("0123456789", 2) == std::string::npos)
-    return true;
+  if (ext.size() >= 3 && ext[1] == 'y' && ext.find_first_not_of("0123456789", 2) == std::string::npos) return true;
   TVtFileReader in;
   std::string err;
   char head[8];
   return in.Open(AFileName, err) && in.Read(head, 8) == 8 && std::memcmp(head, "=yEnc: ", 7) == 0;
 }
 
-bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize,
-                  std::string& AErr) {
+bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize, std::string& AErr) {
   std::vector<std::string> parts;
   return VtYEncEncode(ASource, ADestDir, APartSize, AErr, parts);
 }
 
-bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize,
-                  std::string& AErr, std::vector<std::string>& AParts) {
+bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize, std::string& AErr,
+                  std::vector<std::string>& AParts) {
   AErr.clear();
   AParts.clear();
   if (!VtIsPlainFile(ASource)) {
@@ -441,9 +434,9 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
     }
     int64_t lines = len > 0 ? breaks + 1 : 0;
     std::string path = count == 1 ? prefix + ".yenc" : prefix + "." + YEncPartSuffix(i);
-    std::string head = VtFormat("=yEnc: %s lines=%lld bytes=%lld size=%lld pcz=%lld/%lld", headName.c_str(),
-                                (long long)lines, (long long)chars, (long long)total, (long long)(i + 1),
-                                (long long)count);
+    std::string head =
+        VtFormat("=yEnc: %s lines=%lld bytes=%lld size=%lld pcz=%lld/%lld", headName.c_str(), (long long)lines,
+                 (long long)chars, (long long)total, (long long)(i + 1), (long long)count);
     if (count > 1) head += VtFormat(" begin=%lld len=%lld", (long long)begin, (long long)len);
     TVtOutputFile out;
     if (!(ok = out.Create(path, AErr, {ASource}) && out.Write(head + "\r\n"))) {
@@ -534,11 +527,11 @@ bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::
     if (h.Part != i)
       AErr = VtFormat("Falscher Teil in %s (pcz=%lld, erwartet %lld)", fname.c_str(), (long long)h.Part, (long long)i);
     else if (h.Count != head.Count)
-      AErr = VtFormat("Falsche Teilezahl in %s (pcz=%lld/%lld, erwartet %lld/%lld)", fname.c_str(),
-                      (long long)h.Part, (long long)h.Count, (long long)i, (long long)head.Count);
+      AErr = VtFormat("Falsche Teilezahl in %s (pcz=%lld/%lld, erwartet %lld/%lld)", fname.c_str(), (long long)h.Part,
+                      (long long)h.Count, (long long)i, (long long)head.Count);
     else if (h.Name != head.Name)
-      AErr = VtFormat("Falscher Dateiname in %s (\"%s\" statt \"%s\")", fname.c_str(), h.Name.c_str(),
-                      head.Name.c_str());
+      AErr =
+          VtFormat("Falscher Dateiname in %s (\"%s\" statt \"%s\")", fname.c_str(), h.Name.c_str(), head.Name.c_str());
     else if (h.HasBegin && h.Begin != expected)
       AErr = VtFormat("Teil %lld passt nicht an die Stelle (begin=%lld, erwartet %lld)", (long long)i,
                       (long long)h.Begin, (long long)expected);

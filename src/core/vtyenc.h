@@ -11,10 +11,9 @@
 inline constexpr int VtYEncLineLen = 128;
 inline constexpr uint32_t VtYEncCrcPoly = 0xEDB88320u;
 
-bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize,
-                  std::string& AErr, std::vector<std::string>& AParts);
-bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize,
-                  std::string& AErr);
+bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize, std::string& AErr,
+                  std::vector<std::string>& AParts);
+bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize, std::string& AErr);
 bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::string& AErr);
 bool VtYEncIsPart(const std::string& AFileName);
 

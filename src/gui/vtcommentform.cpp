@@ -59,8 +59,9 @@ void TVtCommentForm::LoadPath(const std::string& APath) {
   std::string heading = "Kommentar fuer: " + APath;
   std::string dir = VtFolderOf(APath);
   if (!VtCommentsSupported(dir.empty() ? "." : dir))
-    heading += "  —  ACHTUNG: Dieses Dateisystem unterstuetzt keine Kommentare "
-               "(erweiterte Attribute). Speichern wird hier fehlschlagen.";
+    heading +=
+        "  —  ACHTUNG: Dieses Dateisystem unterstuetzt keine Kommentare "
+        "(erweiterte Attribute). Speichern wird hier fehlschlagen.";
   FHeading->setText(Q(heading));
   FLoaded = VtGetFileComment(APath);
   FMemo->setPlainText(Q(FLoaded));

@@ -81,10 +81,8 @@ TVtFileListView::TVtFileListView(QWidget* parent) : QAbstractScrollArea(parent) 
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FHeaderModel = new QStandardItemModel(0, VtColumnCount, this);
   const char* titles[VtColumnCount] = {"Name", "Erw.", "Groesse", "Datum", "Kommentar"};
-  for (int c = 0; c < VtColumnCount; ++c)
-    FHeaderModel->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(titles[c]));
-  FHeaderModel->setHeaderData(VtColSize, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter),
-                              Qt::TextAlignmentRole);
+  for (int c = 0; c < VtColumnCount; ++c) FHeaderModel->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(titles[c]));
+  FHeaderModel->setHeaderData(VtColSize, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
   FHeader = new QHeaderView(Qt::Horizontal, this);
   FHeader->setObjectName(QStringLiteral("Header"));
   FHeader->setModel(FHeaderModel);
@@ -340,8 +338,7 @@ void TVtFileListView::mousePressEvent(QMouseEvent* e) {
 
 void TVtFileListView::mouseDoubleClickEvent(QMouseEvent* e) {
   Press(e, true);
-  if (e->button() == Qt::LeftButton && EntryAt(e->position().toPoint()) >= 0 && OnEntryActivated)
-    OnEntryActivated();
+  if (e->button() == Qt::LeftButton && EntryAt(e->position().toPoint()) >= 0 && OnEntryActivated) OnEntryActivated();
 }
 
 void TVtFileListView::mouseReleaseEvent(QMouseEvent* e) {

@@ -37,8 +37,8 @@ bool IsDirectory(const std::string& p) {
 
 // A typed path relative to `base`, with "." and ".." resolved by the text.
 std::string Resolve(const std::string& base, const std::string& typed) {
-  std::filesystem::path p = !typed.empty() && typed[0] == '/' ? std::filesystem::path(typed)
-                                                               : std::filesystem::path(base) / typed;
+  std::filesystem::path p =
+      !typed.empty() && typed[0] == '/' ? std::filesystem::path(typed) : std::filesystem::path(base) / typed;
   return VtNormalizePath(p.lexically_normal().string());
 }
 
@@ -103,8 +103,7 @@ std::string TVtFormOps::WorkDir() const {
 }
 
 std::string TVtFormOps::InnerPathOf(const std::string& APanelPath, const std::string& AName) const {
-  if (APanelPath.size() >= 2 && APanelPath.compare(APanelPath.size() - 2, 2, "::") == 0)
-    return APanelPath + AName;
+  if (APanelPath.size() >= 2 && APanelPath.compare(APanelPath.size() - 2, 2, "::") == 0) return APanelPath + AName;
   return APanelPath + "/" + AName;
 }
 
@@ -589,8 +588,8 @@ bool TVtFormOps::RunCommandLine(const std::string& ALine) {
     }
     case ckShellCapture: {
       if (Confirm("shellCommands", true) &&
-          VtQuestions().MessageDlg("Kommando ausfuehren", "Dieses Shell-Kommando ausfuehren?\n\n" + arg,
-                                   dkConfirmation, mbYes | mbNo) != mbYes) {
+          VtQuestions().MessageDlg("Kommando ausfuehren", "Dieses Shell-Kommando ausfuehren?\n\n" + arg, dkConfirmation,
+                                   mbYes | mbNo) != mbYes) {
         Status("Abgebrochen: " + arg);
         return true;
       }

@@ -6,17 +6,31 @@ namespace {
 // shifted symbol never lands on a code of a navigation key.
 uint16_t PunctuationCode(int qtKey) {
   switch (qtKey) {
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Period: case Qt::Key_Greater: return VTVK_PERIOD;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: case Qt::Key_Odiaeresis: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: case Qt::Key_ssharp: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return VTVK_BACKSLASH;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: case Qt::Key_Adiaeresis: return 222;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return VTVK_PERIOD;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde:
+    case Qt::Key_Odiaeresis: return 192;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_ssharp: return 219;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VTVK_BACKSLASH;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl:
+    case Qt::Key_Adiaeresis: return 222;
     case Qt::Key_Udiaeresis: return 186;
     case Qt::Key_Exclam: return '1';
     case Qt::Key_At: return '2';
@@ -39,7 +53,8 @@ uint16_t KeypadCode(int qtKey) {
     case Qt::Key_Plus: return VTVK_ADD;
     case Qt::Key_Minus: return VTVK_SUBTRACT;
     case Qt::Key_Slash: return VTVK_DIVIDE;
-    case Qt::Key_Period: case Qt::Key_Comma: return 110;  // keypad decimal point
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return 110;  // keypad decimal point
     default: return 0;
   }
 }
@@ -69,8 +84,10 @@ uint16_t VtKeyCodeOf(int qtKey, Qt::KeyboardModifiers mods) {
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return uint16_t(VTVK_F1 + (qtKey - Qt::Key_F1));
   switch (qtKey) {
     case Qt::Key_Backspace: return VTVK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VTVK_TAB;
-    case Qt::Key_Return: case Qt::Key_Enter: return VTVK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VTVK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VTVK_RETURN;
     case Qt::Key_Escape: return VTVK_ESCAPE;
     case Qt::Key_Space: return VTVK_SPACE;
     case Qt::Key_PageUp: return VTVK_PRIOR;
@@ -98,8 +115,7 @@ TVtKeyPress VtTranslateKey(const QKeyEvent& event) {
   const QString text = event.text();
   if (IsPrintableText(text)) {
     p.Text = text.toStdString();
-  } else if ((p.Mods & (hmsCtrl | hmsAlt)) &&
-             ((p.Key >= 'A' && p.Key <= 'Z') || (p.Key >= '0' && p.Key <= '9'))) {
+  } else if ((p.Mods & (hmsCtrl | hmsAlt)) && ((p.Key >= 'A' && p.Key <= 'Z') || (p.Key >= '0' && p.Key <= '9'))) {
     // With Ctrl or Alt the toolkit reports a control character or nothing;
     // quick search wants the letter itself, lower case unless Shift is held.
     char c = char(p.Key);

@@ -169,8 +169,7 @@ TVtMainForm::~TVtMainForm() {
   SaveConfig();
 }
 
-QWidget* TVtMainForm::MakeSide(const QString& boxName, TVtPanelSide side, QLabel*& header,
-                               TVtFileListView*& view) {
+QWidget* TVtMainForm::MakeSide(const QString& boxName, TVtPanelSide side, QLabel*& header, TVtFileListView*& view) {
   auto* box = new QFrame(FPanelsArea);
   box->setObjectName(boxName);
   box->setFrameShape(QFrame::Panel);
@@ -351,8 +350,7 @@ void TVtMainForm::UpdatePanelHeader(const std::string& path, QLabel* label, bool
   QPalette p = label->palette();
   const QPalette& sys = palette();
   p.setColor(QPalette::Window, active ? sys.color(QPalette::Highlight) : sys.color(QPalette::Button));
-  p.setColor(QPalette::WindowText,
-             active ? sys.color(QPalette::HighlightedText) : sys.color(QPalette::WindowText));
+  p.setColor(QPalette::WindowText, active ? sys.color(QPalette::HighlightedText) : sys.color(QPalette::WindowText));
   label->setPalette(p);
 }
 
@@ -408,8 +406,7 @@ bool TVtMainForm::eventFilter(QObject* watched, QEvent* event) {
       // A release anywhere ends a splitter drag (the button may come up outside the bar).
       if (FDragging && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) SplitterEndDrag();
       break;
-    default:
-      break;
+    default: break;
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -481,8 +478,8 @@ void TVtMainForm::SplitterBeginDrag(int x) {
 void TVtMainForm::SplitterDragTo(int x) {
   QWidget* area = FLeftBox->parentWidget();
   if (!area) return;
-  FLeftBox->setFixedWidth(VtSplitterNewWidth(FDragStartWidth, x - FDragStartX, area->width(),
-                                             FSplitter->width(), VtMinPanelWidth));
+  FLeftBox->setFixedWidth(
+      VtSplitterNewWidth(FDragStartWidth, x - FDragStartX, area->width(), FSplitter->width(), VtMinPanelWidth));
 }
 
 void TVtMainForm::SplitterEndDrag() {
@@ -703,8 +700,7 @@ void TVtMainForm::ApplyViewMode(int32_t mode) {
   if (mode == 1) SetLastMessage("Kurzansicht");
   else if (mode == 2) SetLastMessage("Langansicht");
   else if (mode == 3) SetLastMessage("Kommentaransicht (STRG+Z bearbeitet den Kommentar der Datei)");
-  else if (mode == 5)
-    VtQuestions().ShowMessage("Der Verzeichnisbaum ist ueber STRG+F8 ein-/ausblendbar (SPEC B.2).");
+  else if (mode == 5) VtQuestions().ShowMessage("Der Verzeichnisbaum ist ueber STRG+F8 ein-/ausblendbar (SPEC B.2).");
 }
 
 void TVtMainForm::DoMenuToggleTypeIcons() {
@@ -852,9 +848,7 @@ bool TVtMainForm::DispatchRoomKey(const TVtKeyPress& key) {
 bool TVtMainForm::DoCmdLineKeyDown(const TVtKeyPress& key) {
   if (key.Mods != hmsNone) return false;
   switch (key.Key) {
-    case VTVK_RETURN:
-      RunCommandLine();
-      return true;
+    case VTVK_RETURN: RunCommandLine(); return true;
     case VTVK_ESCAPE:
       FCmdLine->clear();
       View(ActiveSide())->setFocus();
@@ -864,8 +858,7 @@ bool TVtMainForm::DoCmdLineKeyDown(const TVtKeyPress& key) {
     case VTVK_DOWN:
       // Completion and history stepping come with the command history.
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -972,8 +965,7 @@ void TVtMainForm::HookDriveLetters() {
     std::string err;
     if (FDrives->ChangeLetter(old, wanted ? wanted : letter[0], err))
       SetLastMessage(VtFormat("Laufwerk %c: heisst jetzt %c:", old, wanted));
-    else
-      VtQuestions().ShowMessage(err);
+    else VtQuestions().ShowMessage(err);
   } else {
     SetLastMessage("Laufwerkszuordnung gespeichert");
   }

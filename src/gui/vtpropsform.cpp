@@ -112,5 +112,6 @@ void TVtPropertiesForm::ShowDirSize() {
   TBusy busy;
   int32_t files = 0, dirs = 0;
   int64_t total = VtDirStats(FPath, true, files, dirs);
-  FHashLabel->setText(Q(VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str())));
+  FHashLabel->setText(
+      Q(VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str())));
 }

@@ -16,8 +16,7 @@ QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s
 class TVtQtQuestions final : public TVtQuestions {
  public:
   void ShowMessage(const std::string& text) override {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Veltrane"), Q(text), QMessageBox::Ok,
-                    gParent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Veltrane"), Q(text), QMessageBox::Ok, gParent);
     box.exec();
   }
 
@@ -32,7 +31,11 @@ class TVtQtQuestions final : public TVtQuestions {
       case dkCustom: break;
     }
     QMessageBox box(icon, Q(caption), Q(text), QMessageBox::NoButton, gParent);
-    static const struct { TVtDlgButton b; const char* text; QMessageBox::ButtonRole role; } kButtons[] = {
+    static const struct {
+      TVtDlgButton b;
+      const char* text;
+      QMessageBox::ButtonRole role;
+    } kButtons[] = {
         {mbYes, "Ja", QMessageBox::YesRole},
         {mbAll, "Ja, alle", QMessageBox::YesRole},
         {mbNo, "Nein", QMessageBox::NoRole},
@@ -53,18 +56,16 @@ class TVtQtQuestions final : public TVtQuestions {
     return mbNone;
   }
 
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
-                  bool masked) override {
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) override {
     bool ok = false;
-    QString r = QInputDialog::getText(gParent, Q(caption), Q(prompt),
-                                      masked ? QLineEdit::Password : QLineEdit::Normal, Q(value),
-                                      &ok);
+    QString r = QInputDialog::getText(gParent, Q(caption), Q(prompt), masked ? QLineEdit::Password : QLineEdit::Normal,
+                                      Q(value), &ok);
     if (ok) value = r.toStdString();
     return ok;
   }
 
-  int ChooseItem(const std::string& caption, const std::string& prompt,
-                 const std::vector<std::string>& items, int preselected) override {
+  int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
+                 int preselected) override {
     QStringList list;
     for (const auto& s : items) list << Q(s);
     bool ok = false;

@@ -16,11 +16,11 @@ enum TVtDlgButton : unsigned {
   mbCancel = 1u << 1,
   mbYes = 1u << 2,
   mbNo = 1u << 3,
-  mbAll = 1u << 4,       // "Ja, alle"
-  mbNoToAll = 1u << 5,   // "Nein, keine"
+  mbAll = 1u << 4,      // "Ja, alle"
+  mbNoToAll = 1u << 5,  // "Nein, keine"
   mbAbort = 1u << 6,
   mbRetry = 1u << 7,
-  mbIgnore = 1u << 8,    // "Ueberspringen"
+  mbIgnore = 1u << 8,  // "Ueberspringen"
 };
 using TVtDlgButtons = unsigned;
 using TVtModalResult = TVtDlgButton;  // mbNone when the window was closed otherwise
@@ -31,14 +31,14 @@ class TVtQuestions {
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
   // A question with a caption, an icon kind and a set of buttons.
-  virtual TVtModalResult MessageDlg(const std::string& caption, const std::string& text,
-                                    TVtDlgKind kind, TVtDlgButtons buttons) = 0;
+  virtual TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
+                                    TVtDlgButtons buttons) = 0;
   // One-line text query; false on Cancel. `value` holds the proposal and the answer.
-  virtual bool InputQuery(const std::string& caption, const std::string& prompt,
-                          std::string& value, bool masked = false) = 0;
+  virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                          bool masked = false) = 0;
   // Choice from a list; -1 on Cancel.
-  virtual int ChooseItem(const std::string& caption, const std::string& prompt,
-                         const std::vector<std::string>& items, int preselected = 0) = 0;
+  virtual int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
+                         int preselected = 0) = 0;
 };
 
 // The implementation in force (the Qt one unless a test installed another).

@@ -91,9 +91,8 @@ void TVtTrashForm::RestoreSelected() {
 void TVtTrashForm::RemoveSelected() {
   std::string name;
   if (!SelectedName(name)) return;
-  if (VtQuestions().MessageDlg("Endgueltig loeschen?",
-                               "\"" + name + "\" unwiderruflich aus dem Papierkorb entfernen?", dkWarning,
-                               mbYes | mbNo) != mbYes)
+  if (VtQuestions().MessageDlg("Endgueltig loeschen?", "\"" + name + "\" unwiderruflich aus dem Papierkorb entfernen?",
+                               dkWarning, mbYes | mbNo) != mbYes)
     return;
   VtTrashRemoveEntry(name);
   Reload();

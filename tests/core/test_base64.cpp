@@ -59,7 +59,8 @@ TEST(Base64, FilesAgreeWithGnuBase64) {
   TVtTestTree t({"in.bin#1000001", "bad.b64=QQ=-"});
   std::string err;
   ASSERT_TRUE(VtBase64EncodeFile(t.Path("in.bin"), t.Path("vt.b64"), err)) << err;
-  EXPECT_EQ(VtTestShell("base64 -d -i " + VtTestQuote(t.Path("vt.b64")) + " | cmp - " + VtTestQuote(t.Path("in.bin"))), 0);
+  EXPECT_EQ(VtTestShell("base64 -d -i " + VtTestQuote(t.Path("vt.b64")) + " | cmp - " + VtTestQuote(t.Path("in.bin"))),
+            0);
   std::string gnu;
   VtTestShell("base64 -w 76 " + VtTestQuote(t.Path("in.bin")), &gnu);
   std::string crlf = VtTestReadFile(t.Path("vt.b64"));

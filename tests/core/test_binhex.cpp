@@ -30,7 +30,9 @@ TEST(BinHex, RunLengthAndPacking) {
   EXPECT_EQ(VtBinHexRleEncode(S(300, '\0')), S("\0\xff\0\0\x2d\0", 6));
   EXPECT_EQ(VtBinHexRleEncode("AAAA"), S("\0\4A", 3));
   EXPECT_EQ(VtBinHexRleEncode("AA"), "AA");
-  EXPECT_EQ(VtBinHexRleEncode(S(256, 'B')), S("\0\xff" "BB", 4));
+  EXPECT_EQ(VtBinHexRleEncode(S(256, 'B')), S("\0\xff"
+                                              "BB",
+                                              4));
   EXPECT_EQ(VtBinHexRleEncode(S(256, '\0')), S("\0\xff\0\0\1\0", 6));
   S out, err;
   EXPECT_TRUE(VtBinHexRleDecode(S("x\0\3y", 4), out, err));
@@ -66,7 +68,9 @@ TEST(BinHex, RoundTripsEmptyLongNamesAndBinaryData) {
 
 TEST(BinHex, WhitespaceAnywhereAndDestinations) {
   TVtTestTree t;
-  std::string spaced = "junk before\n(This file must be converted with BinHex 4.0)%\n : !!%!!2BB6 %696&2&7\t&1$!!F!97&D9R\n:\n:X \r\n~R\n";
+  std::string spaced =
+      "junk before\n(This file must be converted with BinHex 4.0)%\n : !!%!!2BB6 %696&2&7\t&1$!!F!97&D9R\n:\n:X "
+      "\r\n~R\n";
   VtTestWriteFile(t.Path("s.hqx"), spaced);
   std::string err;
   ASSERT_TRUE(VtBinHexDecode(t.Path("s.hqx"), t.Path("file.out"), err)) << err;
@@ -148,7 +152,8 @@ const std::string kBanner = VtBinHexHeader;
 INSTANTIATE_TEST_SUITE_P(
     Faults, BinHexBad,
     testing::Values(
-        BadCase{"nothing here", "Keine BinHex-Kopfzeile gefunden (erwartet: (This file must be converted with BinHex 4.0))"},
+        BadCase{"nothing here",
+                "Keine BinHex-Kopfzeile gefunden (erwartet: (This file must be converted with BinHex 4.0))"},
         BadCase{kBanner + "\r\nabc", "BinHex: kein Trennzeichen gefunden"},
         BadCase{kBanner + "\r\n:ab", "BinHex: Datei zu kurz (keine Pruefsumme)"},
         BadCase{std::string(kExample).substr(0, std::string(kExample).size() - 2) + ":\r\n",

@@ -16,14 +16,10 @@ TEST_P(Classify, SortsTheLine) {
   EXPECT_EQ(arg, GetParam().Arg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Classify,
-                         ::testing::Values(ClassifyCase{"   ", ckEmpty, ""},
-                                           ClassifyCase{">  ls -l ", ckShellCapture, "ls -l"},
-                                           ClassifyCase{"select *.txt", ckSelect, "*.txt"},
-                                           ClassifyCase{"SELECT", ckSelect, ""},
-                                           ClassifyCase{"Cd  /tmp ", ckCd, "/tmp"},
-                                           ClassifyCase{"cd..", ckShell, "cd.."},
-                                           ClassifyCase{"md a|b| |c", ckMd, "a|b| |c"},
-                                           ClassifyCase{"rd old", ckRd, "old"},
-                                           ClassifyCase{"unmark", ckUnmark, ""},
-                                           ClassifyCase{" grep -r Foo . ", ckShell, "grep -r Foo ."}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Classify,
+    ::testing::Values(ClassifyCase{"   ", ckEmpty, ""}, ClassifyCase{">  ls -l ", ckShellCapture, "ls -l"},
+                      ClassifyCase{"select *.txt", ckSelect, "*.txt"}, ClassifyCase{"SELECT", ckSelect, ""},
+                      ClassifyCase{"Cd  /tmp ", ckCd, "/tmp"}, ClassifyCase{"cd..", ckShell, "cd.."},
+                      ClassifyCase{"md a|b| |c", ckMd, "a|b| |c"}, ClassifyCase{"rd old", ckRd, "old"},
+                      ClassifyCase{"unmark", ckUnmark, ""}, ClassifyCase{" grep -r Foo . ", ckShell, "grep -r Foo ."}));

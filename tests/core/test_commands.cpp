@@ -162,118 +162,118 @@ TEST(Commands, DefaultKeyMapRows) {
     int Id;
   };
   const Row rows[] = {
-      {0, 112, 0, 102},  // VTVK_F1 none cmdHelp
-      {1, 113, 0, 1},  // VTVK_F2 none cmdReread
-      {2, 114, 0, 2},  // VTVK_F3 none cmdView
-      {3, 115, 0, 3},  // VTVK_F4 none cmdEdit
-      {4, 116, 0, 6},  // VTVK_F5 none cmdCopy
-      {5, 117, 0, 8},  // VTVK_F6 none cmdMove
-      {6, 118, 0, 10},  // VTVK_F7 none cmdMkDir
-      {7, 119, 0, 12},  // VTVK_F8 none cmdDelete
-      {8, 120, 0, 100},  // VTVK_F9 none cmdSourceMenu
-      {9, 121, 0, 99},  // VTVK_F10 none cmdMainMenu
-      {10, 112, 4, 92},  // VTVK_F1 Alt cmdDriveLeft
-      {11, 113, 4, 93},  // VTVK_F2 Alt cmdDriveRight
-      {12, 114, 4, 5},  // VTVK_F3 Alt cmdViewModeSwitch
-      {13, 115, 4, 106},  // VTVK_F4 Alt cmdQuit
-      {14, 116, 4, 22},  // VTVK_F5 Alt cmdPack
-      {15, 116, 5, 23},  // VTVK_F5 Shift+Alt cmdPackMove
-      {16, 117, 4, 24},  // VTVK_F6 Alt cmdUnpack
-      {17, 118, 4, 27},  // VTVK_F7 Alt cmdFind
-      {18, 119, 4, 86},  // VTVK_F8 Alt cmdCommandLineHistory
-      {19, 120, 4, 24},  // VTVK_F9 Alt cmdUnpack
-      {20, 120, 5, 25},  // VTVK_F9 Shift+Alt cmdTestArchive
-      {21, 121, 4, 51},  // VTVK_F10 Alt cmdCDTree
-      {22, 37, 4, 48},  // VTVK_LEFT Alt cmdHistoryBack
-      {23, 39, 4, 49},  // VTVK_RIGHT Alt cmdHistoryForward
-      {24, 40, 4, 50},  // VTVK_DOWN Alt cmdHistoryList
-      {25, 115, 1, 4},  // VTVK_F4 Shift cmdEditNew
-      {26, 116, 1, 7},  // VTVK_F5 Shift cmdCopySameDir
-      {27, 117, 1, 9},  // VTVK_F6 Shift cmdRename
-      {28, 118, 1, 11},  // VTVK_F7 Shift cmdMkDirTarget
-      {29, 119, 1, 13},  // VTVK_F8 Shift cmdDeleteDirect
-      {30, 121, 1, 101},  // VTVK_F10 Shift cmdLocalMenu
-      {31, 27, 1, 105},  // VTVK_ESCAPE Shift cmdMinimize
-      {32, 112, 2, 61},  // VTVK_F1 Ctrl cmdViewBrief
-      {33, 113, 2, 62},  // VTVK_F2 Ctrl cmdViewLong
-      {34, 112, 3, 64},  // VTVK_F1 Shift+Ctrl cmdViewThumbs
-      {35, 113, 3, 63},  // VTVK_F2 Shift+Ctrl cmdViewComments
-      {36, 114, 2, 67},  // VTVK_F3 Ctrl cmdSortName
-      {37, 115, 2, 68},  // VTVK_F4 Ctrl cmdSortExt
-      {38, 116, 2, 70},  // VTVK_F5 Ctrl cmdSortDate
-      {39, 117, 2, 69},  // VTVK_F6 Ctrl cmdSortSize
-      {40, 118, 2, 71},  // VTVK_F7 Ctrl cmdSortUnsorted
-      {41, 119, 2, 65},  // VTVK_F8 Ctrl cmdViewTree
-      {42, 119, 3, 66},  // VTVK_F8 Shift+Ctrl cmdViewTreeSwitch
-      {43, 121, 2, 73},  // VTVK_F10 Ctrl cmdAllFiles
-      {44, 122, 2, 74},  // VTVK_F11 Ctrl cmdProgramsOnly
-      {45, 123, 2, 75},  // VTVK_F12 Ctrl cmdUserFilter
-      {46, 65, 2, 34},  // letter A (65) Ctrl cmdMarkAll
-      {47, 65, 3, 84},  // letter A (65) Shift+Ctrl cmdTabsList
-      {48, 66, 2, 26},  // letter B (66) Ctrl cmdBranchView
-      {49, 67, 2, 107},  // letter C (67) Ctrl cmdClipCopy
-      {50, 68, 2, 52},  // letter D (68) Ctrl cmdDirHotlist
-      {51, 70, 2, 76},  // letter F (70) Ctrl cmdQuickFilter
-      {52, 70, 3, 91},  // letter F (70) Shift+Ctrl cmdFtpDisconnect
-      {53, 73, 2, 58},  // letter I (73) Ctrl cmdFocusTargetPanel
-      {54, 76, 2, 20},  // letter L (76) Ctrl cmdCalcSpace
-      {55, 77, 2, 21},  // letter M (77) Ctrl cmdMultiRename
-      {56, 80, 2, 89},  // letter P (80) Ctrl cmdCopyPathToCmdLine
-      {57, 81, 2, 18},  // letter Q (81) Ctrl cmdQuickView
-      {58, 81, 3, 120},  // letter Q (81) Shift+Ctrl cmdQuickViewWin
-      {59, 82, 2, 1},  // letter R (82) Ctrl cmdReread
-      {60, 83, 2, 76},  // letter S (83) Ctrl cmdQuickFilter
-      {61, 83, 3, 77},  // letter S (83) Shift+Ctrl cmdQuickFilterLast
-      {62, 9, 2, 82},  // VTVK_TAB Ctrl cmdNextTab
-      {63, 9, 3, 83},  // VTVK_TAB Shift+Ctrl cmdPrevTab
-      {64, 84, 2, 78},  // letter T (84) Ctrl cmdNewTab
-      {65, 84, 3, 79},  // letter T (84) Shift+Ctrl cmdNewTabBg
-      {66, 85, 2, 59},  // letter U (85) Ctrl cmdSwapPanels
-      {67, 85, 3, 60},  // letter U (85) Shift+Ctrl cmdSwapPanelsWithTabs
-      {68, 86, 2, 109},  // letter V (86) Ctrl cmdClipPaste
-      {69, 87, 2, 80},  // letter W (87) Ctrl cmdCloseTab
-      {70, 87, 3, 81},  // letter W (87) Shift+Ctrl cmdCloseAllTabs
-      {71, 88, 2, 108},  // letter X (88) Ctrl cmdClipCut
-      {72, 90, 2, 19},  // letter Z (90) Ctrl cmdEditComment
-      {73, 38, 2, 17},  // VTVK_UP Ctrl cmdOpenInNewTab
-      {74, 40, 2, 86},  // VTVK_DOWN Ctrl cmdCommandLineHistory
-      {75, 37, 2, 16},  // VTVK_LEFT Ctrl cmdOpenInTarget
-      {76, 39, 2, 16},  // VTVK_RIGHT Ctrl cmdOpenInTarget
-      {77, 38, 3, 17},  // VTVK_UP Shift+Ctrl cmdOpenInNewTab
-      {78, 8, 0, 46},  // VTVK_BACK none cmdGoUp
-      {79, 33, 2, 46},  // VTVK_PRIOR Ctrl cmdGoUp
-      {80, 34, 2, 14},  // VTVK_NEXT Ctrl cmdOpenEntry
-      {81, 220, 2, 47},  // VTVK_BACKSLASH Ctrl cmdGoRoot
-      {82, 38, 0, 40},  // VTVK_UP none cmdCursorUp
-      {83, 40, 0, 41},  // VTVK_DOWN none cmdCursorDown
-      {84, 33, 0, 42},  // VTVK_PRIOR none cmdPageUp
-      {85, 34, 0, 43},  // VTVK_NEXT none cmdPageDown
-      {86, 36, 0, 44},  // VTVK_HOME none cmdCursorHome
-      {87, 35, 0, 45},  // VTVK_END none cmdCursorEnd
-      {88, 13, 0, 14},  // VTVK_RETURN none cmdOpenEntry
-      {89, 9, 0, 55},  // VTVK_TAB none cmdSwitchPanel
-      {90, 27, 0, 110},  // VTVK_ESCAPE none cmdEscape
-      {91, 45, 0, 29},  // VTVK_INSERT none cmdMarkToggleDown
-      {92, 32, 0, 29},  // VTVK_SPACE none cmdMarkToggleDown
-      {93, 107, 0, 30},  // VTVK_ADD none cmdMarkGroupAdd
-      {94, 109, 0, 31},  // VTVK_SUBTRACT none cmdMarkGroupSub
-      {95, 106, 0, 32},  // VTVK_MULTIPLY none cmdMarkInvert
-      {96, 111, 0, 33},  // VTVK_DIVIDE none cmdMarkRestore
-      {97, 109, 1, 36},  // VTVK_SUBTRACT Shift cmdMarkSubFilesOnly
-      {98, 107, 2, 34},  // VTVK_ADD Ctrl cmdMarkAll
-      {99, 109, 2, 35},  // VTVK_SUBTRACT Ctrl cmdMarkNone
-      {100, 107, 4, 37},  // VTVK_ADD Alt cmdMarkSameExt
-      {101, 109, 4, 38},  // VTVK_SUBTRACT Alt cmdMarkSameExtOff
-      {102, 190, 6, 72},  // VTVK_PERIOD Ctrl+Alt cmdToggleHidden
-      {103, 107, 5, 39},  // VTVK_ADD Shift+Alt cmdMarkBySize
-      {104, 118, 5, 28},  // VTVK_F7 Shift+Alt cmdFindByContent
-      {105, 13, 4, 111},  // VTVK_RETURN Alt cmdProperties
-      {106, 13, 5, 20},  // VTVK_RETURN Shift+Alt cmdCalcSpace
+      {0, 112, 0, 102},    // VTVK_F1 none cmdHelp
+      {1, 113, 0, 1},      // VTVK_F2 none cmdReread
+      {2, 114, 0, 2},      // VTVK_F3 none cmdView
+      {3, 115, 0, 3},      // VTVK_F4 none cmdEdit
+      {4, 116, 0, 6},      // VTVK_F5 none cmdCopy
+      {5, 117, 0, 8},      // VTVK_F6 none cmdMove
+      {6, 118, 0, 10},     // VTVK_F7 none cmdMkDir
+      {7, 119, 0, 12},     // VTVK_F8 none cmdDelete
+      {8, 120, 0, 100},    // VTVK_F9 none cmdSourceMenu
+      {9, 121, 0, 99},     // VTVK_F10 none cmdMainMenu
+      {10, 112, 4, 92},    // VTVK_F1 Alt cmdDriveLeft
+      {11, 113, 4, 93},    // VTVK_F2 Alt cmdDriveRight
+      {12, 114, 4, 5},     // VTVK_F3 Alt cmdViewModeSwitch
+      {13, 115, 4, 106},   // VTVK_F4 Alt cmdQuit
+      {14, 116, 4, 22},    // VTVK_F5 Alt cmdPack
+      {15, 116, 5, 23},    // VTVK_F5 Shift+Alt cmdPackMove
+      {16, 117, 4, 24},    // VTVK_F6 Alt cmdUnpack
+      {17, 118, 4, 27},    // VTVK_F7 Alt cmdFind
+      {18, 119, 4, 86},    // VTVK_F8 Alt cmdCommandLineHistory
+      {19, 120, 4, 24},    // VTVK_F9 Alt cmdUnpack
+      {20, 120, 5, 25},    // VTVK_F9 Shift+Alt cmdTestArchive
+      {21, 121, 4, 51},    // VTVK_F10 Alt cmdCDTree
+      {22, 37, 4, 48},     // VTVK_LEFT Alt cmdHistoryBack
+      {23, 39, 4, 49},     // VTVK_RIGHT Alt cmdHistoryForward
+      {24, 40, 4, 50},     // VTVK_DOWN Alt cmdHistoryList
+      {25, 115, 1, 4},     // VTVK_F4 Shift cmdEditNew
+      {26, 116, 1, 7},     // VTVK_F5 Shift cmdCopySameDir
+      {27, 117, 1, 9},     // VTVK_F6 Shift cmdRename
+      {28, 118, 1, 11},    // VTVK_F7 Shift cmdMkDirTarget
+      {29, 119, 1, 13},    // VTVK_F8 Shift cmdDeleteDirect
+      {30, 121, 1, 101},   // VTVK_F10 Shift cmdLocalMenu
+      {31, 27, 1, 105},    // VTVK_ESCAPE Shift cmdMinimize
+      {32, 112, 2, 61},    // VTVK_F1 Ctrl cmdViewBrief
+      {33, 113, 2, 62},    // VTVK_F2 Ctrl cmdViewLong
+      {34, 112, 3, 64},    // VTVK_F1 Shift+Ctrl cmdViewThumbs
+      {35, 113, 3, 63},    // VTVK_F2 Shift+Ctrl cmdViewComments
+      {36, 114, 2, 67},    // VTVK_F3 Ctrl cmdSortName
+      {37, 115, 2, 68},    // VTVK_F4 Ctrl cmdSortExt
+      {38, 116, 2, 70},    // VTVK_F5 Ctrl cmdSortDate
+      {39, 117, 2, 69},    // VTVK_F6 Ctrl cmdSortSize
+      {40, 118, 2, 71},    // VTVK_F7 Ctrl cmdSortUnsorted
+      {41, 119, 2, 65},    // VTVK_F8 Ctrl cmdViewTree
+      {42, 119, 3, 66},    // VTVK_F8 Shift+Ctrl cmdViewTreeSwitch
+      {43, 121, 2, 73},    // VTVK_F10 Ctrl cmdAllFiles
+      {44, 122, 2, 74},    // VTVK_F11 Ctrl cmdProgramsOnly
+      {45, 123, 2, 75},    // VTVK_F12 Ctrl cmdUserFilter
+      {46, 65, 2, 34},     // letter A (65) Ctrl cmdMarkAll
+      {47, 65, 3, 84},     // letter A (65) Shift+Ctrl cmdTabsList
+      {48, 66, 2, 26},     // letter B (66) Ctrl cmdBranchView
+      {49, 67, 2, 107},    // letter C (67) Ctrl cmdClipCopy
+      {50, 68, 2, 52},     // letter D (68) Ctrl cmdDirHotlist
+      {51, 70, 2, 76},     // letter F (70) Ctrl cmdQuickFilter
+      {52, 70, 3, 91},     // letter F (70) Shift+Ctrl cmdFtpDisconnect
+      {53, 73, 2, 58},     // letter I (73) Ctrl cmdFocusTargetPanel
+      {54, 76, 2, 20},     // letter L (76) Ctrl cmdCalcSpace
+      {55, 77, 2, 21},     // letter M (77) Ctrl cmdMultiRename
+      {56, 80, 2, 89},     // letter P (80) Ctrl cmdCopyPathToCmdLine
+      {57, 81, 2, 18},     // letter Q (81) Ctrl cmdQuickView
+      {58, 81, 3, 120},    // letter Q (81) Shift+Ctrl cmdQuickViewWin
+      {59, 82, 2, 1},      // letter R (82) Ctrl cmdReread
+      {60, 83, 2, 76},     // letter S (83) Ctrl cmdQuickFilter
+      {61, 83, 3, 77},     // letter S (83) Shift+Ctrl cmdQuickFilterLast
+      {62, 9, 2, 82},      // VTVK_TAB Ctrl cmdNextTab
+      {63, 9, 3, 83},      // VTVK_TAB Shift+Ctrl cmdPrevTab
+      {64, 84, 2, 78},     // letter T (84) Ctrl cmdNewTab
+      {65, 84, 3, 79},     // letter T (84) Shift+Ctrl cmdNewTabBg
+      {66, 85, 2, 59},     // letter U (85) Ctrl cmdSwapPanels
+      {67, 85, 3, 60},     // letter U (85) Shift+Ctrl cmdSwapPanelsWithTabs
+      {68, 86, 2, 109},    // letter V (86) Ctrl cmdClipPaste
+      {69, 87, 2, 80},     // letter W (87) Ctrl cmdCloseTab
+      {70, 87, 3, 81},     // letter W (87) Shift+Ctrl cmdCloseAllTabs
+      {71, 88, 2, 108},    // letter X (88) Ctrl cmdClipCut
+      {72, 90, 2, 19},     // letter Z (90) Ctrl cmdEditComment
+      {73, 38, 2, 17},     // VTVK_UP Ctrl cmdOpenInNewTab
+      {74, 40, 2, 86},     // VTVK_DOWN Ctrl cmdCommandLineHistory
+      {75, 37, 2, 16},     // VTVK_LEFT Ctrl cmdOpenInTarget
+      {76, 39, 2, 16},     // VTVK_RIGHT Ctrl cmdOpenInTarget
+      {77, 38, 3, 17},     // VTVK_UP Shift+Ctrl cmdOpenInNewTab
+      {78, 8, 0, 46},      // VTVK_BACK none cmdGoUp
+      {79, 33, 2, 46},     // VTVK_PRIOR Ctrl cmdGoUp
+      {80, 34, 2, 14},     // VTVK_NEXT Ctrl cmdOpenEntry
+      {81, 220, 2, 47},    // VTVK_BACKSLASH Ctrl cmdGoRoot
+      {82, 38, 0, 40},     // VTVK_UP none cmdCursorUp
+      {83, 40, 0, 41},     // VTVK_DOWN none cmdCursorDown
+      {84, 33, 0, 42},     // VTVK_PRIOR none cmdPageUp
+      {85, 34, 0, 43},     // VTVK_NEXT none cmdPageDown
+      {86, 36, 0, 44},     // VTVK_HOME none cmdCursorHome
+      {87, 35, 0, 45},     // VTVK_END none cmdCursorEnd
+      {88, 13, 0, 14},     // VTVK_RETURN none cmdOpenEntry
+      {89, 9, 0, 55},      // VTVK_TAB none cmdSwitchPanel
+      {90, 27, 0, 110},    // VTVK_ESCAPE none cmdEscape
+      {91, 45, 0, 29},     // VTVK_INSERT none cmdMarkToggleDown
+      {92, 32, 0, 29},     // VTVK_SPACE none cmdMarkToggleDown
+      {93, 107, 0, 30},    // VTVK_ADD none cmdMarkGroupAdd
+      {94, 109, 0, 31},    // VTVK_SUBTRACT none cmdMarkGroupSub
+      {95, 106, 0, 32},    // VTVK_MULTIPLY none cmdMarkInvert
+      {96, 111, 0, 33},    // VTVK_DIVIDE none cmdMarkRestore
+      {97, 109, 1, 36},    // VTVK_SUBTRACT Shift cmdMarkSubFilesOnly
+      {98, 107, 2, 34},    // VTVK_ADD Ctrl cmdMarkAll
+      {99, 109, 2, 35},    // VTVK_SUBTRACT Ctrl cmdMarkNone
+      {100, 107, 4, 37},   // VTVK_ADD Alt cmdMarkSameExt
+      {101, 109, 4, 38},   // VTVK_SUBTRACT Alt cmdMarkSameExtOff
+      {102, 190, 6, 72},   // VTVK_PERIOD Ctrl+Alt cmdToggleHidden
+      {103, 107, 5, 39},   // VTVK_ADD Shift+Alt cmdMarkBySize
+      {104, 118, 5, 28},   // VTVK_F7 Shift+Alt cmdFindByContent
+      {105, 13, 4, 111},   // VTVK_RETURN Alt cmdProperties
+      {106, 13, 5, 20},    // VTVK_RETURN Shift+Alt cmdCalcSpace
       {107, 113, 1, 112},  // VTVK_F2 Shift cmdCompareDirs
       {108, 122, 0, 116},  // VTVK_F11 none cmdDirFilter
-      {109, 69, 3, 118},  // letter E (69) Shift+Ctrl cmdEncode
-      {110, 68, 3, 119},  // letter D (68) Shift+Ctrl cmdDecode
-      {111, 46, 2, 13},  // Ctrl+Del: delete without the trash
+      {109, 69, 3, 118},   // letter E (69) Shift+Ctrl cmdEncode
+      {110, 68, 3, 119},   // letter D (68) Shift+Ctrl cmdDecode
+      {111, 46, 2, 13},    // Ctrl+Del: delete without the trash
   };
   auto binds = VtDefaultBindings();
   ASSERT_EQ(binds.size(), std::size(rows));
@@ -291,12 +291,30 @@ TEST(Commands, PrintableKeys) {
     int Key;
     bool Printable;
   } rows[] = {
-      {VTVK_BACK, false},   {VTVK_SPACE, false},  {VTVK_DOWN, false},     {40, false},
-      {41, true},           {44, true},           {VTVK_INSERT, false},   {VTVK_DELETE, false},
-      {'0', true},          {'9', true},          {'A', true},            {'Z', true},
-      {96, true},           {105, true},          {VTVK_MULTIPLY, false}, {VTVK_ADD, false},
-      {108, true},          {VTVK_SUBTRACT, false}, {110, true},          {VTVK_DIVIDE, false},
-      {VTVK_F1, false},     {VTVK_F12, false},    {124, true},            {VTVK_PERIOD, true},
+      {VTVK_BACK, false},
+      {VTVK_SPACE, false},
+      {VTVK_DOWN, false},
+      {40, false},
+      {41, true},
+      {44, true},
+      {VTVK_INSERT, false},
+      {VTVK_DELETE, false},
+      {'0', true},
+      {'9', true},
+      {'A', true},
+      {'Z', true},
+      {96, true},
+      {105, true},
+      {VTVK_MULTIPLY, false},
+      {VTVK_ADD, false},
+      {108, true},
+      {VTVK_SUBTRACT, false},
+      {110, true},
+      {VTVK_DIVIDE, false},
+      {VTVK_F1, false},
+      {VTVK_F12, false},
+      {124, true},
+      {VTVK_PERIOD, true},
       {VTVK_BACKSLASH, true},
   };
   for (const auto& r : rows) EXPECT_EQ(VtIsPrintableKey(r.Key), r.Printable) << r.Key;

@@ -24,18 +24,19 @@ std::string Letters(const TVtDriveTable& t) {
 }  // namespace
 
 TEST(Drives, ParsesMountTableFixture) {
-  TVtTestTree tree({"mounts=# comment line\n"
-                    "overlay / overlay rw,relatime 0 0\n"
-                    "/dev/sda2 /home ext4 rw 0 0\n"
-                    "/dev/sdb1 /media/anna/MY\\040STICK vfat rw 0 0\n"
-                    "//srv/share /mnt/tab\\011x\\134y CIFS rw 0 0\n"
-                    "/dev/sdc1 /mnt/odd\\12 ext4 rw 0 0\n"
-                    "\n"
-                    "tmpfs /run tmpfs rw 0 0\n"
-                    "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
-                    "proc /proc proc rw 0 0\n"
-                    "short /x\n"
-                    "/dev/sdd1   /data/   \t xfs rw 0 0\n"});
+  TVtTestTree tree(
+      {"mounts=# comment line\n"
+       "overlay / overlay rw,relatime 0 0\n"
+       "/dev/sda2 /home ext4 rw 0 0\n"
+       "/dev/sdb1 /media/anna/MY\\040STICK vfat rw 0 0\n"
+       "//srv/share /mnt/tab\\011x\\134y CIFS rw 0 0\n"
+       "/dev/sdc1 /mnt/odd\\12 ext4 rw 0 0\n"
+       "\n"
+       "tmpfs /run tmpfs rw 0 0\n"
+       "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
+       "proc /proc proc rw 0 0\n"
+       "short /x\n"
+       "/dev/sdd1   /data/   \t xfs rw 0 0\n"});
   TVtMountList m = VtParseMountsFromFile(tree.Path("mounts"));
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[0].Source, "/dev/sda2");
@@ -55,8 +56,7 @@ TEST(Drives, OverlayRootKeepsSystemDrive) {
   ASSERT_TRUE(t.AssignLetter('C', "/", "", dkSystem, err));
   std::vector<std::string> added, gone;
   // A container's root is an overlay and therefore not listed: C: must stay.
-  EXPECT_TRUE(t.Sync(VtParseMounts("overlay / overlay rw 0 0\n/dev/sda1 /data ext4 rw 0 0\n"),
-                     &added, &gone));
+  EXPECT_TRUE(t.Sync(VtParseMounts("overlay / overlay rw 0 0\n/dev/sda1 /data ext4 rw 0 0\n"), &added, &gone));
   EXPECT_EQ(Letters(t), "CD");
   EXPECT_TRUE(gone.empty());
   EXPECT_FALSE(t.Sync(Mounts({"/data"}), &added, &gone));

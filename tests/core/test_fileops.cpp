@@ -59,8 +59,8 @@ class FileOps : public ::testing::Test {
 
 TEST_F(FileOps, CopiesTreesCountingEntriesKeepingLinksTimesAndPrivacy) {
   TVtTestTree t({"src/dir/a.txt=alpha@0644", "src/dir/key=secret@0600", "src/dir/run.sh=#!/bin/sh@0755",
-                 "src/dir/sub/b.bin#200000", "src/dir/ln->a.txt", "src/dir/dangling->nowhere",
-                 "src/top.txt=top", "dst/"});
+                 "src/dir/sub/b.bin#200000", "src/dir/ln->a.txt", "src/dir/dangling->nowhere", "src/top.txt=top",
+                 "dst/"});
   chmod(t.Path("src/dir/sub").c_str(), 0700);
   struct timespec old[2] = {{1000000000, 0}, {1200000000, 123456789}};
   utimensat(AT_FDCWD, t.Path("src/dir/a.txt").c_str(), old, 0);
@@ -83,10 +83,11 @@ TEST_F(FileOps, CopiesTreesCountingEntriesKeepingLinksTimesAndPrivacy) {
   EXPECT_EQ(std::filesystem::read_symlink(t.Path("dst/dir/ln")), "a.txt");
   EXPECT_EQ(std::filesystem::read_symlink(t.Path("dst/dir/dangling")), "nowhere");
   EXPECT_EQ(ModeOf(t.Path("dst/dir/a.txt")), 0644u);
-  EXPECT_EQ(ModeOf(t.Path("dst/dir/key")), 0600u);    // never more open than the source
-  EXPECT_EQ(ModeOf(t.Path("dst/dir/run.sh")), 0644u); // no executable bit
+  EXPECT_EQ(ModeOf(t.Path("dst/dir/key")), 0600u);     // never more open than the source
+  EXPECT_EQ(ModeOf(t.Path("dst/dir/run.sh")), 0644u);  // no executable bit
   EXPECT_EQ(ModeOf(t.Path("dst/dir/sub")), 0700u);
-  struct stat a {}, d {};
+  struct stat a {
+  }, d{};
   stat(t.Path("dst/dir/a.txt").c_str(), &a);
   stat(t.Path("dst/dir").c_str(), &d);
   EXPECT_EQ(a.st_mtime, 1200000000);
@@ -95,8 +96,8 @@ TEST_F(FileOps, CopiesTreesCountingEntriesKeepingLinksTimesAndPrivacy) {
 }
 
 TEST_F(FileOps, MergesIntoExistingDirectoriesAndRemembersAllAnswers) {
-  TVtTestTree t({"s1/d/x=new-x", "s1/d/y=new-y", "s1/d/n=new-n", "s2/z=new-z", "s3/w=new-w",
-                 "dst/d/x=old-x", "dst/d/y=old-y", "dst/z=old-z", "dst/w=old-w"});
+  TVtTestTree t({"s1/d/x=new-x", "s1/d/y=new-y", "s1/d/n=new-n", "s2/z=new-z", "s3/w=new-w", "dst/d/x=old-x",
+                 "dst/d/y=old-y", "dst/z=old-z", "dst/w=old-w"});
   TVtFileOps ops;
   TRecorder rec;
   rec.Wire(ops);
@@ -139,8 +140,8 @@ class FileOpsRefusals : public ::testing::TestWithParam<BadTarget> {};
 // Every refusal fails the item with its reason and leaves all data as it was.
 TEST_P(FileOpsRefusals, FailWithReasonAndTouchNothing) {
   const BadTarget& c = GetParam();
-  TVtTestTree t({"d/f.txt=keep", "d/sub/g=keep-g", "d/sub/y/h=keep-h", "hard=keep-hard",
-                 "linkdir->d", "other/", "x/x/h=keep-xh"});
+  TVtTestTree t({"d/f.txt=keep", "d/sub/g=keep-g", "d/sub/y/h=keep-h", "hard=keep-hard", "linkdir->d", "other/",
+                 "x/x/h=keep-xh"});
   link(t.Path("hard").c_str(), t.Path("other/hard").c_str());
   TVtFileOps ops;
   TRecorder rec;
@@ -238,8 +239,8 @@ TEST_F(FileOps, CancelDuringContentCopyStopsAtOnce) {
 }
 
 TEST_F(FileOps, DeleteCountsEveryEntryAndNeverFollowsLinks) {
-  TVtTestTree t({"outside/x=precious", "empty/", "three/a", "three/b", "three/c", "tree/sub/f",
-                 "tree/out->../outside", "tree/outx->../outside/x", "file"});
+  TVtTestTree t({"outside/x=precious", "empty/", "three/a", "three/b", "three/c", "tree/sub/f", "tree/out->../outside",
+                 "tree/outx->../outside/x", "file"});
   TVtFileOps ops;
   TRecorder rec;
   rec.Wire(ops);

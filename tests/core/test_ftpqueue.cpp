@@ -99,12 +99,12 @@ TEST(FtpQueue, CurlArgumentsPerItem) {
             (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-C", "-", "-o",
                                       t.Path("have.bin"), "SFTP://h/big.iso"}));
   EXPECT_EQ(Args(*q.Add("ftp://anna@h/big.iso", t.Path("new.bin"), fdDownload)),
-            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-o",
-                                      t.Path("new.bin"), "ftp://anna@h/big.iso"}));
+            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-o", t.Path("new.bin"),
+                                      "ftp://anna@h/big.iso"}));
   // An upload never resumes.
   EXPECT_EQ(Args(*q.Add(t.Path("have.bin"), "ftp://h/up/", fdUpload)),
-            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-T",
-                                      t.Path("have.bin"), "ftp://h/up/"}));
+            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-T", t.Path("have.bin"),
+                                      "ftp://h/up/"}));
 
   struct {
     const char* Source;
@@ -138,8 +138,8 @@ TEST(FtpQueue, PasswordGoesToCurlsStandardInputNotItsArguments) {
   TVtFtpItem* it = q.Add("ftp://an%40na:Ge%3Ah%2Fei%25m%22x@host:2121/pub/a@b.iso", "/tmp/vt-none", fdDownload);
   std::string config;
   std::vector<std::string> args = Args(*it, &config);
-  EXPECT_EQ(args, (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "--config",
-                                            "-", "-o", "/tmp/vt-none", "ftp://host:2121/pub/a@b.iso"}));
+  EXPECT_EQ(args, (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "--config", "-",
+                                            "-o", "/tmp/vt-none", "ftp://host:2121/pub/a@b.iso"}));
   EXPECT_EQ(config, "user = \"an@na:Ge:h/ei%m\\\"x\"\n");
   // Without a place for the config the item cannot run: never on the command line.
   std::string err;
@@ -174,9 +174,9 @@ TEST(FtpQueue, EncodeWritesPendingItemsWithoutPasswords) {
 
   q.Clear();
   q.Add("/tmp/u", "sftp://bob@host:2222/in/", fdUpload);
-  q.Add("ftp://host:2121/pub/a@b.iso", "/tmp/ab", fdDownload);       // "@" in the path, port kept
-  q.Add("ftp://u:pa/ss@host/x", "/tmp/x", fdDownload);               // a raw "/" in the password
-  q.Add("/tmp/evil\n[Other]\nk=v", "ftp://h/", fdUpload);             // a file name with line breaks
+  q.Add("ftp://host:2121/pub/a@b.iso", "/tmp/ab", fdDownload);  // "@" in the path, port kept
+  q.Add("ftp://u:pa/ss@host/x", "/tmp/x", fdDownload);          // a raw "/" in the password
+  q.Add("/tmp/evil\n[Other]\nk=v", "ftp://h/", fdUpload);       // a file name with line breaks
   VtFtpQueueEncode(q, lines);
   EXPECT_EQ(lines, (std::vector<std::string>{"0.src=/tmp/u", "0.dst=sftp://bob@host:2222/in/", "0.dir=up",
                                              "1.src=ftp://host:2121/pub/a@b.iso", "1.dst=/tmp/ab", "1.dir=down",
@@ -186,9 +186,9 @@ TEST(FtpQueue, EncodeWritesPendingItemsWithoutPasswords) {
 TEST(FtpQueue, DecodeFollowsFirstAppearance) {
   TVtFtpQueue q;
   q.Add("old", "old", fdDownload);
-  VtFtpQueueDecode(q, {"2.src=ftp://h/two", "junk", "=x", "0.src= ftp://h/zero ", "2.dst=/tmp/two",
-                       "2.dir= UP ", "0.dst=/tmp/zero", "0.SRC=ignored", "0.size=1", "nodot=1", "5.dst=/tmp/only",
-                       "2.src=second value ignored"});
+  VtFtpQueueDecode(
+      q, {"2.src=ftp://h/two", "junk", "=x", "0.src= ftp://h/zero ", "2.dst=/tmp/two", "2.dir= UP ", "0.dst=/tmp/zero",
+          "0.SRC=ignored", "0.size=1", "nodot=1", "5.dst=/tmp/only", "2.src=second value ignored"});
   ASSERT_EQ(q.Count(), 3);
   EXPECT_EQ(q.Item(0)->Source, "ftp://h/two");
   EXPECT_EQ(q.Item(0)->Direction, fdUpload);
@@ -373,13 +373,13 @@ TEST_F(FtpQueueServer, SftpWithPasswordOnStandardInput) {
   TVtTestSshServer ssh(kPassword);
   if (!ssh.Ok()) GTEST_SKIP() << "SFTP-Server nicht startbar: " << ssh.Error();
   TVtTestTree t({"remote.txt=ueber sftp", "up.txt=hoch"});
-  std::string base = "sftp://" + std::string(TVtTestSshServer::User) + ":" + UrlPassword() + "@127.0.0.1:" +
-                     std::to_string(ssh.Port());
+  std::string base = "sftp://" + std::string(TVtTestSshServer::User) + ":" + UrlPassword() +
+                     "@127.0.0.1:" + std::to_string(ssh.Port());
   TVtFtpQueue q;
   TVtFtpItem* down = q.Add(base + t.Path("remote.txt"), t.Path("down.txt"), fdDownload);
   TVtFtpItem* up = q.Add(t.Path("up.txt"), base + t.Path("sent.txt"), fdUpload);
-  TVtFtpItem* wrong = q.Add("sftp://" + std::string(TVtTestSshServer::User) + ":falsch@127.0.0.1:" +
-                                std::to_string(ssh.Port()) + t.Path("remote.txt"),
+  TVtFtpItem* wrong = q.Add("sftp://" + std::string(TVtTestSshServer::User) +
+                                ":falsch@127.0.0.1:" + std::to_string(ssh.Port()) + t.Path("remote.txt"),
                             t.Path("never.txt"), fdDownload);
   for (TVtFtpItem* it : {down, up}) {
     TVtRun r = RunItem(q, it);

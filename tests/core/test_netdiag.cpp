@@ -56,8 +56,7 @@ TEST(NetDiag, MissingPieces) {
       {npSftp, true, true, false, "gvfs-fuse"},
       {npFtp, true, true, true, ""},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(VtNetMissingPieces(r.P, r.Gio, r.Backends, r.Fuse), r.Missing) << int(r.P);
+  for (const auto& r : rows) EXPECT_EQ(VtNetMissingPieces(r.P, r.Gio, r.Backends, r.Fuse), r.Missing) << int(r.P);
   EXPECT_EQ(VtNetSystemMissing(npLocal), "");
 }
 

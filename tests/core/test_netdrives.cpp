@@ -226,8 +226,9 @@ TEST(NetDrives, ListAndItsIniSection) {
   TVtIniFile ini;
   ini.SetString(VtSecNetDrives, "Z", "smb://stale/x");
   list.SaveToIni(ini);
-  EXPECT_EQ(ini.AsString(), "[NetDrives]\nE=smb://nas/Public\nE.label=Daten\nE.path=Public\nF=local:/mnt/nas\n"
-                            "F.label=NAS\n\n");
+  EXPECT_EQ(ini.AsString(),
+            "[NetDrives]\nE=smb://nas/Public\nE.label=Daten\nE.path=Public\nF=local:/mnt/nas\n"
+            "F.label=NAS\n\n");
   list.RemoveLetter('e');
   EXPECT_EQ(list.Count(), 1);
 
@@ -292,7 +293,6 @@ TEST_F(NetDriveProcedures, FailedConnectExplainsAndChangesNothing) {
   EXPECT_EQ(Drive('F'), nullptr);
   EXPECT_EQ(List.Count(), 0);
 
-
   // A letter that a local drive holds is refused before the share is mounted.
   ASSERT_TRUE(Drives.AssignLetter('F', T.Path("mnt"), "", dkFixed, o.Hint));
   o = VtNetConnectRequest(Env, r);
@@ -336,8 +336,8 @@ TEST_F(NetDriveProcedures, LocalFolders) {
 TEST_F(NetDriveProcedures, ReconnectAdoptsMountsAndReportsFailures) {
   mkdir((Gio.Root + "/smb-share:server=nas,share=a").c_str(), 0755);
   List.AddOrReplace('D', "smb://nas/a", "", "", false);         // mounted already: adopted
-  List.AddOrReplace('E', "sftp://anna@box", "anna", "", true);   // persistent: mounted, fails
-  List.AddOrReplace('G', "ftp://h/pub", "", "", false);          // not persistent: left alone at start-up
+  List.AddOrReplace('E', "sftp://anna@box", "anna", "", true);  // persistent: mounted, fails
+  List.AddOrReplace('G', "ftp://h/pub", "", "", false);         // not persistent: left alone at start-up
   List.AddOrReplace('H', "local:" + T.Path("mnt"), "", "", true);
   Gio.Answers = {{2, "Password dialog cancelled", ""}};
   TVtNetOutcome o = VtNetReconnectAll(Env, true);
@@ -444,13 +444,14 @@ constexpr const char* kPassword = "G3h:ei/m%@";
 // Reads every process's command line while a mount runs.
 class TVtSecretWatch {
  public:
-  TVtSecretWatch() : FThread([this] {
-    while (!FStop) {
-      std::string hits = VtTestProcessesWith(kPassword) + VtTestProcessesWith(VtUriEncodeUserInfo(kPassword));
-      if (!hits.empty()) FHits += hits;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }) {}
+  TVtSecretWatch()
+      : FThread([this] {
+          while (!FStop) {
+            std::string hits = VtTestProcessesWith(kPassword) + VtTestProcessesWith(VtUriEncodeUserInfo(kPassword));
+            if (!hits.empty()) FHits += hits;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
   std::string Stop() {
     FStop = true;
     FThread.join();

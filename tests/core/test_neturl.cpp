@@ -18,9 +18,11 @@ TEST(NetUrl, ProtocolTableAndNames) {
     const char* Text;
     bool Ok;
     TVtNetProtocol P;
-  } rows[] = {{" CIFS ", true, npSmb}, {"SMB/CIFS (Windows)", true, npSmb}, {"davs", true, npWebDav},
-              {"WebDAV", true, npWebDav}, {"Bordmittel", true, npLocal}, {"ftps", true, npFtp},
-              {"sftp", true, npSftp}, {"nfs", true, npNfs}, {"http", false, npSmb}, {"", false, npSmb}};
+  } rows[] = {{" CIFS ", true, npSmb},       {"SMB/CIFS (Windows)", true, npSmb},
+              {"davs", true, npWebDav},      {"WebDAV", true, npWebDav},
+              {"Bordmittel", true, npLocal}, {"ftps", true, npFtp},
+              {"sftp", true, npSftp},        {"nfs", true, npNfs},
+              {"http", false, npSmb},        {"", false, npSmb}};
   for (const auto& r : rows) {
     TVtNetProtocol p = npFtp;
     EXPECT_EQ(VtParseNetProtocol(r.Text, p), r.Ok) << r.Text;
@@ -100,7 +102,8 @@ TEST(NetUrl, ConnectRequestsAreCheckedAndNeverCarryThePassword) {
       {npFtp, "h", "abc", false, "Der Port muss eine Zahl sein (z. B. 21 oder 2121).", ""},
       {npSftp, "h", "70000", false, "Der Port muss zwischen 1 und 65535 liegen.", ""},
       {npSmb, "h", "abc", true, "", "smb://h/s"},  // no port field for SMB: ignored
-      {npSmb, "h\n[Drives]\nC=/x", "", false, "Die Angaben duerfen keine Steuerzeichen wie Zeilenumbrueche enthalten.", ""},
+      {npSmb, "h\n[Drives]\nC=/x", "", false, "Die Angaben duerfen keine Steuerzeichen wie Zeilenumbrueche enthalten.",
+       ""},
   };
   for (const auto& row : rows) {
     TVtNetConnectRequest q;
@@ -176,8 +179,7 @@ TEST(NetUrl, ScrubbingHidesPasswords) {
   std::string longPw(300, 'x');
   EXPECT_EQ(VtScrubNetSecrets("smb://u:" + longPw + "@h/"), "smb://u:***@h/");
   // The known password itself, as typed and percent-encoded.
-  EXPECT_EQ(VtScrubNetSecrets("Passwort 'p w/1' bzw. p%20w%2F1 falsch", "p w/1"),
-            "Passwort '***' bzw. *** falsch");
+  EXPECT_EQ(VtScrubNetSecrets("Passwort 'p w/1' bzw. p%20w%2F1 falsch", "p w/1"), "Passwort '***' bzw. *** falsch");
 }
 
 TEST(NetUrl, ErrorHints) {
@@ -190,7 +192,9 @@ TEST(NetUrl, ErrorHints) {
       {"gio: smb://nas/x: Permission denied", "Zugriff verweigert"},
       {"Password dialog cancelled", "Anmeldung fehlgeschlagen"},
       {"Connection refused", "Server oder Freigabe nicht erreichbar"},
-      {"Zeit\xC3\xBC" "berschreitung beim Verbinden", "Server oder Freigabe nicht erreichbar"},
+      {"Zeit\xC3\xBC"
+       "berschreitung beim Verbinden",
+       "Server oder Freigabe nicht erreichbar"},
       {"The specified location does not exist", "Die Freigabe existiert auf dem Server nicht"},
       {"Cannot autolaunch D-Bus without X11 $DISPLAY (dbus)", "Der GVFS-Hilfsdienst"},
       {"Unexpected network error", "Ueberraschender Netzwerkfehler \u2014 pruefe, ob die NAS laeuft und die IP stimmt"},

@@ -109,8 +109,7 @@ TEST(Props, ReadOnlyToggleTouchesOnlyWriteBits) {
 }
 
 TEST(Props, DirStatsCountsAndRecursion) {
-  TVtTestTree t({"d/a#10", "d/b#20", "d/empty/", "e/x#5", "e/sub/y#7", "e/sub/deep/z#1", "e/ln->x",
-                 "e/dead->nowhere"});
+  TVtTestTree t({"d/a#10", "d/b#20", "d/empty/", "e/x#5", "e/sub/y#7", "e/sub/deep/z#1", "e/ln->x", "e/dead->nowhere"});
   int32_t files = -1, dirs = -1;
   EXPECT_EQ(VtDirStats(t.Path("d"), true, files, dirs), 30);
   EXPECT_EQ(files, 2);

@@ -16,9 +16,8 @@ TEST_P(ShellQuoting, WordReachesTheProgramUnchanged) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Words, ShellQuoting,
-                         ::testing::Values("", "plain", "two words", "it's", "a\"b", "$HOME", "`id`",
-                                           "$(touch x)", "back\\slash", "new\nline", "!*?[a]",
-                                           "-n", "umlaut \xc3\xa4\xff"));
+                         ::testing::Values("", "plain", "two words", "it's", "a\"b", "$HOME", "`id`", "$(touch x)",
+                                           "back\\slash", "new\nline", "!*?[a]", "-n", "umlaut \xc3\xa4\xff"));
 
 TEST(Shell, QuotedForms) {
   EXPECT_EQ(VtShellQuote(""), "''");

@@ -43,8 +43,8 @@ TEST(Split, PartSizesAndCatGivesTheOriginal) {
   EXPECT_EQ(VtTestReadFile(parts[1]).size(), 1000u);
   EXPECT_EQ(VtTestReadFile(parts[2]).size(), 500u);
   // The standard way of joining is the oracle.
-  EXPECT_EQ(VtTestShell("cat " + VtTestQuote(t.Path("out")) + "/data.bin.0* | cmp - " +
-                        VtTestQuote(t.Path("data.bin"))), 0);
+  EXPECT_EQ(
+      VtTestShell("cat " + VtTestQuote(t.Path("out")) + "/data.bin.0* | cmp - " + VtTestQuote(t.Path("data.bin"))), 0);
 
   ASSERT_TRUE(VtSplitFile(t.Path("data.bin"), t.Path("exact"), 1250, &parts, err));
   ASSERT_EQ(parts.size(), 2u);
@@ -60,7 +60,8 @@ TEST(Split, SplitMatchesSplitDashB) {
   std::string err;
   ASSERT_TRUE(VtSplitFile(t.Path("big"), t.Path("vt"), 1048576, nullptr, err));
   ASSERT_EQ(VtTestShell("mkdir " + VtTestQuote(t.Path("gnu")) + " && cd " + VtTestQuote(t.Path("gnu")) +
-                        " && split -b 1048576 -a 3 -d --numeric-suffixes=1 ../big big."), 0);
+                        " && split -b 1048576 -a 3 -d --numeric-suffixes=1 ../big big."),
+            0);
   for (const char* n : {"big.001", "big.002", "big.003"})
     EXPECT_EQ(VtTestReadFile(t.Path(std::string("vt/") + n)), VtTestReadFile(t.Path(std::string("gnu/") + n))) << n;
   EXPECT_FALSE(VtTestExists(t.Path("vt/big.004")));
@@ -85,8 +86,8 @@ TEST(Split, ProgressReportsPartAndRunningTotal) {
   TVtTestTree t({"f#300"});
   std::vector<std::pair<int32_t, int64_t>> seen;
   std::string err;
-  ASSERT_TRUE(VtSplitFile(t.Path("f"), t.Path("o"), 100, nullptr, err,
-                          [&](int32_t p, int64_t d) { seen.emplace_back(p, d); }));
+  ASSERT_TRUE(
+      VtSplitFile(t.Path("f"), t.Path("o"), 100, nullptr, err, [&](int32_t p, int64_t d) { seen.emplace_back(p, d); }));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], std::make_pair(3, int64_t(300)));
 }

@@ -34,7 +34,9 @@ class Trash : public ::testing::Test {
     VtTrashList(l);
     return l;
   }
-  std::string Env() const { return "XDG_DATA_HOME=" + VtTestQuote(T.Path("data")) + " HOME=" + VtTestQuote(T.Path("home")) + " "; }
+  std::string Env() const {
+    return "XDG_DATA_HOME=" + VtTestQuote(T.Path("data")) + " HOME=" + VtTestQuote(T.Path("home")) + " ";
+  }
 };
 
 }  // namespace
@@ -55,10 +57,9 @@ TEST_F(Trash, StoredNamesStayUniqueWithTheirOwnInfoFiles) {
   std::string err;
   for (const char* p : {"work/a/report.txt", "work/b/report.txt", "work/.bashrc", "work/c/.bashrc"})
     ASSERT_TRUE(VtTrashMove(T.Path(p), err)) << err;
-  EXPECT_EQ(List(), (std::vector<std::string>{".bashrc\t" + T.Path("work/.bashrc"),
-                                              "_2.bashrc\t" + T.Path("work/c/.bashrc"),
-                                              "report.txt\t" + T.Path("work/a/report.txt"),
-                                              "report_2.txt\t" + T.Path("work/b/report.txt")}));
+  EXPECT_EQ(List(), (std::vector<std::string>{
+                        ".bashrc\t" + T.Path("work/.bashrc"), "_2.bashrc\t" + T.Path("work/c/.bashrc"),
+                        "report.txt\t" + T.Path("work/a/report.txt"), "report_2.txt\t" + T.Path("work/b/report.txt")}));
   EXPECT_EQ(VtTestReadFile(Root() + "/files/report_2.txt"), "2");
   std::string info = VtTestReadFile(Root() + "/info/report_2.txt.trashinfo");
   EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=" + T.Path("work/b/report.txt") +

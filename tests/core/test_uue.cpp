@@ -81,14 +81,15 @@ TEST(Uue, AgreesWithUuencodeUudecodeAndUudeview) {
 
   ASSERT_TRUE(VtEncodeFile(t.Path("data.bin"), t.Path("data.xxe"), ekXXE, err));
   ASSERT_EQ(VtTestShell("uudeview -i -q -p " + VtTestQuote(t.Path("xx")) + " " + VtTestQuote(t.Path("data.xxe")) +
-                        " >/dev/null 2>&1"), 0);
+                        " >/dev/null 2>&1"),
+            0);
   EXPECT_EQ(VtTestReadFile(t.Path("xx/data.bin")), VtTestReadFile(t.Path("data.bin")));
 }
 
 TEST(Uue, OutputNamesAreConfinedToTheTargetFolder) {
-  TVtTestTree t({"dest/", "r.uue=begin 644 report.pdf\n#0V%T\n`\nend\n",
-                 "evil.uue=begin 644 ../x\n#0V%T\n`\nend\n", "dots.uue=begin 644 ..\n#0V%T\n`\nend\n",
-                 "a.txt.UUE=#0V%T\n`\nend\n", "sp.uue=begin 644 my file.txt\n #0V%T\n#0V%T\nend\n#0V%T\n",
+  TVtTestTree t({"dest/", "r.uue=begin 644 report.pdf\n#0V%T\n`\nend\n", "evil.uue=begin 644 ../x\n#0V%T\n`\nend\n",
+                 "dots.uue=begin 644 ..\n#0V%T\n`\nend\n", "a.txt.UUE=#0V%T\n`\nend\n",
+                 "sp.uue=begin 644 my file.txt\n #0V%T\n#0V%T\nend\n#0V%T\n",
                  "before.uue=#0V%T\nbegin 644 b.txt\n#0V%T\n`\nend\n", "noname.XXE=+\nend\n"});
   std::string err;
   ASSERT_TRUE(VtDecodeFile(t.Path("r.uue"), t.Path("dest"), ekUUE, err));
@@ -117,8 +118,8 @@ TEST(Uue, OutputNamesAreConfinedToTheTargetFolder) {
 }
 
 TEST(Uue, NeverWritesThroughALinkOrOntoTheSource) {
-  TVtTestTree t({"victim=keep", "dest/", "dest/report.pdf->../victim",
-                 "self.uue=begin 644 x\n#0V%T\n`\nend\n", "hard/"});
+  TVtTestTree t(
+      {"victim=keep", "dest/", "dest/report.pdf->../victim", "self.uue=begin 644 x\n#0V%T\n`\nend\n", "hard/"});
   std::string err;
   VtTestWriteFile(t.Path("r.uue"), "begin 644 report.pdf\n#0V%T\n`\nend\n");
   ASSERT_TRUE(VtDecodeFile(t.Path("r.uue"), t.Path("dest"), ekUUE, err)) << err;

@@ -54,7 +54,7 @@ TEST(SevenZipListing, ParsesBlocksTimesAndNames) {
   EXPECT_EQ(list[1].Time, 0);
   EXPECT_EQ(list[2].Name, "win/path.txt");
   EXPECT_TRUE(list[2].Unsafe);  // listed without the leading separator, never extracted
-  EXPECT_EQ(list[2].Time, 0);    // month 13
+  EXPECT_EQ(list[2].Time, 0);   // month 13
   EXPECT_TRUE(list[3].IsSymlink);
   EXPECT_TRUE(list[4].Unsafe);
   for (const char* bad : {"2024-03-05", "2024/03/05 14:07:09", "2024-02-30 10:00:00", "2024-03-05 24:00:00"})
@@ -112,8 +112,8 @@ TEST_F(SevenZip, CreateListExtractWithAwkwardNames) {
   TVtTestTree t({"src/-sdel=switch", "src/*=star", "src/ lead.txt=space", "src/d/e/f.txt=deep", "src/empty/"});
   std::string arc = t.Path("out.7z");
   VtTestWriteFile(arc, "old archive");
-  ASSERT_TRUE(Vt7zCreate(arc, {t.Path("src/-sdel"), t.Path("src/*"), t.Path("src/ lead.txt"), t.Path("src/d")},
-                         t.Path("src")));
+  ASSERT_TRUE(
+      Vt7zCreate(arc, {t.Path("src/-sdel"), t.Path("src/*"), t.Path("src/ lead.txt"), t.Path("src/d")}, t.Path("src")));
   EXPECT_EQ(VtTestShell("7z t " + VtTestQuote(arc) + " >/dev/null"), 0);
   EXPECT_EQ(ListNames(arc), (V{"d:d", "d:d/e", "f: lead.txt", "f:*", "f:-sdel", "f:d/e/f.txt"}));
   EXPECT_TRUE(VtTestExists(t.Path("src/-sdel")));  // "-sdel" was a name, not a switch
@@ -194,8 +194,7 @@ TEST_F(SevenZip, LinkThenFileThroughItStaysInside) {
   ASSERT_EQ(symlink(t.Path("outside").c_str(), t.Path("one/lnk").c_str()), 0);
   std::string arc = t.Path("l.7z");
   ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("one")) + " && 7z a -y ../l.7z lnk >/dev/null"), 0);
-  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("two")) + " && 7z a -y ../l.7z lnk/x.txt plain.txt >/dev/null"),
-            0);
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("two")) + " && 7z a -y ../l.7z lnk/x.txt plain.txt >/dev/null"), 0);
   TVtArchive a;
   ASSERT_TRUE(a.Open(arc));
   EXPECT_FALSE(a.ExtractNamed("lnk", t.Path("d")));

@@ -49,10 +49,9 @@ TEST(ArchivePaths, KindsAndPseudoPaths) {
   struct Kind {
     std::string name;
     TVtArchiveKind kind;
-  } kinds[] = {{"a.TAR.GZ", akTarGz}, {"a.TGZ", akTarGz},         {".tgz", akNone},     {".tar.gz", akNone},
-               {"/p/a.Zip", akZip},   {"a.tar", akTar},           {"a.rar", ak7z},      {"a.7z", ak7z},
-               {"a.tar.bz2", akNone}, {t.Path("x.001"), ak7z},    {t.Path("y.001"), akNone},
-               {"dir.zip/file", akNone}};
+  } kinds[] = {{"a.TAR.GZ", akTarGz}, {"a.TGZ", akTarGz},      {".tgz", akNone},          {".tar.gz", akNone},
+               {"/p/a.Zip", akZip},   {"a.tar", akTar},        {"a.rar", ak7z},           {"a.7z", ak7z},
+               {"a.tar.bz2", akNone}, {t.Path("x.001"), ak7z}, {t.Path("y.001"), akNone}, {"dir.zip/file", akNone}};
   for (const auto& k : kinds) EXPECT_EQ(VtArchiveKindOf(k.name), k.kind) << k.name;
   EXPECT_EQ(VtArchiveKindName(akTarGz), "TAR.GZ");
   EXPECT_EQ(VtArchiveKindName(akNone), "");
@@ -147,9 +146,8 @@ TEST(Archive, TarMembersAreNormalisedAndExtractedWithTimes) {
 
   std::string dest = t.Path("x");
   EXPECT_EQ(a.ExtractInner("docs/img", dest), 1);
-  EXPECT_EQ(VtTestShell("cmp " + VtTestQuote(t.Path("src/docs/img/p.png")) + " " +
-                        VtTestQuote(dest + "/docs/img/p.png")),
-            0);
+  EXPECT_EQ(
+      VtTestShell("cmp " + VtTestQuote(t.Path("src/docs/img/p.png")) + " " + VtTestQuote(dest + "/docs/img/p.png")), 0);
   EXPECT_FALSE(VtTestExists(dest + "/docs/a.txt"));
   EXPECT_TRUE(a.ExtractNamed("docs/a.txt", dest));
   struct stat st;

@@ -35,15 +35,16 @@ TEST(ArchiveCreate, TarAndZipFromFoldersReadByTheTools) {
   for (const char* name : {"c.tar", "c.tar.gz", "c.zip"}) {
     std::string arc = t.Path(name);
     std::string err;
-    bool ok = VtArchiveKindOf(arc) == akZip ? VtCreateZip(arc, items, t.Path("src"), &err)
-                                            : VtCreateTar(arc, items, t.Path("src"), VtArchiveKindOf(arc) == akTarGz, &err);
+    bool ok = VtArchiveKindOf(arc) == akZip
+                  ? VtCreateZip(arc, items, t.Path("src"), &err)
+                  : VtCreateTar(arc, items, t.Path("src"), VtArchiveKindOf(arc) == akTarGz, &err);
     ASSERT_TRUE(ok) << name << ": " << err;
     // Empty folders and special files are not stored; the link is stored as a link.
     EXPECT_EQ(Members(arc), (V{"docs/a.txt", "docs/link", "docs/sub/b.bin", "top.txt"})) << name;
     std::string x = t.Path(std::string("x-") + name);
     mkdir(x.c_str(), 0755);
-    std::string unpack = VtArchiveKindOf(arc) == akZip ? "unzip -q " + Q(arc) + " -d " + Q(x)
-                                                       : "tar xf " + Q(arc) + " -C " + Q(x);
+    std::string unpack =
+        VtArchiveKindOf(arc) == akZip ? "unzip -q " + Q(arc) + " -d " + Q(x) : "tar xf " + Q(arc) + " -C " + Q(x);
     ASSERT_EQ(VtTestShell(unpack), 0) << name;
     EXPECT_EQ(VtTestShell("cmp " + Q(t.Path("src/docs/sub/b.bin")) + " " + Q(x + "/docs/sub/b.bin")), 0) << name;
     char target[64] = {};
@@ -75,8 +76,7 @@ TEST(ArchiveEdit, ZipReplaceAndDelete) {
   TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B", "src/docs2/c.txt=C", "src/DOCS/A.TXT=upper",
                  "new1.txt=first", "new2.txt=second"});
   std::string zip = t.Path("e.zip");
-  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && zip -qr ../e.zip docs docs2 DOCS && chmod 0640 ../e.zip"),
-            0);
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && zip -qr ../e.zip docs docs2 DOCS && chmod 0640 ../e.zip"), 0);
   ASSERT_TRUE(VtZipReplaceEntry(zip, "docs/new.txt", t.Path("new1.txt"), false));
   ASSERT_TRUE(VtZipReplaceEntry(zip, "/docs/new.txt", t.Path("new2.txt"), false));
   TVtArchive::FlushCache();
@@ -110,9 +110,9 @@ TEST(ArchiveEdit, TarReplaceDeleteAndRefusals) {
   for (const char* name : {"e.tar", "e.tgz"}) {
     std::string arc = t.Path(name);
     bool gz = VtArchiveKindOf(arc) == akTarGz;
-    ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && tar c" + (gz ? "z" : "") + "f " + Q(arc) +
-                          " run.sh d keep.txt"),
-              0);
+    ASSERT_EQ(
+        VtTestShell("cd " + Q(t.Path("src")) + " && tar c" + (gz ? "z" : "") + "f " + Q(arc) + " run.sh d keep.txt"),
+        0);
     std::string before = VtTestReadFile(arc);
     std::string err;
     EXPECT_FALSE(VtTarDeleteEntry(arc, "nothing", &err));

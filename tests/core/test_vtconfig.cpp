@@ -95,15 +95,12 @@ TEST_P(ConfigMigrate, OldMarkColoursBecomeRed) {
   TVtTestTree tree({std::string("zarodo.ini=[Colors]\nMarkColor=") + GetParam().first + "\n"});
   TVtConfig cfg(tree.Path("zarodo.ini"));
   StartUp(cfg);
-  EXPECT_EQ(VtTestReadFile(tree.Path("zarodo.ini")),
-            std::string("[Colors]\nMarkColor=") + GetParam().second + "\n\n");
+  EXPECT_EQ(VtTestReadFile(tree.Path("zarodo.ini")), std::string("[Colors]\nMarkColor=") + GetParam().second + "\n\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, ConfigMigrate,
-                         testing::Values(std::pair{"$ffc000", "$0000ff"},
-                                         std::pair{"$00FFFF", "$0000ff"},
-                                         std::pair{"$00ff00", "$00ff00"},
-                                         std::pair{"16760832", "16760832"}));
+                         testing::Values(std::pair{"$ffc000", "$0000ff"}, std::pair{"$00FFFF", "$0000ff"},
+                                         std::pair{"$00ff00", "$00ff00"}, std::pair{"16760832", "16760832"}));
 
 TEST(ConfigAccessors, DefaultsOfAnEmptyStore) {
   TVtConfig cfg;
@@ -213,12 +210,11 @@ TEST_P(ConfigSortOrder, StoredOrderReadsAsMode) {
   EXPECT_EQ(cfg.GetPanelSortMode(psRight), GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, ConfigSortOrder,
-    testing::Values(std::pair{"1", smName}, std::pair{"2", smExt}, std::pair{"3", smSize},
-                    std::pair{"4", smDate}, std::pair{"5", smUnsorted}, std::pair{"0", smName},
-                    std::pair{"6", smName}, std::pair{"-1", smName}, std::pair{"date", smName},
-                    std::pair{"", smName}));
+INSTANTIATE_TEST_SUITE_P(Orders, ConfigSortOrder,
+                         testing::Values(std::pair{"1", smName}, std::pair{"2", smExt}, std::pair{"3", smSize},
+                                         std::pair{"4", smDate}, std::pair{"5", smUnsorted}, std::pair{"0", smName},
+                                         std::pair{"6", smName}, std::pair{"-1", smName}, std::pair{"date", smName},
+                                         std::pair{"", smName}));
 
 TEST(ConfigSortOrder, ModesAreWrittenAsOneToFive) {
   for (TVtSortMode mode : {smName, smExt, smSize, smDate, smUnsorted})

@@ -19,8 +19,7 @@ using V = std::vector<std::string>;
 }  // namespace
 
 TEST(PanelModel, ListsWithParentAndFilters) {
-  TVtTestTree t({"sub/", ".hiddendir/", ".profile=x", "..odd=x", "run.sh=x", "tool=x@0755",
-                 "a.txt=hello", "b.pas=x"});
+  TVtTestTree t({"sub/", ".hiddendir/", ".profile=x", "..odd=x", "run.sh=x", "tool=x@0755", "a.txt=hello", "b.pas=x"});
   TVtFilePanelModel m;
   m.SetPath(t.Root() + "/");
   EXPECT_EQ(m.Path(), t.Root());
@@ -193,13 +192,27 @@ TEST(PanelModel, GoUpSelectsTheDirectoryLeft) {
 }
 
 TEST(SizeSpec, ParsesAndRejects) {
-  struct C { const char* Text; bool Ok; char Op; int64_t Value; };
+  struct C {
+    const char* Text;
+    bool Ok;
+    char Op;
+    int64_t Value;
+  };
   const C cases[] = {
-      {"10M", true, '>', 10485760}, {"> 1 m", true, '>', 1048576}, {"<500K", true, '<', 512000},
-      {"=0", true, '=', 0},         {"1234", true, '>', 1234},     {"10k", true, '>', 10240},
-      {"1.5M", false, 0, 0},        {"10MB", false, 0, 0},         {"-5", false, 0, 0},
-      {"", false, 0, 0},            {">", false, 0, 0},            {"<K", false, 0, 0},
-      {"922337203685477581", false, 0, 0}, {"9999999999999G", false, 0, 0},
+      {"10M", true, '>', 10485760},
+      {"> 1 m", true, '>', 1048576},
+      {"<500K", true, '<', 512000},
+      {"=0", true, '=', 0},
+      {"1234", true, '>', 1234},
+      {"10k", true, '>', 10240},
+      {"1.5M", false, 0, 0},
+      {"10MB", false, 0, 0},
+      {"-5", false, 0, 0},
+      {"", false, 0, 0},
+      {">", false, 0, 0},
+      {"<K", false, 0, 0},
+      {"922337203685477581", false, 0, 0},
+      {"9999999999999G", false, 0, 0},
   };
   for (const auto& c : cases) {
     char op = 0;

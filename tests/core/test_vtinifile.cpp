@@ -45,8 +45,7 @@ TEST(IniParse, SectionsMergeAndKeepFirstSpelling) {
   EXPECT_EQ(ini.KeyName("Colors", 1), "BACKCOLOR");
   EXPECT_EQ(ini.KeyName("Colors", 2), "");
   EXPECT_EQ(ini.KeyName("Missing", 0), "");
-  EXPECT_EQ(ini.AsString(),
-            "[Colors]\nForeColor=$0000ff\nBACKCOLOR=$ffffff\n\n[other]\nx=1\n\n");
+  EXPECT_EQ(ini.AsString(), "[Colors]\nForeColor=$0000ff\nBACKCOLOR=$ffffff\n\n[other]\nx=1\n\n");
 }
 
 TEST(IniParse, OddLines) {
@@ -72,8 +71,7 @@ TEST(IniParse, OddLines) {
   EXPECT_EQ(ini.GetString(" Spaced", "semi"), "x;y # not a comment");
   EXPECT_EQ(ini.KeyCount(" Spaced"), 3);
   // The keys without a header are written first, so they come back where they were.
-  EXPECT_EQ(ini.AsString(),
-            "top=1\nlate=2\n[ Spaced]\nbare word=\na=b=c\nsemi=x;y # not a comment\n\n");
+  EXPECT_EQ(ini.AsString(), "top=1\nlate=2\n[ Spaced]\nbare word=\na=b=c\nsemi=x;y # not a comment\n\n");
   EXPECT_EQ(Reloaded(ini), ini.AsString());
 }
 
@@ -96,12 +94,11 @@ TEST_P(IniQuoting, ValueSurvivesSaveAndLoad) {
   EXPECT_EQ(again.GetString("S", "k", "dflt"), value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, IniQuoting,
-    testing::Values(std::pair{"", "k="}, std::pair{" lead", "k=\" lead\""},
-                    std::pair{"trail ", "k=\"trail \""}, std::pair{"\"q\"", "k=\"\"q\"\""},
-                    std::pair{"\"open", "k=\"\"open\""}, std::pair{"close\"", "k=close\""},
-                    std::pair{"\"", "k=\"\"\""}, std::pair{"in ner", "k=in ner"}));
+INSTANTIATE_TEST_SUITE_P(Values, IniQuoting,
+                         testing::Values(std::pair{"", "k="}, std::pair{" lead", "k=\" lead\""},
+                                         std::pair{"trail ", "k=\"trail \""}, std::pair{"\"q\"", "k=\"\"q\"\""},
+                                         std::pair{"\"open", "k=\"\"open\""}, std::pair{"close\"", "k=close\""},
+                                         std::pair{"\"", "k=\"\"\""}, std::pair{"in ner", "k=in ner"}));
 
 TEST(IniQuote, FreeRoutines) {
   EXPECT_EQ(VtUnquote("\"a\"b\""), "a\"b");
@@ -133,17 +130,14 @@ TEST_P(IniTyped, GettersFallBackToDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniTyped,
     testing::Values(TypedCase{nullptr, 99, -1, 0x123456}, TypedCase{"", 99, -1, 0x123456},
-                    TypedCase{"-5", -5, -1, 0x123456}, TypedCase{"1", 1, 1, 0x123456},
-                    TypedCase{"-1", -1, 1, 0x123456}, TypedCase{"0", 0, 0, 0x123456},
-                    TypedCase{"2", 2, -1, 0x123456}, TypedCase{"Ja", 99, 1, 0x123456},
+                    TypedCase{"-5", -5, -1, 0x123456}, TypedCase{"1", 1, 1, 0x123456}, TypedCase{"-1", -1, 1, 0x123456},
+                    TypedCase{"0", 0, 0, 0x123456}, TypedCase{"2", 2, -1, 0x123456}, TypedCase{"Ja", 99, 1, 0x123456},
                     TypedCase{"ON", 99, 1, 0x123456}, TypedCase{"nein", 99, -1, 0x123456},
-                    TypedCase{"y", 99, -1, 0x123456}, TypedCase{"off", 99, 0, 0x123456},
-                    TypedCase{"$10", 16, -1, 0x10}, TypedCase{"-$10", -16, -1, 0x123456},
-                    TypedCase{"12ab", 99, -1, 0x123456}, TypedCase{"16711680", 16711680, -1, 0x123456},
-                    TypedCase{"$FF0000", 0xFF0000, -1, 0xFF0000},
-                    TypedCase{"$1FF0000", 0x1FF0000, -1, 0xFF0000},
-                    TypedCase{"$", 99, -1, 0x123456}, TypedCase{"$12G", 99, -1, 0x123456},
-                    TypedCase{"9223372036854775808", 99, -1, 0x123456},
+                    TypedCase{"y", 99, -1, 0x123456}, TypedCase{"off", 99, 0, 0x123456}, TypedCase{"$10", 16, -1, 0x10},
+                    TypedCase{"-$10", -16, -1, 0x123456}, TypedCase{"12ab", 99, -1, 0x123456},
+                    TypedCase{"16711680", 16711680, -1, 0x123456}, TypedCase{"$FF0000", 0xFF0000, -1, 0xFF0000},
+                    TypedCase{"$1FF0000", 0x1FF0000, -1, 0xFF0000}, TypedCase{"$", 99, -1, 0x123456},
+                    TypedCase{"$12G", 99, -1, 0x123456}, TypedCase{"9223372036854775808", 99, -1, 0x123456},
                     TypedCase{"-9223372036854775808", INT64_MIN, -1, 0x123456}));
 
 TEST(IniTypedSet, StoredForms) {

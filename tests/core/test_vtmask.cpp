@@ -18,17 +18,18 @@ TEST_P(MatchSingle, FollowsTheStarRules) {
   EXPECT_EQ(VtMatchSingle(c.Name, c.Mask), c.Single) << c.Name << " ~ " << c.Mask;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MatchSingle, testing::Values(
-    MaskCase{"abc", "*", true}, MaskCase{"abc", "a*", true}, MaskCase{"abc", "???", true},
-    MaskCase{"abc", "ABC", true}, MaskCase{"abc", "*.*", false}, MaskCase{"abc", "ab", false},
-    MaskCase{"abc", "abcd", false}, MaskCase{"", "", true}, MaskCase{"", "*", true},
-    MaskCase{"", "**", false},      // a star followed by more mask needs a character left
-    MaskCase{"a", "a**", false}, MaskCase{"ab", "a**", true}, MaskCase{"ab", "*b", true},
-    MaskCase{"b", "*b", true},
-    MaskCase{"xb", "*b", true}, MaskCase{"Photo.JPG", "*.jpg", true}, MaskCase{"a.b.c", "*.c", true},
-    MaskCase{"\xc3\x84x", "\xc3\xa4x", false},  // bytes above 127 compare exactly
-    MaskCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", "*a*a*a*a*a*a*a*a*b", false},
-    MaskCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*b", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatchSingle,
+    testing::Values(
+        MaskCase{"abc", "*", true}, MaskCase{"abc", "a*", true}, MaskCase{"abc", "???", true},
+        MaskCase{"abc", "ABC", true}, MaskCase{"abc", "*.*", false}, MaskCase{"abc", "ab", false},
+        MaskCase{"abc", "abcd", false}, MaskCase{"", "", true}, MaskCase{"", "*", true},
+        MaskCase{"", "**", false},  // a star followed by more mask needs a character left
+        MaskCase{"a", "a**", false}, MaskCase{"ab", "a**", true}, MaskCase{"ab", "*b", true}, MaskCase{"b", "*b", true},
+        MaskCase{"xb", "*b", true}, MaskCase{"Photo.JPG", "*.jpg", true}, MaskCase{"a.b.c", "*.c", true},
+        MaskCase{"\xc3\x84x", "\xc3\xa4x", false},  // bytes above 127 compare exactly
+        MaskCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", "*a*a*a*a*a*a*a*a*b", false},
+        MaskCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*b", true}));
 
 TEST(Mask, HugeNameWithPathologicalMaskStaysLinear) {
   std::string name(200000, 'a');
@@ -42,7 +43,7 @@ TEST(Mask, AlternativesAndGroups) {
   EXPECT_TRUE(VtMatchAnyMask("x.txt", ""));
   EXPECT_FALSE(VtMatchAnyMask("x.txt", "*.pas"));
   EXPECT_TRUE(VtMatchMask("x.txt", " *.pas | *.TXT "));
-  EXPECT_TRUE(VtMatchMask("a|b", "\"a|b\""));   // quoted "|" is literal
+  EXPECT_TRUE(VtMatchMask("a|b", "\"a|b\""));  // quoted "|" is literal
   EXPECT_FALSE(VtMatchMask("a", "\"a|b\""));
   EXPECT_TRUE(VtMatchMask("q\"x", "\"q\"\"x\""));  // doubled quote inside quotes
   EXPECT_TRUE(VtMatchMask("zzz", "*.c||"));        // empty alternative matches all

@@ -22,7 +22,10 @@ std::string Header(const std::string& name, char type, int64_t size, const std::
   else memcpy(&h[124], sizeField.data(), sizeField.size());
   memcpy(&h[136], "14000000000", 11);
   h[156] = type;
-  memcpy(&h[257], "ustar\0" "00", 8);
+  memcpy(&h[257],
+         "ustar\0"
+         "00",
+         8);
   memset(&h[148], ' ', 8);
   unsigned sum = 0;
   for (char c : h) sum += static_cast<unsigned char>(c);
@@ -64,7 +67,7 @@ TEST(TarRoutines, FieldsNamesAndSafety) {
   struct Case {
     const char* name;
     bool safe;
-  } cases[] = {{"/etc/x", false}, {"a/../b", false}, {"", false}, {"..", false},
+  } cases[] = {{"/etc/x", false}, {"a/../b", false}, {"", false},     {"..", false},
                {"./a", true},     {"a/b", true},     {"a..b/c", true}};
   for (const auto& c : cases) EXPECT_EQ(TarNameIsSafe(c.name), c.safe) << c.name;
   EXPECT_EQ(VtTarJoin("/d", "x"), "/d/x");
@@ -99,7 +102,9 @@ TEST(TarWriter, HeaderLayoutAndNameSplitting) {
   EXPECT_EQ(h[156], '5');
   EXPECT_EQ(std::string(h + 100, 8), std::string("0000755\0", 8));
   EXPECT_EQ(std::string(h + 148 + 6, 2), std::string("\0 ", 2));
-  EXPECT_EQ(std::string(h + 257, 8), std::string("ustar\0" "00", 8));
+  EXPECT_EQ(std::string(h + 257, 8), std::string("ustar\0"
+                                                 "00",
+                                                 8));
   h += 512;
   EXPECT_EQ(TarOct(h, 124, 12), 513);
   EXPECT_EQ(std::string(h + 100, 8), std::string("0000644\0", 8));
@@ -177,8 +182,11 @@ TEST(TarReader, ReadsGnuPaxAndUstarArchivesOfTheTools) {
                  "src/lnk->a.txt", "src/sub/b.bin#70000"});
   struct Tool {
     const char* cmd;
-  } tools[] = {{"tar --format=gnu -cf"}, {"tar --format=pax -cf"}, {"tar --format=ustar -cf"},
-               {"tar --format=gnu -czf"}, {"bsdtar --format=pax -cf"}};
+  } tools[] = {{"tar --format=gnu -cf"},
+               {"tar --format=pax -cf"},
+               {"tar --format=ustar -cf"},
+               {"tar --format=gnu -czf"},
+               {"bsdtar --format=pax -cf"}};
   for (const auto& tool : tools) {
     bool ustar = std::string(tool.cmd).find("ustar") != std::string::npos;
     std::string arc = t.Path("in.tar");
@@ -222,8 +230,8 @@ TEST(TarReader, OddHeadersEndsAndDamage) {
   std::string longName = std::string(130, 'z') + ".txt";
   std::string paxData = "20 comment=nothing\n";
   std::string body = Header("././@LongLink", 'L', int64_t(longName.size()) + 1) + Data(longName + '\0') +
-                     Header("PaxHeaders/x", 'x', int64_t(paxData.size())) + Data(paxData) +
-                     Header("short", '0', 3) + Data("abc") + Header("hard", '1', 0) + Header("dev", '3', 0) +
+                     Header("PaxHeaders/x", 'x', int64_t(paxData.size())) + Data(paxData) + Header("short", '0', 3) +
+                     Data("abc") + Header("hard", '1', 0) + Header("dev", '3', 0) +
                      Header("b256", '0', 0, std::string("\x80\0\0\0\0\0\0\0\0\0\x02\x58", 12)) +
                      Data(std::string(600, 'B'));
   struct Case {

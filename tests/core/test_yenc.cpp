@@ -139,17 +139,18 @@ TEST_P(YEncParse, ReportsTheFault) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Faults, YEncParse,
-    testing::Values(ParseCase{"", "Datei ist leer"}, ParseCase{"=yEnc: a lines=1", "Keine yEnc-Kopfzeile gefunden"},
-                    ParseCase{"=yEnc: a\r\nabc\r\n=endCA6598D0\r\n", "yEnc-Kopfzeile nicht lesbar: =yEnc: a"},
-                    ParseCase{"=yEnc: a lines=1 pcz=0/1\r\n", "yEnc-Kopfzeile nicht lesbar: =yEnc: a lines=1 pcz=0/1"},
-                    ParseCase{"=yEnc: a lines=1\r\nabc\r\n=end\r\n", "Schlusszeile \"=end\" ohne CRC-Angabe"},
-                    ParseCase{"=yEnc: a lines=1\r\nabc\r\n=end CA6598D\r\n", "Ungueltige CRC-Angabe in der Schlusszeile"},
-                    ParseCase{"=yEnc: a lines=1\r\nab=4\r\n=endCA6598D0\r\n", "Ungueltige Fluchtsequenz am Ende einer Datenzeile"},
-                    ParseCase{"=yEnc: a lines=1\r\nab=4x\r\n=endCA6598D0\r\n", "Ungueltige Fluchtsequenz in der Datenzeile"},
-                    ParseCase{"=yEnc: a lines=1\r\nabc\r\n", "Schlusszeile \"=end\" fehlt in p.yenc"},
-                    ParseCase{"=yEnc: a lines=1\r\nabd\r\n=endCA6598D0\r\n",
-                              "CRC-Pruefsumme stimmt nicht (Datei nennt CA6598D0, berechnet 54010D73)"},
-                    ParseCase{"=yEnc: a lines=1 size=4\r\nabc\r\n=endCA6598D0\r\n", "Grosse stimmt nicht (size=4, gelesen 3)"}));
+    testing::Values(
+        ParseCase{"", "Datei ist leer"}, ParseCase{"=yEnc: a lines=1", "Keine yEnc-Kopfzeile gefunden"},
+        ParseCase{"=yEnc: a\r\nabc\r\n=endCA6598D0\r\n", "yEnc-Kopfzeile nicht lesbar: =yEnc: a"},
+        ParseCase{"=yEnc: a lines=1 pcz=0/1\r\n", "yEnc-Kopfzeile nicht lesbar: =yEnc: a lines=1 pcz=0/1"},
+        ParseCase{"=yEnc: a lines=1\r\nabc\r\n=end\r\n", "Schlusszeile \"=end\" ohne CRC-Angabe"},
+        ParseCase{"=yEnc: a lines=1\r\nabc\r\n=end CA6598D\r\n", "Ungueltige CRC-Angabe in der Schlusszeile"},
+        ParseCase{"=yEnc: a lines=1\r\nab=4\r\n=endCA6598D0\r\n", "Ungueltige Fluchtsequenz am Ende einer Datenzeile"},
+        ParseCase{"=yEnc: a lines=1\r\nab=4x\r\n=endCA6598D0\r\n", "Ungueltige Fluchtsequenz in der Datenzeile"},
+        ParseCase{"=yEnc: a lines=1\r\nabc\r\n", "Schlusszeile \"=end\" fehlt in p.yenc"},
+        ParseCase{"=yEnc: a lines=1\r\nabd\r\n=endCA6598D0\r\n",
+                  "CRC-Pruefsumme stimmt nicht (Datei nennt CA6598D0, berechnet 54010D73)"},
+        ParseCase{"=yEnc: a lines=1 size=4\r\nabc\r\n=endCA6598D0\r\n", "Grosse stimmt nicht (size=4, gelesen 3)"}));
 
 TEST(YEnc, HandWrittenPartsAndHeaderNames) {
   TVtTestTree t({"d/"});

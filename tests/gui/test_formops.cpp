@@ -73,8 +73,8 @@ class TestFormOps : public QObject {
     T->Add("r/a=old-a");
     Open("l", "r");
     Mark({"a", "b", "d"});
-    g.Q().AnswerText("  ");      // empty: the target panel's folder
-    g.Q().AnswerButton(mbNo);    // keep the old "a"
+    g.Q().AnswerText("  ");    // empty: the target panel's folder
+    g.Q().AnswerButton(mbNo);  // keep the old "a"
     Ctx->OnCopy(*Ctx);
     QCOMPARE(g.Q().Asked[0].Proposed, T->Path("r"));
     QCOMPARE(g.Q().Asked[1].Caption, std::string("Ziel existiert bereits"));
@@ -82,8 +82,8 @@ class TestFormOps : public QObject {
     QCOMPARE(Msg(), std::string("Kopiert: 3 erledigt, 1 uebersprungen, 0 Fehler"));
     QCOMPARE(VtTestReadFile(T->Path("r/a")), std::string("old-a"));
     QCOMPARE(VtTestReadFile(T->Path("r/d/x")), std::string("1"));
-    QCOMPARE(L->SelectedCount(), 0);           // marks cleared
-    QVERIFY(R->IndexOfName("d") >= 0);         // target re-read
+    QCOMPARE(L->SelectedCount(), 0);    // marks cleared
+    QVERIFY(R->IndexOfName("d") >= 0);  // target re-read
 
     g.Q().AnswerText(T->Path("nowhere"));
     Ctx->OnCopy(*Ctx);
@@ -240,7 +240,8 @@ class TestFormOps : public QObject {
     Ops->OnShowReport = [&](const std::string& t, const std::string& x) { title = t, text = x; };
     g.Q().AnswerButton(mbYes);
     QVERIFY(Ops->RunCommandLine(">pwd; head -c 300000 /dev/zero | tr '\\0' x"));
-    QCOMPARE(g.Q().Asked.back().Text, std::string("Dieses Shell-Kommando ausfuehren?\n\npwd; head -c 300000 /dev/zero | tr '\\0' x"));
+    QCOMPARE(g.Q().Asked.back().Text,
+             std::string("Dieses Shell-Kommando ausfuehren?\n\npwd; head -c 300000 /dev/zero | tr '\\0' x"));
     QCOMPARE(title, std::string("Ausgabe: pwd; head -c 300000 /dev/zero | tr '\\0' x"));
     QCOMPARE(text.substr(0, T->Path("l").size() + 1), T->Path("l") + "\n");
     QCOMPARE(text.size(), VtCapturedOutputLimit + std::string("\n*** Ausgabe gekuerzt (mehr als 256 KB) ***").size());

@@ -34,7 +34,7 @@ class TestProgress : public QObject {
     QVERIFY(!f.Indeterminate());
     QCOMPARE(f.Percent(), 75);
     QCOMPARE(f.CurrentName(), QStringLiteral("other"));  // empty name keeps the label
-    f.SetStatus("x", 40, 40);  // the end shows at once
+    f.SetStatus("x", 40, 40);                            // the end shows at once
     QCOMPARE(f.Percent(), 100);
   }
 

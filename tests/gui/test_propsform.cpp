@@ -12,7 +12,9 @@
 
 namespace {
 QString Text(TVtPropertiesForm& f, const char* name) { return f.findChild<QLabel*>(name)->text(); }
-void Click(TVtPropertiesForm& f, const char* name) { QTest::mouseClick(f.findChild<QAbstractButton*>(name), Qt::LeftButton); }
+void Click(TVtPropertiesForm& f, const char* name) {
+  QTest::mouseClick(f.findChild<QAbstractButton*>(name), Qt::LeftButton);
+}
 mode_t ModeOf(const std::string& p) {
   struct stat st;
   stat(p.c_str(), &st);

@@ -51,7 +51,8 @@ class TestToolCmds : public QObject {
     QCOMPARE(VtToolSplitFiles(m), std::string());
     QCOMPARE(script.Q().Messages().back(), std::string("Ungueltige Groesse: zehn"));
     QCOMPARE(VtToolJoinFiles(m), std::string());
-    QCOMPARE(script.Q().Messages().back(), std::string("Erste Teildatei (.001) nicht gefunden: " + t.Path("plain.001")));
+    QCOMPARE(script.Q().Messages().back(),
+             std::string("Erste Teildatei (.001) nicht gefunden: " + t.Path("plain.001")));
   }
 };
 

@@ -15,17 +15,13 @@ class TestTrashForm : public QObject {
   std::unique_ptr<TVtTestTree> T;
 
   QTreeWidget* List(TVtTrashForm& f) { return f.findChild<QTreeWidget*>("FList"); }
-  void Click(TVtTrashForm& f, const char* name) {
-    QTest::mouseClick(f.findChild<QPushButton*>(name), Qt::LeftButton);
-  }
-  void Select(TVtTrashForm& f, int row) {
-    List(f)->setCurrentItem(List(f)->topLevelItem(row));
-  }
+  void Click(TVtTrashForm& f, const char* name) { QTest::mouseClick(f.findChild<QPushButton*>(name), Qt::LeftButton); }
+  void Select(TVtTrashForm& f, int row) { List(f)->setCurrentItem(List(f)->topLevelItem(row)); }
 
  private slots:
   void init() {
-    T = std::make_unique<TVtTestTree>(std::vector<std::string>{"data/", "work/a.txt=A", "work/b.txt=B",
-                                                               "work/c.txt=C"});
+    T = std::make_unique<TVtTestTree>(
+        std::vector<std::string>{"data/", "work/a.txt=A", "work/b.txt=B", "work/c.txt=C"});
     setenv("XDG_DATA_HOME", T->Path("data").c_str(), 1);
     std::string err;
     QVERIFY(VtTrashMove(T->Path("work/a.txt"), err));
@@ -47,8 +43,9 @@ class TestTrashForm : public QObject {
     QCOMPARE(List(f)->topLevelItemCount(), rows);
     QCOMPARE(List(f)->topLevelItem(0)->text(0), QStringLiteral("a.txt"));
     QCOMPARE(List(f)->topLevelItem(1)->text(1), QString::fromStdString(T->Path("work/b.txt")));
-    QCOMPARE(f.findChild<QLabel*>("FInfo")->text(),
-             QStringLiteral(" %1 Eintraege im Papierkorb  (%2)").arg(rows).arg(QString::fromStdString(T->Path("data/Trash"))));
+    QCOMPARE(f.findChild<QLabel*>("FInfo")->text(), QStringLiteral(" %1 Eintraege im Papierkorb  (%2)")
+                                                        .arg(rows)
+                                                        .arg(QString::fromStdString(T->Path("data/Trash"))));
     if (rows == 3) {
       Select(f, 2);
       Click(f, "FBtnRestore");

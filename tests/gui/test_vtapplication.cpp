@@ -31,8 +31,7 @@ class TestApplication : public QObject {
     QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     QCOMPARE(t.Seen, 2);
-    QCOMPARE(script.Q().Messages(),
-             std::vector<std::string>({"Interner Fehler: kaputt", "Interner Fehler: kaputt"}));
+    QCOMPARE(script.Q().Messages(), std::vector<std::string>({"Interner Fehler: kaputt", "Interner Fehler: kaputt"}));
   }
 };
 

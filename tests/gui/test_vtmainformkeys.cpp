@@ -31,8 +31,8 @@ struct TVtWindow {
   TVtTestTree Tree;
   TVtMainForm Form;
   explicit TVtWindow(const std::vector<std::string>& lines) : Tree(lines) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" +
-                                                  Tree.Path("right") + "\n");
+    VtTestWriteFile(Tree.Path("zarodo.ini"),
+                    "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" + Tree.Path("right") + "\n");
     Form.Startup(Tree.Path("zarodo.ini"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
@@ -146,13 +146,27 @@ class TestMainFormKeys : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("plain to empty") << "a.txt" << "" << "a.txt";
-    QTest::newRow("plain") << "a.txt" << "ls" << "ls a.txt";
-    QTest::newRow("blank") << "my file" << "ls" << "ls \"my file\"";
-    QTest::newRow("command substitution") << "$(id)" << "cat" << "cat \"\\$(id)\"";
-    QTest::newRow("semicolon") << "a;b" << "" << "\"a;b\"";
-    QTest::newRow("backquote") << "x`y`" << "" << "\"x\\`y\\`\"";
-    QTest::newRow("safe set") << "v1.2_a-b+c,d:e@f%g" << "" << "v1.2_a-b+c,d:e@f%g";
+    QTest::newRow("plain to empty") << "a.txt"
+                                    << ""
+                                    << "a.txt";
+    QTest::newRow("plain") << "a.txt"
+                           << "ls"
+                           << "ls a.txt";
+    QTest::newRow("blank") << "my file"
+                           << "ls"
+                           << "ls \"my file\"";
+    QTest::newRow("command substitution") << "$(id)"
+                                          << "cat"
+                                          << "cat \"\\$(id)\"";
+    QTest::newRow("semicolon") << "a;b"
+                               << ""
+                               << "\"a;b\"";
+    QTest::newRow("backquote") << "x`y`"
+                               << ""
+                               << "\"x\\`y\\`\"";
+    QTest::newRow("safe set") << "v1.2_a-b+c,d:e@f%g"
+                              << ""
+                              << "v1.2_a-b+c,d:e@f%g";
   }
   void appendNameQuotesForTheShell() {
     QFETCH(QString, name);
@@ -173,8 +187,8 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(bar->objectName(), QStringLiteral("MainMenu"));
     QStringList titles;
     for (QAction* a : bar->actions()) titles << a->text();
-    QCOMPARE(titles, QStringList({"Dateien", "Markieren", "Ansicht", "Befehle", "Benutzer", "Laufwerke",
-                                  "Netzwerk", "Hilfe"}));
+    QCOMPARE(titles,
+             QStringList({"Dateien", "Markieren", "Ansicht", "Befehle", "Benutzer", "Laufwerke", "Netzwerk", "Hilfe"}));
     QAction* markAll = FindAction(bar, "Alles markieren");
     QVERIFY(markAll);
     QCOMPARE(VtMenuTag(markAll), int(cmdMarkAll));
@@ -191,8 +205,9 @@ class TestMainFormKeys : public QObject {
     popup->close();
 
     // The key buttons carry the captions of their commands.
-    const char* captions[] = {"F3 Anzeigen", "F4 Bearbeiten", "F5 Kopieren", "F6 Verschieben/Umbenennen",
-                              "F7 Verzeichnis anlegen", "F8 Loeschen"};
+    const char* captions[] = {
+        "F3 Anzeigen", "F4 Bearbeiten", "F5 Kopieren", "F6 Verschieben/Umbenennen", "F7 Verzeichnis anlegen",
+        "F8 Loeschen"};
     for (int i = 0; i < 6; ++i) {
       auto* b = f.findChild<QPushButton*>(QStringLiteral("KeyButtonF%1").arg(i + 3));
       QVERIFY(b);
@@ -350,8 +365,7 @@ class TestMainFormKeys : public QObject {
     script.Q().AnswerText("D");
     script.Q().AnswerText("");
     f.Room().ExecuteCommand(cmdDriveLetters);
-    QCOMPARE(script.Q().Messages().back(),
-             std::string("C: ist das Systemlaufwerk und kann nicht geaendert werden."));
+    QCOMPARE(script.Q().Messages().back(), std::string("C: ist das Systemlaufwerk und kann nicht geaendert werden."));
 
     // Ctrl+Z on ".." has no entry to comment.
     f.LeftModel().GotoFirst();

@@ -21,18 +21,15 @@ TVtScriptedQuestions::Answer TVtScriptedQuestions::Take(const std::string& what)
   return a;
 }
 
-void TVtScriptedQuestions::ShowMessage(const std::string& text) {
-  Asked.push_back({"message", {}, text, {}});
-}
+void TVtScriptedQuestions::ShowMessage(const std::string& text) { Asked.push_back({"message", {}, text, {}}); }
 
-TVtModalResult TVtScriptedQuestions::MessageDlg(const std::string& caption, const std::string& text,
-                                                TVtDlgKind, TVtDlgButtons) {
+TVtModalResult TVtScriptedQuestions::MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind,
+                                                TVtDlgButtons) {
   Asked.push_back({"dlg", caption, text, {}});
   return Take(caption + ": " + text).Button;
 }
 
-bool TVtScriptedQuestions::InputQuery(const std::string& caption, const std::string& prompt,
-                                      std::string& value, bool) {
+bool TVtScriptedQuestions::InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool) {
   Asked.push_back({"input", caption, prompt, value});
   Answer a = Take(caption + ": " + prompt);
   if (a.Ok) value = a.Text;

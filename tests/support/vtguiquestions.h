@@ -30,10 +30,9 @@ class TVtScriptedQuestions final : public TVtQuestions {
   void ShowMessage(const std::string& text) override;
   TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
                             TVtDlgButtons buttons) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
-                  bool masked) override;
-  int ChooseItem(const std::string& caption, const std::string& prompt,
-                 const std::vector<std::string>& items, int preselected) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) override;
+  int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
+                 int preselected) override;
 
  private:
   struct Answer {

@@ -127,11 +127,13 @@ TVtTestFtpServer::TVtTestFtpServer(const std::string& home, const std::string& u
     return;
   }
   std::string out;
-  WaitFor([&] {
-    FProc->WaitEvent(50);
-    FProc->ReadAvailable(out);
-    return out.find('\n') != std::string::npos || !FProc->Running();
-  }, 10000);
+  WaitFor(
+      [&] {
+        FProc->WaitEvent(50);
+        FProc->ReadAvailable(out);
+        return out.find('\n') != std::string::npos || !FProc->Running();
+      },
+      10000);
   FPort = std::atoi(out.c_str());
   if (FPort <= 0) FError = "FTP-Server startet nicht: " + out;
 }

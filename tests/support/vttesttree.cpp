@@ -37,8 +37,7 @@ void TVtTestTree::Add(const std::string& line) {
   std::string l = line;
   int mode = -1;
   size_t at = l.rfind('@');
-  if (at != std::string::npos && at + 1 < l.size() &&
-      l.find_first_not_of("01234567", at + 1) == std::string::npos &&
+  if (at != std::string::npos && at + 1 < l.size() && l.find_first_not_of("01234567", at + 1) == std::string::npos &&
       l.find("->") == std::string::npos) {
     mode = int(std::strtol(l.c_str() + at + 1, nullptr, 8));
     l.resize(at);
