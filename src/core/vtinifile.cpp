@@ -1,7 +1,6 @@
 #include "vtinifile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <ostream>
 #include <utility>
 
+#include "vtsafesave.h"
 #include "vtstrings.h"
 
 namespace {
@@ -90,24 +90,6 @@ bool ParseInteger(std::string_view s, int64_t& out) {
   if (mag > (neg ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX))) return false;
   out = neg ? int64_t(0 - mag) : int64_t(mag);
   return true;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
-std::string DirOf(const std::string& path) {
-  size_t p = path.rfind('/');
-  if (p == std::string::npos) return ".";
-  return p == 0 ? "/" : path.substr(0, p);
 }
 
 }  // namespace
@@ -284,58 +266,20 @@ bool TVtIniFile::SaveToStream(std::ostream& out) const {
 bool TVtIniFile::SaveToFile(const std::string& path) {
   FFileName = path;
   FLastError.clear();
-  // A configuration kept elsewhere and linked here is written where it lives,
-  // so the link survives.
-  std::string target = path;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
+  TVtSafeSaveOptions options;
+  options.TempSuffix = ".tmp";
+  TVtSafeSaveError error;
+  if (VtSaveFileSafely(path, AsString(), options, error)) return true;
+  switch (error.Kind) {
+    case sfNotRegular:
+      return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht ueberschrieben", error.Path.c_str()));
+    case sfCreate:
+      return Fail(
+          VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", error.Path.c_str(), std::strerror(error.Errno)));
+    default:
+      return Fail(VtFormat("Die Datei \"%s\" kann nicht gespeichert werden: %s", error.Path.c_str(),
+                           std::strerror(error.Errno)));
   }
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode))
-    return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht ueberschrieben", target.c_str()));
-  const mode_t mode = exists ? (st.st_mode & 07777) : 0600;
-
-  const std::string tmp = target + ".tmp";
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(tmp.c_str(), flags, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    // Left over from an interrupted save; unlink removes a link, never its target.
-    ::unlink(tmp.c_str());
-    fd = ::open(tmp.c_str(), flags, 0600);
-  }
-  if (fd < 0)
-    return Fail(VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", tmp.c_str(), std::strerror(errno)));
-
-  const std::string text = AsString();
-  bool ok = ::fchmod(fd, mode) == 0;
-  // Keeps the owner of a file that root rewrites; refused for others, which is fine.
-  if (ok && exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-      ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
-    ok = false;
-  ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return Fail(VtFormat("Die Datei \"%s\" kann nicht gespeichert werden: %s", target.c_str(), std::strerror(err)));
-  }
-  int dirFd = ::open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
 }
 
 bool TVtIniFile::SectionExists(std::string_view name) const { return FindSection(name) != nullptr; }
