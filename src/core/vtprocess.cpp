@@ -393,6 +393,64 @@ bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& 
   return RunInheriting(full, workDir, siNull, started) == 0;
 }
 
+bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno) {
+  execErrno = 0;
+  if (argv.empty() || argv[0].find('/') == std::string::npos) {
+    execErrno = ENOENT;
+    return false;
+  }
+  // Everything the children use is prepared here: between fork and exec only
+  // async-signal-safe calls are allowed.
+  std::vector<std::string> args = argv;
+  std::vector<char*> cargv = CArgs(args);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    execErrno = errno;
+    return false;
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  // The intermediate child starts the program and ends at once, so the
+  // program is adopted by init and never becomes our zombie. The program
+  // writes its exec errno into the pipe; a successful exec just closes it.
+  pid_t mid = fork();
+  if (mid == 0) {
+    setsid();
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDONLY);
+      if (null > 0) {
+        dup2(null, 0);
+        close(null);
+      }
+      for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+      execv(cargv[0], cargv.data());
+      int e = errno;
+      if (write(report[1], &e, sizeof e) < 0) _exit(126);
+      _exit(127);
+    }
+    _exit(pid < 0 ? 1 : 0);
+  }
+  const int forkErr = errno;
+  close(report[1]);
+  if (mid < 0) {
+    close(report[0]);
+    execErrno = forkErr;
+    return false;
+  }
+  int status = 0;
+  while (waitpid(mid, &status, 0) < 0 && errno == EINTR) {}
+  int e = 0;
+  ssize_t n;
+  while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {}
+  close(report[0]);
+  if (n == ssize_t(sizeof e)) execErrno = e;
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) execErrno = EAGAIN;
+  return execErrno == 0;
+}
+
 bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>& AArgs) {
   std::string cmd = VtTrim(ACommand);
   if (cmd.empty()) return false;

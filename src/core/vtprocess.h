@@ -121,6 +121,12 @@ TVtProcessResult VtRunProcess(const std::vector<std::string>& argv, const TVtPro
 // child is reaped by an intermediate process, so no zombie is left behind.
 bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir = "");
 
+// Starts the program at the path argv[0] (no PATH search) and does not wait
+// for it: own session, standard input from /dev/null, output inherited, no
+// zombie left behind. Unlike VtRunDetachedArgs a failed exec is reported at
+// once: false with execErrno set (ENOENT, EACCES, ENOEXEC ...).
+bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno);
+
 // Runs the program at the path ACommand (no shell, no PATH search) with the
 // arguments and waits. True when it ran, whatever its exit status.
 bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>& AArgs);
