@@ -380,20 +380,18 @@ int RunInheriting(const std::vector<std::string>& argv, const std::string& workD
 }
 }  // namespace
 
-bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir) {
+bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir, std::string* err) {
+  if (err) err->clear();
   if (argv.empty()) return false;
-  bool found =
-      argv[0].find('/') != std::string::npos ? VtIsExecutableFile(argv[0]) : !VtFindExecutable(argv[0]).empty();
-  if (!found) return false;
-  // The intermediate shell puts the program in the background and exits at
-  // once; the program is passed as positional parameters, never parsed.
-  std::vector<std::string> full = {"/bin/sh", "-c", "\"$@\" &", "sh"};
-  full.insert(full.end(), argv.begin(), argv.end());
-  bool started = false;
-  return RunInheriting(full, workDir, siNull, started) == 0;
+  std::vector<std::string> full = argv;
+  if (full[0].find('/') == std::string::npos) full[0] = VtFindExecutable(full[0]);
+  int e = ENOENT;
+  if (!full[0].empty() && VtStartProcess(full, e, workDir)) return true;
+  if (err) *err = StartErrorText(argv[0], e);
+  return false;
 }
 
-bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno) {
+bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const std::string& workDir) {
   execErrno = 0;
   if (argv.empty() || argv[0].find('/') == std::string::npos) {
     execErrno = ENOENT;
@@ -418,6 +416,11 @@ bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno) {
     setsid();
     pid_t pid = fork();
     if (pid == 0) {
+      if (!workDir.empty() && chdir(workDir.c_str()) != 0) {
+        int e = errno;
+        if (write(report[1], &e, sizeof e) < 0) _exit(126);
+        _exit(127);
+      }
       int null = open("/dev/null", O_RDONLY);
       if (null > 0) {
         dup2(null, 0);

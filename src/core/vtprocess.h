@@ -116,16 +116,20 @@ class TVtProcess {
 // returns what happened and what it wrote.
 TVtProcessResult VtRunProcess(const std::vector<std::string>& argv, const TVtProcessOptions& opt = {});
 
-// Starts a program and does not wait for it; it runs in its own session with
-// standard input from /dev/null and inherits standard output and error. The
-// child is reaped by an intermediate process, so no zombie is left behind.
-bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir = "");
+// Starts a program (argv[0] a path, or a name looked up along PATH) and
+// does not wait for it, like VtStartProcess: directly, never through a
+// shell, so a file the kernel cannot run is reported instead of being read
+// as a shell script. False, with the German reason in err, when it could not
+// be found or executed.
+bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& workDir = "",
+                       std::string* err = nullptr);
 
 // Starts the program at the path argv[0] (no PATH search) and does not wait
 // for it: own session, standard input from /dev/null, output inherited, no
-// zombie left behind. Unlike VtRunDetachedArgs a failed exec is reported at
-// once: false with execErrno set (ENOENT, EACCES, ENOEXEC ...).
-bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno);
+// zombie left behind. A failed exec (or a working folder that cannot be
+// entered) is reported at once: false with execErrno set (ENOENT, EACCES,
+// ENOEXEC ...).
+bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const std::string& workDir = "");
 
 // Runs the program at the path ACommand (no shell, no PATH search) with the
 // arguments and waits. True when it ran, whatever its exit status.

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -181,6 +182,25 @@ TEST(Process, DetachedStartReturnsAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(VtTestReadFile(t.Path("wd/done.txt")), t.Path("wd") + "\n");
   EXPECT_FALSE(VtRunDetachedArgs({"/nonexistent/prog"}));
+}
+
+TEST(Process, DetachedStartNeverFallsBackToTheShell) {
+  // An executable data file holding one shell line: a shell fallback would run it.
+  TVtTestTree t({"wd/"});
+  VtTestWriteFile(t.Path("photo.jpg"), "touch " + t.Path("ran") + "\n");
+  chmod(t.Path("photo.jpg").c_str(), 0755);
+  std::string err;
+  EXPECT_FALSE(VtRunDetachedArgs({t.Path("photo.jpg")}, "", &err));
+  EXPECT_NE(err.find("photo.jpg"), std::string::npos) << err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(VtTestExists(t.Path("ran")));
+  EXPECT_FALSE(VtRunDetachedArgs({"/bin/true"}, t.Path("missing"), &err));
+  EXPECT_FALSE(err.empty());
+  // A bare name is looked up along PATH; the arguments arrive untouched.
+  ASSERT_TRUE(VtRunDetachedArgs({"sh", "-c", "printf %s \"$1\" > out", "sh", "a $(b) 'c'"}, t.Path("wd"), &err));
+  ASSERT_TRUE(WaitForFile(t.Path("wd/out"), 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(VtTestReadFile(t.Path("wd/out")), "a $(b) 'c'");
 }
 
 TEST(Process, SpawnProcessNeedsAPathAndIgnoresExitStatus) {

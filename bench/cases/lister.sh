@@ -1,0 +1,17 @@
+# The lister core against the standard tools: hex dump against xxd, cutting
+# text into 200-byte display lines against fold, and the command line's
+# completion in a 100,000-entry folder against ls -f piped into grep.
+for mb in 4 256; do
+  f="$BENCH_DATA/lister-$mb.bin"
+  [ -f "$f" ] || head -c "${mb}M" /dev/urandom >"$f"
+  vt_ratio "hex dump ${mb} MiB vs xxd" "$VTBENCH hexdump $f" "xxd $f"
+done
+t="$BENCH_DATA/lister-64.txt"
+[ -f "$t" ] || base64 -w 317 <(head -c 48M /dev/urandom) | head -c 64M >"$t"
+vt_ratio "wrap 64 MiB at 200 vs fold -b -w200" "$VTBENCH wrap $t 200" "fold -b -w200 $t"
+dir="$BENCH_DATA/list100k"
+if [ ! -d "$dir" ]; then
+  mkdir -p "$dir"
+  ( cd "$dir" && seq 1 100000 | sed 's/^/file_/; s/$/.dat/' | xargs touch && mkdir d1 d2 d3 )
+fi
+vt_ratio "complete in 100k vs ls -f | grep" "$VTBENCH complete $dir file_9999" "ls -f $dir | grep -i '^file_9999'"

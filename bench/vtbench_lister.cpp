@@ -1,0 +1,74 @@
+// vtbench hexdump FILE: the hex dump of the whole file, streamed.
+// vtbench encoding FILE: the viewer's encoding name for the file.
+// vtbench wrap FILE WIDTH: the display lines of the whole file at WIDTH.
+#include <cstdio>
+
+#include "vtbench.h"
+#include "vtfilestream.h"
+#include "vtlister.h"
+#include "vtstrings.h"
+
+namespace {
+// What the viewer reads of a file.
+constexpr int64_t kViewerBytes = 4194304;
+
+int Fail(const std::string& err) {
+  std::fprintf(stderr, "%s\n", err.c_str());
+  return 1;
+}
+
+int HexDump(const std::vector<std::string>& args) {
+  if (args.size() != 1) return 2;
+  TVtFileReader in;
+  std::string err;
+  if (!in.Open(args[0], err)) return Fail(err);
+  std::string buf(size_t(1) << 20, '\0'), out;
+  uint64_t base = 0;
+  for (;;) {
+    const int64_t got = in.Read(buf.data(), buf.size());
+    if (got < 0) return Fail(in.Error());
+    // An empty file still has its one blank line; afterwards only full reads count.
+    if (got == 0 && base != 0) break;
+    out.clear();
+    VtAppendHexDump(out, std::string_view(buf.data(), size_t(got)), base);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    base += uint64_t(got);
+    if (got < int64_t(buf.size())) break;
+  }
+  return 0;
+}
+
+int Encoding(const std::vector<std::string>& args) {
+  if (args.size() != 1) return 2;
+  std::string data, err;
+  bool cut = false;
+  if (!VtReadFileHead(args[0], kViewerBytes, data, cut, err)) return Fail(err);
+  std::printf("%s\n", VtSampleEncodingName(data, cut).c_str());
+  return 0;
+}
+
+int Wrap(const std::vector<std::string>& args) {
+  int32_t width = 0;
+  if (args.size() != 2 || !VtTryStrToInt(args[1], width)) return 2;
+  TVtFileReader in;
+  std::string err, data;
+  if (!in.Open(args[0], err) || !in.ReadAll(data)) return Fail(err.empty() ? in.Error() : err);
+  TVtLineBuffer lines(width);
+  lines.LoadText(data);
+  data.clear();
+  for (const std::string& l : lines.Lines()) {
+    data += l;
+    data += '\n';
+    if (data.size() >= (size_t(1) << 20)) {
+      std::fwrite(data.data(), 1, data.size(), stdout);
+      data.clear();
+    }
+  }
+  std::fwrite(data.data(), 1, data.size(), stdout);
+  return 0;
+}
+
+const TVtBenchCommand kHexDump("hexdump", "FILE", HexDump);
+const TVtBenchCommand kEncoding("encoding", "FILE", Encoding);
+const TVtBenchCommand kWrap("wrap", "FILE WIDTH", Wrap);
+}  // namespace

@@ -1,0 +1,233 @@
+#include "vtlister.h"
+
+#include <cstring>
+
+#include "vtfilestream.h"
+
+namespace {
+const char kHexLower[] = "0123456789abcdef";
+const char kHexUpper[] = "0123456789ABCDEF";
+
+// Room one line needs at most: 16 offset digits, 2 + 48 + 2 + 16 and the LF.
+constexpr size_t kMaxLineChars = 16 + 2 + 48 + 2 + 16 + 1;
+
+// Writes one dump line at dst and returns its end (no LF).
+char* FormatHexLine(char* dst, const unsigned char* p, size_t n, uint64_t base) {
+  int digits = 8;
+  while (digits < 16 && (base >> (4 * digits)) != 0) ++digits;
+  for (int i = digits - 1; i >= 0; --i) *dst++ = kHexUpper[(base >> (4 * i)) & 15];
+  dst[0] = dst[1] = ' ';
+  dst += 2;
+  char* text = dst + 48 + 2;
+  for (size_t i = 0; i < size_t(VtHexRowBytes); ++i) {
+    if (i < n) {
+      const unsigned char b = p[i];
+      dst[0] = kHexLower[b >> 4];
+      dst[1] = kHexLower[b & 15];
+      text[i] = (b >= 32 && b <= 126) ? char(b) : '.';
+    } else {
+      dst[0] = dst[1] = ' ';
+      text[i] = ' ';
+    }
+    dst[2] = ' ';
+    dst += 3;
+  }
+  dst[0] = dst[1] = ' ';
+  return text + VtHexRowBytes;
+}
+
+// 1..3 continuation bytes for a lead byte, 0 for ASCII, -1 for anything else.
+int Utf8Tail(unsigned char b) {
+  if (b < 0x80) return 0;
+  if ((b & 0xE0) == 0xC0) return 1;
+  if ((b & 0xF0) == 0xE0) return 2;
+  if ((b & 0xF8) == 0xF0) return 3;
+  return -1;
+}
+}  // namespace
+
+std::string HexByte(uint8_t value) { return {kHexLower[value >> 4], kHexLower[value & 15]}; }
+
+bool VtLooksBinary(std::string_view buffer) {
+  if (buffer.empty()) return false;
+  if (std::memchr(buffer.data(), 0, buffer.size())) return true;
+  // 64-bit counting: a 32-bit bad * 100 wraps for buffers above ~21 MiB.
+  int64_t bad = 0;
+  for (unsigned char b : buffer) bad += (b < 32) & (b != 9) & (b != 10) & (b != 13);
+  return bad * 100 / int64_t(buffer.size()) > 30;
+}
+
+bool VtIsValidUtf8(std::string_view buffer) {
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+  const size_t n = buffer.size();
+  size_t i = 0;
+  while (i < n) {
+    // Plain ASCII runs eight bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    const int tail = Utf8Tail(p[i]);
+    if (tail < 0) return false;
+    if (tail == 0) {
+      ++i;
+      continue;
+    }
+    if (size_t(tail) >= n - i) return false;
+    for (int k = 1; k <= tail; ++k)
+      if ((p[i + size_t(k)] & 0xC0) != 0x80) return false;
+    i += size_t(tail) + 1;
+  }
+  return true;
+}
+
+size_t VtUtf8CompleteLength(std::string_view buffer) {
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+  const size_t n = buffer.size();
+  // Walk back over at most 3 continuation bytes to the last lead byte.
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    const unsigned char b = p[n - back];
+    if ((b & 0xC0) == 0x80) continue;
+    const int tail = Utf8Tail(b);
+    if (tail > 0 && size_t(tail) >= back) return n - back;  // lead byte short of its tail
+    return n;
+  }
+  return n;
+}
+
+std::string VtEncodingName(std::string_view buffer) {
+  if (VtLooksBinary(buffer)) return "Binaer";
+  return VtIsValidUtf8(buffer) ? "UTF-8" : "Latin-1";
+}
+
+std::string VtSampleEncodingName(std::string_view sample, bool cut) {
+  if (VtLooksBinary(sample)) return "Binaer";
+  if (cut) sample = sample.substr(0, VtUtf8CompleteLength(sample));
+  return VtIsValidUtf8(sample) ? "UTF-8" : "Latin-1";
+}
+
+TVtPreviewKind VtPreviewKindOf(std::string_view buffer) { return VtLooksBinary(buffer) ? pkHex : pkText; }
+
+std::string VtPreviewText(std::string_view buffer, TVtPreviewKind& kind) {
+  kind = VtPreviewKindOf(buffer);
+  if (kind == pkText) return std::string(buffer);
+  std::string out;
+  VtAppendHexDump(out, buffer, 0);
+  return out;
+}
+
+std::string VtHexLine(std::string_view chunk, uint64_t base) {
+  char line[kMaxLineChars];
+  const size_t n = chunk.size() < size_t(VtHexRowBytes) ? chunk.size() : size_t(VtHexRowBytes);
+  char* end = FormatHexLine(line, reinterpret_cast<const unsigned char*>(chunk.data()), n, base);
+  return std::string(line, end);
+}
+
+std::vector<std::string> VtHexDump(std::string_view buffer, uint64_t base) {
+  std::vector<std::string> lines;
+  lines.reserve(buffer.size() / size_t(VtHexRowBytes) + 1);
+  size_t off = 0;
+  do {
+    lines.push_back(VtHexLine(buffer.substr(off, size_t(VtHexRowBytes)), base + off));
+    off += size_t(VtHexRowBytes);
+  } while (off < buffer.size());
+  return lines;
+}
+
+void VtAppendHexDump(std::string& out, std::string_view buffer, uint64_t base) {
+  const size_t rows = buffer.empty() ? 1 : (buffer.size() + size_t(VtHexRowBytes) - 1) / size_t(VtHexRowBytes);
+  const size_t start = out.size();
+  out.resize(start + rows * kMaxLineChars);
+  char* dst = out.data() + start;
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t off = r * size_t(VtHexRowBytes);
+    const size_t n = buffer.size() - off < size_t(VtHexRowBytes) ? buffer.size() - off : size_t(VtHexRowBytes);
+    dst = FormatHexLine(dst, p + off, n, base + off);
+    *dst++ = '\n';
+  }
+  out.resize(size_t(dst - out.data()));
+}
+
+bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, bool& truncated, std::string& err) {
+  data.clear();
+  truncated = false;
+  TVtFileReader in;
+  if (!in.Open(path, err)) return false;
+  if (limit < 0) limit = 0;
+  // One byte beyond the limit tells whether more exists.
+  data.resize(size_t(limit) + 1);
+  const int64_t got = in.Read(data.data(), data.size());
+  if (got < 0) {
+    err = in.Error();
+    data.clear();
+    return false;
+  }
+  truncated = got > limit;
+  data.resize(size_t(truncated ? limit : got));
+  return true;
+}
+
+void TVtLineBuffer::LoadText(std::string_view text, bool keepChars) {
+  FLines.clear();
+  FPos = 0;
+  const size_t width = size_t(FWidth);
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t e = i;
+    while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
+    if (e == i) {
+      FLines.emplace_back();
+    } else {
+      size_t s = i;
+      while (s < e) {
+        size_t cut = e - s > width ? s + width : e;
+        if (keepChars && cut < e) {
+          size_t c = cut;
+          while (c > s && cut - c < 3 && (static_cast<unsigned char>(text[c]) & 0xC0) == 0x80) --c;
+          if (c > s && (static_cast<unsigned char>(text[c]) & 0xC0) != 0x80) cut = c;
+        }
+        FLines.emplace_back(text.substr(s, cut - s));
+        s = cut;
+      }
+    }
+    if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
+    i = e + 1;
+  }
+  if (FLines.empty()) FLines.emplace_back();
+}
+
+std::string TVtLineBuffer::Line(int64_t index) const {
+  if (index < 0 || index >= int64_t(FLines.size())) return {};
+  return FLines[size_t(index)];
+}
+
+void TVtLineBuffer::GotoLine(int64_t index) {
+  const int64_t last = int64_t(FLines.size()) - 1;
+  if (index > last) index = last;
+  if (index < 0) index = 0;
+  FPos = int32_t(index);
+}
+
+namespace {
+// No line count reaches this, so clamping a distance to it changes no result
+// and keeps every sum and product inside 64 bits.
+constexpr int64_t kFar = int64_t(1) << 31;
+int64_t ClampFar(int64_t v) { return v > kFar ? kFar : (v < -kFar ? -kFar : v); }
+}  // namespace
+
+void TVtLineBuffer::Move(int64_t delta) { GotoLine(int64_t(FPos) + ClampFar(delta)); }
+
+void TVtLineBuffer::Page(int64_t deltaPages, int64_t pageSize) {
+  if (pageSize <= 0) pageSize = 1;
+  Move(ClampFar(deltaPages) * ClampFar(pageSize));
+}
+
+void TVtLineBuffer::SaveTo(std::vector<std::string>* strings) const {
+  if (!strings) return;
+  strings->insert(strings->end(), FLines.begin(), FLines.end());
+}
