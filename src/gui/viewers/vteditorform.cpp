@@ -1,0 +1,212 @@
+#include "vteditorform.h"
+
+#include <Qsci/qscilexerbash.h>
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qscilexerproperties.h>
+#include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "vteditorlaunch.h"
+#include "vtfilestream.h"
+#include "vtkeys.h"
+#include "vtmask.h"
+#include "vtquestions.h"
+#include "vtsafesave.h"
+
+namespace {
+
+QString DisplayName(const std::string& path) {
+  const std::string name = VtLastPathPart(path);
+  return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+}
+
+// Lead bytes followed by the right number of continuation bytes.
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = uint8_t(s[i]);
+    const size_t n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 4;
+    if (n == 4 || n >= s.size() - i) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The line end the file uses first; LF when it has none.
+QsciScintilla::EolMode EolOf(std::string_view s) {
+  const size_t p = s.find_first_of("\r\n");
+  if (p == std::string_view::npos || s[p] == '\n') return QsciScintilla::EolUnix;
+  return p + 1 < s.size() && s[p + 1] == '\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
+}
+
+}  // namespace
+
+QsciLexer* VtMakeHighlighter(const std::string& ALang, QObject* AOwner) {
+  // PHP goes to the HTML lexer, whose hypertext mode colours embedded PHP.
+  if (ALang == "pas") return new QsciLexerPascal(AOwner);
+  if (ALang == "cpp") return new QsciLexerCPP(AOwner);
+  if (ALang == "js") return new QsciLexerJavaScript(AOwner);
+  if (ALang == "html" || ALang == "php") return new QsciLexerHTML(AOwner);
+  if (ALang == "xml") return new QsciLexerXML(AOwner);
+  if (ALang == "css") return new QsciLexerCSS(AOwner);
+  if (ALang == "python") return new QsciLexerPython(AOwner);
+  if (ALang == "sql") return new QsciLexerSQL(AOwner);
+  if (ALang == "ini") return new QsciLexerProperties(AOwner);
+  if (ALang == "shell") return new QsciLexerBash(AOwner);
+  return nullptr;
+}
+
+TVtEditorForm::TVtEditorForm(QWidget* AOwner) : QDialog(AOwner) {
+  setWindowTitle(QStringLiteral("Bearbeiten"));
+  resize(820, 600);
+  if (AOwner) move(AOwner->geometry().center() - QPoint(410, 300));
+
+  FSyn = new QsciScintilla(this);
+  FSyn->setObjectName("SynEditor");
+  FSyn->setMarginType(0, QsciScintilla::NumberMargin);
+  FSyn->setMarginLineNumbers(0, true);
+  ApplyFont();
+
+  FInfo = new QLabel(this);
+  FInfo->setObjectName("EditorInfo");
+  FInfo->setFixedHeight(22);
+  FInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FInfo->setTextFormat(Qt::PlainText);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FSyn, 1);
+  layout->addWidget(FInfo);
+
+  // Keys reach the control itself, or its viewport; the window looks first.
+  FSyn->installEventFilter(this);
+  FSyn->viewport()->installEventFilter(this);
+  FSyn->setFocus();
+}
+
+void TVtEditorForm::ApplyFont() {
+  const QFont font(QStringLiteral("monospace"), 11);
+  FSyn->setFont(font);
+  FSyn->setMarginsFont(font);
+  // A lexer brings its own fonts per style; the editor keeps one.
+  if (QsciLexer* lexer = FSyn->lexer()) {
+    lexer->setDefaultFont(font);
+    lexer->setFont(font, -1);
+  }
+  FSyn->setMarginWidth(0, QStringLiteral("0000000"));
+}
+
+bool TVtEditorForm::LoadFile(const std::string& AFileName) {
+  TVtFileReader in;
+  std::string err, data;
+  if (!in.Open(AFileName, err) || !in.ReadAll(data)) return false;
+
+  // From here on nothing can fail. The lexer is set on the empty document so
+  // that it styles only what gets painted, not the whole file at once.
+  FFileName = AFileName;
+  FLang = VtEditorLangForExt(AFileName);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  ApplyHighlighter();
+  // The bytes go in unchanged; the code page only decides how they are drawn.
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, IsValidUtf8(data) ? long(QsciScintillaBase::SC_CP_UTF8) : 0L);
+  FSyn->setEolMode(EolOf(data));
+  FSyn->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)data.size(), data.data());
+  // Loading is no edit: Ctrl+Z must not empty the document.
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+  setWindowTitle(DisplayName(AFileName) + QStringLiteral(" - Bearbeiten"));
+  UpdateInfo();
+  return true;
+}
+
+bool TVtEditorForm::SaveFile() {
+  if (FFileName.empty()) return false;
+  TVtSafeSaveOptions options;
+  options.NewMode = 0666;
+  options.InPlaceFallback = true;
+  TVtSafeSaveError error;
+  if (!VtSaveFileSafely(FFileName, Text(), options, error)) {
+    VtQuestions().MessageDlg(
+        "Bearbeiten", "Speichern fehlgeschlagen: " + FFileName + " (" + VtSafeSaveReason(error) + ")", dkError, mbOK);
+    return false;
+  }
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  return true;
+}
+
+std::string TVtEditorForm::Text() const {
+  const long len = FSyn->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const auto* p = reinterpret_cast<const char*>(FSyn->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return p ? std::string(p, size_t(len)) : std::string();
+}
+
+void TVtEditorForm::SetText(const std::string& AValue) {
+  FSyn->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)AValue.size(), AValue.data());
+}
+
+bool TVtEditorForm::HasLineNumbers() const {
+  return FSyn->marginType(0) == QsciScintilla::NumberMargin && FSyn->marginWidth(0) > 0;
+}
+
+void TVtEditorForm::ApplyHighlighter() {
+  FSyn->setLexer(VtMakeHighlighter(FLang, this));
+  ApplyFont();
+}
+
+void TVtEditorForm::UpdateInfo() {
+  FInfo->setText(QStringLiteral(" ") + DisplayName(FFileName) + QStringLiteral("   [STRG+S speichert]   Sprache: ") +
+                 (FLang.empty() ? QStringLiteral("keine") : QString::fromUtf8(FLang)));
+}
+
+bool TVtEditorForm::DoKeyDown(QKeyEvent* AEvent) {
+  const TVtKeyPress key = VtTranslateKey(*AEvent);
+  if (key.Key != 83 || !(key.Mods & hmsCtrl)) return false;
+  if (SaveFile()) UpdateInfo();
+  return true;
+}
+
+bool TVtEditorForm::eventFilter(QObject* AObject, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::KeyPress && DoKeyDown(static_cast<QKeyEvent*>(AEvent))) return true;
+  return QDialog::eventFilter(AObject, AEvent);
+}
+
+void TVtEditorForm::reject() {
+  if (FSyn->isModified() && !FFileName.empty()) {
+    switch (VtQuestions().MessageDlg("Bearbeiten", "Aenderungen an " + VtLastPathPart(FFileName) + " speichern?",
+                                     dkConfirmation, mbYes | mbNo | mbCancel)) {
+      case mbYes:
+        if (!SaveFile()) return;
+        break;
+      case mbNo: break;
+      default: return;
+    }
+  }
+  QDialog::reject();
+}
+
+bool VtOpenInInternalEditor(QWidget* AOwner, const std::string& APath) {
+  auto form = std::make_unique<TVtEditorForm>(AOwner);
+  if (!form->LoadFile(APath)) return false;
+  form->exec();
+  return true;
+}
+
+bool VtInternalEditorAvailable() { return true; }
