@@ -21,6 +21,7 @@
 #include "vteditorlaunch.h"
 #include "vtfilestream.h"
 #include "vtkeys.h"
+#include "vtlister.h"
 #include "vtmask.h"
 #include "vtquestions.h"
 #include "vtsafesave.h"
@@ -30,19 +31,6 @@ namespace {
 QString DisplayName(const std::string& path) {
   const std::string name = VtLastPathPart(path);
   return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
-}
-
-// Lead bytes followed by the right number of continuation bytes.
-bool IsValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto b = uint8_t(s[i]);
-    const size_t n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 4;
-    if (n == 4 || n >= s.size() - i) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
 }
 
 // The line end the file uses first; LF when it has none.
@@ -123,7 +111,8 @@ bool TVtEditorForm::LoadFile(const std::string& AFileName) {
   FSyn->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
   ApplyHighlighter();
   // The bytes go in unchanged; the code page only decides how they are drawn.
-  FSyn->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, IsValidUtf8(data) ? long(QsciScintillaBase::SC_CP_UTF8) : 0L);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE,
+                      VtIsValidUtf8(data) ? long(QsciScintillaBase::SC_CP_UTF8) : 0L);
   FSyn->setEolMode(EolOf(data));
   FSyn->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)data.size(), data.data());
   // Loading is no edit: Ctrl+Z must not empty the document.
