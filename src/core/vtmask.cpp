@@ -107,10 +107,29 @@ bool VtMatchMask(std::string_view name, std::string_view mask) {
   return false;
 }
 
-bool VtMatchAnyMask(std::string_view name, std::string_view masks) {
-  if (VtTrim(masks).empty()) return true;
-  for (const auto& part : SplitQuoted(masks, ';'))
-    if (VtMatchMask(name, VtTrim(part))) return true;
+bool VtMatchAnyMask(std::string_view name, std::string_view masks) { return TVtMaskList(masks).Matches(name); }
+
+TVtMaskList::TVtMaskList(std::string_view masks) {
+  FAll = VtTrim(masks).empty();
+  if (FAll) return;
+  for (const auto& part : SplitQuoted(masks, ';')) {
+    std::string group = VtTrim(part);
+    // An empty group (a trailing ";") matches every name.
+    if (group.empty()) {
+      FAll = true;
+      FGroups.clear();
+      return;
+    }
+    auto& alts = FGroups.emplace_back();
+    for (const auto& alt : SplitQuoted(group, '|')) alts.push_back(VtTrim(alt));
+  }
+}
+
+bool TVtMaskList::Matches(std::string_view name) const {
+  if (FAll) return true;
+  for (const auto& alts : FGroups)
+    for (const auto& alt : alts)
+      if (VtMatchSingle(name, alt)) return true;
   return false;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Extension without the dot, lower-cased; a leading dot does not start one.
 std::string VtExtOf(std::string_view name);
@@ -15,6 +16,18 @@ bool VtMatchSingle(std::string_view name, std::string_view mask);
 bool VtMatchMask(std::string_view name, std::string_view mask);
 // Groups separated by ";" (each may hold "|" alternatives).
 bool VtMatchAnyMask(std::string_view name, std::string_view masks);
+
+// A ";"/"|" mask list split once, for matching many names against it (a
+// search walk); matches exactly what VtMatchAnyMask does.
+class TVtMaskList {
+ public:
+  explicit TVtMaskList(std::string_view masks);
+  bool Matches(std::string_view name) const;
+
+ private:
+  bool FAll = false;
+  std::vector<std::vector<std::string>> FGroups;  // alternatives per ";"-group
+};
 
 std::string VtJoinPath(std::string_view dir, std::string_view name);
 std::string VtNormalizePath(std::string_view path);

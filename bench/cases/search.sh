@@ -1,0 +1,45 @@
+# File search through VtSearchFiles against find and grep -r on 100,000 files in
+# 1,000 folders (about 87 MB of text, warm cache), and applying 10,000 renames
+# against a two-pass Perl loop.
+tree="$BENCH_DATA/search100k"
+if [ ! -d "$tree" ]; then
+  # Files of about 870 bytes of words; every 97th holds the needle word.
+  perl -e '
+    my @w = qw(alpha beta gamma delta epsilon zeta theta iota kappa lambda omikron sigma tau ypsilon omega);
+    my @ext = qw(txt dat log md);
+    my $n = 0;
+    for my $d (0 .. 999) {
+      my $dir = sprintf("%s/d%03d", $ARGV[0], $d);
+      mkdir $dir or die;
+      for my $f (0 .. 99) {
+        my $text = "";
+        while (length($text) < 860) { $text .= $w[($n * 7 + length($text)) % @w] . (length($text) % 80 < 70 ? " " : "\n"); }
+        $text .= "Needleword\n" if $n % 97 == 0;
+        open(my $h, ">", sprintf("%s/f%02d%03d.%s", $dir, $f, $d, $ext[$f % 4])) or die;
+        print $h $text;
+        close $h;
+        $n++;
+      }
+    }' "$(mkdir -p "$tree" && echo "$tree")"
+fi
+cat "$tree"/d*/* >/dev/null  # warm the cache
+vt_ratio "search name *.txt (25k hits) vs find -iname" "$VTBENCH search $tree '*.txt'" "find $tree -iname '*.txt'"
+vt_ratio "search name f0[0-4]7* (5k hits) vs find -iname" "$VTBENCH search $tree 'f0[0-4]7*'" \
+  "find $tree -iname 'f0[0-4]7*'"
+vt_ratio "search content needleword vs grep -rli" "$VTBENCH search $tree '' --content needleword" \
+  "grep -rli needleword $tree"
+vt_ratio "search content Needleword --case vs grep -rl" "$VTBENCH search $tree '' --content Needleword --case" \
+  "grep -rl Needleword $tree"
+
+# A rotation of 10,000 names leaves the same set of names, so every run starts alike.
+rdir="$BENCH_DATA/rename10k"
+if [ ! -d "$rdir" ]; then
+  mkdir -p "$rdir"
+  ( cd "$rdir" && seq -w 1 10000 | sed 's/^/photo_/; s/$/.jpg/' | xargs touch )
+  ( cd "$rdir" && ls | awk 'NR > 1 { print prev "\t" $0 } { if (NR == 1) first = $0; prev = $0 } END { print prev "\t" first }' ) \
+    >"$BENCH_DATA/rename10k.plan"
+fi
+vt_ratio "rename-apply 10k rotation vs two-pass perl" "$VTBENCH rename-apply $rdir $BENCH_DATA/rename10k.plan" \
+  "perl -e 'chdir \$ARGV[0] or die; open(P, \$ARGV[1]) or die; my @p = map { chomp; [split /\t/] } <P>; my \$i = 0;
+    for (@p) { rename(\$_->[0], \".tmp-\$\$-\" . \$i++) or die } \$i = 0;
+    for (@p) { rename(\".tmp-\$\$-\" . \$i++, \$_->[1]) or die }' $rdir $BENCH_DATA/rename10k.plan"
