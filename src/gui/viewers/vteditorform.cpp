@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "vteditorlaunch.h"
@@ -80,6 +81,7 @@ TVtEditorForm::TVtEditorForm(QWidget* AOwner) : QDialog(AOwner) {
   layout->addWidget(FSyn, 1);
   layout->addWidget(FInfo);
 
+  connect(FSyn, &QsciScintilla::linesChanged, this, &TVtEditorForm::FitLineNumbers);
   // Keys reach the control itself, or its viewport; the window looks first.
   FSyn->installEventFilter(this);
   FSyn->viewport()->installEventFilter(this);
@@ -95,7 +97,13 @@ void TVtEditorForm::ApplyFont() {
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
   }
-  FSyn->setMarginWidth(0, QStringLiteral("0000000"));
+  FitLineNumbers();
+}
+
+void TVtEditorForm::FitLineNumbers() {
+  // Room for the highest line number and one digit more, at least four.
+  const int digits = int(QString::number(FSyn->lines()).size()) + 1;
+  FSyn->setMarginWidth(0, QString(std::max(digits, 4), QLatin1Char('0')));
 }
 
 bool TVtEditorForm::LoadFile(const std::string& AFileName) {

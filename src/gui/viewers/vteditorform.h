@@ -56,6 +56,7 @@ class TVtEditorForm : public QDialog {
   // True when the key was Ctrl+S (with any further modifiers) and is consumed.
   bool DoKeyDown(QKeyEvent* AEvent);
   void ApplyFont();
+  void FitLineNumbers();
 };
 
 // Creates the editor owned by AOwner and loads APath; only when that works is
