@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "vtfilestream.h"
 #include "vtmask.h"
 
 namespace {
@@ -24,10 +28,22 @@ const char* const kLinkFailed = "Verweis (Symlink) kann hier nicht angelegt werd
 const char* const kSpecial = "Geraete, FIFOs und Sockets werden nicht kopiert";
 const char* const kDeleteFailed = "Loeschen fehlgeschlagen";
 const char* const kDirNotRemovable = "Verzeichnis nicht entfernbar";
+const char* const kBadSource = "Ungueltige Quelle";
 
 // Content is moved in large kernel-side chunks; progress and cancel are
 // checked after each one.
 constexpr size_t kKernelChunk = 8u << 20;
+
+// "x/..", "x/." (also with trailing slashes), "." and "..": such a path names
+// the parent or the folder itself, never the entry the user meant to act on.
+bool EndsInDot(const std::string& path) {
+  size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return false;
+  size_t start = path.rfind('/', end);
+  start = start == std::string::npos ? 0 : start + 1;
+  std::string_view last(path.data() + start, end + 1 - start);
+  return last == "." || last == "..";
+}
 
 bool SameObject(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -114,11 +130,16 @@ struct TRemoveSink {
   virtual bool Failed(const std::string&, const char*) { return true; }
 };
 
-bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path, TRemoveSink& sink,
-                  bool& ended);
+// Directory levels of a removal that keep their descriptor open; deeper
+// levels find their parent again through "..", so any depth of tree is
+// removed with a bounded number of descriptors.
+constexpr int kHeldLevels = 64;
+
+bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const std::string& path, int depth,
+                  TRemoveSink& sink, bool& ended);
 
 // Removes the children of the open directory `fd` (path `path`).
-bool RemoveChildren(int fd, const std::string& path, TRemoveSink& sink, bool& ended) {
+bool RemoveChildren(int& fd, const std::string& path, int depth, TRemoveSink& sink, bool& ended) {
   std::vector<TChild> kids;
   int dup = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (dup < 0 || !ListChildren(dup, kids)) return false;
@@ -129,7 +150,7 @@ bool RemoveChildren(int fd, const std::string& path, TRemoveSink& sink, bool& en
       return false;
     }
     std::string child = path == "/" ? "/" + c.Name : path + "/" + c.Name;
-    if (RemoveTreeAt(fd, c.Name, TypeAt(fd, c), child, sink, ended)) {
+    if (RemoveTreeAt(fd, c.Name, TypeAt(fd, c), child, depth, sink, ended)) {
       sink.Removed();
       continue;
     }
@@ -144,9 +165,11 @@ bool RemoveChildren(int fd, const std::string& path, TRemoveSink& sink, bool& en
 }
 
 // Removes the entry `name` of the directory `dfd`; a directory with all it
-// holds. Links are removed as links, never followed.
-bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const std::string& path, TRemoveSink& sink,
-                  bool& ended) {
+// holds. Links are removed as links, never followed. Deep down `dfd` is
+// closed while the directory is emptied and replaced by the same directory
+// opened again.
+bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const std::string& path, int depth,
+                  TRemoveSink& sink, bool& ended) {
   if (type != DT_DIR) return unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
   int sub = OpenDirAt(dfd, name.c_str());
   if (sub < 0) {
@@ -154,8 +177,28 @@ bool RemoveTreeAt(int dfd, const std::string& name, unsigned char type, const st
     if (errno == ENOTDIR || errno == ELOOP) return unlinkat(dfd, name.c_str(), 0) == 0;
     return errno == ENOENT;
   }
-  bool ok = RemoveChildren(sub, path, sink, ended);
+  struct stat parent;
+  bool released = depth >= kHeldLevels && dfd != AT_FDCWD && fstat(dfd, &parent) == 0;
+  if (released) {
+    close(dfd);
+    dfd = -1;
+  }
+  bool ok = RemoveChildren(sub, path, depth + 1, sink, ended);
+  if (released) {
+    dfd = openat(sub, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat again;
+    if (dfd >= 0 && (fstat(dfd, &again) != 0 || !SameObject(again, parent))) {
+      close(dfd);
+      dfd = -1;
+    }
+  }
   close(sub);
+  if (released && dfd < 0) {
+    // The tree was moved away meanwhile: nothing above can be removed safely.
+    if (!ended) sink.Failed(path, kDirNotRemovable);
+    ended = true;
+    return false;
+  }
   if (ended) return false;
   if (unlinkat(dfd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
     if (!sink.Failed(path, kDirNotRemovable)) ended = true;
@@ -187,6 +230,30 @@ std::string VtErrnoText(int e) {
     case ELOOP: return "Zu viele Verweise";
     case EFBIG: return "Datei zu gross fuer das Ziel";
     default: return std::strerror(e);
+  }
+}
+
+void VtCopyXattrs(int AFrom, int ATo) {
+  std::vector<char> names(1024);
+  ssize_t len;
+  while ((len = flistxattr(AFrom, names.data(), names.size())) < 0 && errno == ERANGE) {
+    len = flistxattr(AFrom, nullptr, 0);
+    if (len < 0) return;
+    names.resize(size_t(len) + 256);
+  }
+  std::vector<char> value;
+  for (ssize_t i = 0; i < len;) {
+    const char* name = names.data() + i;
+    i += ssize_t(strlen(name)) + 1;
+    // Trusted and security attributes belong to the system, not to the file.
+    if (strncmp(name, "user.", 5) != 0 && strcmp(name, "system.posix_acl_access") != 0 &&
+        strcmp(name, "system.posix_acl_default") != 0)
+      continue;
+    ssize_t n = fgetxattr(AFrom, name, nullptr, 0);
+    if (n < 0) continue;
+    value.resize(size_t(n) + 1);
+    n = fgetxattr(AFrom, name, value.data(), value.size());
+    if (n >= 0) fsetxattr(ATo, name, value.data(), size_t(n), 0);
   }
 }
 
@@ -227,12 +294,14 @@ bool VtDirIsEmpty(const std::string& APath) {
 }
 
 bool VtDeleteTree(const std::string& APath) {
+  if (EndsInDot(APath)) return false;
   if (VtFsKindOf(APath) == fkMissing) return true;
   std::string path = VtNormalizePath(APath);
   TRemoveSink quiet;
   bool ended = false;
   unsigned char type = VtFsKindOf(path) == fkDir ? DT_DIR : DT_REG;
-  return RemoveTreeAt(AT_FDCWD, path, type, path, quiet, ended);
+  int cwd = AT_FDCWD;
+  return RemoveTreeAt(cwd, path, type, path, 0, quiet, ended);
 }
 
 bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr) {
@@ -321,6 +390,10 @@ bool TVtFileOps::Fail(const std::string& APath, int AErrno) {
 
 bool TVtFileOps::SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove, std::string& ADest,
                             std::string& AReason) {
+  if (EndsInDot(ASource)) {
+    AReason = kBadSource;
+    return false;
+  }
   std::string src = VtNormalizeForCompare(ASource);
   size_t k = src.rfind('/');
   std::string name = k == std::string::npos ? src : src.substr(k + 1);
@@ -344,6 +417,7 @@ bool TVtFileOps::SourceDest(const std::string& ASource, const std::string& ADest
 // The checks shared by copy and move before anything is touched; toCopied
 // means "go on".
 TVtTopOutcome TVtFileOps::CheckTop(const std::string& ASource, const std::string& ADest, bool AMove) {
+  if (EndsInDot(ASource)) return EarlyFail(ASource, kBadSource);
   for (int asked = 0; VtFsKindOf(ASource) == fkMissing;) {
     TVtErrorAnswer a = ReportError(ASource, kNotFound);
     if (a == eaCancel) FCancelled = true;
@@ -391,13 +465,39 @@ TVtTopOutcome TVtFileOps::CopyTop(const std::string& ASource, const std::string&
 TVtTopOutcome TVtFileOps::MoveTop(const std::string& ASource, const std::string& ADest) {
   FPartlyMoved = false;
   if (TVtTopOutcome o = CheckTop(ASource, ADest, true); o != toCopied) return o;
+  // An accepted old target is moved aside rather than deleted, and goes only
+  // once the move is complete; a move that fails puts it back.
+  std::string aside;
   if (VtFsKindOf(ADest) != fkMissing) {
     if (!AskOverwrite(ASource, ADest)) return FCancelled ? toFailed : toSkipped;
-    if (!VtDeleteTree(ADest)) {
+    aside = RenameAside(ADest);
+    if (aside.empty()) {
       FLastError = std::string(kDeleteFailed) + ": " + ADest;
       return toFailed;
     }
   }
+  TVtTopOutcome o = MoveOver(ASource, ADest);
+  if (!aside.empty()) {
+    if (o == toCopied || FPartlyMoved) {
+      VtDeleteTree(aside);
+    } else {
+      VtDeleteTree(ADest);
+      rename(aside.c_str(), ADest.c_str());
+    }
+  }
+  return o;
+}
+
+std::string TVtFileOps::RenameAside(const std::string& APath) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string aside = VtTempNameBeside(APath, ".vtold"), err;
+    if (VtRenameNoReplace(APath, aside, err)) return aside;
+    if (VtFsKindOf(aside) == fkMissing) break;  // failed for another reason than the name
+  }
+  return "";
+}
+
+TVtTopOutcome TVtFileOps::MoveOver(const std::string& ASource, const std::string& ADest) {
   std::string err;
   if (VtRenameNoReplace(ASource, ADest, err)) return toCopied;
   // Another file system (or a rename that is not allowed): copy, then delete
@@ -491,6 +591,14 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
     FIncomplete = true;
     if (!ContinueAfterError(cs, reason)) return false;
   }
+  if (fresh) {
+    int from = open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int to = open(ADest.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (from >= 0 && to >= 0) VtCopyXattrs(from, to);
+    if (from >= 0) close(from);
+    if (to >= 0) close(to);
+    if (FKeepModes) chmod(ADest.c_str(), ASt.st_mode & 07777);
+  }
   PreserveTimes(ASource, ADest);
   return result;
 }
@@ -506,86 +614,126 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
   }
   // Owner may read and write; group and others get at most what the source
   // grants them. No executable bits; the umask applies on top.
-  mode_t mode = 0600 | (st.st_mode & 0066);
-  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int out = open(ADest.c_str(), flags, mode);
+  mode_t mode = FKeepModes ? st.st_mode & 0777 : 0600 | (st.st_mode & 0066);
+  // An existing target (overwrite was agreed to) is replaced only by a
+  // complete copy: the data goes to a fresh name beside it first, so a full
+  // disk or a cancel leaves the old file as it was. Replacing rather than
+  // writing into it also spares its permissions and other hard links to it.
+  std::string temp;
+  int out = open(ADest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (out < 0 && errno == EEXIST) {
-    // Overwrite was agreed to: replace the old entry rather than write into it,
-    // so neither its permissions nor other hard links to it are affected.
     struct stat ds;
-    if (lstat(ADest.c_str(), &ds) == 0 && !S_ISDIR(ds.st_mode) && unlink(ADest.c_str()) == 0)
-      out = open(ADest.c_str(), flags, mode);
-    else errno = EISDIR;
+    if (lstat(ADest.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) errno = EISDIR;
+    else out = VtCreateTempBeside(ADest, mode, temp);
   }
   if (out < 0) {
     int e = errno;
     close(in);
     return Fail(ADest, e);
   }
-  if (st.st_size > off_t(kKernelChunk)) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-  int err = 0;
-  bool kernel = st.st_size > 0;
   int64_t copied = 0;
-  while (kernel) {
-    ssize_t n = copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
-    if (n == 0) break;
-    if (n < 0) {
-      int e = errno;
-      if (e == EINTR) continue;
-      // Not supported between these file systems: fall back to plain reads.
-      if ((e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF) && lseek(out, 0, SEEK_CUR) == 0)
-        kernel = false;
-      else err = e;
-      break;
-    }
-    FDone += n;
-    FResult.Bytes += n;
-    copied += n;
-    DoProgress(ASource);
-    if (FCancelled) break;
-    // The size seen at the start is what gets copied; asking once more only
-    // to hear "end of file" costs a system call per small file.
-    if (copied == st.st_size) break;
-  }
-  if (!kernel && !err && !FCancelled) {
-    std::vector<char> buf(static_cast<size_t>(FBufferSize));
-    for (;;) {
-      ssize_t n = read(in, buf.data(), buf.size());
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        err = errno;
-        break;
-      }
-      for (ssize_t off = 0; off < n && !err;) {
-        ssize_t w = write(out, buf.data() + off, size_t(n - off));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) err = w < 0 ? errno : EIO;
-        else off += w;
-      }
-      if (err) break;
-      FDone += n;
-      FResult.Bytes += n;
-      DoProgress(ASource);
-      if (FCancelled) break;
+  int err = CopyData(in, out, st, ASource, copied);
+  if (!err && !FCancelled) {
+    if (FKeepModes && fchmod(out, st.st_mode & 07777) != 0) err = errno;
+    VtCopyXattrs(in, out);
+    if (FPreserveTimes) {
+      struct timespec ts[2] = {st.st_atim, st.st_mtim};
+      futimens(out, ts);
     }
   }
   close(in);
-  if (FCancelled && !err) {
-    close(out);  // the partly written file stays, as a cancelled copy leaves it
-    return false;
-  }
-  if (!err && FPreserveTimes) {
-    struct timespec ts[2] = {st.st_atim, st.st_mtim};
-    futimens(out, ts);
-  }
   if (close(out) != 0 && !err) err = errno;
-  if (err) {
-    // A short copy (disk full, I/O error) must not look like a good one.
-    unlink(ADest.c_str());
-    return Fail(ADest, err);
+  if (!err && !FCancelled && !temp.empty() && rename(temp.c_str(), ADest.c_str()) != 0) err = errno;
+  if (!err && !FCancelled) return true;
+  // What did not arrive is not counted as copied.
+  FResult.Bytes -= copied;
+  if (!temp.empty()) unlink(temp.c_str());
+  // A short new file (disk full, I/O error) must not look like a good one; a
+  // cancelled one stays as far as it got.
+  else if (err) unlink(ADest.c_str());
+  return err ? Fail(ADest, err) : false;
+}
+
+// Copies the content from `in` to the new file `out` to the end of the
+// source, also past the size it had at the start (a file still growing).
+// Holes of a sparse source stay holes. Returns 0 or the errno of the failure;
+// a cancel returns 0 with FCancelled set.
+int TVtFileOps::CopyData(int in, int out, const struct stat& ASt, const std::string& AName, int64_t& ACopied) {
+  if (ASt.st_size > off_t(kKernelChunk)) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // Fewer blocks than the size needs: the file has holes, so only its data
+  // extents are copied and the size set at the end.
+  bool sparse = ASt.st_size > 0 && ASt.st_blocks * 512 < ASt.st_size;
+  off_t pos = 0;
+  for (;;) {
+    off_t from = pos, to = -1;  // -1: up to the end of the file
+    if (sparse) {
+      from = lseek(in, pos, SEEK_DATA);
+      if (from < 0 && errno == ENXIO) break;  // only a hole is left
+      if (from >= 0) to = lseek(in, from, SEEK_HOLE);
+      if (from < 0 || to < 0) {
+        if (errno != EINVAL && errno != EOPNOTSUPP) return errno;
+        sparse = false;  // the file system cannot tell; copy everything
+        from = pos;
+        to = -1;
+      }
+    }
+    off_t end = from;
+    if (int e = CopyRange(in, out, from, to, end, AName, ACopied)) return e;
+    pos = end;
+    if (FCancelled || !sparse || end < to) break;
   }
-  return true;
+  if (sparse) {
+    struct stat now;
+    if (fstat(in, &now) != 0) return errno;
+    if (ftruncate(out, std::max(pos, now.st_size)) != 0) return errno;
+  }
+  return 0;
+}
+
+// Copies the bytes [AFrom, ATo) of `in` (ATo -1: to the end) to the same
+// offsets of `out`, in the kernel where the file systems allow it. AEnd is
+// where the copy stopped.
+int TVtFileOps::CopyRange(int in, int out, off_t AFrom, off_t ATo, off_t& AEnd, const std::string& AName,
+                          int64_t& ACopied) {
+  loff_t ip = AFrom, op = AFrom;
+  bool kernel = true;
+  std::vector<char> buf;
+  while (ATo < 0 || ip < ATo) {
+    size_t want = ATo < 0 ? kKernelChunk : size_t(std::min<off_t>(ATo - ip, kKernelChunk));
+    ssize_t n = -1;
+    if (kernel) {
+      n = copy_file_range(in, &ip, out, &op, want, 0);
+      if (n < 0) {
+        int e = errno;
+        if (e == EINTR) continue;
+        // Not supported between these file systems: plain reads from here on.
+        if (e != EXDEV && e != EINVAL && e != ENOSYS && e != EOPNOTSUPP && e != EBADF) return e;
+        kernel = false;
+        continue;
+      }
+    } else {
+      if (buf.empty()) buf.resize(static_cast<size_t>(FBufferSize));
+      n = pread(in, buf.data(), std::min(want, buf.size()), ip);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      for (ssize_t off = 0; off < n;) {
+        ssize_t w = pwrite(out, buf.data() + off, size_t(n - off), op + off);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return w < 0 ? errno : EIO;
+        off += w;
+      }
+      ip += n;
+      op += n;
+    }
+    if (n == 0) break;
+    FDone += n;
+    FResult.Bytes += n;
+    ACopied += n;
+    DoProgress(AName);
+    if (FCancelled) break;
+  }
+  AEnd = ip;
+  return 0;
 }
 
 bool TVtFileOps::CopySymlinkEx(const std::string& ASource, const std::string& ADest) {
@@ -626,7 +774,8 @@ bool TVtFileOps::DeleteEntry(const std::string& APath) {
   } sink(*this);
   std::string path = VtNormalizePath(APath);
   bool ended = false;
-  return RemoveTreeAt(AT_FDCWD, path, DT_DIR, path, sink, ended);
+  int cwd = AT_FDCWD;
+  return RemoveTreeAt(cwd, path, DT_DIR, path, 0, sink, ended);
 }
 
 TVtFileOpsResult TVtFileOps::Finish() {
@@ -667,6 +816,12 @@ TVtFileOpsResult TVtFileOps::DeleteItems(const std::vector<std::string>& ASource
   BeginRun(ASources, false);
   for (const auto& src : ASources) {
     if (FCancelled) break;
+    if (EndsInDot(src)) {
+      ++FResult.Failed;
+      FLastError = std::string(kBadSource) + ": " + src;
+      if (!ContinueAfterError(src, kBadSource)) break;
+      continue;
+    }
     if (DeleteEntry(src)) {
       ++FResult.Copied;
       continue;
@@ -687,4 +842,10 @@ bool TVtFileOps::MoveOne(const std::string& ASource, const std::string& ADest) {
   return MoveTop(ASource, ADest) == toCopied;
 }
 
-bool TVtFileOps::DeleteOne(const std::string& APath) { return DeleteEntry(APath); }
+bool TVtFileOps::DeleteOne(const std::string& APath) {
+  if (EndsInDot(APath)) {
+    FLastError = std::string(kBadSource) + ": " + APath;
+    return false;
+  }
+  return DeleteEntry(APath);
+}

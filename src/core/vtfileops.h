@@ -45,6 +45,10 @@ bool VtDeleteTree(const std::string& APath);
 bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr);
 // Creates an empty file that must not exist yet. False with a German reason.
 bool VtCreateFileExclusive(const std::string& APath, std::string& AErr);
+// Copies the user attributes (file comments among them) and the POSIX ACLs
+// of one open file or folder to another; silently leaves out what either
+// file system does not hold.
+void VtCopyXattrs(int AFrom, int ATo);
 // German text for an errno value.
 std::string VtErrnoText(int AErrno);
 
@@ -61,6 +65,10 @@ class TVtFileOps {
   bool PreserveTimes_() const { return FPreserveTimes; }
   void SetPreserveTimes_(bool v) { FPreserveTimes = v; }
   bool Recurse() const { return FRecurse; }
+  // Copies get the source's permission bits exactly (for moving out and back,
+  // as the trash does) instead of the rule for copies the user makes.
+  bool KeepModes() const { return FKeepModes; }
+  void SetKeepModes(bool v) { FKeepModes = v; }
   void SetRecurse(bool v) { FRecurse = v; }
   bool Cancelled() const { return FCancelled; }
   int64_t TotalBytes() const { return FTotal; }
@@ -85,6 +93,7 @@ class TVtFileOps {
   int32_t FBufferSize = 65536;
   bool FPreserveTimes = true;
   bool FRecurse = true;
+  bool FKeepModes = false;
   bool FAllOverwrite = false;
   bool FAllSkip = false;
   bool FCancelled = false;
@@ -109,9 +118,13 @@ class TVtFileOps {
   TVtTopOutcome CheckTop(const std::string& ASource, const std::string& ADest, bool AMove);
   TVtTopOutcome CopyTop(const std::string& ASource, const std::string& ADest);
   TVtTopOutcome MoveTop(const std::string& ASource, const std::string& ADest);
+  TVtTopOutcome MoveOver(const std::string& ASource, const std::string& ADest);
+  std::string RenameAside(const std::string& APath);
   bool CopyEntry(const std::string& ASource, const std::string& ADest, unsigned char AType = 0);
   bool CopyDir(const std::string& ASource, const std::string& ADest, const struct stat& ASt);
   bool CopyFileEx(const std::string& ASource, const std::string& ADest);
+  int CopyData(int in, int out, const struct stat& ASt, const std::string& AName, int64_t& ACopied);
+  int CopyRange(int in, int out, off_t AFrom, off_t ATo, off_t& AEnd, const std::string& AName, int64_t& ACopied);
   bool CopySymlinkEx(const std::string& ASource, const std::string& ADest);
   bool DeleteEntry(const std::string& APath);
   void ApplyTimes(const struct stat& ASt, const std::string& ADest);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "vtfileops.h"
 #include "vtmask.h"
 
 namespace {
@@ -51,6 +52,27 @@ bool VtMakeFolders(const std::string& dir) {
 bool VtIsSameFile(const std::string& out, const std::string& source) {
   struct stat a, b;
   return lstat(out.c_str(), &a) == 0 && stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string VtTempNameBeside(const std::string& path, const char* suffix) {
+  std::string dir = VtFolderOf(path);
+  if (!dir.empty() && dir != "/") dir += "/";
+  static std::atomic<unsigned> counter{0};
+  thread_local std::minstd_rand rnd{std::random_device{}()};
+  char tag[64];
+  std::snprintf(tag, sizeof tag, ".vt-%d-%u-%08x%s", int(getpid()), counter++, unsigned(rnd()), suffix);
+  return dir + tag;
+}
+
+int VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = VtTempNameBeside(path, ".vtnew");
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return -1;
 }
 
 // ---- reader ----
@@ -163,6 +185,12 @@ bool TVtFileReader::ReadLine(std::string& line) {
       return true;
     }
     size_t seen = FEnd - FPos;
+    if (seen > kMaxLine) {
+      FError = "Zeile zu lang (mehr als " + std::to_string(kMaxLine) + " Bytes): " + FPath;
+      FEof = true;
+      FPos = FEnd = 0;
+      return false;
+    }
     if (!Fill()) {
       if (FPos < FEnd) {
         line.assign(FBuf.data() + FPos, FEnd - FPos);
@@ -179,7 +207,13 @@ bool TVtFileReader::ReadLine(std::string& line) {
 
 TVtOutputFile::~TVtOutputFile() { Discard(); }
 
-bool TVtOutputFile::Create(const std::string& path, std::string& err, const std::vector<std::string>& sources) {
+void TVtOutputFile::KeepExisting(TVtReplaceFunc AAsk) {
+  FKeep = true;
+  FAsk = std::move(AAsk);
+}
+
+bool TVtOutputFile::Create(const std::string& path, std::string& err, const std::vector<std::string>& sources,
+                           mode_t mode) {
   Discard();
   FPath = path;
   FError.clear();
@@ -188,18 +222,17 @@ bool TVtOutputFile::Create(const std::string& path, std::string& err, const std:
       err = FError = "Ausgabedatei ist zugleich Quelldatei: " + path;
       return false;
     }
-  std::string dir = VtFolderOf(path);
-  if (!dir.empty() && dir != "/") dir += "/";
-  static std::atomic<unsigned> counter{0};
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char tag[48];
-    std::snprintf(tag, sizeof tag, ".vt-%d-%u-%08x.vtnew", int(getpid()), counter++, unsigned(rd()));
-    FTemp = dir + tag;
-    FFd = open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (FFd >= 0) return true;
-    if (errno != EEXIST) break;
+  struct stat st;
+  FConsent = false;
+  if (FKeep && lstat(path.c_str(), &st) == 0) {
+    if (!FAsk || !FAsk(path)) {
+      err = FError = "Ziel existiert bereits: " + path;
+      return false;
+    }
+    FConsent = true;
   }
+  FFd = VtCreateTempBeside(path, mode, FTemp);
+  if (FFd >= 0) return true;
   err = FError = VtIoErrorText("Datei nicht anlegbar", path);
   FTemp.clear();
   return false;
@@ -235,8 +268,12 @@ bool TVtOutputFile::Commit(std::string& err) {
     FTemp.clear();
     return false;
   }
-  if (rename(FTemp.c_str(), FPath.c_str()) != 0) {
-    err = FError = VtIoErrorText("Datei nicht anlegbar", FPath);
+  std::string why;
+  bool keep = FKeep && !FConsent;
+  if (keep ? !VtRenameNoReplace(FTemp, FPath, why) : rename(FTemp.c_str(), FPath.c_str()) != 0) {
+    struct stat st;
+    err = FError = keep && lstat(FPath.c_str(), &st) == 0 ? "Ziel existiert bereits: " + FPath
+                                                          : VtIoErrorText("Datei nicht anlegbar", FPath);
     unlink(FTemp.c_str());
     FTemp.clear();
     return false;
@@ -254,15 +291,26 @@ void TVtOutputFile::Discard() {
 
 bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
                      const TVtStreamStep& AStep) {
+  TVtOutputFile out;
+  return VtTransformFile(ASource, ADest, AErr, AStep, out, 0666);
+}
+
+bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
+                     const TVtStreamStep& AStep, TVtOutputFile& AOut, mode_t AMode) {
   AErr.clear();
   if (!VtIsPlainFile(ASource)) {
     AErr = "Quelle nicht gefunden";
     return false;
   }
+  // A missing target folder is made, as for every encoder and decoder.
+  std::string folder = VtFolderOf(ADest);
+  if (!folder.empty() && !VtMakeFolders(folder)) {
+    AErr = "Zielverzeichnis nicht anlegbar: " + folder;
+    return false;
+  }
   TVtFileReader in;
-  TVtOutputFile out;
-  if (!in.Open(ASource, AErr) || !out.Create(ADest, AErr, {ASource})) return false;
-  return AStep(in, out, AErr) && out.Commit(AErr);
+  if (!in.Open(ASource, AErr) || !AOut.Create(ADest, AErr, {ASource}, AMode)) return false;
+  return AStep(in, AOut, AErr) && AOut.Commit(AErr);
 }
 
 int64_t VtCopyBytes(int inFd, int outFd, size_t n, std::vector<char>& buf) {

@@ -26,6 +26,14 @@ bool VtIsPlainFile(const std::string& path);  // follows links
 // True when `out` (not followed) and `source` (followed) are the same inode.
 bool VtIsSameFile(const std::string& out, const std::string& source);
 
+// A fresh hidden name in the folder of `path` ending in `suffix`; nothing is
+// created, so the caller claims it exclusively and asks again on a collision.
+std::string VtTempNameBeside(const std::string& path, const char* suffix);
+// Creates a file beside `path` (in its folder) under a fresh hidden name,
+// exclusively and without following links, trying further names while one is
+// taken. Returns the descriptor and the name in `temp`, or -1 with errno set.
+int VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp);
+
 class TVtFileReader {
  public:
   TVtFileReader() = default;
@@ -41,8 +49,11 @@ class TVtFileReader {
   int64_t Read(void* buf, size_t n);
   // Reads the whole rest of the file into `data`.
   bool ReadAll(std::string& data);
-  // One line without its end (LF, CR LF or a lone CR); false at the end or on error.
+  // One line without its end (LF, CR LF or a lone CR); false at the end or on
+  // error. A line longer than the limit is an error ("Zeile zu lang"), so
+  // text without line breaks never fills the memory.
   bool ReadLine(std::string& line);
+  static constexpr size_t kMaxLine = 64 * 1024;
   int64_t Size() const { return FSize; }
   const std::string& Error() const { return FError; }
   const std::string& Path() const { return FPath; }
@@ -58,6 +69,9 @@ class TVtFileReader {
   bool Fill();
 };
 
+// Asked before an existing file is replaced; true gives consent.
+using TVtReplaceFunc = std::function<bool(const std::string& APath)>;
+
 class TVtOutputFile {
  public:
   TVtOutputFile() = default;
@@ -65,8 +79,15 @@ class TVtOutputFile {
   TVtOutputFile(const TVtOutputFile&) = delete;
   TVtOutputFile& operator=(const TVtOutputFile&) = delete;
 
-  // Starts writing `path`. Refuses when `path` is one of `sources` (same inode).
-  bool Create(const std::string& path, std::string& err, const std::vector<std::string>& sources = {});
+  // Starts writing `path`; a new file gets `mode` less the umask. Refuses when
+  // `path` is one of `sources` (same inode).
+  bool Create(const std::string& path, std::string& err, const std::vector<std::string>& sources = {},
+              mode_t mode = 0666);
+  // Called before Create: an existing file at the target stays unless AAsk
+  // (when set) agrees to replace it; Create then fails with "Ziel existiert
+  // bereits: " and the path, and Commit never replaces a file that appeared
+  // meanwhile.
+  void KeepExisting(TVtReplaceFunc AAsk = {});
   bool Write(const void* data, size_t n);
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Flushes, closes and renames the file into place.
@@ -78,6 +99,9 @@ class TVtOutputFile {
  private:
   int FFd = -1;
   std::string FPath, FTemp, FError;
+  bool FKeep = false;     // replace only with consent
+  bool FConsent = false;  // given for the current file
+  TVtReplaceFunc FAsk;
 };
 
 // One pass from a source file to a new output file: "Quelle nicht gefunden"
@@ -86,6 +110,9 @@ class TVtOutputFile {
 using TVtStreamStep = std::function<bool(TVtFileReader& AIn, TVtOutputFile& AOut, std::string& AErr)>;
 bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
                      const TVtStreamStep& AStep);
+// The same into a prepared output (KeepExisting) with the new file's mode.
+bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
+                     const TVtStreamStep& AStep, TVtOutputFile& AOut, mode_t AMode);
 
 // Copies up to n bytes from the current position of inFd to outFd, inside the
 // kernel where both file systems allow it, else through buf. Returns the bytes

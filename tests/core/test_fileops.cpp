@@ -1,10 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "vtfileops.h"
 #include "vttestmount.h"
@@ -171,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{"MoveIntoOwnSubdir", "d", "d/sub", true, "Verzeichnis kann nicht in sich selbst verschoben werden"},
         BadTarget{"MoveOntoAncestor", "x/x", "", true, "Ziel enthaelt die Quelle"},
         BadTarget{"RootHasNoName", "/", "other", false, "Quelle ohne Namen"},
+        BadTarget{"ParentOfSourceCopy", "d/sub/..", "other", false, "Ungueltige Quelle"},
+        BadTarget{"ParentOfSourceMove", "d/sub/y/../", "other", true, "Ungueltige Quelle"},
+        BadTarget{"DotSourceMove", "d/.", "other", true, "Ungueltige Quelle"},
         BadTarget{"MissingSource", "nothing-here", "other", false, "Quelle nicht gefunden"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -315,6 +323,7 @@ TEST_F(FileOps, DiskFullFailsTheItemAndLeavesNoPartialFile) {
   EXPECT_FALSE(VtTestExists(t.Path("mnt/big")));
   EXPECT_EQ(VtTestReadFile(t.Path("mnt/small")), "ok");
   EXPECT_EQ(ops.LastError().rfind("Kein Speicherplatz mehr", 0), 0u) << ops.LastError();
+  EXPECT_EQ(r.Bytes, 2);  // only what arrived
 
   // A move that cannot copy keeps its source.
   TVtFileOps mv;
@@ -353,4 +362,177 @@ TEST_F(FileOps, KindsTotalsAndEmptiness) {
   EXPECT_TRUE(VtDeleteTree(t.Path("d")));
   EXPECT_TRUE(VtDeleteTree(t.Path("d")));
   EXPECT_FALSE(VtTestExists(t.Path("d")));
+}
+
+// Names in a folder that are not in `keep` (temporary files left behind).
+std::vector<std::string> Leftovers(const std::string& dir, const std::vector<std::string>& keep) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), n) == keep.end()) out.push_back(n);
+  }
+  return out;
+}
+
+struct FailedOverwrite {
+  const char* Name;
+  bool Move;
+  bool Cancel;  // cancel in the first progress call, else the disk runs full
+};
+
+class FileOpsFailedOverwrite : public ::testing::TestWithParam<FailedOverwrite> {};
+
+// A copy or move onto an existing file that does not complete leaves the old
+// file byte for byte and no temporary file beside it.
+TEST_P(FileOpsFailedOverwrite, KeepsTheOldTarget) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const FailedOverwrite& c = GetParam();
+  TVtTestTree t({c.Cancel ? "src/f#200000" : "src/f#900000"});
+  TVtTestTmpfs mnt(t.Path("mnt"), "1m");
+  ASSERT_TRUE(mnt.Ok());
+  std::string old(300000, 'o');
+  VtTestWriteFile(t.Path("mnt/f"), old);
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  if (c.Cancel) ops.OnProgress = [&](const std::string&, int64_t, int64_t) { ops.Cancel(); };
+  TVtFileOpsResult r =
+      c.Move ? ops.MoveItems({t.Path("src/f")}, t.Path("mnt")) : ops.CopyItems({t.Path("src/f")}, t.Path("mnt"));
+  EXPECT_EQ(Counts(r), c.Cancel ? "0/0/1 cancelled" : "0/0/1");
+  EXPECT_EQ(r.Bytes, 0);
+  EXPECT_TRUE(VtTestReadFile(t.Path("mnt/f")) == old) << "old target changed";
+  EXPECT_EQ(Leftovers(t.Path("mnt"), {"f"}), std::vector<std::string>{});
+  EXPECT_EQ(VtTestReadFile(t.Path("src/f")).size(), c.Cancel ? 200000u : 900000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileOpsFailedOverwrite,
+                         ::testing::Values(FailedOverwrite{"CopyDiskFull", false, false},
+                                           FailedOverwrite{"MoveDiskFull", true, false},
+                                           FailedOverwrite{"CopyCancelled", false, true},
+                                           FailedOverwrite{"MoveCancelled", true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FileOps, OverwriteReplacesWholeAndMoveOntoADirectoryRestoresItOnFailure) {
+  TVtTestTree t({"src/f=new", "dst/f=old-longer", "dst/other=x"});
+  link(t.Path("dst/f").c_str(), t.Path("dst/other-link").c_str());
+  TVtFileOps ops;
+  EXPECT_EQ(Counts(ops.CopyItems({t.Path("src/f")}, t.Path("dst"))), "1/0/0");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/f")), "new");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/other-link")), "old-longer");  // replaced, not written into
+  EXPECT_EQ(Leftovers(t.Path("dst"), {"f", "other", "other-link"}), std::vector<std::string>{});
+
+  // A move whose copy fails (a FIFO inside) gives the old target back whole.
+  if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  TVtTestTree u({"tree/a=1", "mnt/"});
+  ASSERT_EQ(mkfifo(u.Path("tree/fifo").c_str(), 0644), 0);
+  TVtTestTmpfs mnt(u.Path("mnt"), "1m");
+  ASSERT_TRUE(mnt.Ok());
+  VtTestWriteFile(u.Path("mnt/tree"), "old file in the way");
+  TVtFileOps mv;
+  EXPECT_EQ(Counts(mv.MoveItems({u.Path("tree")}, u.Path("mnt"))), "1/0/2");
+  EXPECT_EQ(VtTestReadFile(u.Path("mnt/tree")), "old file in the way");
+  EXPECT_EQ(Leftovers(u.Path("mnt"), {"tree"}), std::vector<std::string>{});
+  EXPECT_EQ(VtTestReadFile(u.Path("tree/a")), "1");
+}
+
+TEST_F(FileOps, DeleteRefusesSourcesNamingTheirParent) {
+  TVtTestTree t({"dd/victim/f=1", "dd/keep=2"});
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  TVtFileOpsResult r = ops.DeleteItems({t.Path("dd/victim/.."), t.Path("dd/."), t.Path("dd/victim/../")});
+  EXPECT_EQ(Counts(r), "0/0/3");
+  ASSERT_EQ(rec.Errors.size(), 3u);
+  EXPECT_EQ(rec.Errors[0], "Ungueltige Quelle|" + t.Path("dd/victim/.."));
+  EXPECT_FALSE(ops.DeleteOne(t.Path("dd/victim/..")));
+  EXPECT_FALSE(VtDeleteTree(t.Path("dd/victim/..")));
+  EXPECT_EQ(VtTestReadFile(t.Path("dd/keep")), "2");
+  EXPECT_EQ(VtTestReadFile(t.Path("dd/victim/f")), "1");
+}
+
+TEST_F(FileOps, SparseFilesKeepTheirHoles) {
+  TVtTestTree t({"dst/"});
+  std::string src = t.Path("sparse.img");
+  int fd = open(src.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "head", 4, 0), 4);
+  ASSERT_EQ(pwrite(fd, "middle", 6, 32 << 20), 6);
+  ASSERT_EQ(ftruncate(fd, 64 << 20), 0);  // ends in a hole
+  close(fd);
+  TVtFileOps ops;
+  EXPECT_EQ(Counts(ops.CopyItems({src}, t.Path("dst"))), "1/0/0");
+  struct stat a {
+  }, b{};
+  stat(src.c_str(), &a);
+  stat(t.Path("dst/sparse.img").c_str(), &b);
+  EXPECT_EQ(b.st_size, 64 << 20);
+  EXPECT_LE(b.st_blocks, a.st_blocks + 64) << "holes were filled";
+  EXPECT_TRUE(VtTestReadFile(t.Path("dst/sparse.img")) == VtTestReadFile(src));
+}
+
+TEST_F(FileOps, CopiesUserAttributesAclsAndGrowingFilesToTheEnd) {
+  TVtTestTree t({"d/f#100000", "dst/"});
+  std::string f = t.Path("d/f");
+  const std::string comment = "Rechnung 2024";
+  if (setxattr(f.c_str(), "user.veltrane.comment", comment.data(), comment.size(), 0) != 0)
+    GTEST_SKIP() << "no user attributes on this file system";
+  setxattr(t.Path("d").c_str(), "user.tag", "dir", 3, 0);
+  // An access ACL granting user 4242 read: version 2, then (tag, perm, id) entries.
+  auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+    std::string e(8, '\0');
+    memcpy(&e[0], &tag, 2);
+    memcpy(&e[2], &perm, 2);
+    memcpy(&e[4], &id, 4);
+    return e;
+  };
+  const uint32_t none = 0xffffffffu;
+  std::string acl = std::string("\x02\0\0\0", 4) + entry(0x01, 6, none) + entry(0x02, 4, 4242) + entry(0x04, 4, none) +
+                    entry(0x10, 4, none) + entry(0x20, 0, none);
+  bool haveAcl = setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  // The source grows while it is copied: the copy reads on to its end.
+  TVtFileOps ops;
+  bool grown = false;
+  ops.OnProgress = [&](const std::string&, int64_t, int64_t) {
+    if (grown) return;
+    grown = true;
+    std::ofstream(f, std::ios::app | std::ios::binary) << std::string(50000, 'g');
+  };
+  EXPECT_EQ(Counts(ops.CopyItems({t.Path("d")}, t.Path("dst"))), "2/0/0");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/d/f")).size(), 150000u);
+  char buf[256];
+  ssize_t n = getxattr(t.Path("dst/d/f").c_str(), "user.veltrane.comment", buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, size_t(std::max<ssize_t>(n, 0))), comment);
+  n = getxattr(t.Path("dst/d").c_str(), "user.tag", buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, size_t(std::max<ssize_t>(n, 0))), "dir");
+  if (haveAcl) {
+    n = getxattr(t.Path("dst/d/f").c_str(), "system.posix_acl_access", buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, size_t(std::max<ssize_t>(n, 0))), acl);
+  }
+}
+
+TEST_F(FileOps, DeletesTreesDeeperThanTheDescriptorLimit) {
+  TVtTestTree t({"deep/"});
+  int fd = open(t.Path("deep").c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < 2000 && fd >= 0; ++i) {
+    ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
+    int sub = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = sub;
+  }
+  ASSERT_GE(fd, 0);
+  close(openat(fd, "bottom", O_WRONLY | O_CREAT, 0644));
+  close(fd);
+  struct rlimit old {};
+  getrlimit(RLIMIT_NOFILE, &old);
+  struct rlimit low = old;
+  low.rlim_cur = 256;
+  setrlimit(RLIMIT_NOFILE, &low);
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  TVtFileOpsResult r = ops.DeleteItems({t.Path("deep")});
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(Counts(r), "2002/0/0");
+  EXPECT_TRUE(rec.Errors.empty()) << rec.Errors.size() << " questions, first: " << rec.Errors[0];
+  EXPECT_FALSE(VtTestExists(t.Path("deep")));
 }
