@@ -53,14 +53,16 @@ bool WriteInfo(const std::string& path, const std::string& original, bool exclus
   return ok;
 }
 
-std::string ReadOriginal(const std::string& infoPath) {
+// The "Path=" and "DeletionDate=" values of an info file; the last line of
+// each kind wins.
+void ReadInfo(const std::string& infoPath, TVtTrashEntry& e) {
   std::ifstream f(infoPath, std::ios::binary);
-  std::string line, path;
+  std::string line;
   while (std::getline(f, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 5, "Path=") == 0) path = VtTrashDecodePath(line.substr(5));
+    if (line.compare(0, 5, "Path=") == 0) e.Origin = VtTrashDecodePath(line.substr(5));
+    else if (line.compare(0, 13, "DeletionDate=") == 0) e.Date = line.substr(13);
   }
-  return path;
 }
 
 std::string Absolute(const std::string& path) {
@@ -119,6 +121,18 @@ std::string VtTrashUniqueName(const std::string& AFilesDir, const std::string& A
   // A leftover info file of another program also makes a name taken.
   std::string infoDir = AFilesDir.substr(0, AFilesDir.rfind('/') + 1) + "info/";
   auto taken = [&](const std::string& n) { return Exists(AFilesDir + "/" + n) || Exists(infoDir + n + ".trashinfo"); };
+  // The info file adds ".trashinfo" to the stored name, which must still fit
+  // a file name; a longer name is cut and numbered, its origin stays whole in
+  // the info file.
+  constexpr size_t kInfoExt = 10, kRoom = 6;  // ".trashinfo", "~" and up to five digits
+  if (AName.size() + kInfoExt > NAME_MAX) {
+    size_t cut = NAME_MAX - kInfoExt - kRoom;
+    while (cut > 0 && (static_cast<unsigned char>(AName[cut]) & 0xC0) == 0x80) --cut;
+    std::string base = AName.substr(0, cut) + "~";
+    for (int n = 1; n <= 10000; ++n)
+      if (!taken(base + std::to_string(n))) return base + std::to_string(n);
+    return "";
+  }
   if (!taken(AName)) return AName;
   size_t dot = AName.rfind('.');
   std::string base = dot == std::string::npos ? AName : AName.substr(0, dot);
@@ -175,6 +189,8 @@ bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string&
     return false;
   }
   TVtFileOps ops;
+  // Moving out and back is not a copy the user makes: modes stay as they are.
+  ops.SetKeepModes(true);
   if (ops.MoveOne(source, dest) && ops.Result().Failed == 0) {
     if (!haveInfo) VtTrashWriteInfo(info, stored, source);
     return true;
@@ -192,13 +208,19 @@ bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string&
 
 int32_t VtTrashCount(const std::string& ARoot) { return int32_t(Names(VtTrashRootDir(ARoot) + "/files").size()); }
 
-void VtTrashList(std::vector<std::string>& AOut, const std::string& ARoot) {
+std::vector<TVtTrashEntry> VtTrashEntries(const std::string& ARoot) {
   std::string root = VtTrashRootDir(ARoot);
-  std::vector<std::string> lines;
-  for (const std::string& n : Names(root + "/files")) lines.push_back(n + "\t" + ReadOriginal(InfoPath(root, n)));
-  std::sort(lines.begin(), lines.end(),
-            [](const std::string& a, const std::string& b) { return VtCompareText(a, b) < 0; });
-  AOut.insert(AOut.end(), lines.begin(), lines.end());
+  std::vector<TVtTrashEntry> out;
+  for (const std::string& n : Names(root + "/files")) {
+    TVtTrashEntry e;
+    e.Name = n;
+    e.InfoFile = InfoPath(root, n);
+    ReadInfo(e.InfoFile, e);
+    out.push_back(std::move(e));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const TVtTrashEntry& a, const TVtTrashEntry& b) { return VtCompareText(a.Name, b.Name) < 0; });
+  return out;
 }
 
 bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std::string& ARoot) {
@@ -209,7 +231,9 @@ bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std
     AErr = "Eintrag nicht im Papierkorb: " + AStoredName;
     return false;
   }
-  std::string original = ReadOriginal(infoFile);
+  TVtTrashEntry e;
+  ReadInfo(infoFile, e);
+  std::string original = e.Origin;
   if (original.empty()) {
     const char* home = getenv("HOME");
     original = VtNormalizeForCompare(home ? home : "") + "/" + AStoredName;
@@ -225,6 +249,7 @@ bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std
   if (!ok) {
     // Entries that came from another file system go back the way they came.
     TVtFileOps ops;
+    ops.SetKeepModes(true);
     ok = ops.MoveOne(entry, original) && ops.Result().Failed == 0;
   }
   if (!ok) {

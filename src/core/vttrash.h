@@ -8,8 +8,17 @@
 #include <vector>
 
 std::string VtTrashRootDir(const std::string& ARoot = "");
+// One entry of the trash as its files and info file describe it.
+struct TVtTrashEntry {
+  std::string Name;      // stored name in R/files
+  std::string Origin;    // original path; empty when the info file is missing or says nothing
+  std::string Date;      // deletion date as the info file gives it
+  std::string InfoFile;  // path of its info file
+};
+
 // The entry's own name when free, else base_2.ext, base_3.ext, ... (up to 10000);
-// empty when none is free.
+// empty when none is free. A name too long for its info file name is cut
+// first (at a character boundary) and gets "~" and a number instead.
 std::string VtTrashUniqueName(const std::string& AFilesDir, const std::string& AName);
 bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredName, const std::string& AOriginalPath);
 // Percent-encoding of a path for the "Path=" line, and its inverse.
@@ -18,8 +27,8 @@ std::string VtTrashDecodePath(const std::string& AText);
 
 bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot = "", bool ACopyFallback = true);
 int32_t VtTrashCount(const std::string& ARoot = "");
-// One line per entry: stored name, TAB, original path; sorted without case.
-void VtTrashList(std::vector<std::string>& AOut, const std::string& ARoot = "");
+// Every entry of R/files, sorted by name without case.
+std::vector<TVtTrashEntry> VtTrashEntries(const std::string& ARoot = "");
 bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std::string& ARoot = "");
 bool VtTrashRemoveEntry(const std::string& AStoredName, const std::string& ARoot = "");
 // Removes everything; returns how many entries there were.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ class Trash : public ::testing::Test {
   std::string Root() const { return T.Path("data/Trash"); }
   std::vector<std::string> List() {
     std::vector<std::string> l;
-    VtTrashList(l);
+    for (const TVtTrashEntry& e : VtTrashEntries()) l.push_back(e.Name + "\t" + e.Origin);
     return l;
   }
   std::string Env() const {
@@ -165,4 +166,52 @@ TEST_F(Trash, EntriesFromAnotherFileSystemAreCopiedInAndGoBack) {
   EXPECT_FALSE(VtTestExists(Root() + "/info/plain.trashinfo"));
   EXPECT_TRUE(VtTrashRestore("tree", err)) << err;
   EXPECT_EQ(VtTestReadFile(mnt + "/tree/sub/b"), "2");
+}
+
+TEST_F(Trash, ModesSurviveTheWayThroughAnotherFileSystem) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  std::string mnt = T.Path("mnt");
+  TVtTestTmpfs fs(mnt, "4m");
+  ASSERT_TRUE(fs.Ok());
+  T.Add("mnt/run.sh=#!/bin/sh@0750");
+  T.Add("mnt/dir/tool=x@0711");
+  chmod((mnt + "/dir").c_str(), 0750);
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  std::string err;
+  ASSERT_TRUE(VtTrashMove(mnt + "/run.sh", err)) << err;
+  ASSERT_TRUE(VtTrashMove(mnt + "/dir", err)) << err;
+  EXPECT_EQ(mode(Root() + "/files/run.sh"), 0750u);
+  EXPECT_EQ(mode(Root() + "/files/dir/tool"), 0711u);
+  ASSERT_TRUE(VtTrashRestore("run.sh", err)) << err;
+  ASSERT_TRUE(VtTrashRestore("dir", err)) << err;
+  EXPECT_EQ(mode(mnt + "/run.sh"), 0750u);
+  EXPECT_EQ(mode(mnt + "/dir"), 0750u);
+  EXPECT_EQ(mode(mnt + "/dir/tool"), 0711u);
+}
+
+TEST_F(Trash, LongNamesGetShortenedStoredNamesAndGoBackToTheirOrigin) {
+  std::string a = std::string(200, 'a') + "\xc3\xa4" + std::string(48, 'b') + ".txt";  // 254 bytes
+  std::string b = std::string(200, 'a') + "\xc3\xa4" + std::string(48, 'c') + ".txt";
+  ASSERT_EQ(a.size(), 254u);
+  T.Add("work/" + a + "=first");
+  T.Add("work/" + b + "=second");
+  std::string err;
+  ASSERT_TRUE(VtTrashMove(T.Path("work/" + a), err)) << err;
+  ASSERT_TRUE(VtTrashMove(T.Path("work/" + b), err)) << err;
+  std::vector<TVtTrashEntry> entries = VtTrashEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  for (const TVtTrashEntry& e : entries) {
+    EXPECT_LE(e.Name.size() + 10, 255u) << e.Name;
+    EXPECT_TRUE(VtTestExists(e.InfoFile)) << e.Name;
+  }
+  EXPECT_NE(entries[0].Name, entries[1].Name);
+  EXPECT_EQ(entries[0].Origin, T.Path("work/" + a));
+  EXPECT_FALSE(entries[0].Date.empty());
+  for (const TVtTrashEntry& e : entries) ASSERT_TRUE(VtTrashRestore(e.Name, err)) << err;
+  EXPECT_EQ(VtTestReadFile(T.Path("work/" + a)), "first");
+  EXPECT_EQ(VtTestReadFile(T.Path("work/" + b)), "second");
 }

@@ -54,6 +54,36 @@ class TestTrashForm : public QObject {
     }
   }
 
+  // Rows carry the entry itself: a TAB in a stored name never makes a row act
+  // on another entry.
+  void RowsActOnTheirOwnEntry() {
+    T->Add("work/tab=plain");
+    T->Add("work/tab\there=tabbed");
+    std::string err;
+    QVERIFY(VtTrashMove(T->Path("work/tab"), err));
+    QVERIFY(VtTrashMove(T->Path("work/tab\there"), err));
+    TVtScriptGuard g;
+    TVtTrashForm f;
+    QCOMPARE(List(f)->topLevelItemCount(), 4);
+    QCOMPARE(List(f)->topLevelItem(3)->text(0), QStringLiteral("tab\there"));
+    QCOMPARE(List(f)->topLevelItem(3)->text(1), QString::fromStdString(T->Path("work/tab\there")));
+    Select(f, 3);
+    Click(f, "FBtnRestore");
+    QCOMPARE(VtTestReadFile(T->Path("work/tab\there")), std::string("tabbed"));
+    QVERIFY(!VtTestExists(T->Path("work/tab")));
+    g.Q().AnswerButton(mbYes);
+    Select(f, 2);
+    QCOMPARE(List(f)->topLevelItem(2)->text(0), QStringLiteral("tab"));
+    T->Add("work/tab\tx=again");
+    QVERIFY(VtTrashMove(T->Path("work/tab\tx"), err));
+    f.Reload();
+    Select(f, 3);
+    Click(f, "FBtnRemove");
+    QCOMPARE(g.Q().Asked.back().Text, std::string("\"tab\tx\" unwiderruflich aus dem Papierkorb entfernen?"));
+    QCOMPARE(VtTrashCount(), 3);
+    QVERIFY(VtTestExists(T->Path("data/Trash/files/tab")));
+  }
+
   void RestoreRemoveAndEmptyAskFirst() {
     TVtScriptGuard g;
     TVtTrashForm f;

@@ -57,18 +57,15 @@ TVtTrashForm::TVtTrashForm(QWidget* AOwner) : QDialog(AOwner) {
 
 void TVtTrashForm::Reload() {
   FList->clear();
-  std::vector<std::string> lines;
-  VtTrashList(lines);
-  for (const std::string& line : lines) {
-    size_t tab = line.find('\t');
+  std::vector<TVtTrashEntry> entries = VtTrashEntries();
+  for (const TVtTrashEntry& e : entries) {
     auto* item = new QTreeWidgetItem(FList);
     // The stored name's own bytes travel with the row; the column shows them decoded.
-    std::string name = tab == std::string::npos ? line : line.substr(0, tab);
-    item->setText(0, Q(name));
-    item->setData(0, Qt::UserRole, QByteArray(name.data(), qsizetype(name.size())));
-    if (tab != std::string::npos) item->setText(1, Q(line.substr(tab + 1)));
+    item->setText(0, Q(e.Name));
+    item->setData(0, Qt::UserRole, QByteArray(e.Name.data(), qsizetype(e.Name.size())));
+    item->setText(1, Q(e.Origin));
   }
-  FInfo->setText(QStringLiteral(" %1 Eintraege im Papierkorb  (%2)").arg(lines.size()).arg(Q(VtTrashRootDir())));
+  FInfo->setText(QStringLiteral(" %1 Eintraege im Papierkorb  (%2)").arg(entries.size()).arg(Q(VtTrashRootDir())));
 }
 
 bool TVtTrashForm::SelectedName(std::string& AName) {
