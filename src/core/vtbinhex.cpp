@@ -1,5 +1,6 @@
 #include "vtbinhex.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -195,7 +196,10 @@ bool VtBinHexCharsToBytes(const std::string& AText, bool ATableA, std::string& A
   for (char c : AText) {
     int v = VtBinHexCharValue(c, ATableA);
     if (v < 0) {
-      AErr = std::string("Unbekanntes BinHex-Zeichen: ") + c;
+      // A control byte would break the message box line; show its code.
+      char shown[8] = {c, 0};
+      if (uint8_t(c) < 32 || uint8_t(c) >= 127) std::snprintf(shown, sizeof shown, "\\x%02X", unsigned(uint8_t(c)));
+      AErr = std::string("Unbekanntes BinHex-Zeichen: ") + shown;
       return false;
     }
     acc = (acc << 6) | uint32_t(v);
@@ -248,7 +252,8 @@ bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string&
   return true;
 }
 
-bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr) {
+bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr,
+                    const TVtReplaceFunc& AAskReplace) {
   AErr.clear();
   if (!VtIsPlainFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
@@ -334,6 +339,7 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
     return false;
   }
   TVtOutputFile out;
+  out.KeepExisting(AAskReplace);
   if (!out.Create(outPath, AErr, {ASource})) return false;
   if (!out.Write(payload)) {
     AErr = out.Error();

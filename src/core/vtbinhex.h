@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "vtfilestream.h"
+
 inline constexpr const char* VtBinHexHeader = "(This file must be converted with BinHex 4.0)";
 inline constexpr int VtBinHexHeadSize = 22;
 inline constexpr int VtBinHexMaxSplit = 64;
 
-bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr);
+// An existing output file is replaced only when AAskReplace agrees.
+bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr,
+                    const TVtReplaceFunc& AAskReplace = {});
 bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string& AErr);
 bool VtBinHexIsFile(const std::string& AFileName);
 uint16_t VtBinHexCrc16(const std::string& AData);

@@ -92,18 +92,22 @@ void DecodeLine(const std::string& line, TUnmap unmap, std::string& out) {
   }
 }
 
-// The name of the first "begin" line (mode digits and one blank removed).
-bool FindBeginName(const std::string& source, std::string& name, std::string& err) {
+// The mode and name of the first "begin" line.
+bool FindBegin(const std::string& source, mode_t& mode, std::string& name, std::string& err) {
   TVtFileReader in;
   if (!in.Open(source, err)) return false;
   std::string line;
   name.clear();
+  mode = 0666;
   while (in.ReadLine(line)) {
     std::string t = VtTrim(line);
     if (t.compare(0, 6, "begin ") != 0) continue;
     t.erase(0, 6);
     size_t sp = t.find(' ');
     name = sp == std::string::npos ? "" : t.substr(sp + 1);
+    std::string digits = t.substr(0, sp);
+    if (!digits.empty() && digits.size() <= 4 && digits.find_first_not_of("01234567") == std::string::npos)
+      mode = mode_t(std::stoul(digits, nullptr, 8)) & 0777;
     return true;
   }
   err = in.Error();
@@ -112,10 +116,14 @@ bool FindBeginName(const std::string& source, std::string& name, std::string& er
 
 bool DecodeUU(TVtFileReader& in, TVtOutputFile& out, TUnmap unmap, std::string& err) {
   std::string line, bytes;
+  bool ended = false;
   while (in.ReadLine(line)) {
     std::string t = VtTrim(line);
     if (t.empty() || t.compare(0, 6, "begin ") == 0) continue;
-    if (t == "end") break;
+    if (t == "end") {
+      ended = true;
+      break;
+    }
     DecodeLine(line, unmap, bytes);
     if (bytes.size() >= (1u << 20)) {
       if (!out.Write(bytes)) {
@@ -127,6 +135,11 @@ bool DecodeUU(TVtFileReader& in, TVtOutputFile& out, TUnmap unmap, std::string& 
   }
   if (!in.Error().empty()) {
     err = in.Error();
+    return false;
+  }
+  // Without its "end" line the text was cut off: what came so far is not the file.
+  if (!ended) {
+    err = "Datei unvollstaendig: " + in.Path();
     return false;
   }
   if (!out.Write(bytes)) {
@@ -158,14 +171,16 @@ bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
   });
 }
 
-bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr) {
+bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr,
+                  const TVtReplaceFunc& AAskReplace) {
   AErr.clear();
   if (!VtIsPlainFile(ASource)) {
     AErr = "Quelle nicht gefunden";
     return false;
   }
   std::string name;
-  if (AKind != ekMIME && !FindBeginName(ASource, name, AErr)) return false;
+  mode_t mode = 0666;
+  if (AKind != ekMIME && !FindBegin(ASource, mode, name, AErr)) return false;
   std::string outPath = ADest;
   if (VtIsFolder(ADest) || VtFileExtOf(ADest).empty()) {
     std::string file = VtSafeDecodedName(name);
@@ -180,13 +195,14 @@ bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     outPath = (dir == "/" ? "" : dir) + "/" + file;
   }
-  std::string folder = VtFolderOf(outPath);
-  if (!folder.empty() && !VtMakeFolders(folder)) {
-    AErr = "Zielverzeichnis nicht anlegbar: " + folder;
-    return false;
-  }
-  if (AKind == ekMIME) return VtTransformFile(ASource, outPath, AErr, VtBase64DecodeStream);
-  return VtTransformFile(ASource, outPath, AErr, [&](TVtFileReader& in, TVtOutputFile& out, std::string& err) {
-    return DecodeUU(in, out, AKind == ekUUE ? UUDecodeChar : XXDecodeChar, err);
-  });
+  // The name comes from the data: an existing file there is the user's, not ours.
+  TVtOutputFile out;
+  out.KeepExisting(AAskReplace);
+  if (AKind == ekMIME) return VtTransformFile(ASource, outPath, AErr, VtBase64DecodeStream, out, mode);
+  return VtTransformFile(
+      ASource, outPath, AErr,
+      [&](TVtFileReader& in, TVtOutputFile& o, std::string& err) {
+        return DecodeUU(in, o, AKind == ekUUE ? UUDecodeChar : XXDecodeChar, err);
+      },
+      out, mode);
 }

@@ -468,7 +468,8 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
   return ok;
 }
 
-bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::string& AErr) {
+bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::string& AErr,
+                  const TVtReplaceFunc& AAskReplace) {
   AErr.clear();
   struct stat st;
   if (stat(AFirstPart.c_str(), &st) != 0) {
@@ -504,6 +505,7 @@ bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::
   // Decoded parts go to a temporary file that only becomes the output when
   // every part has passed its checks.
   TVtOutputFile out;
+  out.KeepExisting(AAskReplace);
   bool ok = out.Create(outPath, AErr, {AFirstPart});
   int64_t expected = 0;
   for (int64_t i = 1; ok && i <= head.Count; ++i) {

@@ -8,13 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "vtfilestream.h"
+
 inline constexpr int VtYEncLineLen = 128;
 inline constexpr uint32_t VtYEncCrcPoly = 0xEDB88320u;
 
 bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize, std::string& AErr,
                   std::vector<std::string>& AParts);
 bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64_t APartSize, std::string& AErr);
-bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::string& AErr);
+// An existing output file is replaced only when AAskReplace agrees.
+bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::string& AErr,
+                  const TVtReplaceFunc& AAskReplace = {});
 bool VtYEncIsPart(const std::string& AFileName);
 
 // Table CRC-32 from 0 without final inversion (the part checksum).

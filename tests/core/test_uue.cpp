@@ -57,7 +57,8 @@ TEST(Uue, EveryLengthRoundTripsInAllThreeForms) {
     VtTestWriteFile(t.Path("src.dat"), data);
     for (TVtEncodeKind k : {ekMIME, ekUUE, ekXXE}) {
       ASSERT_TRUE(VtEncodeFile(t.Path("src.dat"), t.Path("enc.txt"), k, err)) << err;
-      ASSERT_TRUE(VtDecodeFile(t.Path("enc.txt"), t.Path("back.bin"), k, err)) << err;
+      ASSERT_TRUE(VtDecodeFile(t.Path("enc.txt"), t.Path("back.bin"), k, err, [](const std::string&) { return true; }))
+          << err;
       ASSERT_EQ(VtTestReadFile(t.Path("back.bin")), data) << n << " kind " << k;
     }
     for (int i = 0; i < 7; ++i) data += char(n * 13 + i * 101);
@@ -122,7 +123,10 @@ TEST(Uue, NeverWritesThroughALinkOrOntoTheSource) {
       {"victim=keep", "dest/", "dest/report.pdf->../victim", "self.uue=begin 644 x\n#0V%T\n`\nend\n", "hard/"});
   std::string err;
   VtTestWriteFile(t.Path("r.uue"), "begin 644 report.pdf\n#0V%T\n`\nend\n");
-  ASSERT_TRUE(VtDecodeFile(t.Path("r.uue"), t.Path("dest"), ekUUE, err)) << err;
+  EXPECT_FALSE(VtDecodeFile(t.Path("r.uue"), t.Path("dest"), ekUUE, err));  // a link is an existing entry too
+  EXPECT_EQ(err, "Ziel existiert bereits: " + t.Path("dest/report.pdf"));
+  ASSERT_TRUE(VtDecodeFile(t.Path("r.uue"), t.Path("dest"), ekUUE, err, [](const std::string&) { return true; }))
+      << err;
   EXPECT_EQ(VtTestReadFile(t.Path("victim")), "keep");
   EXPECT_EQ(VtTestReadFile(t.Path("dest/report.pdf")), "Cat");
 
