@@ -79,24 +79,22 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
   int64_t total = 0;
   for (int32_t part = 1;; ++part) {
     std::string name = VtSplitPartName(base, part);
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      AErr = VtIoErrorText("Datei nicht anlegbar", name);
-      return false;
-    }
-    if (AOutParts) AOutParts->push_back(name);
+    // Each part is written under a fresh name and renamed over its own name
+    // only when complete: a link planted at a part name is replaced, never
+    // written through.
+    TVtOutputFile out;
+    if (!out.Create(name, AErr, {ASource})) return false;
     int64_t got = 0;
     bool atEnd = false;
     while (got < AChunkBytes) {
       if (ACancel && *ACancel) {
-        close(fd);
         AErr = "Abgebrochen.";
         return false;
       }
-      int64_t n = VtCopyBytes(in.Fd(), fd, size_t(std::min<int64_t>(int64_t(kCopyBlock), AChunkBytes - got)), buf);
+      int64_t n =
+          VtCopyBytes(in.Fd(), out.Fd(), size_t(std::min<int64_t>(int64_t(kCopyBlock), AChunkBytes - got)), buf);
       if (n < 0) {
         AErr = VtIoErrorText("Kopierfehler", ASource + " -> " + name);
-        close(fd);
         return false;
       }
       if (n == 0) {
@@ -107,16 +105,10 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
       total += n;
       if (AProgress) AProgress(part, total);
     }
-    if (close(fd) != 0) {
-      AErr = VtIoErrorText("Schreibfehler", name);
-      return false;
-    }
     // A source that shrank meanwhile can leave a last part without data.
-    if (got == 0 && part > 1) {
-      unlink(name.c_str());
-      if (AOutParts) AOutParts->pop_back();
-      return true;
-    }
+    if (got == 0 && part > 1) return true;
+    if (!out.Commit(AErr)) return false;
+    if (AOutParts) AOutParts->push_back(name);
     // The part that took the last byte (of the size seen at the start) is the last one.
     if (atEnd || total >= size) return true;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include "vtsplit.h"
 #include "vttestmount.h"
@@ -80,6 +81,24 @@ TEST(Split, Errors) {
   std::vector<std::string> parts;
   EXPECT_FALSE(VtSplitFile(t.Path("a"), t.Path("c"), 1, &parts, err, {}, &cancel));
   EXPECT_EQ(err, "Abgebrochen.");
+}
+
+TEST(Split, PartsReplaceLinksAtTheirNamesInsteadOfWritingThroughThem) {
+  TVtTestTree t({"precious=keep me", "d/data.bin#250", "d/data.bin.002->../precious", "d/data.bin.001=stale"});
+  std::vector<std::string> parts;
+  std::string err;
+  ASSERT_TRUE(VtSplitFile(t.Path("d/data.bin"), t.Path("d"), 100, &parts, err)) << err;
+  EXPECT_EQ(parts.size(), 3u);
+  EXPECT_EQ(VtTestReadFile(t.Path("precious")), "keep me");
+  struct stat st {};
+  ASSERT_EQ(lstat(t.Path("d/data.bin.002").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 100);
+  EXPECT_EQ(VtTestReadFile(t.Path("d/data.bin.001")).size(), 100u);
+  // Nothing but the data and its parts is left in the folder.
+  std::string out;
+  VtTestShell("ls -A " + VtTestQuote(t.Path("d")), &out);
+  EXPECT_EQ(out, "data.bin\ndata.bin.001\ndata.bin.002\ndata.bin.003\n");
 }
 
 TEST(Split, ProgressReportsPartAndRunningTotal) {
