@@ -1,7 +1,73 @@
 #include "vtdigest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <linux/magic.h>
+
 #include "vtfilestream.h"
 #include "vtstrings.h"
+
+namespace {
+
+// Report lines show a name at most this long: a hostile checksum file can
+// name anything, and the report ends up in a message box.
+constexpr size_t kShownName = 300;
+
+std::string Shown(const std::string& name) {
+  if (name.size() <= kShownName) return name;
+  size_t cut = kShownName;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + "...";
+}
+
+// A name holding a line break or a backslash is written as the common tools
+// do, so that it cannot end its line early: the line starts with a backslash,
+// a line break in the name becomes backslash and "n", a backslash two.
+std::string EscapedLine(const std::string& digest, const std::string& name) {
+  if (name.find_first_of("\n\\") == std::string::npos) return digest + " *" + name + "\n";
+  std::string out = "\\" + digest + " *";
+  for (char c : name) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out + "\n";
+}
+
+bool Unescape(std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '\\') {
+      out += name[i];
+      continue;
+    }
+    if (++i == name.size()) return false;
+    if (name[i] == 'n') out += '\n';
+    else if (name[i] == '\\') out += '\\';
+    else return false;
+  }
+  name = std::move(out);
+  return true;
+}
+
+// Only plain files on a real file system are hashed: devices and FIFOs can
+// block or never end, and files of /proc or /sys claim to be regular while
+// some of them are endless.
+bool IsHashable(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // the hash reports why it cannot read it
+  struct stat st;
+  struct statfs fs;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fstatfs(fd, &fs) == 0 && fs.f_type != PROC_SUPER_MAGIC &&
+            fs.f_type != SYSFS_MAGIC && fs.f_type != DEBUGFS_MAGIC && fs.f_type != TRACEFS_MAGIC;
+  close(fd);
+  return ok;
+}
+
+}  // namespace
 
 std::string VtDigestFileExt(TVtDigestKind AKind) { return AKind == dgSha1 ? ".sha1" : ".md5"; }
 
@@ -32,7 +98,7 @@ bool VtWriteDigestFile(const std::vector<std::string>& AFiles, const std::string
       AErr = "Nicht lesbar: " + path;
       return false;
     }
-    if (!out.Write(digest + " *" + VtRel(ABaseDir, path) + "\n")) {
+    if (!out.Write(EscapedLine(digest, VtRel(ABaseDir, path)))) {
       AErr = out.Error();
       return false;
     }
@@ -60,26 +126,32 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
   std::string line;
   while (in.ReadLine(line)) {
     std::string t = VtTrim(line);
+    bool escaped = !t.empty() && t[0] == '\\';
+    if (escaped) t.erase(0, 1);
     size_t blank = t.find(' ');
     if (t.empty() || blank == std::string::npos) continue;
     std::string digest = VtLowerCase(t.substr(0, blank));
     std::string name = VtTrim(t.substr(blank + 1));
     if (!name.empty() && name[0] == '*') name.erase(0, 1);
+    if (escaped && !Unescape(name)) continue;
     ++count;
     // The kind follows the extension; other names (SHA1SUMS, ...) by the digest's length.
     TVtDigestKind kind = ext == ".sha1" ? dgSha1 : ext == ".md5" ? dgMd5 : digest.size() == 40 ? dgSha1 : dgMd5;
     std::string file = (base.empty() ? "" : base == "/" ? "/" : base + "/") + name;
-    std::string verdict;
-    if (!VtIsPlainFile(file) && !VtIsFolder(file)) {
+    std::string verdict, why;
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0) {
       verdict = "FEHLT ";
-      AOk = false;
+    } else if (!IsHashable(file)) {
+      verdict = "FALSCH ";
+      why = " (keine regulaere Datei)";
     } else if (VtFileHash(file, kind) == digest) {
       verdict = "OK ";
     } else {
       verdict = "FALSCH ";
-      AOk = false;
     }
-    if (AReport) AReport->push_back(verdict + name);
+    if (verdict != "OK ") AOk = false;
+    if (AReport) AReport->push_back(verdict + Shown(name) + why);
   }
   if (!in.Error().empty()) {
     AErr = in.Error();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "vtdigest.h"
 #include "vttesttree.h"
@@ -64,4 +65,47 @@ TEST(Digest, VerifyErrors) {
   EXPECT_EQ(VtVerifyDigestFile(t.Path("blank.md5"), &report, ok, err), 0);
   EXPECT_FALSE(ok);
   EXPECT_EQ(err, "Keine Pruefsummen-Zeilen gefunden.");
+}
+
+// A name with a line break or a backslash is escaped as md5sum does, so it
+// cannot forge a second line, and md5sum -c and the verifier both read it back.
+TEST(Digest, NamesWithLineBreaksAreEscaped) {
+  TVtTestTree t({"plain=p"});
+  VtTestWriteFile(t.Path("a\n0123456789abcdef0123456789abcdef *plain"), "x");
+  VtTestWriteFile(t.Path("back\\slash"), "y");
+  std::vector<std::string> files = {t.Path("a\n0123456789abcdef0123456789abcdef *plain"), t.Path("back\\slash")};
+  std::string err;
+  ASSERT_TRUE(VtWriteDigestFile(files, t.Root(), t.Path("sums.md5"), dgMd5, err)) << err;
+  EXPECT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && md5sum -c --status sums.md5"), 0);
+  std::vector<std::string> report;
+  bool ok = false;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("sums.md5"), &report, ok, err), 2);
+  EXPECT_TRUE(ok) << err;
+  EXPECT_EQ(report, (std::vector<std::string>{"OK a\n0123456789abcdef0123456789abcdef *plain", "OK back\\slash"}));
+}
+
+// Only plain files are hashed: devices, FIFOs and the endless files of /proc
+// are reported at once; long names are cut in the report.
+TEST(Digest, VerifyHashesRegularFilesOnlyAndCutsLongNames) {
+  TVtTestTree t({"zero->/dev/zero", "pagemap->/proc/self/pagemap", "dir/"});
+  mkfifo(t.Path("fifo").c_str(), 0644);
+  std::string longName(5000, 'n');
+  VtTestWriteFile(t.Path("list.md5"),
+                  "d41d8cd98f00b204e9800998ecf8427e  zero\n"
+                  "d41d8cd98f00b204e9800998ecf8427e  pagemap\n"
+                  "d41d8cd98f00b204e9800998ecf8427e  fifo\n"
+                  "d41d8cd98f00b204e9800998ecf8427e  dir\n"
+                  "d41d8cd98f00b204e9800998ecf8427e  " +
+                      longName + "\n");
+  std::vector<std::string> report;
+  bool ok = true;
+  std::string err;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("list.md5"), &report, ok, err), 5);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(report.size(), 5u);
+  EXPECT_EQ(report[0], "FALSCH zero (keine regulaere Datei)");
+  EXPECT_EQ(report[1], "FALSCH pagemap (keine regulaere Datei)");
+  EXPECT_EQ(report[2], "FALSCH fifo (keine regulaere Datei)");
+  EXPECT_EQ(report[3], "FALSCH dir (keine regulaere Datei)");
+  EXPECT_EQ(report[4], "FEHLT " + std::string(300, 'n') + "...");
 }
