@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "vtinifile.h"
 #include "vtneturl.h"
@@ -300,35 +301,33 @@ void VtFtpQueueEncode(const TVtFtpQueue& AQueue, std::vector<std::string>& AOut)
 
 void VtFtpQueueDecode(TVtFtpQueue& AQueue, const std::vector<std::string>& ALines) {
   AQueue.Clear();
+  // Items in the order their number first appears; the first value of a
+  // repeated key counts.
+  struct TParts {
+    std::string Value[3];  // src, dst, dir
+    bool Seen[3] = {false, false, false};
+  };
   std::vector<std::string> numbers;
-  std::vector<std::pair<std::string, std::string>> pairs;
+  std::unordered_map<std::string, TParts> items;
   for (const auto& line : ALines) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = VtTrim(std::string_view(line).substr(0, eq));
-    if (key.empty()) continue;
     size_t dot = key.find('.');
     if (dot == std::string::npos) continue;
     std::string attr = key.substr(dot + 1);
     if (attr != "src" && attr != "dst" && attr != "dir") continue;
-    std::string num = key.substr(0, dot);
-    if (std::find(numbers.begin(), numbers.end(), num) == numbers.end()) numbers.push_back(num);
-    pairs.emplace_back(key, line.substr(eq + 1));
+    auto [it, fresh] = items.try_emplace(key.substr(0, dot));
+    if (fresh) numbers.push_back(it->first);
+    int k = attr == "src" ? 0 : attr == "dst" ? 1 : 2;
+    if (!it->second.Seen[k]) {
+      it->second.Seen[k] = true;
+      it->second.Value[k] = line.substr(eq + 1);
+    }
   }
-  auto value = [&](const std::string& key, bool& found) {
-    for (const auto& [k, v] : pairs)
-      if (k == key) {
-        found = true;
-        return v;
-      }
-    return std::string();
-  };
   for (const auto& num : numbers) {
-    bool any = false;
-    std::string src = value(num + ".src", any);
-    std::string dst = value(num + ".dst", any);
-    std::string dir = value(num + ".dir", any);
-    if (any) AQueue.Add(src, dst, VtLowerCase(VtTrim(dir)) == VtFtpDirUp ? fdUpload : fdDownload);
+    const TParts& p = items[num];
+    AQueue.Add(p.Value[0], p.Value[1], VtLowerCase(VtTrim(p.Value[2])) == VtFtpDirUp ? fdUpload : fdDownload);
   }
 }
 

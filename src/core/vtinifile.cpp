@@ -21,6 +21,15 @@ std::string_view EntryName(std::string_view entry) { return entry.substr(0, entr
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// A key name that loads back as itself: not trimmed away, not a comment, not
+// a section header, and not split at an "=".
+bool IsHoldableKey(std::string_view key) {
+  return !key.empty() && !IsBlankOrControl(key.front()) && !IsBlankOrControl(key.back()) && key[0] != '#' &&
+         key[0] != ';' && key[0] != '[' && key.find('=') == std::string_view::npos && !HasLineBreak(key);
+}
+
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
@@ -101,7 +110,8 @@ std::string VtUnquote(std::string_view s) {
 
 std::string VtMaybeQuote(std::string_view s) {
   if (s.empty()) return {};
-  if (s.front() == ' ' || s.back() == ' ' || s.front() == '"') return "\"" + std::string(s) + "\"";
+  if (IsBlankOrControl(s.front()) || IsBlankOrControl(s.back()) || s.front() == '"')
+    return "\"" + std::string(s) + "\"";
   return std::string(s);
 }
 
@@ -118,11 +128,14 @@ bool VtStrToBool(std::string_view s, bool def) {
 std::string VtBoolToStr(bool b) { return b ? "1" : "0"; }
 
 void TVtIniFile::Clear() {
-  FSections.clear();
+  ClearSections();
   FFileName.clear();
 }
 
-void TVtIniFile::ClearSections() { FSections.clear(); }
+void TVtIniFile::ClearSections() {
+  FSections.clear();
+  FSectionIndex.clear();
+}
 
 bool TVtIniFile::Fail(std::string message) {
   FLastError = std::move(message);
@@ -132,12 +145,25 @@ bool TVtIniFile::Fail(std::string message) {
 bool TVtIniFile::LoadFromFile(const std::string& path) {
   FFileName = path;
   FLastError.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO under the name cannot hang the start.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return true;
     return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), std::strerror(errno)));
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht gelesen", path.c_str()));
+  }
+  const std::string tooBig = VtFormat("Die Datei \"%s\" ist zu gross (mehr als %lld MiB)", path.c_str(),
+                                      static_cast<long long>(kMaxFileSize >> 20));
+  if (st.st_size > kMaxFileSize) {
+    ::close(fd);
+    return Fail(tooBig);
+  }
   std::string bytes;
+  bytes.reserve(size_t(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -148,6 +174,11 @@ bool TVtIniFile::LoadFromFile(const std::string& path) {
       return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), std::strerror(err)));
     }
     if (n == 0) break;
+    // It may still be growing while it is read.
+    if (int64_t(bytes.size()) + n > kMaxFileSize) {
+      ::close(fd);
+      return Fail(tooBig);
+    }
     bytes.append(buf, size_t(n));
   }
   ::close(fd);
@@ -173,7 +204,7 @@ bool TVtIniFile::LoadFromBytes(std::string bytes) {
 void TVtIniFile::LoadFromString(std::string_view text) { ParseText(text); }
 
 void TVtIniFile::ParseText(std::string_view text) {
-  FSections.clear();
+  ClearSections();
   // Held by name, not pointer: the unnamed section is inserted at the front.
   std::string current;
   bool haveCurrent = false;
@@ -208,14 +239,18 @@ void TVtIniFile::ParseText(std::string_view text) {
   }
 }
 
+size_t TVtIniFile::FindKey(const TVtIniSection& section, std::string_view key) {
+  auto it = section.Index.find(VtLowerCase(key));
+  return it == section.Index.end() ? std::string::npos : it->second;
+}
+
 void TVtIniFile::StoreKey(TVtIniSection& section, std::string_view key, std::string_view value) {
-  for (std::string& entry : section.Keys) {
-    std::string_view name = EntryName(entry);
-    if (VtSameText(name, key)) {
-      entry.resize(name.size() + 1);
-      entry += value;
-      return;
-    }
+  auto [it, fresh] = section.Index.try_emplace(VtLowerCase(key), section.Keys.size());
+  if (!fresh) {
+    std::string& entry = section.Keys[it->second];
+    entry.resize(EntryName(entry).size() + 1);
+    entry += value;
+    return;
   }
   std::string entry(key);
   entry += '=';
@@ -223,10 +258,19 @@ void TVtIniFile::StoreKey(TVtIniSection& section, std::string_view key, std::str
   section.Keys.push_back(std::move(entry));
 }
 
+void TVtIniFile::Reindex(TVtIniSection& section) {
+  section.Index.clear();
+  for (size_t i = 0; i < section.Keys.size(); ++i) section.Index.emplace(VtLowerCase(EntryName(section.Keys[i])), i);
+}
+
+void TVtIniFile::ReindexSections() {
+  FSectionIndex.clear();
+  for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(VtLowerCase(FSections[i].Name), i);
+}
+
 const TVtIniSection* TVtIniFile::FindSection(std::string_view name) const {
-  for (const TVtIniSection& s : FSections)
-    if (VtSameText(s.Name, name)) return &s;
-  return nullptr;
+  auto it = FSectionIndex.find(VtLowerCase(name));
+  return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
 TVtIniSection* TVtIniFile::FindSection(std::string_view name) {
@@ -237,8 +281,13 @@ TVtIniSection* TVtIniFile::FindSection(std::string_view name) {
 // else, its keys would join the section before it on the next load.
 TVtIniSection& TVtIniFile::GetOrCreateSection(std::string_view name) {
   if (TVtIniSection* s = FindSection(name)) return *s;
-  if (name.empty()) return *FSections.insert(FSections.begin(), TVtIniSection{});
-  FSections.push_back(TVtIniSection{std::string(name), {}});
+  if (name.empty()) {
+    FSections.insert(FSections.begin(), TVtIniSection{});
+    ReindexSections();
+    return FSections.front();
+  }
+  FSectionIndex.emplace(VtLowerCase(name), FSections.size());
+  FSections.push_back(TVtIniSection{std::string(name), {}, {}});
   return FSections.back();
 }
 
@@ -285,11 +334,10 @@ bool TVtIniFile::SaveToFile(const std::string& path) {
 bool TVtIniFile::SectionExists(std::string_view name) const { return FindSection(name) != nullptr; }
 
 void TVtIniFile::DeleteSection(std::string_view name) {
-  for (auto it = FSections.begin(); it != FSections.end(); ++it)
-    if (VtSameText(it->Name, name)) {
-      FSections.erase(it);
-      return;
-    }
+  auto it = FSectionIndex.find(VtLowerCase(name));
+  if (it == FSectionIndex.end()) return;
+  FSections.erase(FSections.begin() + std::ptrdiff_t(it->second));
+  ReindexSections();
 }
 
 int TVtIniFile::KeyCount(std::string_view section) const {
@@ -305,38 +353,35 @@ std::string TVtIniFile::KeyName(std::string_view section, int index) const {
 
 bool TVtIniFile::KeyExists(std::string_view section, std::string_view key) const {
   const TVtIniSection* s = FindSection(section);
-  if (!s) return false;
-  for (const std::string& entry : s->Keys)
-    if (VtSameText(EntryName(entry), key)) return true;
-  return false;
+  return s && FindKey(*s, key) != std::string::npos;
 }
 
 void TVtIniFile::DeleteKey(std::string_view section, std::string_view key) {
   TVtIniSection* s = FindSection(section);
   if (!s) return;
-  for (auto it = s->Keys.begin(); it != s->Keys.end(); ++it)
-    if (VtSameText(EntryName(*it), key)) {
-      s->Keys.erase(it);
-      return;
-    }
+  size_t at = FindKey(*s, key);
+  if (at == std::string::npos) return;
+  s->Keys.erase(s->Keys.begin() + std::ptrdiff_t(at));
+  Reindex(*s);
 }
 
 std::string TVtIniFile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
-  if (const TVtIniSection* s = FindSection(section))
-    for (const std::string& entry : s->Keys) {
-      std::string_view name = EntryName(entry);
-      if (VtSameText(name, key)) return entry.substr(name.size() + 1);
+  if (const TVtIniSection* s = FindSection(section)) {
+    size_t at = FindKey(*s, key);
+    if (at != std::string::npos) {
+      const std::string& entry = s->Keys[at];
+      return entry.substr(EntryName(entry).size() + 1);
     }
+  }
   return std::string(def);
 }
 
 // A line break would split the entry into separate lines on the next load
-// (a folder name could then plant settings of its own); a "=" or nothing in
-// a key name would come back as another key or not at all.
+// (a folder name could then plant settings of its own); a key name that is
+// not holdable would come back as another key, a comment, a section header
+// or not at all.
 bool TVtIniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || key.empty() ||
-      key.find('=') != std::string_view::npos)
-    return false;
+  if (HasLineBreak(section) || HasLineBreak(value) || !IsHoldableKey(key)) return false;
   StoreKey(GetOrCreateSection(section), key, value);
   return true;
 }

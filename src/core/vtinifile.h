@@ -8,11 +8,17 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// Names are found through a hash of their case-folded form, so that lookups
+// cost the same in a section of ten keys and one of a hundred thousand.
+using TVtIniIndex = std::unordered_map<std::string, size_t>;
 
 struct TVtIniSection {
   std::string Name;               // empty for the keys before the first header
   std::vector<std::string> Keys;  // each "name=value"; the name ends at the first "="
+  TVtIniIndex Index;              // folded key name -> position in Keys
 };
 
 class TVtIniFile {
@@ -24,9 +30,11 @@ class TVtIniFile {
   void Clear();          // all sections and the file name
   void ClearSections();  // all sections, the file name stays
   // A missing file is no error: only the path is recorded and the contents
-  // stay. An unreadable file gives false with LastError and leaves the
-  // contents as they were.
+  // stay. An unreadable file, one that is not a regular file (a FIFO, a
+  // device) or one larger than kMaxFileSize gives false with LastError and
+  // leaves the contents as they were.
   bool LoadFromFile(const std::string& path);
+  static constexpr int64_t kMaxFileSize = int64_t(64) << 20;
   // Reads to the end of the stream, handling UTF-16 and UTF-8 byte-order marks.
   bool LoadFromStream(std::istream& in);
   void LoadFromString(std::string_view text);  // no byte-order-mark handling
@@ -51,7 +59,10 @@ class TVtIniFile {
   // Getters never create anything and return the default when section or key
   // is absent (or, for the typed ones, when the stored text is not readable).
   // Setters create the section and key at the end when absent; they refuse
-  // (return false, store nothing) a name or value the file format cannot hold.
+  // (return false, store nothing) a name the file format cannot hold: a key
+  // name that is empty, holds "=" or a line break, starts or ends with a blank
+  // or control character, or starts with "#", ";" or "[". Values are quoted
+  // on save where loading would trim them; only line breaks are refused.
   std::string GetString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   bool SetString(std::string_view section, std::string_view key, std::string_view value);
   int64_t GetInteger(std::string_view section, std::string_view key, int64_t def) const;
@@ -69,17 +80,22 @@ class TVtIniFile {
   TVtIniSection& GetOrCreateSection(std::string_view name);
   void ParseText(std::string_view text);
   static void StoreKey(TVtIniSection& section, std::string_view key, std::string_view value);
+  static size_t FindKey(const TVtIniSection& section, std::string_view key);
+  static void Reindex(TVtIniSection& section);
+  void ReindexSections();
   bool Fail(std::string message);
 
   std::vector<TVtIniSection> FSections;
+  TVtIniIndex FSectionIndex;  // folded section name -> position in FSections
   std::string FFileName;
   std::string FLastError;
 };
 
 // Removes one pair of enclosing double quotes (no escapes).
 std::string VtUnquote(std::string_view s);
-// Encloses s in double quotes when it begins or ends with a space or begins
-// with a double quote, so that it survives the trimming on load.
+// Encloses s in double quotes when it begins or ends with a blank or control
+// character or begins with a double quote, so that it survives the trimming
+// on load.
 std::string VtMaybeQuote(std::string_view s);
 // "1", "-1", yes/true/on/ja are true; "0", no/false/off are false; else def.
 bool VtStrToBool(std::string_view s, bool def);

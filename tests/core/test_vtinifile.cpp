@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -98,12 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Values, IniQuoting,
                          testing::Values(std::pair{"", "k="}, std::pair{" lead", "k=\" lead\""},
                                          std::pair{"trail ", "k=\"trail \""}, std::pair{"\"q\"", "k=\"\"q\"\""},
                                          std::pair{"\"open", "k=\"\"open\""}, std::pair{"close\"", "k=close\""},
-                                         std::pair{"\"", "k=\"\"\""}, std::pair{"in ner", "k=in ner"}));
+                                         std::pair{"\"", "k=\"\"\""}, std::pair{"in ner", "k=in ner"},
+                                         std::pair{"tab\t", "k=\"tab\t\""}, std::pair{"\x01ctl", "k=\"\x01ctl\""},
+                                         std::pair{"cr\x1f", "k=\"cr\x1f\""}));
 
 TEST(IniQuote, FreeRoutines) {
   EXPECT_EQ(VtUnquote("\"a\"b\""), "a\"b");
   EXPECT_EQ(VtUnquote("\""), "\"");
-  EXPECT_EQ(VtMaybeQuote("\ttab"), "\ttab");
+  EXPECT_EQ(VtMaybeQuote("\ttab"), "\"\ttab\"");  // loading would trim the TAB
   EXPECT_EQ(VtBoolToStr(true), "1");
   EXPECT_EQ(VtBoolToStr(false), "0");
 }
@@ -159,6 +162,9 @@ TEST(IniSet, RefusesWhatTheFormatCannotHold) {
   EXPECT_FALSE(ini.SetString("Left", "pa\rth", "/x"));
   EXPECT_FALSE(ini.SetString("Left", "a=b", "/x"));
   EXPECT_FALSE(ini.SetString("Left", "", "/x"));
+  // Names that would load back as a section header, a comment or another key.
+  for (const char* key : {"[x", "#note", ";note", " sortorder", "path ", "\tk", "k\x01"})
+    EXPECT_FALSE(ini.SetString("Left", key, "y]")) << key;
   EXPECT_FALSE(ini.SetInteger("New\n", "k", 1));
   EXPECT_EQ(ini.AsString(), before);
   EXPECT_FALSE(ini.SectionExists("New\n"));
@@ -222,9 +228,63 @@ TEST(IniFile, UnreadableFileIsReportedAndContentsStay) {
   TVtTestTree tree({"conf.ini/"});
   TVtIniFile ini;
   ini.SetString("S", "k", "v");
-  EXPECT_FALSE(ini.LoadFromFile(tree.Path("conf.ini")));  // a directory: read fails
-  EXPECT_NE(ini.LastError().find("kann nicht gelesen werden"), std::string::npos);
+  EXPECT_FALSE(ini.LoadFromFile(tree.Path("conf.ini")));  // a directory
+  EXPECT_NE(ini.LastError().find("keine normale Datei"), std::string::npos) << ini.LastError();
   EXPECT_EQ(ini.GetString("S", "k"), "v");
+  chmod(tree.Path("conf.ini").c_str(), 0);
+  VtTestWriteFile(tree.Path("locked.ini"), "[S]\nk=x\n");
+  chmod(tree.Path("locked.ini").c_str(), 0);
+  if (getuid() != 0) {
+    EXPECT_FALSE(ini.LoadFromFile(tree.Path("locked.ini")));
+    EXPECT_NE(ini.LastError().find("kann nicht gelesen werden"), std::string::npos);
+  }
+}
+
+// Only regular files of a sane size are read: a FIFO would block the start,
+// /dev/zero would fill the memory.
+TEST(IniFile, SpecialAndHugeFilesAreRefused) {
+  TVtTestTree tree;
+  ASSERT_EQ(mkfifo(tree.Path("fifo.ini").c_str(), 0644), 0);
+  VtTestWriteFile(tree.Path("huge.ini"), "[S]\n");
+  ASSERT_EQ(truncate(tree.Path("huge.ini").c_str(), TVtIniFile::kMaxFileSize + 1), 0);
+  for (const std::string& path : {tree.Path("fifo.ini"), std::string("/dev/zero"), tree.Path("huge.ini")}) {
+    TVtIniFile ini;
+    ini.SetString("S", "k", "v");
+    EXPECT_FALSE(ini.LoadFromFile(path)) << path;
+    EXPECT_FALSE(ini.LastError().empty());
+    EXPECT_EQ(ini.GetString("S", "k"), "v");
+  }
+}
+
+// Many keys: found without case, kept in file order with their first
+// spelling, and still right after deletions in the middle.
+TEST(IniKeys, LargeSectionsKeepOrderCaseAndLookups) {
+  std::string text = "[Big]\n";
+  for (int i = 0; i < 20000; ++i) text += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+  text += "KEY5=again\n[big]\nextra=1\n";
+  TVtIniFile ini;
+  ini.LoadFromString(text);
+  EXPECT_EQ(ini.SectionCount(), 1);
+  EXPECT_EQ(ini.KeyCount("BIG"), 20001);
+  EXPECT_EQ(ini.GetString("big", "key19999"), "v19999");
+  EXPECT_EQ(ini.GetString("Big", "Key5"), "again");
+  EXPECT_EQ(ini.KeyName("Big", 5), "Key5");
+  EXPECT_EQ(ini.KeyName("Big", 20000), "extra");
+  ini.DeleteKey("big", "KEY100");
+  EXPECT_FALSE(ini.KeyExists("Big", "Key100"));
+  EXPECT_EQ(ini.KeyName("Big", 100), "Key101");
+  EXPECT_EQ(ini.GetString("Big", "key101"), "v101");
+  ini.SetString("BIG", "key101", "new");
+  EXPECT_EQ(ini.KeyName("Big", 100), "Key101");
+  EXPECT_EQ(ini.GetString("Big", "Key101"), "new");
+  ini.SetString("", "top", "1");  // the unnamed section goes first
+  ini.SetString("Tail", "t", "2");
+  EXPECT_EQ(ini.SectionName(0), "");
+  EXPECT_EQ(ini.GetString("big", "key7"), "v7");
+  EXPECT_EQ(ini.GetString("tail", "T"), "2");
+  ini.DeleteSection("");
+  EXPECT_EQ(ini.GetString("TAIL", "t"), "2");
+  EXPECT_EQ(ini.SectionName(0), "Big");
 }
 
 TEST(IniSave, ReplacesAtomicallyKeepingModeAndDroppingComments) {
