@@ -21,7 +21,7 @@ std::string Text(int keys) {
 // Seconds for one load of `text` plus one read of every key, best of a few runs.
 double Cost(const std::string& text, int keys) {
   double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < 15; ++run) {
     auto t0 = std::chrono::steady_clock::now();
     TVtIniFile ini;
     ini.LoadFromString(text);
@@ -44,8 +44,8 @@ int Run(const std::vector<std::string>& args) {
   }
   double a = Cost(Text(small), small), b = Cost(Text(large), large);
   if (a <= 0 || b <= 0) return 1;
-  std::printf("%-44s %d keys %8.4fs  %d keys %8.4fs  ratio %6.2f (linear: %d)\n", "INI load and read", small, a,
-              large, b, b / a, large / small);
+  std::printf("%-44s %d keys %8.4fs  %d keys %8.4fs  ratio %6.2f (linear: %d)\n", "INI load and read", small, a, large,
+              b, b / a, large / small);
 
   std::string queue = "[FtpQueue]\n";
   for (int i = 0; i < large; ++i) {

@@ -18,6 +18,14 @@ sync
 
 vt_ratio "copy 1 GiB file vs cp" "$VTBENCH copy $big/one.bin $out" "cp $big/one.bin $out/" "rm -f $out/one.bin"
 vt_ratio "copy 100k files vs cp -r" "$VTBENCH copy $tree/t $out" "cp -r $tree/t $out/" "rm -rf $out/t"
+# Overwriting: the targets exist before every run (cp writes into them, the
+# engine writes beside them and renames over them when complete).
+cp "$big/one.bin" "$out/"
+vt_ratio "copy 1 GiB over existing file vs cp" "$VTBENCH copy $big/one.bin $out" "cp $big/one.bin $out/"
+rm -f "$out/one.bin"
+cp -r "$tree/t" "$out/"
+vt_ratio "copy 100k files over existing vs cp -r" "$VTBENCH copy $tree/t $out" "cp -r $tree/t $out/"
+rm -rf "$out/t"
 vt_ratio "delete 100k files vs rm -rf" "$VTBENCH delete $out/t" "rm -rf $out/t" "rm -rf $out/t; cp -r $tree/t $out/"
 # The tree goes out and comes back, so every run moves the same tree.
 mkdir -p "$out/m"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "vtfilestream.h"
@@ -28,8 +29,21 @@ const TVtBinHexTable& Table(bool a) {
   return a ? ta : tb;
 }
 
-uint16_t VtBinHexCrcTab[256];
-bool VtBinHexCrcReady = false;
+// The checksum over more bytes, starting from `crc` (0xFFFF at first; the
+// final value is inverted).
+uint16_t CrcUpdate(uint16_t crc, const char* data, size_t n) {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> t(256);
+    for (int i = 0; i < 256; ++i) {
+      uint32_t v = uint32_t(i) << 8;
+      for (int k = 0; k < 8; ++k) v = (v & 0x8000) ? ((v << 1) ^ 0x973D) & 0xFFFF : (v << 1) & 0xFFFF;
+      t[size_t(i)] = uint16_t(v);
+    }
+    return t;
+  }();
+  for (size_t i = 0; i < n; ++i) crc = uint16_t(((crc << 8) & 0xFFFF) ^ table[uint8_t(data[i]) ^ (crc >> 8)]);
+  return crc;
+}
 
 int VtBinHexCharValue(char c, bool tableA) { return Table(tableA).Value[uint8_t(c)]; }
 
@@ -110,19 +124,7 @@ bool VtBinHexParseHead(const std::string& fork, std::string& name, std::string& 
 
 }  // namespace
 
-uint16_t VtBinHexCrc16(const std::string& AData) {
-  if (!VtBinHexCrcReady) {
-    for (int i = 0; i < 256; ++i) {
-      uint32_t v = uint32_t(i) << 8;
-      for (int k = 0; k < 8; ++k) v = (v & 0x8000) ? ((v << 1) ^ 0x973D) & 0xFFFF : (v << 1) & 0xFFFF;
-      VtBinHexCrcTab[i] = uint16_t(v);
-    }
-    VtBinHexCrcReady = true;
-  }
-  uint16_t crc = 0xFFFF;
-  for (unsigned char b : AData) crc = uint16_t(((crc << 8) & 0xFFFF) ^ VtBinHexCrcTab[b ^ (crc >> 8)]);
-  return crc ^ 0xFFFF;
-}
+uint16_t VtBinHexCrc16(const std::string& AData) { return CrcUpdate(0xFFFF, AData.data(), AData.size()) ^ 0xFFFF; }
 
 bool VtBinHexIsFile(const std::string& AFileName) { return VtSameText(VtFileExtOf(AFileName), ".hqx"); }
 
@@ -212,21 +214,95 @@ bool VtBinHexCharsToBytes(const std::string& AText, bool ATableA, std::string& A
   return true;
 }
 
-bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string& AErr) {
-  AText.clear();
+namespace {
+
+// Encodes the fork as it streams by: checksum, run-length coding, 6-bit
+// characters and 64-character lines, handing finished text to a sink, so
+// that a file of any size needs only a small buffer.
+class TBinHexWriter {
+ public:
+  using TSink = std::function<bool(const std::string&)>;
+  explicit TBinHexWriter(TSink ASink) : FSink(std::move(ASink)) { FText = std::string(VtBinHexHeader) + "%\r\n:"; }
+
+  bool Feed(const char* AData, size_t ACount) {
+    FCrc = CrcUpdate(FCrc, AData, ACount);
+    for (size_t i = 0; i < ACount; ++i) {
+      char b = AData[i];
+      if (FRun > 0 && b == FByte && FRun < 255) {
+        ++FRun;
+        continue;
+      }
+      EmitRun();
+      FByte = b;
+      FRun = 1;
+    }
+    return Flush(false);
+  }
+
+  bool Finish() {
+    EmitRun();
+    if (FBits > 0) Char(FAcc << (6 - FBits));
+    FText += "\r\n::" + VtBinHexCrcChars(FCrc ^ 0xFFFF) + "\r\n";
+    return Flush(true);
+  }
+
+ private:
+  TSink FSink;
+  std::string FText;
+  uint16_t FCrc = 0xFFFF;
+  char FByte = 0;
+  int FRun = 0;
+  uint32_t FAcc = 0;
+  int FBits = 0;
+  int FColumn = 0;
+
+  // A zero byte and runs of three or more go as marker, count, byte.
+  void EmitRun() {
+    if (FRun == 0) return;
+    if (FByte != 0 && FRun < 3) {
+      for (int k = 0; k < FRun; ++k) Byte(uint8_t(FByte));
+    } else {
+      Byte(0);
+      Byte(uint8_t(FRun));
+      Byte(uint8_t(FByte));
+    }
+    FRun = 0;
+  }
+  void Byte(uint8_t b) {
+    FAcc = (FAcc << 8) | b;
+    FBits += 8;
+    while (FBits >= 6) {
+      FBits -= 6;
+      Char(FAcc >> FBits);
+    }
+    FAcc &= 0xFF;
+  }
+  void Char(uint32_t v) {
+    if (FColumn == 64) {
+      FText += "\r\n";
+      FColumn = 0;
+    }
+    FText += Table(false).Chars[v & 63];
+    ++FColumn;
+  }
+  bool Flush(bool all) {
+    if (!all && FText.size() < (1u << 20)) return true;
+    bool ok = FSink(FText);
+    FText.clear();
+    return ok;
+  }
+};
+
+// Streams the source through the writer: header with name and length, then the data.
+bool EncodeBinHex(const std::string& ASource, const TBinHexWriter::TSink& ASink, std::string& AErr) {
   AErr.clear();
   if (!VtIsPlainFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
     return false;
   }
   TVtFileReader in;
-  std::string data;
   if (!in.Open(ASource, AErr)) return false;
-  if (!in.ReadAll(data)) {
-    AErr = in.Error();
-    return false;
-  }
-  if (data.size() > 0xFFFFFFFFu) {  // the header holds a 32-bit length
+  if (in.Size() > int64_t(0xFFFFFFFFu)) {  // the header holds a 32-bit length
     AErr = "Datei zu gross fuer BinHex: " + ASource;
     return false;
   }
@@ -237,19 +313,54 @@ bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string&
   fork += char((name.size() << 4) | 8);
   fork += char(0x20);
   fork += "TEXTTEXT";
-  uint32_t len = uint32_t(data.size());
+  // The length stated is what gets written, also when the file changes meanwhile.
+  const uint32_t len = uint32_t(in.Size());
   for (int k = 0; k < 4; ++k) fork += char((len >> (8 * k)) & 0xFF);
   fork.append(6, '\0');  // resource length 0, two zero bytes
   fork += name;
-  fork += data;
-  std::string chars = VtBinHexBytesToChars(VtBinHexRleEncode(fork));
-  AText = std::string(VtBinHexHeader) + "%\r\n:";
-  for (size_t i = 0; i < chars.size(); i += 64) {
-    if (i > 0) AText += "\r\n";
-    AText.append(chars, i, 64);
+  bool sinkOk = true;
+  TBinHexWriter w([&](const std::string& text) { return sinkOk = ASink(text); });
+  w.Feed(fork.data(), fork.size());
+  std::vector<char> buf(1 << 20);
+  for (uint32_t left = len; left > 0 && sinkOk;) {
+    int64_t n = in.Read(buf.data(), std::min<size_t>(buf.size(), left));
+    if (n <= 0) {
+      AErr = n < 0 ? in.Error() : "Datei wurde beim Lesen kuerzer: " + ASource;
+      return false;
+    }
+    w.Feed(buf.data(), size_t(n));
+    left -= uint32_t(n);
   }
-  AText += "\r\n::" + VtBinHexCrcChars(VtBinHexCrc16(fork)) + "\r\n";
-  return true;
+  return w.Finish() && sinkOk;
+}
+
+}  // namespace
+
+bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string& AErr) {
+  AText.clear();
+  return EncodeBinHex(
+      ASource,
+      [&](const std::string& text) {
+        AText += text;
+        return true;
+      },
+      AErr);
+}
+
+bool VtBinHexEncodeFile(const std::string& ASource, const std::string& ADest, std::string& AErr) {
+  TVtOutputFile out;
+  std::string folder = VtFolderOf(ADest);
+  if (!folder.empty() && !VtMakeFolders(folder)) {
+    AErr = "Zielverzeichnis nicht anlegbar: " + folder;
+    return false;
+  }
+  if (!out.Create(ADest, AErr, {ASource})) return false;
+  if (!EncodeBinHex(
+          ASource, [&](const std::string& text) { return out.Write(text); }, AErr)) {
+    if (AErr.empty()) AErr = out.Error();
+    return false;
+  }
+  return out.Commit(AErr);
 }
 
 bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr,

@@ -16,6 +16,8 @@ inline constexpr int VtBinHexMaxSplit = 64;
 bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr,
                     const TVtReplaceFunc& AAskReplace = {});
 bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string& AErr);
+// The same straight into a file, streamed: memory stays small for any size.
+bool VtBinHexEncodeFile(const std::string& ASource, const std::string& ADest, std::string& AErr);
 bool VtBinHexIsFile(const std::string& AFileName);
 uint16_t VtBinHexCrc16(const std::string& AData);
 

@@ -161,3 +161,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{kBanner + "\r\n:!!%!!2BB6%696&2&7&1$!!F!97&D9R::X~N", "CRC-Pruefsumme stimmt nicht"},
         BadCase{kBanner + "\r\n:!!%!!2BB6%696&2&7&1$!!F!97&D9R::X~{", "Unbekanntes BinHex-Zeichen in der Pruefsumme"},
         BadCase{kBanner + "\r\n:::!!!", "BinHex: kein Daten-Fork in der Datei"}));
+
+// The file encoder streams: runs across its buffer boundaries and any size
+// give the same text as the whole-file form, and decode back.
+TEST(BinHex, StreamedFileEncodingMatchesAndRoundTrips) {
+  TVtTestTree t({"out/"});
+  std::string data(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < data.size(); ++i)
+    if ((i / 1000) % 3 == 0) data[i] = char(i * 7 + i / 5);         // data, then long runs of zeros
+  data[(1 << 20) - 1] = data[1 << 20] = data[(1 << 20) + 1] = 'r';  // a run across a buffer edge
+  VtTestWriteFile(t.Path("big.bin"), data);
+  std::string text, err;
+  ASSERT_TRUE(VtBinHexEncode(t.Path("big.bin"), text, err)) << err;
+  ASSERT_TRUE(VtBinHexEncodeFile(t.Path("big.bin"), t.Path("enc/big.hqx"), err)) << err;
+  EXPECT_TRUE(VtTestReadFile(t.Path("enc/big.hqx")) == text);
+  ASSERT_TRUE(VtBinHexDecode(t.Path("enc/big.hqx"), t.Path("out"), err)) << err;
+  EXPECT_TRUE(VtTestReadFile(t.Path("out/big.bin")) == data);
+}
+
+TEST(BinHex, ControlBytesInErrorsAreShownAsCodes) {
+  std::string out, err;
+  EXPECT_FALSE(VtBinHexCharsToBytes(std::string("AB\x07", 3), false, out, err));
+  EXPECT_EQ(err, "Unbekanntes BinHex-Zeichen: \\x07");
+}
