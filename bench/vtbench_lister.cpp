@@ -1,6 +1,9 @@
 // vtbench hexdump FILE: the hex dump of the whole file, streamed.
 // vtbench encoding FILE: the viewer's encoding name for the file.
 // vtbench wrap FILE WIDTH: the display lines of the whole file at WIDTH.
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdio>
 
 #include "vtbench.h"
@@ -52,19 +55,35 @@ int Wrap(const std::vector<std::string>& args) {
   if (args.size() != 2 || !VtTryStrToInt(args[1], width)) return 2;
   TVtFileReader in;
   std::string err, data;
-  if (!in.Open(args[0], err) || !in.ReadAll(data)) return Fail(err.empty() ? in.Error() : err);
+  if (!in.Open(args[0], err)) return Fail(err);
+  // Straight into the buffer the lines will point into; ReadAll for a file
+  // that grew meanwhile (or reports no size).
+  data.reserve(size_t(in.Size()) + 1);
+  // Huge pages where the kernel leaves the choice to the program: tens of
+  // mebibytes otherwise cost one page fault per 4 KiB.
+  const uintptr_t huge = uintptr_t(2) << 20;
+  const uintptr_t from = (uintptr_t(data.data()) + huge - 1) & ~(huge - 1);
+  const uintptr_t to = (uintptr_t(data.data()) + data.capacity()) & ~(huge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  data.resize(size_t(in.Size()));
+  const int64_t got = in.Read(data.data(), data.size());
+  if (got < 0) return Fail(in.Error());
+  data.resize(size_t(got));
+  std::string rest;
+  if (!in.ReadAll(rest)) return Fail(in.Error());
+  data += rest;
   TVtLineBuffer lines(width);
-  lines.LoadText(data);
-  data.clear();
-  for (const std::string& l : lines.Lines()) {
-    data += l;
-    data += '\n';
-    if (data.size() >= (size_t(1) << 20)) {
-      std::fwrite(data.data(), 1, data.size(), stdout);
-      data.clear();
+  lines.LoadText(std::move(data));
+  std::string out;
+  for (int32_t i = 0; i < lines.LineCount(); ++i) {
+    out += lines.LineView(i);
+    out += '\n';
+    if (out.size() >= (size_t(1) << 20)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
     }
   }
-  std::fwrite(data.data(), 1, data.size(), stdout);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
 

@@ -171,39 +171,38 @@ bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, b
   return true;
 }
 
-void TVtLineBuffer::LoadText(std::string_view text, bool keepChars) {
+void TVtLineBuffer::LoadText(std::string text, bool keepChars) {
+  FText = std::move(text);
   FLines.clear();
   FPos = 0;
+  const std::string_view t = FText;
   const size_t width = size_t(FWidth);
+  const size_t n = t.size();
   size_t i = 0;
-  const size_t n = text.size();
   while (i < n) {
     size_t e = i;
-    while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
-    if (e == i) {
-      FLines.emplace_back();
-    } else {
-      size_t s = i;
-      while (s < e) {
-        size_t cut = e - s > width ? s + width : e;
-        if (keepChars && cut < e) {
-          size_t c = cut;
-          while (c > s && cut - c < 3 && (static_cast<unsigned char>(text[c]) & 0xC0) == 0x80) --c;
-          if (c > s && (static_cast<unsigned char>(text[c]) & 0xC0) != 0x80) cut = c;
-        }
-        FLines.emplace_back(text.substr(s, cut - s));
-        s = cut;
+    while (e < n && t[e] != '\n' && t[e] != '\r') ++e;
+    if (e == i) FLines.push_back({i, 0});
+    for (size_t s = i; s < e;) {
+      size_t cut = e - s > width ? s + width : e;
+      if (keepChars && cut < e) {
+        size_t c = cut;
+        while (c > s && cut - c < 3 && (static_cast<unsigned char>(t[c]) & 0xC0) == 0x80) --c;
+        if (c > s && (static_cast<unsigned char>(t[c]) & 0xC0) != 0x80) cut = c;
       }
+      FLines.push_back({s, cut - s});
+      s = cut;
     }
-    if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
+    if (e < n && t[e] == '\r' && e + 1 < n && t[e + 1] == '\n') ++e;
     i = e + 1;
   }
-  if (FLines.empty()) FLines.emplace_back();
+  if (FLines.empty()) FLines.push_back({0, 0});
 }
 
-std::string TVtLineBuffer::Line(int64_t index) const {
+std::string_view TVtLineBuffer::LineView(int64_t index) const {
   if (index < 0 || index >= int64_t(FLines.size())) return {};
-  return FLines[size_t(index)];
+  const TPiece& p = FLines[size_t(index)];
+  return std::string_view(FText).substr(p.Start, p.Length);
 }
 
 void TVtLineBuffer::GotoLine(int64_t index) {
@@ -229,5 +228,6 @@ void TVtLineBuffer::Page(int64_t deltaPages, int64_t pageSize) {
 
 void TVtLineBuffer::SaveTo(std::vector<std::string>* strings) const {
   if (!strings) return;
-  strings->insert(strings->end(), FLines.begin(), FLines.end());
+  strings->reserve(strings->size() + FLines.size());
+  for (size_t i = 0; i < FLines.size(); ++i) strings->emplace_back(LineView(int64_t(i)));
 }

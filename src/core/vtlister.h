@@ -52,6 +52,8 @@ void VtAppendHexDump(std::string& out, std::string_view buffer, uint64_t base);
 // and folders are refused, so a viewer never blocks on them.
 bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, bool& truncated, std::string& err);
 
+// Display lines are kept as pieces of one copy of the text, so loading tens
+// of mebibytes costs one allocation, not one per line.
 class TVtLineBuffer {
  public:
   explicit TVtLineBuffer(int32_t width) { SetWidth(width); }
@@ -64,10 +66,11 @@ class TVtLineBuffer {
   // Splits at LF, CR LF or CR and cuts every line into pieces of Width bytes.
   // With keepChars a cut never falls inside a UTF-8 character: it moves back
   // to the character's lead byte (at most 3 bytes), so both pieces decode.
-  void LoadText(std::string_view text, bool keepChars = false);
+  void LoadText(std::string text, bool keepChars = false);
   int32_t LineCount() const { return int32_t(FLines.size()); }
-  std::string Line(int64_t index) const;
-  const std::vector<std::string>& Lines() const { return FLines; }
+  std::string Line(int64_t index) const { return std::string(LineView(index)); }
+  // The line without a copy; valid until the next LoadText.
+  std::string_view LineView(int64_t index) const;
   std::string CurrentLine() const { return Line(FPos); }
   void GotoLine(int64_t index);
   void Move(int64_t delta);
@@ -76,7 +79,11 @@ class TVtLineBuffer {
   void SaveTo(std::vector<std::string>* strings) const;
 
  private:
-  std::vector<std::string> FLines;
+  struct TPiece {
+    size_t Start, Length;
+  };
+  std::string FText;           // the loaded text
+  std::vector<TPiece> FLines;  // the display lines as pieces of FText
   int32_t FPos = 0;
   int32_t FWidth = 20;
 };

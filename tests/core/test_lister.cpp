@@ -12,6 +12,12 @@
 namespace {
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
+std::vector<std::string> Lines(const TVtLineBuffer& b) {
+  std::vector<std::string> v;
+  b.SaveTo(&v);
+  return v;
+}
+
 // 100 bytes of which `bad` are control characters (none zero).
 std::string WithControls(int bad) { return Repeat('\x01', size_t(bad)) + Repeat('a', size_t(100 - bad)); }
 
@@ -157,15 +163,15 @@ TEST(Lister, HexDumpMatchesHexdump) {
 TEST(Lister, LoadTextCutsAndSplits) {
   TVtLineBuffer b(200);
   b.LoadText("");
-  EXPECT_EQ(b.Lines(), std::vector<std::string>{""});
+  EXPECT_EQ(Lines(b), std::vector<std::string>{""});
   b.LoadText(Repeat('x', 450));
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{Repeat('x', 200), Repeat('x', 200), Repeat('x', 50)}));
+  EXPECT_EQ(Lines(b), (std::vector<std::string>{Repeat('x', 200), Repeat('x', 200), Repeat('x', 50)}));
   b.LoadText("a\r\nb");
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Lines(b), (std::vector<std::string>{"a", "b"}));
   b.LoadText("a\rb\n\nc\n");
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(Lines(b), (std::vector<std::string>{"a", "b", "", "c"}));
   b.LoadText("\n");
-  EXPECT_EQ(b.Lines(), std::vector<std::string>{""});
+  EXPECT_EQ(Lines(b), std::vector<std::string>{""});
   b.LoadText(Repeat('y', 201));
   EXPECT_EQ(b.LineCount(), 2);
   EXPECT_EQ(TVtLineBuffer(5).Width(), 20);
@@ -180,9 +186,9 @@ TEST(Lister, KeepCharsNeverTearsAUtf8Character) {
   b.LoadText(text);
   EXPECT_EQ(b.Line(0).size(), 20u);  // byte-exact by default
   b.LoadText(text, true);
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{Repeat('a', 19),
-                                                 "\xe2\x82\xac"
-                                                 "bc"}));
+  EXPECT_EQ(Lines(b), (std::vector<std::string>{Repeat('a', 19),
+                                                "\xe2\x82\xac"
+                                                "bc"}));
   EXPECT_TRUE(VtIsValidUtf8(b.Line(0)) && VtIsValidUtf8(b.Line(1)));
   // Continuation bytes without a lead are cut where they fall.
   b.LoadText(Repeat('\x80', 25), true);
@@ -203,7 +209,7 @@ TEST(Lister, WrapMatchesFold) {
   TVtLineBuffer b(200);
   b.LoadText(text);
   std::string got;
-  for (const auto& l : b.Lines()) got += l + "\n";
+  for (const auto& l : Lines(b)) got += l + "\n";
   EXPECT_EQ(got, folded);
 }
 

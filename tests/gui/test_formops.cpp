@@ -5,6 +5,8 @@
 #include "vtcommandroom.h"
 #include "vtformops.h"
 #include "vtmainform.h"
+#include "vtoutputform.h"
+#include "vtviewerform.h"
 #include "vtguiquestions.h"
 #include "vtprogress.h"
 #include "vtshell.h"
@@ -257,6 +259,73 @@ class TestFormOps : public QObject {
     QCOMPARE(Msg(), std::string("Gestartet: touch made-here # comment &"));
     for (int i = 0; i < 200 && !VtTestExists(T->Path("l/made-here")); ++i) QTest::qWait(20);
     QVERIFY(VtTestExists(T->Path("l/made-here")));
+  }
+
+  // F3 shows the cursor file in the viewer, an archive member after extracting it.
+  void ViewShowsFilesAndArchiveMembers() {
+    TVtScriptGuard g;
+    T->Add("l/notes.txt=gr\xfcn");
+    T->Add("src/inner.txt=aus dem Archiv");
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(T->Path("src")) + " && zip -q ../l/a.zip inner.txt"), 0);
+    Open("l", "r");
+    QString title;
+    auto closeViewer = [&] {
+      QTimer::singleShot(0, [&] {
+        auto* v = qobject_cast<TVtTextViewerForm*>(QApplication::activeModalWidget());
+        QVERIFY(v);
+        title = v->windowTitle() + "|" + v->Text();
+        v->reject();
+      });
+    };
+    Cursor("notes.txt");
+    closeViewer();
+    Ctx->OnViewFile(*Ctx);
+    QCOMPARE(title, QStringLiteral("notes.txt (Latin-1)|gr\u00fcn"));
+    QCOMPARE(Msg(), std::string("notes.txt (Latin-1)"));
+    L->SetPath(T->Path("l/a.zip") + "::");
+    Cursor("inner.txt");
+    closeViewer();
+    Ctx->OnViewFile(*Ctx);
+    QCOMPARE(title, QStringLiteral("inner.txt (UTF-8)|aus dem Archiv"));
+    Open("l", "r");
+    Cursor("notes.txt");
+    unlink(T->Path("l/notes.txt").c_str());
+    Ctx->OnViewFile(*Ctx);
+    QCOMPARE(Msg(), "Nicht lesbar: " + T->Path("l/notes.txt"));
+  }
+
+  // Enter on a program starts it in the panel folder; a data file with the
+  // x bit is never executed.
+  void OpenExternalStartsOnlyPrograms() {
+    TVtScriptGuard g;
+    T->Add("l/run.sh=#!/bin/sh\ntouch started\n@0755");
+    T->Add("l/photo.jpg=touch executed\n@0755");
+    Open("l", "r");
+    Cursor("run.sh");
+    Ctx->OnOpenExternal(*Ctx);
+    QCOMPARE(Msg(), std::string("Gestartet: run.sh"));
+    for (int i = 0; i < 250 && !VtTestExists(T->Path("l/started")); ++i) QTest::qWait(20);
+    QVERIFY(VtTestExists(T->Path("l/started")));
+    Cursor("photo.jpg");
+    Ctx->OnOpenExternal(*Ctx);
+    QVERIFY(Msg() != "Gestartet: photo.jpg");
+    QTest::qWait(300);
+    QVERIFY(!VtTestExists(T->Path("l/executed")));
+  }
+
+  void CommandOutputAppearsInTheOutputWindow() {
+    TVtScriptGuard g;
+    Open("l", "r");
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      auto* o = qobject_cast<TVtTextOutputForm*>(QApplication::activeModalWidget());
+      QVERIFY(o);
+      seen = o->windowTitle() + "|" + o->Text();
+      o->accept();
+    });
+    g.Q().AnswerButton(mbYes);
+    QVERIFY(Ops->RunCommandLine(">printf 'eins\\nzwei'"));
+    QCOMPARE(seen, QStringLiteral("Ausgabe: printf 'eins\\nzwei'|eins\nzwei"));
   }
 
   void ASecondOperationIsRefusedWhileOneRuns() {

@@ -3,10 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDialog>
-#include <QFontDatabase>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
 
@@ -15,16 +11,19 @@
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtdrives.h"
+#include "vtfilestream.h"
 #include "vtfiles.h"
 #include "vtftpqueue.h"
-#include "vtgio.h"
+#include "vtlaunch.h"
 #include "vtmask.h"
+#include "vtoutputform.h"
 #include "vtprocess.h"
 #include "vtprogress.h"
 #include "vtquestions.h"
 #include "vtshell.h"
 #include "vtstrings.h"
 #include "vttrash.h"
+#include "vtviewerform.h"
 
 namespace {
 
@@ -148,17 +147,9 @@ void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText)
     OnShowReport(ATitle, AText);
     return;
   }
-  QDialog dlg(FForm);
-  dlg.setObjectName(QStringLiteral("VtReport"));
-  dlg.setWindowTitle(QString::fromUtf8(ATitle.c_str()));
-  dlg.resize(700, 480);
-  auto* memo = new QPlainTextEdit(&dlg);
-  memo->setReadOnly(true);
-  memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  memo->setPlainText(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
-  auto* lay = new QVBoxLayout(&dlg);
-  lay->addWidget(memo);
-  dlg.exec();
+  TVtTextOutputForm output(FForm);
+  output.SetOutput(ATitle, AText);
+  output.exec();
 }
 
 // ---- engine runs ----
@@ -472,10 +463,39 @@ void TVtFormOps::HookDeleteDirect(TVtActionContext&) {
 
 // ---- viewing, editing, opening ----
 
+// The file behind the cursor entry on disk: inside an archive the member is
+// extracted to a private temporary file first (the copy Enter just made, when
+// it is the cursor entry's). Empty when extracting failed.
+std::string TVtFormOps::LocalEntryPath(const std::string& APath) {
+  TVtFilePanelModel* m = Active();
+  if (!m || !m->InArchive() || VtIsPlainFile(APath)) return APath;
+  const TVtFileEntry* e = m->CursorEntry();
+  if (e && FCtx.LastEntryName == e->Name && VtIsPlainFile(FCtx.LastEntryPath) &&
+      VtLastPathPart(FCtx.LastEntryPath) == e->Name)
+    return FCtx.LastEntryPath;
+  std::string real;
+  return VtExtractInnerToTemp(APath, real) ? real : std::string();
+}
+
 void TVtFormOps::HookViewFile(TVtActionContext&) {
   std::string path = FCtx.ActiveEntryPath();
   if (path.empty()) return;
-  Status("Der Betrachter (F3) ist noch nicht eingebaut: " + NameOf(path));
+  path = LocalEntryPath(path);
+  if (path.empty()) {
+    Status("Auspacken fehlgeschlagen.");
+    return;
+  }
+  if (!VtIsPlainFile(path) && !VtIsFolder(path)) {
+    Status("Nicht lesbar: " + path);
+    return;
+  }
+  TVtTextViewerForm viewer(FForm);
+  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) {
+    Status(NameOf(path) + " (" + viewer.EncodingName() + ")");
+    viewer.exec();
+  } else {
+    VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + path);
+  }
   Changed();
 }
 
@@ -521,15 +541,19 @@ void TVtFormOps::OpenExternalEditor(const std::string& APath) {
 void TVtFormOps::HookOpenExternal(TVtActionContext&) {
   std::string path = FCtx.ActiveEntryPath();
   if (path.empty()) return;
-  std::string name = NameOf(path);
-  struct stat st;
-  bool regular = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && access(path.c_str(), X_OK) == 0 && VtRunDetachedArgs({path}, WorkDir())) {
+  const std::string name = NameOf(path);
+  path = LocalEntryPath(path);
+  if (path.empty()) {
+    Status("Auspacken fehlgeschlagen.");
+    return;
+  }
+  std::string err;
+  if (VtRunExecutable(path, err, WorkDir())) {
     Status("Gestartet: " + name);
-  } else if (VtGioOpen(path) || VtRunDetachedArgs({"xdg-open", path})) {
+  } else if (err.empty() && VtOpenWithDefault(path, err)) {
     Status("Geoeffnet (Standard-App): " + name);
   } else {
-    VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name);
+    VtQuestions().ShowMessage(err.empty() ? "Oeffnen nicht moeglich: " + name : err);
     return;
   }
   Changed();

@@ -71,6 +71,7 @@ class TVtFormOps {
   // The folder in which typed commands act: the active panel's directory, or
   // the folder of the archive it shows.
   std::string WorkDir() const;
+  std::string LocalEntryPath(const std::string& APath);
 
  private:
   QWidget* FForm;

@@ -45,7 +45,7 @@ bool TVtTextViewerForm::LoadTextFile(const std::string& AFileName, int64_t AMaxB
   } else {
     TVtLineBuffer lines(VtViewerWrapWidth);
     const bool latin1 = FEncoding == "Latin-1";
-    lines.LoadText(bytes, !latin1);
+    lines.LoadText(std::move(bytes), !latin1);
     std::vector<std::string> all;
     all.reserve(size_t(lines.LineCount()) + note.size());
     lines.SaveTo(&all);
