@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
+#include "vtcmdlinehistory.h"
 #include "vtfileview.h"
+#include "vtopenwithmenu.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
 #include "vttestnet.h"
@@ -371,6 +373,117 @@ class TestMainFormKeys : public QObject {
     f.LeftModel().GotoFirst();
     w.Key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.LastMessage(), std::string("Kein Eintrag unter dem Cursor."));
+  }
+
+  // Up/Down step through the lines that ran, Tab completes the last word, the
+  // pop-up lists them newest first, and the INI keeps them.
+  void commandHistoryAndCompletion() {
+    auto w = std::make_unique<TVtWindow>(std::vector<std::string>{"left/alpha-long.txt=", "left/sub/", "right/"});
+    TVtMainForm& f = w->Form;
+    QLineEdit* edit = f.CmdLineEdit();
+    w->Key(Qt::Key_F8, Qt::AltModifier);
+    QCOMPARE(f.LastMessage(), std::string("Kein Kommandozeilen-Verlauf vorhanden."));
+    edit->setFocus();
+    for (const char* line : {"true eins", "true zwei"}) {
+      QTest::keyClicks(edit, line);
+      w->Key(Qt::Key_Return);
+      QCOMPARE(edit->text(), QString());
+    }
+    const std::vector<std::pair<Qt::Key, QString>> steps = {{Qt::Key_Up, "true zwei"}, {Qt::Key_Up, "true eins"},
+                                                            {Qt::Key_Up, "true eins"}, {Qt::Key_Down, "true zwei"},
+                                                            {Qt::Key_Down, ""},        {Qt::Key_Down, ""}};
+    for (const auto& [key, text] : steps) {
+      w->Key(key);
+      QCOMPARE(edit->text(), text);
+      QCOMPARE(edit->cursorPosition(), int(text.size()));
+    }
+    QCOMPARE(w->Focused(), static_cast<QWidget*>(edit));
+
+    edit->setText("cat al");
+    w->Key(Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(edit->text(), QStringLiteral("cat alpha-long.txt"));
+    QCOMPARE(f.LastMessage(), std::string("Vervollstaendigt: alpha-long.txt"));
+    QCOMPARE(w->Focused(), static_cast<QWidget*>(edit));
+    edit->setText("ls s");
+    w->Key(Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(edit->text(), QStringLiteral("ls sub/"));
+    edit->setText("ls zz");
+    w->Key(Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(edit->text(), QStringLiteral("ls zz"));
+    QCOMPARE(f.LastMessage(), std::string("Keine Vervollstaendigung fuer: zz"));
+
+    edit->clear();
+    w->Key(Qt::Key_Down, Qt::ControlModifier);
+    auto* menu = f.findChild<QMenu*>("CmdHistoryMenu");
+    QVERIFY(menu && menu->isVisible());
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[0]->text(), QStringLiteral("true zwei"));
+    menu->actions()[1]->trigger();
+    menu->close();
+    QCOMPARE(edit->text(), QStringLiteral("true eins"));
+
+    // Saved on close, read again at the next start.
+    const std::string ini = w->Tree.Path("zarodo.ini");
+    f.SaveConfig();
+    QVERIFY(VtTestReadFile(ini).find("[Command line history]\ncount=2\n0=true eins\n1=true zwei\n") !=
+            std::string::npos);
+    TVtMainForm again;
+    again.Startup(ini);
+    QCOMPARE(again.CmdHistory()->History().Count(), 2);
+    QCOMPARE(again.CmdHistory()->History().Item(1), std::string("true zwei"));
+  }
+
+  // "Oeffnen mit..." lists the applications for the file's type, the default
+  // first, opens with the one chosen and can make another the default.
+  void openWithMenu() {
+    TVtWindow w({"left/a.txt=text\n", "left/sub/", "right/"});
+    TVtMainForm& f = w.Form;
+    const std::string home = w.Tree.Path("home");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    struct TRestore {
+      std::string H;
+      ~TRestore() { setenv("HOME", H.c_str(), 1); }
+    } restore{savedHome};
+    const std::string apps = home + "/.local/share/applications/";
+    const std::string rec = w.Tree.Path("rec.sh"), out = w.Tree.Path("args.txt");
+    w.Tree.Add("rec.sh=#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + ".part && mv " + out + ".part " + out + "\n@0755");
+    w.Tree.Add("home/.local/share/applications/vt-one.desktop=[Desktop Entry]\nType=Application\nName=Eins\nExec=" +
+               rec + " %f\nMimeType=text/plain;\n");
+    w.Tree.Add("home/.local/share/applications/vt-two.desktop=[Desktop Entry]\nType=Application\nName=Zwei\nExec=" +
+               rec + " --zwei %f\nMimeType=text/*;\n");
+    w.Tree.Add("home/.config/mimeapps.list=[Default Applications]\ntext/plain=vt-two.desktop;\n");
+
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("sub"));
+    QVERIFY(!f.OpenWithMenu()->ShowOpenWithMenu(w.Tree.Path("left/sub"), false, QPoint()));
+    QCOMPARE(f.LastMessage(), std::string("Bitte eine Datei auswaehlen."));
+    if (!VtTestHaveProgram("gio")) QSKIP("gio (libglib2.0-bin) missing");
+    QMenu* menu = f.OpenWithMenu()->ShowOpenWithMenu(w.Tree.Path("left/a.txt"), true, QPoint(10, 10));
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("OpenWithMenu"));
+    QStringList captions;
+    for (QAction* a : menu->actions()) captions << a->text();
+    // The host's own applications for text may stand between.
+    QCOMPARE(captions.first(), QStringLiteral("Zwei  (Standard)"));
+    QCOMPARE(captions.mid(captions.size() - 2), QStringList({"", "Als Standard-App merken..."}));
+    QVERIFY(captions.contains("Eins"));
+    QVERIFY(!captions.contains("Zwei"));
+    menu->actions()[int(captions.indexOf("Eins"))]->trigger();
+    menu->close();
+    for (int i = 0; i < 250 && !VtTestExists(out); ++i) QTest::qWait(20);
+    QCOMPARE(VtTestReadFile(out), w.Tree.Path("left/a.txt") + "\n");
+    QCOMPARE(f.LastMessage(), std::string("Geoeffnet mit vt-one: a.txt"));
+
+    QMenu* set = f.OpenWithMenu()->ShowSetDefaultMenu(QPoint(10, 10));
+    QVERIFY(set);
+    QCOMPARE(set->objectName(), QStringLiteral("SetDefaultMenu"));
+    for (QAction* a : set->actions())
+      if (a->text() == "Eins") a->trigger();
+    set->close();
+    QCOMPARE(f.LastMessage(), std::string("Standard fuer text/plain: vt-one"));
+    QCOMPARE(VtTestReadFile(home + "/.config/mimeapps.list"),
+             std::string("[Default Applications]\ntext/plain=vt-one.desktop;\n"));
   }
 };
 

@@ -26,11 +26,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vtcmdlinehistory.h"
 #include "vtcolor.h"
 #include "vtcommentform.h"
 #include "vtfileview.h"
 #include "vtformops.h"
 #include "vtmask.h"
+#include "vtopenwithmenu.h"
 #include "vt7zip.h"
 #include "vtnetdiag.h"
 #include "vtpropsform.h"
@@ -135,6 +137,16 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   cmdLayout->setContentsMargins(2, 2, 2, 2);
   FCmdLine = new QLineEdit(cmdBar);
   FCmdLine->setObjectName(QStringLiteral("CmdLine"));
+  FCmdHist = new TVtCmdLineHistory(FCmdLine);
+  FOpenWith = new TVtOpenWithMenu(this);
+  FOpenWith->OnStatus = [this](const std::string& text) {
+    SetLastMessage(text);
+    UpdateStatus();
+  };
+  FCmdHist->OnStatus = [this](const std::string& text) {
+    SetLastMessage(text);
+    UpdateStatus();
+  };
   cmdLayout->addWidget(FCmdLine);
   outer->addWidget(cmdBar);
   BuildKeyBar(central);
@@ -254,6 +266,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     FDrives->AssignLetter(VtSystemLetter, VtRootMount, "", dkSystem, err);
   }
   FNetDrives->LoadFromIni(FConfig->Ini());
+  FCmdHist->LoadFromIni(&FConfig->Ini());
 
   const std::string home = HomeDir();
   const std::string cwd = CurrentDir();
@@ -320,6 +333,7 @@ void TVtMainForm::SaveConfig() {
   FConfig->SetShowHidden(FLeftModel->ShowHidden());
   FDrives->SaveToIni(FConfig->Ini());
   FNetDrives->SaveToIni(FConfig->Ini());
+  FCmdHist->SaveToIni(&FConfig->Ini());
   if (FConfig->LoadFailed()) return;
   if (!FConfig->Save()) std::fprintf(stderr, "Veltrane: %s\n", FConfig->LastError().c_str());
 }
@@ -796,12 +810,19 @@ void TVtMainForm::ShowLocalMenu() { ShowContextMenuAt(QCursor::pos()); }
 
 void TVtMainForm::DoContextItemClick(int tag) {
   if (tag < 1000) FRoom->ExecuteCommand(tag);
+  else if (tag == VtCtxOpenWith) ShowOpenWithMenu();
   else if (tag == VtCtxShowTrash) HookShowTrash();
   else if (tag == VtCtxSplitFile) RunToolCommand(VtToolSplitFiles);
   else if (tag == VtCtxJoinFiles) RunToolCommand(VtToolJoinFiles);
   else if (tag == VtCtxMakeDigest) RunToolCommand(VtToolWriteChecksums);
   else if (tag == VtCtxVerifyDigest) RunToolCommand(VtToolVerifyChecksums);
   RefreshAll();
+}
+
+void TVtMainForm::ShowOpenWithMenu() {
+  const TVtFileEntry* e = ActiveModel().CursorEntry();
+  const bool isFile = e && !e->IsParent && !e->IsDir;
+  FOpenWith->ShowOpenWithMenu(FCtx->ActiveEntryPath(), isFile, QCursor::pos());
 }
 
 void TVtMainForm::HookUserMenuPopup() {
@@ -846,6 +867,8 @@ bool TVtMainForm::DispatchRoomKey(const TVtKeyPress& key) {
 }
 
 bool TVtMainForm::DoCmdLineKeyDown(const TVtKeyPress& key) {
+  // Ctrl+Down is the history pop-up here as everywhere else.
+  if (key.Key == VTVK_DOWN && key.Mods == hmsCtrl) return DispatchRoomKey(key);
   if (key.Mods != hmsNone) return false;
   switch (key.Key) {
     case VTVK_RETURN: RunCommandLine(); return true;
@@ -853,11 +876,10 @@ bool TVtMainForm::DoCmdLineKeyDown(const TVtKeyPress& key) {
       FCmdLine->clear();
       View(ActiveSide())->setFocus();
       return true;
-    case VTVK_TAB:
-    case VTVK_UP:
-    case VTVK_DOWN:
-      // Completion and history stepping come with the command history.
-      return true;
+    // Completion looks where the line will run: the folder shell commands start in.
+    case VTVK_TAB: FCmdHist->CompleteCmdLine(FOps ? FOps->WorkDir() : ActiveModel().Path()); return true;
+    case VTVK_UP: FCmdHist->HistoryStep(false); return true;
+    case VTVK_DOWN: FCmdHist->HistoryStep(true); return true;
     default: return false;
   }
 }
@@ -865,6 +887,7 @@ bool TVtMainForm::DoCmdLineKeyDown(const TVtKeyPress& key) {
 void TVtMainForm::RunCommandLine() {
   const std::string line = VtTrim(FCmdLine->text().toStdString());
   if (line.empty()) return;
+  FCmdHist->Add(line);
   FCmdLine->clear();
   if (FOps) FOps->RunCommandLine(line);
   RefreshAll();
@@ -1027,4 +1050,7 @@ void TVtMainForm::InstallHooks() {
   };
   c.OnSourceMenu = [this](TVtActionContext&) { HookUserMenuPopup(); };
   c.OnLocalMenu = [this](TVtActionContext&) { ShowLocalMenu(); };
+  c.OnCommandLineHistory = [this](TVtActionContext&) {
+    FCmdHist->OnCommandLineHistory(FCmdLine->mapToGlobal(QPoint(0, 0)));
+  };
 }

@@ -19,6 +19,8 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QLineEdit;
+class TVtCmdLineHistory;
+class TVtOpenWithMenu;
 class QFrame;
 class QStatusBar;
 class TVtFileListView;
@@ -54,6 +56,8 @@ class TVtMainForm : public QMainWindow {
   TVtFileListView* View(TVtPanelSide side) const { return side == psLeft ? FLeftView : FRightView; }
   TVtConfig* Config() const { return FConfig.get(); }
   QLineEdit* CmdLineEdit() const { return FCmdLine; }
+  TVtCmdLineHistory* CmdHistory() const { return FCmdHist; }
+  TVtOpenWithMenu* OpenWithMenu() const { return FOpenWith; }
   TVtPanelSide ActiveSide() const { return FCtx->ActiveSide; }
   void SetActiveSide(TVtPanelSide side) { FCtx->ActiveSide = side; }
   const std::string& LastMessage() const { return FCtx->LastMessage; }
@@ -130,6 +134,7 @@ class TVtMainForm : public QMainWindow {
   void HookShowTrash();
   void HookExtra(int32_t id);
   void DoContextItemClick(int tag);
+  void ShowOpenWithMenu();
   void DoMenuToggleTypeIcons();
   void ToggleLayoutSwitch(const char* key, const char* onText, const char* offText);
   void RunMenuCommand(int id);
@@ -159,6 +164,8 @@ class TVtMainForm : public QMainWindow {
   TVtFileListView* FLeftView = nullptr;
   TVtFileListView* FRightView = nullptr;
   QLineEdit* FCmdLine = nullptr;
+  TVtCmdLineHistory* FCmdHist = nullptr;
+  TVtOpenWithMenu* FOpenWith = nullptr;
   QStatusBar* FStatus = nullptr;
   QWidget* FStatusHost = nullptr;
   QLabel* FStatusParts[3] = {nullptr, nullptr, nullptr};

@@ -1,0 +1,55 @@
+#include "vtcmdlinehistory.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+// Names are bytes; the edit shows them as the file system's names.
+QString Q(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+std::string Bytes(const QString& s) { return QFile::encodeName(s).toStdString(); }
+}  // namespace
+
+TVtCmdLineHistory::TVtCmdLineHistory(QLineEdit* AEdit) : QObject(AEdit), FEdit(AEdit) {}
+
+void TVtCmdLineHistory::Status(const std::string& AText) {
+  if (OnStatus) OnStatus(AText);
+}
+
+void TVtCmdLineHistory::HistoryStep(bool ANewer) {
+  FEdit->setText(Q(ANewer ? FCmdHist.Next() : FCmdHist.Prev()));
+  FEdit->end(false);
+}
+
+void TVtCmdLineHistory::CompleteCmdLine(const std::string& ADir) {
+  std::string text, completion, word;
+  if (VtCompleteCommandWord(Bytes(FEdit->text()), ADir, text, completion, word)) {
+    FEdit->setText(Q(text));
+    FEdit->end(false);
+    Status("Vervollstaendigt: " + completion);
+  } else {
+    Status("Keine Vervollstaendigung fuer: " + word);
+  }
+}
+
+QMenu* TVtCmdLineHistory::OnCommandLineHistory(const QPoint& APos) {
+  if (FCmdHist.Count() == 0) {
+    Status("Kein Kommandozeilen-Verlauf vorhanden.");
+    return nullptr;
+  }
+  auto* menu = new QMenu(FEdit);
+  menu->setObjectName(QStringLiteral("CmdHistoryMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (int32_t i = FCmdHist.Count() - 1; i >= 0; --i) {
+    const QString line = Q(FCmdHist.Item(i));
+    // Plain text: an "&" in a command must not become a shortcut marker.
+    QAction* a = menu->addAction(QString(line).replace(QLatin1Char('&'), QLatin1String("&&")));
+    connect(a, &QAction::triggered, this, [this, line] {
+      FEdit->setText(line);
+      FEdit->setFocus();
+      FEdit->end(false);
+    });
+  }
+  menu->popup(APos);
+  return menu;
+}
