@@ -2,6 +2,8 @@
 // (1,000 and 20,000 unless given) in one section, reads every key back and
 // prints the time of each and the ratio of the two costs; linear growth gives
 // a ratio near LARGE/SMALL. Also loads an FTP queue section of LARGE items.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -42,6 +44,11 @@ int Run(const std::vector<std::string>& args) {
   } else if (!args.empty()) {
     return 2;
   }
+  // Freed memory stays with the process between runs: in a virtual machine a
+  // page fault costs microseconds, and giving the large run's memory back
+  // each time would time the machine's page faults, not the store.
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_MMAP_THRESHOLD, 512 << 20);
   double a = Cost(Text(small), small), b = Cost(Text(large), large);
   if (a <= 0 || b <= 0) return 1;
   std::printf("%-44s %d keys %8.4fs  %d keys %8.4fs  ratio %6.2f (linear: %d)\n", "INI load and read", small, a, large,

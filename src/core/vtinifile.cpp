@@ -24,6 +24,18 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+// One pair of enclosing double quotes removed, without a copy.
+std::string_view UnquoteView(std::string_view s) {
+  return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
+}
+
+// Trimmed as VtTrim does, without a copy.
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 // A key name that loads back as itself: not trimmed away, not a comment, not
 // a section header, and not split at an "=".
 bool IsHoldableKey(std::string_view key) {
@@ -104,10 +116,7 @@ bool ParseInteger(std::string_view s, int64_t& out) {
 
 }  // namespace
 
-std::string VtUnquote(std::string_view s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return std::string(s.substr(1, s.size() - 2));
-  return std::string(s);
-}
+std::string VtUnquote(std::string_view s) { return std::string(UnquoteView(s)); }
 
 std::string VtMaybeQuote(std::string_view s) {
   if (s.empty()) return {};
@@ -213,7 +222,7 @@ void TVtIniFile::ParseText(std::string_view text) {
   while (pos < text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string line = VtTrim(text.substr(pos, end - pos));
+    std::string_view line = TrimView(text.substr(pos, end - pos));
     pos = end + 1;
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
 
@@ -226,9 +235,10 @@ void TVtIniFile::ParseText(std::string_view text) {
     }
     size_t eq = line.find('=');
     if (eq != std::string::npos) {
-      std::string key = VtTrim(std::string_view(line).substr(0, eq));
+      std::string_view key = TrimView(line.substr(0, eq));
       if (key.empty()) continue;
-      std::string value = VtUnquote(VtTrim(std::string_view(line).substr(eq + 1)));
+      std::string_view value = TrimView(line.substr(eq + 1));
+      value = UnquoteView(value);
       if (!haveCurrent) {
         current.clear();
         haveCurrent = true;
