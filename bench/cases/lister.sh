@@ -6,8 +6,8 @@ for mb in 4 256; do
   [ -f "$f" ] || head -c "${mb}M" /dev/urandom >"$f"
   vt_ratio "hex dump ${mb} MiB vs xxd" "$VTBENCH hexdump $f" "xxd $f"
 done
-t="$BENCH_DATA/lister-64.txt"
-[ -f "$t" ] || base64 -w 317 <(head -c 48M /dev/urandom) | head -c 64M >"$t"
+t="$BENCH_DATA/lister-64.txt"  # 64 MiB of 317-byte lines
+[ -f "$t" ] || head -c 48M /dev/urandom | base64 -w 317 >"$t"
 vt_ratio "wrap 64 MiB at 200 vs fold -b -w200" "$VTBENCH wrap $t 200" "fold -b -w200 $t"
 dir="$BENCH_DATA/list100k"
 if [ ! -d "$dir" ]; then

@@ -5,6 +5,8 @@
 #include "vtcommandroom.h"
 #include "vtformops.h"
 #include "vtmainform.h"
+#include "vtmanual.h"
+#include "vtmask.h"
 #include "vtoutputform.h"
 #include "vtviewerform.h"
 #include "vtguiquestions.h"
@@ -311,6 +313,21 @@ class TestFormOps : public QObject {
     QVERIFY(Msg() != "Gestartet: photo.jpg");
     QTest::qWait(300);
     QVERIFY(!VtTestExists(T->Path("l/executed")));
+  }
+
+  void ManualOpensInTheViewer() {
+    TVtScriptGuard g;
+    const std::string manual = VtFindManual(VtProgramDir());
+    if (manual.empty()) QSKIP("no manual beside the build");
+    QString title;
+    QTimer::singleShot(0, [&] {
+      auto* v = qobject_cast<TVtTextViewerForm*>(QApplication::activeModalWidget());
+      QVERIFY(v);
+      title = v->windowTitle();
+      v->reject();
+    });
+    Ctx->OnManual(*Ctx);
+    QVERIFY2(title.startsWith(QString::fromStdString(VtLastPathPart(manual)) + " ("), qPrintable(title));
   }
 
   void CommandOutputAppearsInTheOutputWindow() {

@@ -15,6 +15,7 @@
 #include "vtfiles.h"
 #include "vtftpqueue.h"
 #include "vtlaunch.h"
+#include "vtmanual.h"
 #include "vtmask.h"
 #include "vtoutputform.h"
 #include "vtprocess.h"
@@ -65,6 +66,7 @@ void TVtFormOps::InstallHooks() {
   FCtx.OnDelete = bind(&TVtFormOps::HookDelete);
   FCtx.OnDeleteDirect = bind(&TVtFormOps::HookDeleteDirect);
   FCtx.OnOpenExternal = bind(&TVtFormOps::HookOpenExternal);
+  FCtx.OnManual = bind(&TVtFormOps::HookManual);
 }
 
 void TVtFormOps::Changed() {
@@ -497,6 +499,17 @@ void TVtFormOps::HookViewFile(TVtActionContext&) {
     VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + path);
   }
   Changed();
+}
+
+void TVtFormOps::HookManual(TVtActionContext&) {
+  const std::string path = VtFindManual(VtProgramDir());
+  if (path.empty()) {
+    VtQuestions().ShowMessage("Kein Handbuch gefunden (README.md oder ANLEITUNG_MINT.md neben dem Programm).");
+    return;
+  }
+  TVtTextViewerForm viewer(FForm);
+  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) viewer.exec();
+  else VtQuestions().ShowMessage("Handbuch nicht lesbar: " + path);
 }
 
 namespace {

@@ -34,6 +34,7 @@ class TVtFormOps {
   // Fills the context's hook slots this object serves.
   void InstallHooks();
 
+  void HookManual(TVtActionContext&);
   void HookViewFile(TVtActionContext&);
   void HookEditFile(TVtActionContext&);
   void HookCreateFile(TVtActionContext&);
