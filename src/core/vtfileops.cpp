@@ -45,6 +45,19 @@ bool EndsInDot(const std::string& path) {
   return last == "." || last == "..";
 }
 
+// Puts the complete file `temp` in the place of `dest` in one step. The two
+// names are exchanged and the old file then removed: a rename over another
+// file would make some file systems (ext4) write the whole new file to disk at
+// once, which makes overwriting much slower than writing a new file. Returns
+// 0 or an errno.
+int ReplaceWith(const std::string& temp, const std::string& dest) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dest.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(temp.c_str());
+    return 0;
+  }
+  return rename(temp.c_str(), dest.c_str()) == 0 ? 0 : errno;
+}
+
 bool SameObject(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string ParentOf(const std::string& path) {
@@ -623,8 +636,17 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
   int out = open(ADest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (out < 0 && errno == EEXIST) {
     struct stat ds;
-    if (lstat(ADest.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) errno = EISDIR;
-    else out = VtCreateTempBeside(ADest, mode, temp);
+    if (lstat(ADest.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) {
+      errno = EISDIR;
+    } else {
+      // The old content is going: its cached pages need not compete with the
+      // new ones while the copy runs.
+      if (int old = open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); old >= 0) {
+        posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
+        close(old);
+      }
+      out = VtCreateTempBeside(ADest, mode, temp);
+    }
   }
   if (out < 0) {
     int e = errno;
@@ -643,7 +665,7 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
   }
   close(in);
   if (close(out) != 0 && !err) err = errno;
-  if (!err && !FCancelled && !temp.empty() && rename(temp.c_str(), ADest.c_str()) != 0) err = errno;
+  if (!err && !FCancelled && !temp.empty()) err = ReplaceWith(temp, ADest);
   if (!err && !FCancelled) return true;
   // What did not arrive is not counted as copied.
   FResult.Bytes -= copied;
