@@ -164,7 +164,7 @@ bool TVtIniFile::LoadFromFile(const std::string& path) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht gelesen", path.c_str()));
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: keine normale Datei", path.c_str()));
   }
   const std::string tooBig = VtFormat("Die Datei \"%s\" ist zu gross (mehr als %lld MiB)", path.c_str(),
                                       static_cast<long long>(kMaxFileSize >> 20));
