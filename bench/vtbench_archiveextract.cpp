@@ -12,12 +12,21 @@ static int Run(const std::vector<std::string>& a) {
     std::fprintf(stderr, "%s\n", arc.LastError().c_str());
     return 1;
   }
+  // Any member that fails makes the run fail, after the others were written.
   int n = 0;
-  if (a.size() == 2) n = arc.ExtractAll(a[1]);
-  for (size_t i = 2; i < a.size(); ++i) n += arc.ExtractInner(a[i], a[1]);
-  if (!arc.LastError().empty()) std::fprintf(stderr, "%s\n", arc.LastError().c_str());
+  bool failed = false;
+  auto add = [&](int got) {
+    if (got < 0) {
+      failed = true;
+      std::fprintf(stderr, "%s\n", arc.LastError().c_str());
+    } else {
+      n += got;
+    }
+  };
+  if (a.size() == 2) add(arc.ExtractAll(a[1]));
+  for (size_t i = 2; i < a.size(); ++i) add(arc.ExtractInner(a[i], a[1]));
   std::printf("%d\n", n);
-  return n > 0 || arc.Count() == 0 ? 0 : 1;
+  return failed ? 1 : 0;
 }
 
 static TVtBenchCommand reg("archive-extract", "ARCHIVE DESTDIR [MEMBER...]", Run);

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vtarchive.h"
 #include "vtarchivefs.h"
+#include "vtextractroot.h"
 #include "vtinifile.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
@@ -86,8 +88,11 @@ int Run7z(const std::vector<std::string>& args, std::string& output, int timeout
   return r.ExitCode;
 }
 
-// Streams one member's data ("e -so") into fd; true on exit code 0.
-bool StreamMember(const std::string& archive, const std::string& name, int fd, const std::string& password) {
+// Streams one member's data ("e -so") into sink; true on exit code 0 with
+// as many bytes as the listing gave (7-Zip also ends well when it found no
+// member of that name).
+bool StreamMember(const std::string& archive, const TVt7zEntry& e, const std::string& password,
+                  const std::function<bool(const char*, size_t)>& sink) {
   std::string bin = Vt7zBinary();
   if (bin.empty()) return false;
   TVtProcessOptions opt;
@@ -99,16 +104,18 @@ bool StreamMember(const std::string& archive, const std::string& name, int fd, c
     opt.StdinData = password + "\n";
   }
   TVtProcess p;
-  if (!p.Start({bin, "e", "-so", "-y", "-spd", "--", archive, name}, opt)) {
+  if (!p.Start({bin, "e", "-so", "-y", "-spd", "--", archive, e.Name}, opt)) {
     GLastError = p.LastError();
     return false;
   }
   bool ok = true, more = true;
+  int64_t got = 0;
   while (more) {
     p.WaitEvent(200);
     std::string chunk;
     more = p.ReadAvailable(chunk);
-    if (ok && !chunk.empty() && !VtArchWriteAll(fd, chunk.data(), chunk.size())) {
+    got += int64_t(chunk.size());
+    if (ok && !chunk.empty() && !sink(chunk.data(), chunk.size())) {
       GLastError = "Schreibfehler: " + VtArchErrno(errno);
       ok = false;
     }
@@ -120,44 +127,62 @@ bool StreamMember(const std::string& archive, const std::string& name, int fd, c
   }
   int code = p.Wait();
   if (ok && code != 0) GLastError = "7-Zip meldet Fehler (Code " + std::to_string(code) + ").";
+  if (ok && code == 0 && got != e.Size) {
+    GLastError = "Mitglied nicht vollstaendig entpackt: " + e.Name;
+    ok = false;
+  }
   return ok && code == 0;
 }
 
-// Writes a file member through a stream from 7-Zip, never through a path
-// 7-Zip itself creates; a failed run leaves no partial file.
-bool ExtractViaStream(const std::string& archive, const TVt7zEntry& e, const std::string& dest,
+// Writes a member through a stream from 7-Zip, never through a path 7-Zip
+// itself creates; a failed run leaves no partial file. Links are restored
+// as links.
+bool ExtractViaStream(const std::string& archive, const TVt7zEntry& e, TVtExtractRoot& root,
                       const std::string& password) {
-  std::string target = dest + "/" + e.Name;
-  size_t slash = target.find_last_of('/');
-  if (!VtArchForceDirs(target.substr(0, slash))) {
-    GLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
-    return false;
+  time_t mtime = e.Time > 0 ? VtDateTimeToUnix(e.Time) : 0;
+  if (e.IsSymlink) {
+    std::string target;
+    bool ok = StreamMember(archive, e, password, [&target](const char* p, size_t n) {
+      target.append(p, n);
+      return target.size() <= 4096;
+    });
+    if (ok && !root.MakeSymlink(e.Name, target, mtime)) {
+      GLastError = root.LastError();
+      ok = false;
+    }
+    return ok;
   }
-  int fd = VtArchCreateFile(target);
+  int fd = root.CreateFile(e.Name);
   if (fd < 0) {
-    GLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
+    GLastError = root.LastError();
     return false;
   }
-  bool ok = StreamMember(archive, e.Name, fd, password);
-  if (close(fd) != 0) ok = false;
-  if (!ok) {
-    unlink(target.c_str());
-    return false;
+  bool ok = StreamMember(archive, e, password, [fd](const char* p, size_t n) { return VtArchWriteAll(fd, p, n); });
+  if (!root.FinishFile(ok, mtime) && ok) {
+    GLastError = root.LastError();
+    ok = false;
   }
-  if (e.Time > 0) VtArchSetFileTime(target, VtDateTimeToUnix(e.Time));
-  return true;
+  return ok;
 }
 
-bool Refused(const TVt7zEntry& e) {
+bool ExtractEntry(const std::string& archive, const TVt7zEntry& e, TVtExtractRoot& root,
+                  const std::string& password) {
   if (e.Unsafe || ContainsDotDot(e.Name)) {
     GLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
-    return true;
+    return false;
   }
-  if (e.IsSymlink) {
-    GLastError = "Symbolische Verknuepfung wird nicht entpackt: " + e.Name;
-    return true;
-  }
+  if (!e.IsDir) return ExtractViaStream(archive, e, root, password);
+  if (root.MakeDir(e.Name)) return true;
+  GLastError = root.LastError();
   return false;
+}
+
+// The listing shows control characters in names as "_"; this is the name a
+// file written by 7-Zip itself is listed under.
+std::string ListedForm(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20) c = '_';
+  return name;
 }
 
 bool IsBelow(const std::string& name, const std::string& inner) {
@@ -234,7 +259,9 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
     return false;
   }
   std::string built = work + "/" + arc.substr(slash + 1);
-  std::vector<std::string> args{"a", "-t" + type, "-y", "-spd"};
+  // When the archive lies inside what is packed, the work folder is too:
+  // it is left out by its (random, unique) name.
+  std::vector<std::string> args{"a", "-t" + type, "-y", "-spd", "-xr!" + work.substr(slash + 1)};
   if (!password.empty()) args.push_back("-p");
   if (volumeBytes > 0) args.push_back("-v" + std::to_string(volumeBytes) + "b");
   args.push_back("--");
@@ -403,18 +430,16 @@ bool Vt7zExtractOne(const std::string& archive, const std::string& name, const s
     GLastError = "Unsicherer Name im Archiv abgelehnt: " + n;
     return false;
   }
-  std::string dest = destDir.empty() ? CurrentDir() : StripTrailingSlashes(destDir);
-  if (dest.empty()) dest = "/";
-  if (!VtArchForceDirs(dest)) return false;
-  if (n.back() == '/') return VtArchForceDirs(dest + "/" + StripTrailingSlashes(n));
+  TVtExtractRoot root;
+  if (!root.Open(destDir.empty() ? CurrentDir() : destDir)) {
+    GLastError = root.LastError();
+    return false;
+  }
+  if (n.back() == '/') return root.MakeDir(n);
   std::vector<TVt7zEntry> list;
   if (!Vt7zList(archive, list, password)) return false;
-  for (const auto& e : list) {
-    if (e.Name != n) continue;
-    if (Refused(e)) return false;
-    if (e.IsDir) return VtArchForceDirs(dest + "/" + n);
-    return ExtractViaStream(archive, e, dest, password);
-  }
+  for (const auto& e : list)
+    if (e.Name == n) return ExtractEntry(archive, e, root, password);
   GLastError = "Nicht im Archiv: " + n;
   return false;
 }
@@ -422,53 +447,85 @@ bool Vt7zExtractOne(const std::string& archive, const std::string& name, const s
 int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password,
                    const std::string& inner) {
   if (!VtArchIsFile(archive) || !Vt7zAvailable()) return -1;
-  std::string dest = destDir.empty() ? CurrentDir() : StripTrailingSlashes(destDir);
-  if (dest.empty()) dest = "/";
-  if (!VtArchForceDirs(dest)) return -1;
+  TVtExtractRoot root;
+  if (!root.Open(destDir.empty() ? CurrentDir() : destDir)) {
+    GLastError = root.LastError();
+    return -1;
+  }
   std::vector<TVt7zEntry> list;
   if (!Vt7zList(archive, list, password)) return -1;
   std::string sel = StripTrailingSlashes(NormalizePath(inner));
   bool anyLink = false;
   for (const auto& e : list) anyLink = anyLink || e.IsSymlink;
 
+  // Every member asked for is accounted for: one that cannot be placed makes
+  // the extraction fail with its name, after the others were written.
   int count = 0;
+  std::string firstError;
+  auto failed = [&firstError](const std::string& why) {
+    if (firstError.empty()) firstError = why;
+  };
   if (anyLink) {
     // Links in the archive could redirect later members when 7-Zip writes
-    // paths itself, so every file is streamed out and written here instead.
+    // paths itself, so every member is streamed out and written here instead.
     for (const auto& e : list) {
-      if (!IsBelow(e.Name, sel) || Refused(e)) continue;
-      if (e.IsDir) VtArchForceDirs(dest + "/" + e.Name);
-      else if (ExtractViaStream(archive, e, dest, password)) ++count;
-      else if (GCancelled && GCancelled()) break;
+      if (!IsBelow(e.Name, sel)) continue;
+      if (ExtractEntry(archive, e, root, password)) count += e.IsDir || e.IsSymlink ? 0 : 1;
+      else failed(GLastError);
+      if (GCancelled && GCancelled()) break;
     }
-    return count;
+    GLastError = firstError;
+    return firstError.empty() ? count : -1;
   }
   // No links: one 7-Zip run into a private folder inside dest, then every
-  // listed member that is a plain file or folder is moved into place.
-  std::string stage = VtArchMakeTempDir(dest, ".vt7z-x-");
-  if (stage.empty()) return -1;
+  // listed member is moved into place.
+  std::string stage = VtArchMakeTempDir(root.Path(), ".vt7z-x-");
+  if (stage.empty()) {
+    GLastError = "Arbeitsordner nicht anlegbar in " + root.Path();
+    return -1;
+  }
   std::vector<std::string> args{"x", "-y", "-spd", "-o" + stage, "--", archive};
   if (!sel.empty()) args.push_back(sel);
   std::string out;
   int code = Run7z(args, out, 0, "", password, pwAnswer);
-  if (code == 0) {
-    for (const auto& e : list) {
-      if (!IsBelow(e.Name, sel) || Refused(e)) continue;
-      std::string to = dest + "/" + e.Name;
-      if (e.IsDir) {
-        VtArchForceDirs(to);
-        continue;
-      }
+  if (code != 0) failed(GLastError);
+  std::vector<const TVt7zEntry*> missing;
+  for (const auto& e : list) {
+    if (code != 0 || !IsBelow(e.Name, sel)) continue;
+    if (e.Unsafe || ContainsDotDot(e.Name)) {
+      failed("Unsicherer Name im Archiv abgelehnt: " + e.Name);
+    } else if (e.IsDir) {
+      if (!root.MakeDir(e.Name)) failed(root.LastError());
+    } else {
       std::string from = stage + "/" + e.Name;
       struct stat st;
-      if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      size_t slash = to.find_last_of('/');
-      if (VtArchForceDirs(to.substr(0, slash)) && rename(from.c_str(), to.c_str()) == 0) ++count;
-      else GLastError = "Datei nicht anlegbar: " + to + " (" + VtArchErrno(errno) + ")";
+      if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) missing.push_back(&e);
+      else if (root.MoveInto(e.Name, from)) ++count;
+      else failed(root.LastError());
     }
   }
+  if (!missing.empty()) {
+    // Names with control characters are listed in another form than the one
+    // 7-Zip writes: what is left in the stage is matched by that form.
+    std::vector<std::string> files, dirs;
+    VtCollect(stage, "", files, dirs);
+    for (const std::string& f : files) {
+      std::string rel = f.substr(stage.size() + 1);
+      for (auto& m : missing) {
+        struct stat st;
+        if (!m || ListedForm(rel) != m->Name || lstat(f.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (root.MoveInto(rel, f)) ++count;
+        else failed(root.LastError());
+        m = nullptr;
+        break;
+      }
+    }
+    for (const TVt7zEntry* m : missing)
+      if (m) failed("Nicht entpackt: " + m->Name);
+  }
   VtArchRemoveTree(stage);
-  return code == 0 ? count : -1;
+  GLastError = firstError;
+  return firstError.empty() ? count : -1;
 }
 
 bool Vt7zIsEncrypted(const std::string& archive) {
@@ -512,13 +569,13 @@ bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, cons
     ok = (slash == std::string::npos || VtArchForceDirs(work + "/" + bare.substr(0, slash))) &&
          VtArchCopyFile(src, work + "/" + bare);
   }
-  std::string copy = arc + ".vtnew";
-  unlink(copy.c_str());
-  ok = ok && VtArchCopyFile(arc, copy);
+  std::string copy;
+  int fd = ok ? VtArchCreateNew(arc, copy) : -1;
+  ok = ok && fd >= 0 && VtArchCopyInto(arc, fd);
   std::string out;
   ok = ok && Run7z({"u", "-t7z", "-y", "-spd", "--", copy, bare}, out, 0, work) == 0;
   ok = ok && VtArchReplaceFile(copy, arc);
-  unlink(copy.c_str());
+  if (!ok && !copy.empty()) unlink(copy.c_str());
   VtArchRemoveTree(work);
   return ok;
 }
@@ -528,12 +585,16 @@ bool Vt7zDeleteEntry(const std::string& archive, const std::string& name) {
   std::string bare = StripTrailingSlashes(NormalizePath(name));
   if (bare.empty() || !Vt7zEntryExists(archive, bare)) return false;
   std::string arc = AbsolutePath(archive);
-  std::string copy = arc + ".vtnew";
-  unlink(copy.c_str());
-  if (!VtArchCopyFile(arc, copy)) return false;
+  std::string copy;
+  int fd = VtArchCreateNew(arc, copy);
+  if (fd < 0) return false;
+  if (!VtArchCopyInto(arc, fd)) {
+    unlink(copy.c_str());
+    return false;
+  }
   std::string out;
   bool ok = Run7z({"d", "-t7z", "-y", "-spd", "--", copy, bare}, out, 0) == 0 && VtArchReplaceFile(copy, arc);
-  unlink(copy.c_str());
+  if (!ok) unlink(copy.c_str());
   return ok;
 }
 

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "vt7zip.h"
 #include "vtarchivefs.h"
+#include "vtextractroot.h"
 #include "vtmask.h"
 #include "vtstrings.h"
 #include "vttar.h"
@@ -25,14 +27,15 @@ struct TVtArchiveListing {
   TVtArchiveKind Kind = akNone;
   std::vector<TVtArchiveEntry> Entries;
   std::vector<int64_t> EngineIndex;                     // ZIP index or TAR member index
-  std::vector<uint8_t> Flags;                           // fUnsafe, fLink
+  std::vector<uint8_t> Flags;                           // fUnsafe, fLink, fHardLink
   std::vector<int64_t> Mtime;                           // Unix time of Time, 0 when unknown
   std::vector<TVtTarEntry> Tar;                         // TAR members with their data offsets
   mutable std::unordered_map<std::string, int> ByName;  // built on first lookup
+  std::string Damage;                                   // where a damaged TAR stops being whole
 };
 
 namespace {
-constexpr uint8_t fUnsafe = 1, fLink = 2;
+constexpr uint8_t fUnsafe = 1, fLink = 2, fHardLink = 4;
 
 bool HasDotDot(const std::string& name) {
   for (const auto& part : VtSplit(name, '/'))
@@ -234,19 +237,37 @@ bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, 
   inner = VtArchName(inner);
   while (!inner.empty() && inner.back() == '/') inner.pop_back();
   if (inner.empty() || !VtArchIsFile(archive)) return false;
-  std::string tmp = VtArchiveTempFolder();
-  if (tmp.empty()) return false;
+  std::string base = VtArchiveTempFolder();
+  if (base.empty()) return false;
   TVtArchive a;
   if (!a.Open(archive)) {
     if (error) *error = a.LastError();
     return false;
   }
+  // A fresh folder for every extraction: two folders "docs" of two archives
+  // (or of one archive at two times) never mix.
+  std::string tmp = VtArchMakeTempDir(base, "x-");
+  if (tmp.empty()) {
+    if (error) *error = "Temporaerer Ordner nicht anlegbar in " + base;
+    return false;
+  }
   int n = a.ExtractInner(inner, tmp);
   if (error) *error = a.LastError();
   a.Close();
-  if (n <= 0) return false;
   realPath = VtJoinPath(tmp, inner);
-  return VtArchExists(realPath);
+  if (n < 0 || !VtArchExists(realPath)) {
+    VtArchRemoveTree(tmp);
+    realPath.clear();
+    return false;
+  }
+  return true;
+}
+
+void VtReleaseTempExtract(const std::string& realPath) {
+  std::string base = VtArchiveTempFolder() + "/";
+  if (realPath.compare(0, base.size(), base) != 0) return;
+  size_t slash = realPath.find('/', base.size());
+  VtArchRemoveTree(realPath.substr(0, slash));
 }
 
 // ---- TVtArchive ----
@@ -283,7 +304,7 @@ int TVtArchive::IndexOfName(const std::string& name) const {
 }
 
 void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir,
-                          int64_t engineIndex, bool unsafe, bool isLink) {
+                          int64_t engineIndex, bool unsafe, bool isLink, bool isHardLink) {
   std::string n = VtArchName(name);
   if (n.empty()) return;
   if (isDir && n.back() == '/') n.pop_back();
@@ -291,7 +312,7 @@ void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime tim
   TVtArchiveListing& l = *FList;
   l.Entries.push_back({std::move(n), isDir ? 0 : size, time, isDir});
   l.EngineIndex.push_back(engineIndex);
-  l.Flags.push_back(uint8_t((unsafe ? fUnsafe : 0) | (isLink ? fLink : 0)));
+  l.Flags.push_back(uint8_t((unsafe ? fUnsafe : 0) | (isLink ? fLink : 0) | (isHardLink ? fHardLink : 0)));
   l.Mtime.push_back(mtime);
 }
 
@@ -312,6 +333,7 @@ bool TVtArchive::Open(const std::string& fileName, const std::string& password) 
   if (auto cached = CacheFind(fileName, st)) {
     FList = cached;
     FKind = cached->Kind;
+    FLastError = cached->Damage;
     return true;
   }
   FList = std::make_shared<TVtArchiveListing>();
@@ -330,6 +352,7 @@ bool TVtArchive::Open(const std::string& fileName, const std::string& password) 
     FLastError = why.empty() ? "Archiv nicht lesbar: " + fileName : why;
     return false;
   }
+  FLastError = FList->Damage;
   CacheStore(fileName, st, FList);
   return true;
 }
@@ -347,17 +370,26 @@ bool TVtArchive::LoadZip() {
   zip_int64_t n = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
-    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+    // Names as the bytes stored: a name without the UTF-8 flag is not
+    // re-encoded, so it reaches the disk as the packer had it.
+    if (zip_stat_index(z, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
     std::string name = st.name;
     bool isDir = !name.empty() && (name.back() == '/' || name.back() == '\\');
     zip_uint8_t opsys = 0;
     zip_uint32_t attr = 0;
     bool link = false;
-    if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX)
-      link = S_ISLNK(attr >> 16);
+    if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attr) == 0) {
+      // Archivers of MS-DOS descent mark folders only by the directory bit
+      // of the attribute byte; Unix ones by the file type in the high half.
+      if (opsys == ZIP_OPSYS_UNIX) {
+        link = S_ISLNK(attr >> 16);
+        isDir = isDir || S_ISDIR(attr >> 16);
+      }
+      isDir = isDir || (attr & 0x10) != 0;
+    }
     time_t mt = (st.valid & ZIP_STAT_MTIME) && st.mtime > 0 ? st.mtime : 0;
     AddEntry(name, (st.valid & ZIP_STAT_SIZE) ? int64_t(st.size) : 0, VtUnixToDateTime(mt), mt, isDir, i,
-             RawNameUnsafe(name), link);
+             RawNameUnsafe(name), link && !isDir, false);
   }
   zip_discard(z);
   return true;
@@ -369,13 +401,23 @@ bool TVtArchive::LoadTar() {
     FLastError = reader->LastError();
     return false;
   }
+  if (reader->Damaged()) FList->Damage = reader->LastError();
   const auto& tar = reader->Entries();
   FList->Entries.reserve(tar.size());
   FList->EngineIndex.reserve(tar.size());
   FList->Flags.reserve(tar.size());
+  std::unordered_map<std::string, int64_t> sizes;  // for hard links, listed with their target's size
   for (size_t i = 0; i < tar.size(); ++i) {
     const TVtTarEntry& e = tar[i];
-    AddEntry(e.Name, e.Size, e.Time, e.Mtime, e.IsDir, int64_t(i), !TarNameIsSafe(e.Name), e.IsSymlink);
+    if (e.IsSpecial) continue;  // devices and FIFOs are not extracted
+    int64_t size = e.Size;
+    if (e.IsHardLink) {
+      auto it = sizes.find(e.LinkTarget);
+      size = it == sizes.end() ? 0 : it->second;
+    } else if (!e.IsDir) {
+      sizes[e.Name] = e.Size;
+    }
+    AddEntry(e.Name, size, e.Time, e.Mtime, e.IsDir, int64_t(i), !TarNameIsSafe(e.Name), e.IsSymlink, e.IsHardLink);
   }
   // The member list (with data offsets) moves into the shared listing; the
   // reader is opened again with it when a member is extracted.
@@ -395,7 +437,7 @@ bool TVtArchive::Load7z(const std::string& password) {
   }
   for (size_t i = 0; i < list.size(); ++i) {
     const TVt7zEntry& e = list[i];
-    AddEntry(e.Name, e.Size, e.Time, 0, e.IsDir, int64_t(i), e.Unsafe, e.IsSymlink);
+    AddEntry(e.Name, e.Size, e.Time, 0, e.IsDir, int64_t(i), e.Unsafe, e.IsSymlink, false);
   }
   return true;
 }
@@ -477,110 +519,100 @@ bool TVtArchive::OpenEngine() {
 
 bool TVtArchive::Refuse(int index) {
   const TVtArchiveEntry& e = FList->Entries[size_t(index)];
-  uint8_t f = FList->Flags[size_t(index)];
-  if ((f & fUnsafe) || HasDotDot(e.Name)) {
+  if ((FList->Flags[size_t(index)] & fUnsafe) || HasDotDot(e.Name)) {
     FLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
-    return true;
-  }
-  if ((f & fLink) && !e.IsDir) {
-    FLastError = "Symbolische Verknuepfung wird nicht entpackt: " + e.Name;
     return true;
   }
   return false;
 }
 
-bool TVtArchive::ExtractZipMember(int index, const std::string& target, const std::string& password) {
+bool TVtArchive::ExtractZipMember(int index, TVtExtractRoot& root, const std::string& password) {
+  const TVtArchiveEntry& e = FList->Entries[size_t(index)];
   zip_t* z = static_cast<zip_t*>(FZip);
   zip_uint64_t zi = zip_uint64_t(FList->EngineIndex[size_t(index)]);
   zip_file_t* zf = password.empty() ? zip_fopen_index(z, zi, 0) : zip_fopen_index_encrypted(z, zi, 0, password.c_str());
   if (!zf) {
-    FLastError = "Mitglied nicht lesbar: " + FList->Entries[size_t(index)].Name + " (" + zip_strerror(z) + ")";
+    FLastError = "Mitglied nicht lesbar: " + e.Name + " (" + zip_strerror(z) + ")";
     return false;
   }
-  int fd = VtArchCreateFile(target);
-  if (fd < 0) {
-    FLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
+  const bool link = FList->Flags[size_t(index)] & fLink;
+  int fd = link ? -1 : root.CreateFile(e.Name);
+  if (!link && fd < 0) {
+    FLastError = root.LastError();
     zip_fclose(zf);
     return false;
   }
-  std::vector<char> buf(1 << 20);
+  std::vector<char> buf(link ? 4096 : 1 << 20);
+  std::string linkTarget;
   bool ok = true;
   for (;;) {
     zip_int64_t r = zip_fread(zf, buf.data(), buf.size());
     if (r < 0) {
-      FLastError = "Mitglied beschaedigt: " + FList->Entries[size_t(index)].Name + " (" + zip_file_strerror(zf) + ")";
+      FLastError = "Mitglied beschaedigt: " + e.Name + " (" + zip_file_strerror(zf) + ")";
       ok = false;
     }
     if (r <= 0) break;
-    if (!VtArchWriteAll(fd, buf.data(), size_t(r))) {
-      FLastError = "Schreibfehler: " + target + " (" + VtArchErrno(errno) + ")";
+    if (link) {
+      linkTarget.append(buf.data(), size_t(r));
+      if (linkTarget.size() > 4096) {
+        FLastError = "Verknuepfungsziel zu lang: " + e.Name;
+        ok = false;
+        break;
+      }
+    } else if (!VtArchWriteAll(fd, buf.data(), size_t(r))) {
+      FLastError = "Schreibfehler: " + e.Name + " (" + VtArchErrno(errno) + ")";
       ok = false;
       break;
     }
   }
-  // A CRC mismatch is only reported when the file is closed.
+  // A CRC mismatch is only reported when the member is closed.
   if (zip_fclose(zf) != 0 && ok) {
-    FLastError = "Pruefsummenfehler: " + FList->Entries[size_t(index)].Name;
+    FLastError = "Pruefsummenfehler: " + e.Name;
     ok = false;
   }
-  if (close(fd) != 0 && ok) {
-    FLastError = "Schreibfehler: " + target;
-    ok = false;
-  }
-  if (!ok) unlink(target.c_str());
+  time_t mtime = time_t(FList->Mtime[size_t(index)]);
+  if (link) ok = ok && root.MakeSymlink(e.Name, linkTarget, mtime);
+  else if (!root.FinishFile(ok, mtime) && ok) ok = false;
+  if (!ok && FLastError.empty()) FLastError = root.LastError();
   return ok;
 }
 
 bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::string& password) {
-  FMadeDir.clear();
-  return ExtractMember(index, destDir, password);
+  if (!Entry(index)) return false;
+  TVtExtractRoot root;
+  if (!root.Open(destDir.empty() ? CurrentDir() : destDir)) {
+    FLastError = root.LastError();
+    return false;
+  }
+  FDone.clear();
+  return ExtractMember(index, root, password);
 }
 
-bool TVtArchive::ExtractMember(int index, const std::string& destDir, const std::string& password) {
+bool TVtArchive::ExtractMember(int index, TVtExtractRoot& root, const std::string& password) {
   const TVtArchiveEntry* e = Entry(index);
-  if (!e) return false;
-  std::string dest = destDir.empty() ? CurrentDir() : destDir;
-  const std::string& name = e->Name;
-  if (Refuse(index)) return false;
-  std::string target = VtLocalPath(dest, name);
-  if (e->IsDir) return VtArchForceDirs(target);
-  size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && target.compare(0, slash, FMadeDir) != 0) {
-    // Members of one folder follow each other; its existence is checked once.
-    FMadeDir.clear();
-    if (!VtArchForceDirs(target.substr(0, slash))) {
-      FLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
-      return false;
-    }
-    FMadeDir = target.substr(0, slash);
+  if (!e || Refuse(index)) return false;
+  FLastError.clear();
+  if (e->IsDir) {
+    if (root.MakeDir(e->Name)) return true;
+    FLastError = root.LastError();
+    return false;
   }
   if (!OpenEngine()) return false;
   bool ok = false;
   if (FKind == akZip) {
-    ok = ExtractZipMember(index, target, password);
+    ok = ExtractZipMember(index, root, password);
   } else if (FKind == ak7z) {
-    ok = Vt7zExtractOne(FFileName, name, dest, password);
+    ok = Vt7zExtractOne(FFileName, e->Name, root.Path(), password);
     if (!ok) FLastError = Vt7zLastError();
   } else {
-    // The reader writes under the name it knows; a member stored as "./x"
-    // was already listed as "x", which is also where it goes.
     int ti = int(FList->EngineIndex[size_t(index)]);
-    int fd = VtArchCreateFile(target);
-    if (fd < 0) {
-      FLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
-      return false;
-    }
-    ok = FTar->CopyData(ti, [fd](const char* p, size_t n) { return VtArchWriteAll(fd, p, n); });
-    if (close(fd) != 0) ok = false;
-    if (!ok) {
-      FLastError = FTar->LastError().empty() ? "Schreibfehler: " + target : FTar->LastError();
-      unlink(target.c_str());
-    }
+    const TVtTarEntry* t = FTar->Entry(ti);
+    // A member stored as "./x" was listed as "x", which is also where the
+    // reader writes it.
+    ok = FTar->ExtractInto(ti, root, t && t->IsHardLink && FDone.count(VtArchName(t->LinkTarget)));
+    if (!ok) FLastError = FTar->LastError();
   }
-  if (ok && e->Time > 0) {
-    int64_t mt = FList->Mtime[size_t(index)];
-    VtArchSetFileTime(target, mt > 0 ? time_t(mt) : VtDateTimeToUnix(e->Time));
-  }
+  if (ok) FDone.insert(e->Name);
   return ok;
 }
 
@@ -591,45 +623,44 @@ bool TVtArchive::ExtractNamed(const std::string& name, const std::string& destDi
 int TVtArchive::Extract7zSubtree(const std::string& inner, const std::string& dest, const std::string& password) {
   int n = Vt7zExtractAll(FFileName, dest, password, inner);
   FLastError = Vt7zLastError();
-  return n < 0 ? 0 : n;
-}
-
-int TVtArchive::ExtractAll(const std::string& destDir, const std::string& password) {
-  std::string dest = destDir.empty() ? CurrentDir() : destDir;
-  if (!FList || !VtArchForceDirs(dest)) return 0;
-  if (FKind == ak7z) return Extract7zSubtree("", dest, password);
-  FMadeDir.clear();
-  int count = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const TVtArchiveEntry& e = FList->Entries[size_t(i)];
-    if (e.IsDir) {
-      if (!Refuse(i)) VtArchForceDirs(VtLocalPath(dest, e.Name));
-    } else if (ExtractMember(i, dest, password)) {
-      ++count;
-    }
-  }
-  return count;
+  return n;
 }
 
 int TVtArchive::ExtractInner(const std::string& inner, const std::string& destDir, const std::string& password) {
+  if (!FList) return -1;
   std::string dest = destDir.empty() ? CurrentDir() : destDir;
   std::string target = VtArchName(inner);
   while (!target.empty() && target.back() == '/') target.pop_back();
-  int idx = IndexOfName(target);
-  if (idx >= 0 && !FList->Entries[size_t(idx)].IsDir) return ExtractTo(idx, dest, password) ? 1 : 0;
-  if (!FList || !VtArchForceDirs(dest)) return 0;
+  int idx = target.empty() ? -1 : IndexOfName(target);
+  if (idx >= 0 && !FList->Entries[size_t(idx)].IsDir) return ExtractTo(idx, dest, password) ? 1 : -1;
+  TVtExtractRoot root;
+  if (!root.Open(dest)) {
+    FLastError = root.LastError();
+    return -1;
+  }
   if (FKind == ak7z) return Extract7zSubtree(target, dest, password);
+  // Every member asked for is accounted for: one that fails makes the whole
+  // extraction fail with the first reason, after the others were written.
   std::string prefix = target.empty() ? "" : target + "/";
-  FMadeDir.clear();
+  FDone.clear();
   int count = 0;
+  bool any = false;
+  std::string firstError;
   for (int i = 0; i < Count(); ++i) {
     const TVtArchiveEntry& e = FList->Entries[size_t(i)];
-    if (e.Name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (e.IsDir) {
-      if (!Refuse(i)) VtArchForceDirs(VtLocalPath(dest, e.Name));
-    } else if (ExtractMember(i, dest, password)) {
+    if (e.Name != target && e.Name.compare(0, prefix.size(), prefix) != 0) continue;
+    any = true;
+    if (!ExtractMember(i, root, password)) {
+      if (firstError.empty()) firstError = FLastError.empty() ? "Entpacken fehlgeschlagen: " + e.Name : FLastError;
+    } else if (!e.IsDir && !(FList->Flags[size_t(i)] & fLink)) {
       ++count;
     }
   }
-  return count;
+  if (!any && !target.empty()) firstError = "Nicht im Archiv: " + target;
+  FLastError = firstError;
+  return firstError.empty() ? count : -1;
+}
+
+int TVtArchive::ExtractAll(const std::string& destDir, const std::string& password) {
+  return ExtractInner("", destDir, password);
 }

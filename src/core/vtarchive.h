@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vtdatetime.h"
@@ -31,10 +32,14 @@ std::string VtInnerTop(const std::string& inner);
 std::string VtInnerParent(const std::string& inner);
 // Member name normalisation: "\" to "/", leading "./" and "/" removed.
 std::string VtArchName(const std::string& name);
-// Extracts the member or folder named by the pseudo-path into a private
-// temporary folder (created for this process, mode 0700); realPath receives
-// the extracted file or folder.
+// Extracts the member or folder named by the pseudo-path into a fresh
+// folder of its own inside the process's private temporary folder (mode
+// 0700); realPath receives the extracted file or folder. False when any
+// member of it could not be extracted (error says why); nothing is left then.
 bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, std::string* error = nullptr);
+// Removes the folder VtExtractInnerToTemp made for realPath, once the
+// caller is done with it.
+void VtReleaseTempExtract(const std::string& realPath);
 // The private folder VtExtractInnerToTemp writes into (created on first use).
 std::string VtArchiveTempFolder();
 bool VtIsDirPath(const std::string& path);
@@ -46,6 +51,7 @@ void VtCollect(const std::string& path, const std::string& archiveName, std::vec
                std::vector<std::string>& dirs);
 
 class TVtTarReader;
+class TVtExtractRoot;
 struct TVtArchiveListing;
 
 class TVtArchive {
@@ -62,6 +68,8 @@ class TVtArchive {
   const std::string& FileName() const { return FFileName; }
   TVtArchiveKind Kind() const { return FKind; }
   // German reason of the last failure (open, refused member, write error).
+  // After a successful Open of a damaged TAR it says from where on the
+  // archive is damaged (the listing holds what could be read).
   const std::string& LastError() const { return FLastError; }
 
   int Count() const;
@@ -71,8 +79,14 @@ class TVtArchive {
   // list and sorts it: folders first, then files, by name ignoring case.
   void ListDir(const std::string& inner, TVtArchiveEntryList* list) const;
 
+  // Members are written through TVtExtractRoot: never outside destDir, never
+  // through a link. Folders and symbolic links are restored as such; a hard
+  // link becomes a link to its target when that was extracted in the same
+  // call, else a copy of it.
   bool ExtractTo(int index, const std::string& destDir, const std::string& password = "");
   bool ExtractNamed(const std::string& name, const std::string& destDir, const std::string& password = "");
+  // The number of files written, or -1 when any member asked for failed
+  // (the others are still written; LastError gives the first reason).
   int ExtractAll(const std::string& destDir, const std::string& password = "");
   int ExtractInner(const std::string& inner, const std::string& destDir, const std::string& password = "");
 
@@ -85,11 +99,10 @@ class TVtArchive {
   bool LoadTar();
   bool Load7z(const std::string& password);
   void AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir, int64_t engineIndex,
-                bool unsafe, bool isLink);
+                bool unsafe, bool isLink, bool isHardLink);
   bool OpenEngine();
-  // ExtractTo without forgetting which folder was made last (bulk loops).
-  bool ExtractMember(int index, const std::string& destDir, const std::string& password);
-  bool ExtractZipMember(int index, const std::string& target, const std::string& password);
+  bool ExtractMember(int index, TVtExtractRoot& root, const std::string& password);
+  bool ExtractZipMember(int index, TVtExtractRoot& root, const std::string& password);
   bool Refuse(int index);
   int Extract7zSubtree(const std::string& inner, const std::string& dest, const std::string& password);
 
@@ -99,5 +112,5 @@ class TVtArchive {
   void* FZip = nullptr;                      // zip_t while a ZIP member is extracted
   std::unique_ptr<TVtTarReader> FTar;
   std::string FLastError;
-  std::string FMadeDir;  // the folder the last extracted file went into
+  std::unordered_set<std::string> FDone;  // files written by the running extraction
 };

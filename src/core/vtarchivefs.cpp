@@ -22,16 +22,6 @@ bool VtArchForceDirs(const std::string& path) {
   return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int VtArchCreateFile(const std::string& path) {
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-  int fd = open(path.c_str(), flags, 0644);
-  if (fd < 0 && errno == ELOOP) {
-    // A link sits where the file goes: replace the link, never write through it.
-    if (unlink(path.c_str()) == 0) fd = open(path.c_str(), flags | O_EXCL, 0644);
-  }
-  return fd;
-}
-
 bool VtArchWriteAll(int fd, const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
@@ -44,6 +34,36 @@ bool VtArchWriteAll(int fd, const void* data, size_t n) {
     n -= size_t(w);
   }
   return true;
+}
+
+bool VtArchWriteAllAt(int fd, const void* data, size_t n, int64_t at) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, n, off_t(at));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    at += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+int VtArchCreateNew(const std::string& target, std::string& name) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  name = target + ".vtnew";
+  int fd = open(name.c_str(), flags, 0600);
+  for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 100; ++attempt) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string tag;
+    for (int i = 0; i < 8; ++i) tag += kLetters[arc4random_uniform(sizeof kLetters - 1)];
+    name = target + "." + tag + ".vtnew";
+    fd = open(name.c_str(), flags, 0600);
+  }
+  if (fd < 0) name.clear();
+  return fd;
 }
 
 void VtArchSetFileTime(const std::string& path, time_t t) {
@@ -102,30 +122,30 @@ void VtArchRemoveTree(const std::string& path) {
   nftw(path.c_str(), RemoveOne, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
-bool VtArchCopyFile(const std::string& source, const std::string& dest) {
+bool VtArchCopyInto(const std::string& source, int out) {
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = VtArchCreateFile(dest);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  bool ok = true;
+  bool ok = in >= 0;
   std::vector<char> buf(1 << 20);
-  for (;;) {
+  while (ok) {
     ssize_t r = read(in, buf.data(), buf.size());
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    if (!VtArchWriteAll(out, buf.data(), size_t(r))) {
-      ok = false;
+    if (r <= 0) {
+      ok = r == 0;
       break;
     }
+    ok = VtArchWriteAll(out, buf.data(), size_t(r));
   }
-  close(in);
+  if (in >= 0) close(in);
   if (close(out) != 0) ok = false;
-  if (!ok) unlink(dest.c_str());
   return ok;
+}
+
+bool VtArchCopyFile(const std::string& source, const std::string& dest) {
+  int out = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) return false;
+  if (VtArchCopyInto(source, out)) return true;
+  unlink(dest.c_str());
+  return false;
 }
 
 bool VtArchReplaceFile(const std::string& newFile, const std::string& target) {

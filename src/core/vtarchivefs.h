@@ -6,11 +6,16 @@
 
 // Creates path and all missing parents (mode 0755 before umask).
 bool VtArchForceDirs(const std::string& path);
-// Creates (or truncates) a regular file for writing. A symbolic link at the
-// path is removed first and never followed. Returns the descriptor or -1.
-int VtArchCreateFile(const std::string& path);
 // Writes all n bytes; false on any error.
 bool VtArchWriteAll(int fd, const void* data, size_t n);
+// Writes all n bytes at offset `at` of the file.
+bool VtArchWriteAllAt(int fd, const void* data, size_t n, int64_t at);
+// Creates the temporary file a new version of target is written to before
+// it replaces target: "<target>.vtnew", or when that name is taken (by a
+// leftover or a planted link) "<target>.<random>.vtnew". Created exclusively,
+// never through a link, mode 0600 until it is installed. The descriptor, or
+// -1; name receives the path.
+int VtArchCreateNew(const std::string& target, std::string& name);
 // Sets the modification (and access) time of path without following links.
 void VtArchSetFileTime(const std::string& path, time_t t);
 bool VtArchIsDir(const std::string& path);   // stat, links followed
@@ -23,8 +28,11 @@ std::string VtArchMakeTempDir(const std::string& parent, const std::string& pref
 void VtArchRemoveTree(const std::string& path);
 // The system temporary directory without a trailing "/".
 std::string VtArchTempDir();
-// Copies a file's bytes to a new file; false (and nothing left) on any error.
+// Copies a file's bytes to a new file, which must not exist yet (never
+// created through a link); false (and nothing left) on any error.
 bool VtArchCopyFile(const std::string& source, const std::string& dest);
+// Copies a file's bytes into fd and closes it; false on any error.
+bool VtArchCopyInto(const std::string& source, int fd);
 // Moves newFile onto target in one rename; on failure newFile is deleted.
 bool VtArchReplaceFile(const std::string& newFile, const std::string& target);
 // The system's text for an errno value.

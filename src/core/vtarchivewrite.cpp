@@ -1,10 +1,12 @@
 #include "vtarchivewrite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -26,19 +28,42 @@ std::string EditTarget(const std::string& name) {
   return t;
 }
 
-// Disk files of the listed paths with their member names, in walk order.
+// What the listed paths contribute, in walk order: each folder (as a member
+// "name/") followed by what lies below it.
 struct TSource {
   std::string Path, Member;
+  bool IsDir = false;
 };
 
-std::vector<TSource> CollectSources(const std::vector<std::string>& files, const std::string& baseDir) {
-  std::vector<TSource> out;
+// False with the item's name when a listed path does not exist. The archive
+// being replaced is never packed into its own successor.
+bool CollectSources(const std::vector<std::string>& files, const std::string& baseDir, const std::string& dest,
+                    std::vector<TSource>& out, std::string* error) {
+  struct stat destSt;
+  bool haveDest = stat(dest.c_str(), &destSt) == 0;
   for (const auto& p : files) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0) {
+      SetError(error, "Nicht gefunden: " + p + " (" + VtArchErrno(errno) + ")");
+      return false;
+    }
     std::vector<std::string> found, dirs;
-    VtCollect(p, "", found, dirs);
-    for (auto& f : found) out.push_back({f, VtRelName(baseDir, f)});
+    if (S_ISDIR(st.st_mode)) {
+      std::string top = VtRelName(baseDir, p);
+      VtCollect(p, top, found, dirs);
+      // dirs holds top + "/" and below it "top/sub/": the disk path of each
+      // is p followed by what comes after top, without the last "/".
+      for (auto& d : dirs) out.push_back({p + d.substr(top.size(), d.size() - top.size() - 1), d, true});
+    } else {
+      found.push_back(p);
+    }
+    for (auto& f : found) {
+      struct stat fs;
+      if (haveDest && lstat(f.c_str(), &fs) == 0 && fs.st_dev == destSt.st_dev && fs.st_ino == destSt.st_ino) continue;
+      out.push_back({f, VtRelName(baseDir, f), false});
+    }
   }
-  return out;
+  return true;
 }
 
 std::string ReadLink(const std::string& path) {
@@ -53,7 +78,7 @@ std::string ZipErr(zip_t* z) { return z ? zip_strerror(z) : "unbekannter Fehler"
 // end-of-directory record.
 bool WriteEmptyZip(const std::string& path) {
   static const unsigned char eocd[22] = {0x50, 0x4B, 0x05, 0x06};
-  int fd = VtArchCreateFile(path);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = VtArchWriteAll(fd, eocd, sizeof eocd);
   if (close(fd) != 0) ok = false;
@@ -83,7 +108,9 @@ bool ZipAddDiskFile(zip_t* z, const std::string& path, const std::string& member
     SetError(error, "Datei nicht lesbar: " + path + " (" + ZipErr(z) + ")");
     return false;
   }
-  zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (overwrite ? ZIP_FL_OVERWRITE : 0);
+  // Names are stored as the bytes they are: a name that is no UTF-8 goes in
+  // without the UTF-8 flag, as zip does, and is read back unchanged.
+  zip_flags_t flags = ZIP_FL_ENC_GUESS | (overwrite ? ZIP_FL_OVERWRITE : 0);
   zip_int64_t idx = zip_file_add(z, member.c_str(), src, flags);
   if (idx < 0) {
     zip_source_free(src);
@@ -93,6 +120,21 @@ bool ZipAddDiskFile(zip_t* z, const std::string& path, const std::string& member
   zip_uint32_t mode = link ? (S_IFLNK | 0777) : (S_IFREG | (st.st_mode & 07777));
   zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, mode << 16);
   if (link) zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+  zip_file_set_mtime(z, zip_uint64_t(idx), st.st_mtime, 0);
+  return true;
+}
+
+// A folder member "name/" with the folder's permission bits and time.
+bool ZipAddDir(zip_t* z, const std::string& path, const std::string& member, std::string* error) {
+  zip_int64_t idx = zip_dir_add(z, member.c_str(), ZIP_FL_ENC_GUESS);
+  if (idx < 0) {
+    SetError(error, "Mitglied nicht hinzufuegbar: " + member + " (" + ZipErr(z) + ")");
+    return false;
+  }
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return true;
+  zip_uint32_t mode = zip_uint32_t(S_IFDIR | (st.st_mode & 07777));
+  zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, mode << 16);
   zip_file_set_mtime(z, zip_uint64_t(idx), st.st_mtime, 0);
   return true;
 }
@@ -107,11 +149,24 @@ bool ZipLooksComplete(const std::string& path, zip_int64_t expected) {
   return ok;
 }
 
+// The permission bits a new file gets from the process's umask.
+mode_t DefaultFileMode() {
+  mode_t mask = 022;
+  if (FILE* f = fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (fgets(line, sizeof line, f))
+      if (strncmp(line, "Umask:", 6) == 0) mask = mode_t(strtoul(line + 6, nullptr, 8));
+    fclose(f);
+  }
+  return 0666 & ~mask;
+}
+
 // Puts the checked new file in place of the archive; the rewritten archive
-// keeps the permission bits of the one it replaces.
+// keeps the permission bits of the one it replaces, a new one gets the
+// usual bits of a new file.
 bool InstallNewArchive(const std::string& newFile, const std::string& archive, std::string* error) {
   struct stat st;
-  if (stat(archive.c_str(), &st) == 0) chmod(newFile.c_str(), st.st_mode & 07777);
+  chmod(newFile.c_str(), stat(archive.c_str(), &st) == 0 ? st.st_mode & 07777 : DefaultFileMode());
   if (!VtArchReplaceFile(newFile, archive)) {
     SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
     return false;
@@ -127,6 +182,7 @@ bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive,
     unlink(newFile.c_str());
     return false;
   }
+  // libzip removes an archive left without members; an empty one is written here.
   if (expected == 0 && !VtArchExists(newFile) && !WriteEmptyZip(newFile)) {
     SetError(error, "Archiv nicht schreibbar: " + archive);
     return false;
@@ -138,27 +194,41 @@ bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive,
   }
   return InstallNewArchive(newFile, archive, error);
 }
+
+// A ZIP writer on a fresh temporary file beside archive (see VtArchCreateNew);
+// libzip writes its own temporary file and renames it over that name.
+zip_t* OpenNewZip(const std::string& archive, std::string& newFile, std::string* error) {
+  int fd = VtArchCreateNew(archive, newFile);
+  if (fd < 0) {
+    SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtArchErrno(errno) + ")");
+    return nullptr;
+  }
+  close(fd);
+  int err = 0;
+  zip_t* z = zip_open(newFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) {
+    SetError(error, "Archiv nicht anlegbar: " + archive);
+    unlink(newFile.c_str());
+  }
+  return z;
+}
 }  // namespace
 
 bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& files, const std::string& baseDir,
                  std::string* error) {
-  std::string newFile = destZip + ".vtnew";
-  unlink(newFile.c_str());
-  int err = 0;
-  zip_t* z = zip_open(newFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!z) {
-    SetError(error, "Archiv nicht anlegbar: " + destZip);
-    return false;
-  }
+  std::vector<TSource> sources;
+  if (!CollectSources(files, baseDir, destZip, sources, error)) return false;
+  std::string newFile;
+  zip_t* z = OpenNewZip(destZip, newFile, error);
+  if (!z) return false;
   std::unordered_set<std::string> seen;
-  for (const auto& s : CollectSources(files, baseDir)) {
-    if (!seen.insert(s.Member).second) {
-      SetError(error, "Doppelter Name im Archiv: " + s.Member);
+  for (const auto& s : sources) {
+    bool ok = seen.insert(s.Member).second;
+    if (!ok) SetError(error, "Doppelter Name im Archiv: " + s.Member);
+    else ok = s.IsDir ? ZipAddDir(z, s.Path, s.Member, error) : ZipAddDiskFile(z, s.Path, s.Member, error);
+    if (!ok) {
       zip_discard(z);
-      return false;
-    }
-    if (!ZipAddDiskFile(z, s.Path, s.Member, error)) {
-      zip_discard(z);
+      unlink(newFile.c_str());
       return false;
     }
   }
@@ -167,21 +237,27 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
 
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
                  bool gzip, std::string* error) {
-  std::string newFile = destTar + ".vtnew";
+  std::vector<TSource> sources;
+  if (!CollectSources(files, baseDir, destTar, sources, error)) return false;
+  std::string newFile;
+  int fd = VtArchCreateNew(destTar, newFile);
+  if (fd < 0) {
+    SetError(error, "Archiv nicht anlegbar: " + destTar + ".vtnew (" + VtArchErrno(errno) + ")");
+    return false;
+  }
   TVtTarWriter w;
-  if (!w.CreateFile(newFile, gzip)) {
+  if (!w.Attach(fd, gzip)) {
     SetError(error, w.LastError());
+    unlink(newFile.c_str());
     return false;
   }
   bool ok = true;
-  for (const auto& s : CollectSources(files, baseDir)) {
+  for (const auto& s : sources) {
     struct stat st;
-    if (lstat(s.Path.c_str(), &st) != 0) continue;  // vanished meanwhile: left out
-    if (S_ISLNK(st.st_mode)) {
-      ok = w.AddSymlink(s.Member, ReadLink(s.Path));
-    } else if (S_ISREG(st.st_mode)) {
-      ok = w.AddFile(s.Path, s.Member) || w.LastError().empty();
-    }
+    if (s.IsDir) ok = w.AddDirectory(s.Member);
+    else if (lstat(s.Path.c_str(), &st) != 0) continue;  // vanished meanwhile: left out
+    else if (S_ISLNK(st.st_mode)) ok = w.AddSymlink(s.Member, ReadLink(s.Path));
+    else if (S_ISREG(st.st_mode)) ok = w.AddFile(s.Path, s.Member) || w.LastError().empty();
     if (!ok) break;
   }
   std::string why = w.LastError();
@@ -208,10 +284,11 @@ bool VtZipReplaceEntry(const std::string& archive, const std::string& name, cons
   if (target.empty()) return false;
   // Work on a copy beside the archive: members that stay are carried over
   // byte for byte (never extracted and packed again), so none can be lost.
-  std::string newFile = archive + ".vtnew";
-  unlink(newFile.c_str());
-  if (!VtArchCopyFile(archive, newFile)) {
-    SetError(error, "Kopie nicht anlegbar: " + newFile + " (" + VtArchErrno(errno) + ")");
+  std::string newFile;
+  int fd = VtArchCreateNew(archive, newFile);
+  if (fd < 0 || !VtArchCopyInto(archive, fd)) {
+    SetError(error, "Kopie nicht anlegbar: " + archive + ".vtnew (" + VtArchErrno(errno) + ")");
+    if (fd >= 0) unlink(newFile.c_str());
     return false;
   }
   int err = 0;
@@ -225,7 +302,7 @@ bool VtZipReplaceEntry(const std::string& archive, const std::string& name, cons
   zip_int64_t n = zip_get_num_entries(z, 0), kept = 0;
   bool ok = true;
   for (zip_int64_t i = 0; i < n && ok; ++i) {
-    const char* raw = zip_get_name(z, zip_uint64_t(i), 0);
+    const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
     std::string low = VtLowerCase(VtArchName(raw ? raw : ""));
     bool match = low == lowTarget || low.compare(0, lowTarget.size() + 1, lowTarget + "/") == 0;
     if (!match) ++kept;
@@ -271,6 +348,12 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
     SetError(error, r.LastError());
     return false;
   }
+  // Rewriting a damaged archive would keep only what could be read: the
+  // rest would be gone for good.
+  if (r.Damaged()) {
+    SetError(error, r.LastError() + " - nicht bearbeitet");
+    return false;
+  }
   struct stat st;
   if (r.Count() == 0 && (stat(archive.c_str(), &st) != 0 || st.st_size < 2 * VtTarBlockSize)) {
     SetError(error, "Kein vollstaendiges TAR-Archiv: " + archive);
@@ -285,12 +368,18 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
     SetError(error, "Nicht im Archiv: " + target);
     return false;
   }
-  std::string newFile = archive + ".vtnew";
-  unlink(newFile.c_str());
+  std::string newFile;
+  int fd = VtArchCreateNew(archive, newFile);
+  if (fd < 0) {
+    SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtArchErrno(errno) + ")");
+    return false;
+  }
+  // Members that stay are copied record for record, whatever their kind
+  // (hard links, FIFOs, sparse files, pax attributes): nothing is lost.
   TVtTarWriter w;
-  bool ok = w.CreateFile(newFile, gz);
+  bool ok = w.Attach(fd, gz);
   for (int i = 0; ok && i < r.Count(); ++i)
-    if (!matches(r.Entry(i)->Name)) ok = w.AddMember(r, i);
+    if (!matches(r.Entry(i)->Name)) ok = w.AddRecord(r, i);
   if (ok && !deleteOnly) ok = w.AddFile(replaceFile, target);
   std::string why = w.LastError();
   ok = w.Finish() && ok;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "vtarchivefs.h"
+#include "vtextractroot.h"
 #include "vtstrings.h"
 
 namespace {
@@ -36,38 +38,89 @@ bool HeaderChecksumOk(const char* block) {
   return stored == u || stored == s;
 }
 
+// Limits against hostile headers: a name far beyond PATH_MAX, a pax header
+// beyond any real one (a sparse map of many thousand stretches fits), and
+// sizes no file system holds (also keeps every offset sum below 2^63).
+constexpr int64_t kMaxNameRecord = 64 << 10;
+constexpr int64_t kMaxPaxRecord = 1 << 20;
+constexpr int64_t kMaxSize = int64_t(1) << 62;
+
 // Records of a pax extended header ("<len> key=value\n") that matter here.
 struct TPaxValues {
-  std::string Path, LinkPath;
-  int64_t Size = -1;
-  int64_t Mtime = -1;
+  std::string Path, LinkPath, SparseName;
+  int64_t Size = -1, Mtime = -1, RealSize = -1;
+  int64_t SparseMajor = -1;
+  std::vector<TVtTarChunk> Map;  // sparse format 0.0 (pairs) or 0.1 (one list)
+  bool HaveMap = false;
+  bool Bad = false;  // malformed, or a value beyond the limits
 };
+
+bool ParseNumber(const std::string& text, int64_t& n) {
+  return VtTryStrToInt64(text, n) && n >= 0 && n <= kMaxSize;
+}
+
+void ParseSparseList(const std::string& value, TPaxValues& pax) {
+  std::vector<std::string> parts = VtSplit(value, ',');
+  if (parts.size() % 2 != 0) pax.Bad = true;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    TVtTarChunk c;
+    if (!ParseNumber(parts[i], c.Offset) || !ParseNumber(parts[i + 1], c.Length)) pax.Bad = true;
+    pax.Map.push_back(c);
+  }
+  pax.HaveMap = true;
+}
 
 void ParsePax(const std::string& data, TPaxValues& pax) {
   size_t pos = 0;
   while (pos < data.size()) {
     size_t sp = data.find(' ', pos);
-    if (sp == std::string::npos) break;
     int64_t len = 0;
-    if (!VtTryStrToInt64(std::string_view(data).substr(pos, sp - pos), len) || len <= 0 ||
-        pos + size_t(len) > data.size() || size_t(len) <= sp - pos + 1)
+    if (sp == std::string::npos || !VtTryStrToInt64(std::string_view(data).substr(pos, sp - pos), len) || len <= 0 ||
+        uint64_t(len) > data.size() - pos || size_t(len) <= sp - pos + 1) {
+      pax.Bad = true;
       break;
+    }
     std::string rec = data.substr(sp + 1, pos + size_t(len) - sp - 1);
     if (!rec.empty() && rec.back() == '\n') rec.pop_back();
     size_t eq = rec.find('=');
     if (eq != std::string::npos) {
       std::string key = rec.substr(0, eq), value = rec.substr(eq + 1);
       int64_t n = 0;
-      if (key == "path") pax.Path = value;
+      bool isName = key == "path" || key == "linkpath" || key == "GNU.sparse.name";
+      bool isNumber = key == "size" || key == "GNU.sparse.size" || key == "GNU.sparse.realsize" ||
+                      key == "GNU.sparse.major" || key == "GNU.sparse.offset" || key == "GNU.sparse.numbytes";
+      if ((isName && int64_t(value.size()) > kMaxNameRecord) || (isNumber && !ParseNumber(value, n))) pax.Bad = true;
+      else if (key == "path") pax.Path = value;
       else if (key == "linkpath") pax.LinkPath = value;
-      else if (key == "size" && VtTryStrToInt64(value, n) && n >= 0) pax.Size = n;
-      else if (key == "mtime") {
+      else if (key == "GNU.sparse.name") pax.SparseName = value;
+      else if (key == "size") pax.Size = n;
+      else if (key == "GNU.sparse.size" || key == "GNU.sparse.realsize") pax.RealSize = n;
+      else if (key == "GNU.sparse.major") pax.SparseMajor = n;
+      else if (key == "GNU.sparse.map") ParseSparseList(value, pax);
+      else if (key == "GNU.sparse.offset") {
+        pax.Map.push_back({n, -1});
+        pax.HaveMap = true;
+      } else if (key == "GNU.sparse.numbytes") {
+        if (pax.Map.empty() || pax.Map.back().Length >= 0) pax.Bad = true;
+        else pax.Map.back().Length = n;
+      } else if (key == "mtime") {
         std::string whole = value.substr(0, value.find('.'));
         if (VtTryStrToInt64(whole, n)) pax.Mtime = n;
       }
     }
     pos += size_t(len);
   }
+}
+
+// True when the stretches lie inside the file and hold exactly `stored` bytes.
+bool SparseMapFits(const std::vector<TVtTarChunk>& map, int64_t realSize, int64_t stored) {
+  int64_t sum = 0;
+  for (const auto& c : map) {
+    if (c.Offset < 0 || c.Length < 0 || c.Offset > realSize || c.Length > realSize - c.Offset) return false;
+    sum += c.Length;
+    if (sum > stored) return false;
+  }
+  return sum == stored;
 }
 }  // namespace
 
@@ -78,6 +131,9 @@ class TVtTarInput {
   virtual ~TVtTarInput() = default;
   // Reads up to n bytes at pos; the count read, or -1 on an error.
   virtual int64_t ReadAt(int64_t pos, void* buf, size_t n) = 0;
+  // The length of the stream when known (a gzip stream once read to its
+  // end), else -1.
+  virtual int64_t KnownEnd() const = 0;
 };
 
 namespace {
@@ -85,8 +141,12 @@ namespace {
 // cost one system call per window instead of one each.
 class TFileInput : public TVtTarInput {
  public:
-  explicit TFileInput(int fd) : FFd(fd), FWindow(256 * 1024) {}
+  explicit TFileInput(int fd) : FFd(fd), FWindow(256 * 1024) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) FEnd = st.st_size;
+  }
   ~TFileInput() override { close(FFd); }
+  int64_t KnownEnd() const override { return FEnd; }
   int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
     if (pos >= FStart && pos + int64_t(n) <= FStart + int64_t(FFill)) {
       memcpy(buf, FWindow.data() + (pos - FStart), n);
@@ -118,6 +178,7 @@ class TFileInput : public TVtTarInput {
     return int64_t(done);
   }
   int FFd;
+  int64_t FEnd = -1;
   std::vector<char> FWindow;
   int64_t FStart = 0;
   size_t FFill = 0;
@@ -129,10 +190,12 @@ class TGzipInput : public TVtTarInput {
  public:
   explicit TGzipInput(gzFile gz) : FGz(gz) { gzbuffer(FGz, 256 * 1024); }
   ~TGzipInput() override { gzclose(FGz); }
+  int64_t KnownEnd() const override { return FEof ? FPos : -1; }
   int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
     if (pos < FPos) {
       if (gzrewind(FGz) != 0) return -1;
       FPos = 0;
+      FEof = false;
     }
     while (FPos < pos) {
       char scratch[65536];
@@ -159,12 +222,14 @@ class TGzipInput : public TVtTarInput {
       int err = Z_OK;
       gzerror(FGz, &err);
       if (err != Z_OK) return -1;
+      FEof = true;
     }
     FPos += r;
     return r;
   }
   gzFile FGz;
   int64_t FPos = 0;
+  bool FEof = false;
 };
 }  // namespace
 
@@ -309,7 +374,7 @@ bool TVtTarReader::OpenInput() {
 }
 
 std::string TVtTarReader::ParseLongName(int64_t offset, int64_t size) {
-  if (size <= 0 || size > (64 << 20)) return "";
+  if (size <= 0 || size > kMaxNameRecord) return "";
   std::string data(size_t(size), '\0');
   int64_t r = FStream->ReadAt(offset, data.data(), data.size());
   if (r < 0) return "";
@@ -321,54 +386,124 @@ std::string TVtTarReader::ParseLongName(int64_t offset, int64_t size) {
   return data.substr(b, e - b);
 }
 
+void TVtTarReader::Damage(int64_t at, const std::string& why) {
+  if (FDamaged) return;  // the first place is the one that matters
+  FDamaged = true;
+  FLastError = "Archiv beschaedigt ab Byte " + std::to_string(at) + " (" + why + "): " + FFileName;
+}
+
+// The map in front of the data of a sparse member of format 1.0: decimal
+// lines (count, then offset and length per stretch), padded to a block.
+bool TVtTarReader::ReadSparseMap(TVtTarEntry& e) {
+  std::string text;
+  std::vector<int64_t> nums;
+  size_t used = 0;
+  const int64_t limit = std::min(e.Stored, kMaxPaxRecord);
+  for (int64_t at = e.Offset;;) {
+    if (at - e.Offset >= limit) return false;
+    char blk[VtTarBlockSize];
+    if (FStream->ReadAt(at, blk, sizeof blk) != VtTarBlockSize) return false;
+    at += VtTarBlockSize;
+    text.append(blk, sizeof blk);
+    for (size_t nl; (nl = text.find('\n', used)) != std::string::npos;) {
+      int64_t n = 0;
+      if (!ParseNumber(text.substr(used, nl - used), n)) return false;
+      used = nl + 1;
+      nums.push_back(n);
+      if (nums.size() == 1 + 2 * size_t(std::min<int64_t>(nums[0], kMaxPaxRecord))) {
+        int64_t mapBytes = PadUp(int64_t(used));
+        if (mapBytes > e.Stored) return false;
+        for (size_t i = 1; i + 1 < nums.size(); i += 2) e.Chunks.push_back({nums[i], nums[i + 1]});
+        e.Offset += mapBytes;
+        e.Stored -= mapBytes;
+        return true;
+      }
+    }
+  }
+}
+
 bool TVtTarReader::Parse() {
-  int64_t pos = 0;
+  int64_t pos = 0, recordStart = 0;
   std::string pendingName, pendingLink;
   TPaxValues pax;
-  bool havePax = false;
+  bool havePax = false, pendingBad = false, seeking = false;
+  auto forget = [&]() {
+    pendingName.clear();
+    pendingLink.clear();
+    pax = TPaxValues();
+    havePax = pendingBad = false;
+  };
   char block[VtTarBlockSize];
   for (;;) {
     int64_t r = FStream->ReadAt(pos, block, sizeof block);
     if (r < 0) return false;
-    if (r < VtTarBlockSize) break;
+    if (r < VtTarBlockSize) {
+      int64_t end = FStream->KnownEnd();
+      if (r > 0) Damage(pos, "Kopf abgeschnitten");
+      else if (end >= 0 && pos > end) Damage(end, "Daten fehlen");
+      break;
+    }
+    const int64_t headerAt = pos;
     pos += VtTarBlockSize;
-    bool allZero = true;
-    for (char c : block)
-      if (c != 0) {
-        allZero = false;
-        break;
-      }
-    if (allZero) break;
-    if (!HeaderChecksumOk(block)) {
-      // Garbage where a header belongs: not a TAR file at all, or the end of
-      // a damaged one; members read so far stay listed.
-      if (pos == VtTarBlockSize) {
+    bool allZero = std::all_of(block, block + sizeof block, [](char c) { return c == 0; });
+    if (seeking) {
+      // After a damaged header, go on at the next block that is a header,
+      // as tar does: what follows the damage is still listed.
+      if (allZero || !HeaderChecksumOk(block)) continue;
+      seeking = false;
+      recordStart = headerAt;
+    } else if (allZero) {
+      break;  // one zero block ends the archive; what follows is ignored
+    } else if (!HeaderChecksumOk(block)) {
+      if (headerAt == 0) {
         FLastError = "Kein TAR-Archiv: " + FFileName;
         return false;
       }
-      break;
+      Damage(headerAt, "Kopf mit falscher Pruefsumme");
+      forget();
+      seeking = true;
+      continue;
     }
     char type = block[156];
     int64_t size = TarOct(block, 124, 12);
+    if (size > kMaxSize) {
+      Damage(headerAt, "unmoegliche Groesse");
+      break;
+    }
     if (type == 'L' || type == 'K') {
-      std::string s = ParseLongName(pos, size);
-      (type == 'L' ? pendingName : pendingLink) = s;
+      if (size > kMaxNameRecord) {
+        Damage(headerAt, "Name zu lang");
+        pendingBad = true;
+      } else {
+        (type == 'L' ? pendingName : pendingLink) = ParseLongName(pos, size);
+      }
       pos += PadUp(size);
       continue;
     }
     if (type == 'x' || type == 'g') {
-      if (type == 'x' && size > 0 && size < (64 << 20)) {
+      if (type == 'x' && size > kMaxPaxRecord) {
+        Damage(headerAt, "pax-Kopf zu gross");
+        pendingBad = true;
+      } else if (type == 'x' && size > 0) {
         std::string data(size_t(size), '\0');
-        if (FStream->ReadAt(pos, data.data(), data.size()) == size) {
-          ParsePax(data, pax);
-          havePax = true;
+        if (FStream->ReadAt(pos, data.data(), data.size()) != size) {
+          Damage(pos, "Daten fehlen");
+          break;
+        }
+        ParsePax(data, pax);
+        havePax = true;
+        if (pax.Bad) {
+          Damage(headerAt, "pax-Kopf fehlerhaft");
+          pendingBad = true;
         }
       }
       pos += PadUp(size);
       continue;
     }
     std::string name;
-    if (havePax && !pax.Path.empty()) {
+    if (havePax && !pax.SparseName.empty()) {
+      name = pax.SparseName;  // sparse formats 0.1 and 1.0 keep the real name here
+    } else if (havePax && !pax.Path.empty()) {
       name = pax.Path;
     } else if (!pendingName.empty()) {
       name = pendingName;
@@ -384,91 +519,185 @@ bool TVtTarReader::Parse() {
                        : !pendingLink.empty()             ? pendingLink
                                                           : TarStr(block, 157, 100);
     bool trailingSlash = !name.empty() && name.back() == '/';
-    pendingName.clear();
-    pendingLink.clear();
-    pax = TPaxValues();
-    havePax = false;
 
     TVtTarEntry e;
     e.Name = VtTarNameForCompare(name);
-    e.Size = size;
+    e.Size = e.Stored = size;
     e.Mode = uint32_t(TarOct(block, 100, 8));
     e.Offset = pos;
+    e.RecordStart = recordStart;
     e.Mtime = mtime > 0 ? mtime : 0;
     e.Time = mtime > 0 ? VtUnixToDateTime(time_t(mtime)) : 0;
-    bool keep = true;
-    if ((type == 0 || type == '0' || type == '7') && trailingSlash && size == 0) {
-      e.IsDir = true;  // old archives mark folders only by the slash
-    } else if (type == 0 || type == '0' || type == '7') {
+    bool regular = type == 0 || type == '0' || type == '7';
+    bool mapOk = true;
+    if (regular && trailingSlash) {
+      // Old archivers mark folders only by the slash, some with the size of
+      // the folder but never with data blocks.
+      e.IsDir = true;
+      e.Size = e.Stored = 0;
+    } else if (regular && havePax && pax.SparseMajor == 1) {
+      e.IsSparse = true;
+      e.Size = pax.RealSize;
+      mapOk = pax.RealSize >= 0 && ReadSparseMap(e);
+    } else if (regular && havePax && pax.HaveMap) {
+      e.IsSparse = true;
+      e.Size = pax.RealSize;
+      e.Chunks = pax.Map;
+    } else if (regular) {
+    } else if (type == 'S') {
+      // Old GNU sparse member: four stretches in the header, more in
+      // extension blocks right after it, then the data.
+      e.IsSparse = true;
+      e.Size = TarOct(block, 483, 12);
+      const char* table = block + 386;
+      int entries = 4;
+      bool more = block[482] != 0;
+      for (;;) {
+        for (int i = 0; i < entries && table[i * 24] != 0; ++i)
+          e.Chunks.push_back({TarOct(table, i * 24, 12), TarOct(table, i * 24 + 12, 12)});
+        if (!more) break;
+        if (FStream->ReadAt(pos, block, sizeof block) != VtTarBlockSize || e.Chunks.size() > size_t(kMaxPaxRecord)) {
+          mapOk = false;
+          break;
+        }
+        pos += VtTarBlockSize;
+        table = block;
+        entries = 21;
+        more = block[504] != 0;
+      }
+      e.Offset = pos;
+    } else if (type == '1') {
+      e.IsHardLink = true;
+      e.LinkTarget = VtTarNameForCompare(link);
+      e.Size = 0;
     } else if (type == '2') {
       e.IsSymlink = true;
       e.LinkTarget = link;
-    } else if (type == '5') {
+    } else if (type == '5' || type == 'D') {
       e.IsDir = true;
       e.Size = 0;
     } else {
-      keep = false;
+      e.IsSpecial = true;  // devices, FIFOs, volume labels, vendor kinds
     }
-    if (keep && !e.Name.empty()) FEntries.push_back(std::move(e));
-    pos += PadUp(size);
+    if (e.IsSparse && (!mapOk || !SparseMapFits(e.Chunks, e.Size, e.Stored))) {
+      Damage(headerAt, "Sparse-Tabelle fehlerhaft");
+      pendingBad = true;
+    }
+    e.RecordEnd = pos = e.Offset + PadUp(e.Stored);
+    recordStart = pos;
+    if (!pendingBad && !e.Name.empty()) FEntries.push_back(std::move(e));
+    forget();
   }
   return true;
 }
 
-bool TVtTarReader::CopyData(int index, const std::function<bool(const char*, size_t)>& sink) {
-  const TVtTarEntry* e = Entry(index);
-  if (!e || !FStream) return false;
-  std::vector<char> buf(size_t(std::min<int64_t>(std::max<int64_t>(e->Size, 1), kCopyChunk)));
-  int64_t pos = e->Offset, left = e->Size;
-  while (left > 0) {
-    size_t want = size_t(std::min<int64_t>(left, int64_t(buf.size())));
-    int64_t r = FStream->ReadAt(pos, buf.data(), want);
-    if (r != int64_t(want)) {
-      FLastError = "Archiv beschaedigt oder unvollstaendig: " + e->Name;
+bool TVtTarReader::CopyRange(int64_t from, int64_t length, const std::string& name,
+                             const std::function<bool(const char*, size_t)>& sink) {
+  std::vector<char> buf(size_t(std::min<int64_t>(std::max<int64_t>(length, 1), kCopyChunk)));
+  while (length > 0) {
+    size_t want = size_t(std::min<int64_t>(length, int64_t(buf.size())));
+    if (FStream->ReadAt(from, buf.data(), want) != int64_t(want)) {
+      FLastError = "Archiv beschaedigt oder unvollstaendig: " + name;
       return false;
     }
     if (!sink(buf.data(), want)) {
       if (FLastError.empty()) FLastError = "Schreibfehler: " + VtArchErrno(errno);
       return false;
     }
-    pos += r;
-    left -= r;
+    from += int64_t(want);
+    length -= int64_t(want);
   }
   return true;
 }
 
-bool TVtTarReader::ExtractTo(int index, const std::string& destDir) {
+bool TVtTarReader::CopyData(int index, const std::function<bool(int64_t, const char*, size_t)>& sink) {
   const TVtTarEntry* e = Entry(index);
-  if (!e) return false;
+  if (!e || !FStream) return false;
+  if (!e->IsSparse) {
+    int64_t at = 0;
+    return CopyRange(e->Offset, e->Size, e->Name, [&](const char* p, size_t n) {
+      bool ok = sink(at, p, n);
+      at += int64_t(n);
+      return ok;
+    });
+  }
+  int64_t from = e->Offset;
+  for (const TVtTarChunk& c : e->Chunks) {
+    int64_t at = c.Offset;
+    bool ok = CopyRange(from, c.Length, e->Name, [&](const char* p, size_t n) {
+      bool written = sink(at, p, n);
+      at += int64_t(n);
+      return written;
+    });
+    if (!ok) return false;
+    from += c.Length;
+  }
+  return true;
+}
+
+bool TVtTarReader::CopyRecord(int index, const std::function<bool(const char*, size_t)>& sink) {
+  const TVtTarEntry* e = Entry(index);
+  return e && FStream && CopyRange(e->RecordStart, e->RecordEnd - e->RecordStart, e->Name, sink);
+}
+
+bool TVtTarReader::ExtractFile(const TVtTarEntry& data, const std::string& name, time_t mtime, TVtExtractRoot& root) {
+  int fd = root.CreateFile(name);
+  if (fd < 0) {
+    FLastError = root.LastError();
+    return false;
+  }
+  FLastError.clear();
+  bool ok = CopyData(int(&data - FEntries.data()), [fd](int64_t at, const char* p, size_t n) {
+    return VtArchWriteAllAt(fd, p, n, at);
+  });
+  // A sparse file ends in a hole as often as not: the size comes last.
+  if (ok && data.IsSparse && ftruncate(fd, data.Size) != 0) {
+    FLastError = "Schreibfehler: " + name + " (" + VtArchErrno(errno) + ")";
+    ok = false;
+  }
+  if (!root.FinishFile(ok, mtime) && ok) {
+    FLastError = root.LastError();
+    ok = false;
+  }
+  return ok;
+}
+
+bool TVtTarReader::ExtractInto(int index, TVtExtractRoot& root, bool linkTargetThere) {
+  const TVtTarEntry* e = Entry(index);
+  if (!e || e->IsSpecial) return false;
   if (!TarNameIsSafe(e->Name)) {
     FLastError = "Unsicherer Name im Archiv abgelehnt: " + e->Name;
     return false;
   }
-  std::string target = VtTarJoin(destDir, e->Name);
-  if (e->IsDir) return VtArchForceDirs(target);
-  if (e->IsSymlink) {
-    FLastError = "Symbolische Verknuepfung wird nicht entpackt: " + e->Name;
-    return false;
+  bool ok = true;
+  if (e->IsDir) {
+    ok = root.MakeDir(e->Name);
+  } else if (e->IsSymlink) {
+    ok = root.MakeSymlink(e->Name, e->LinkTarget, time_t(e->Mtime));
+  } else if (e->IsHardLink) {
+    if (linkTargetThere && TarNameIsSafe(e->LinkTarget) && root.MakeHardLink(e->Name, e->LinkTarget)) return true;
+    // No target to link to here (or no link possible): a copy of its data.
+    int target = IndexOfName(e->LinkTarget);
+    const TVtTarEntry* t = Entry(target);
+    if (target >= index || !t || t->IsDir || t->IsSymlink || t->IsHardLink || t->IsSpecial) {
+      FLastError = "Linkziel nicht im Archiv: " + e->Name + " -> " + e->LinkTarget;
+      return false;
+    }
+    return ExtractFile(*t, e->Name, time_t(t->Mtime), root);
+  } else {
+    return ExtractFile(*e, e->Name, time_t(e->Mtime), root);
   }
-  if (!FStream) return false;
-  size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !VtArchForceDirs(target.substr(0, slash))) {
-    FLastError = "Ordner nicht anlegbar: " + target.substr(0, slash);
-    return false;
-  }
-  int fd = VtArchCreateFile(target);
-  if (fd < 0) {
-    FLastError = "Datei nicht anlegbar: " + target + " (" + VtArchErrno(errno) + ")";
-    return false;
-  }
-  FLastError.clear();
-  bool ok = CopyData(index, [fd](const char* p, size_t n) { return VtArchWriteAll(fd, p, n); });
-  if (close(fd) != 0 && ok) {
-    FLastError = "Schreibfehler: " + target;
-    ok = false;
-  }
-  if (!ok) unlink(target.c_str());
+  if (!ok) FLastError = root.LastError();
   return ok;
+}
+
+bool TVtTarReader::ExtractTo(int index, const std::string& destDir) {
+  TVtExtractRoot root;
+  if (!root.Open(destDir)) {
+    FLastError = root.LastError();
+    return false;
+  }
+  return ExtractInto(index, root, false);
 }
 
 bool TVtTarReader::ExtractNamed(const std::string& name, const std::string& destDir) {
@@ -476,21 +705,30 @@ bool TVtTarReader::ExtractNamed(const std::string& name, const std::string& dest
 }
 
 int TVtTarReader::ExtractAll(const std::string& destDir) {
+  TVtExtractRoot root;
+  if (!root.Open(destDir)) {
+    FLastError = root.LastError();
+    return -1;
+  }
   int count = 0;
+  bool failed = false;
+  std::string firstError;
+  std::unordered_set<std::string> done;  // files written in this run, for hard links
   for (int i = 0; i < Count(); ++i) {
     const TVtTarEntry& e = FEntries[size_t(i)];
-    if (!TarNameIsSafe(e.Name)) {
-      FLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
+    if (e.IsSpecial) continue;
+    if (!ExtractInto(i, root, e.IsHardLink && done.count(e.LinkTarget))) {
+      if (!failed) firstError = FLastError;
+      failed = true;
       continue;
     }
-    if (e.IsDir) {
-      VtArchForceDirs(VtTarJoin(destDir, e.Name));
-    } else if (!e.IsSymlink && ExtractTo(i, destDir)) {
-      if (e.Mtime > 0) VtArchSetFileTime(VtTarJoin(destDir, e.Name), time_t(e.Mtime));
+    if (!e.IsDir && !e.IsSymlink) {
+      done.insert(e.Name);
       ++count;
     }
   }
-  return count;
+  if (failed) FLastError = firstError;
+  return failed ? -1 : count;
 }
 
 // ---- writer ----
@@ -557,12 +795,20 @@ void TVtTarWriter::Fail(const std::string& message) {
 
 bool TVtTarWriter::CreateFile(const std::string& fileName, bool gzip) {
   if (FStream || FFinished) return false;
-  FLastError.clear();
-  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     FLastError = "Archiv nicht anlegbar: " + fileName + " (" + VtArchErrno(errno) + ")";
     return false;
   }
+  return Attach(fd, gzip);
+}
+
+bool TVtTarWriter::Attach(int fd, bool gzip) {
+  if (FStream || FFinished) {
+    close(fd);
+    return false;
+  }
+  FLastError.clear();
   if (!gzip) {
     FStream = std::make_unique<TOutput>(fd);
     return true;
@@ -570,7 +816,7 @@ bool TVtTarWriter::CreateFile(const std::string& fileName, bool gzip) {
   gzFile gz = gzdopen(fd, "wb");
   if (!gz) {
     close(fd);
-    FLastError = "Archiv nicht anlegbar: " + fileName;
+    FLastError = "Archiv nicht anlegbar (zlib)";
     return false;
   }
   FStream = std::make_unique<TOutput>(gz);
@@ -732,26 +978,14 @@ bool TVtTarWriter::AddSymlink(const std::string& archiveName, const std::string&
   return WriteHeader(archiveName, 0, ::time(nullptr), 0644, '2', linkTarget);
 }
 
-bool TVtTarWriter::AddMember(TVtTarReader& reader, int index) {
-  const TVtTarEntry* e = reader.Entry(index);
-  if (!CanAdd() || !e) return false;
-  time_t mtime = time_t(e->Mtime);
-  uint32_t mode = e->Mode & 07777;
-  std::string name = e->IsDir ? e->Name + "/" : e->Name;
-  if (name.size() > 100 && !WriteLongName(name, 'L')) return false;
-  if (e->IsDir) return WriteHeader(name, 0, mtime, mode ? mode : 0755, '5', "");
-  if (e->IsSymlink) {
-    if (e->LinkTarget.size() > 100 && !WriteLongName(e->LinkTarget, 'K')) return false;
-    return WriteHeader(name, 0, mtime, mode ? mode : 0777, '2', e->LinkTarget);
-  }
-  if (!WriteHeader(name, e->Size, mtime, mode ? mode : 0644, '0', "")) return false;
-  if (!reader.CopyData(index, [this](const char* p, size_t n) { return Write(p, n); })) {
-    Fail(reader.LastError().empty() ? "Archiv beschaedigt: " + e->Name : reader.LastError());
+bool TVtTarWriter::AddRecord(TVtTarReader& reader, int index) {
+  if (!CanAdd()) return false;
+  if (!reader.CopyRecord(index, [this](const char* p, size_t n) { return Write(p, n); })) {
+    const TVtTarEntry* e = reader.Entry(index);
+    Fail(reader.LastError().empty() ? "Archiv beschaedigt: " + (e ? e->Name : "") : reader.LastError());
     return false;
   }
-  static const char zeros[VtTarBlockSize] = {};
-  int64_t pad = PadUp(e->Size) - e->Size;
-  return pad == 0 || Write(zeros, size_t(pad));
+  return true;
 }
 
 bool TVtTarWriter::Finish() {

@@ -193,17 +193,38 @@ TEST_F(SevenZip, LinkThenFileThroughItStaysInside) {
   TVtTestTree t({"outside/", "one/", "two/lnk/x.txt=evil", "two/plain.txt=ok"});
   ASSERT_EQ(symlink(t.Path("outside").c_str(), t.Path("one/lnk").c_str()), 0);
   std::string arc = t.Path("l.7z");
-  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("one")) + " && 7z a -y ../l.7z lnk >/dev/null"), 0);
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("one")) + " && 7z a -y ../l1.7z lnk >/dev/null && 7z a -y ../l.7z lnk "
+                        ">/dev/null"),
+            0);
   ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("two")) + " && 7z a -y ../l.7z lnk/x.txt plain.txt >/dev/null"), 0);
+  // A link alone comes back as a link.
+  TVtArchive one;
+  ASSERT_TRUE(one.Open(t.Path("l1.7z")));
+  EXPECT_TRUE(one.ExtractNamed("lnk", t.Path("d1"))) << one.LastError();
+  struct stat st;
+  ASSERT_EQ(lstat(t.Path("d1/lnk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  // With a member behind it, nothing passes through it, and the extraction
+  // as a whole fails.
   TVtArchive a;
   ASSERT_TRUE(a.Open(arc));
-  EXPECT_FALSE(a.ExtractNamed("lnk", t.Path("d")));
-  EXPECT_EQ(a.ExtractAll(t.Path("d")), 2);
+  EXPECT_EQ(a.ExtractAll(t.Path("d")), -1);
   std::string listing;
   VtTestShell("ls -A " + VtTestQuote(t.Path("outside")), &listing);
   EXPECT_EQ(listing, "");
-  struct stat st;
-  ASSERT_EQ(lstat(t.Path("d/lnk").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(VtTestReadFile(t.Path("d/plain.txt")), "ok");
+}
+
+TEST_F(SevenZip, EveryMemberIsAccountedFor) {
+  // 7-Zip lists a newline in a name as "_" but writes the real name.
+  TVtTestTree t({"src/plain.txt=p", "src/new\nline.txt=n"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && 7z a -y ../n.7z . >/dev/null"), 0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(t.Path("n.7z")));
+  EXPECT_EQ(a.ExtractAll(t.Path("x")), 2) << a.LastError();
+  EXPECT_EQ(VtTestReadFile(t.Path("x/new\nline.txt")), "n");
+  EXPECT_EQ(VtTestReadFile(t.Path("x/plain.txt")), "p");
+  // Alone it cannot be found under its listed name: a failure, not an empty file.
+  EXPECT_FALSE(a.ExtractNamed("new_line.txt", t.Path("y")));
+  EXPECT_FALSE(VtTestExists(t.Path("y/new_line.txt")));
 }

@@ -42,6 +42,28 @@ void MakeRawZip(const std::string& path, const V& members) {
   VtTestWriteFile(path + ".py", script);
   ASSERT_EQ(VtTestShell("python3 " + VtTestQuote(path + ".py") + " " + VtTestQuote(path)), 0);
 }
+
+// Writes a TAR with exactly the given members through python's tarfile:
+// "name" is a file with data "data:name", "name->target" a symbolic link,
+// "name=>target" a hard link.
+void MakeRawTar(const std::string& path, const V& members) {
+  std::string script = "import tarfile,sys,io\nt=tarfile.open(sys.argv[1],'w',format=tarfile.GNU_FORMAT)\n";
+  for (const auto& m : members) {
+    size_t sym = m.find("->"), hard = m.find("=>");
+    size_t arrow = sym != std::string::npos ? sym : hard;
+    std::string name = arrow == std::string::npos ? m : m.substr(0, arrow);
+    script += "i=tarfile.TarInfo(r" + VtTestQuote(name) + ")\n";
+    if (arrow == std::string::npos) {
+      script += "d=" + VtTestQuote("data:" + m) + ".encode()\ni.size=len(d)\nt.addfile(i,io.BytesIO(d))\n";
+    } else {
+      script += std::string("i.type=tarfile.") + (sym != std::string::npos ? "SYMTYPE" : "LNKTYPE") +
+                "\ni.linkname=r" + VtTestQuote(m.substr(arrow + 2)) + "\nt.addfile(i)\n";
+    }
+  }
+  script += "t.close()\n";
+  VtTestWriteFile(path + ".py", script);
+  ASSERT_EQ(VtTestShell("python3 " + VtTestQuote(path + ".py") + " " + VtTestQuote(path)), 0);
+}
 }  // namespace
 
 TEST(ArchivePaths, KindsAndPseudoPaths) {
@@ -188,15 +210,15 @@ TEST(Archive, ZipSlipMembersNeverLeaveTheTarget) {
   EXPECT_FALSE(a.ExtractNamed("../evil.txt", t.Path("dest")));
   EXPECT_NE(a.LastError().find("../evil.txt"), std::string::npos);
   EXPECT_FALSE(a.ExtractNamed("abs.txt", t.Path("dest")));
-  EXPECT_FALSE(a.ExtractNamed("lnk", t.Path("dest")));
-  // Only the harmless members arrive; "lnk" becomes a real folder.
-  EXPECT_EQ(a.ExtractAll(t.Path("dest")), 3);
+  // The harmless members arrive and the link comes back as a link; the
+  // member behind it is refused, and so the extraction as a whole fails.
+  EXPECT_EQ(a.ExtractAll(t.Path("dest")), -1);
   std::string found;
   VtTestShell("cd " + VtTestQuote(t.Root()) + " && find . -type f -o -type l | grep -v evil.zip | sort", &found);
-  EXPECT_EQ(found, "./dest/docs/a.txt\n./dest/lnk/through.txt\n./dest/ok/fine.txt\n");
+  EXPECT_EQ(found, "./dest/docs/a.txt\n./dest/lnk\n./dest/ok/fine.txt\n");
   EXPECT_FALSE(VtTestExists("/abs.txt"));
   // The same through every caller: unpacking a folder and copying out.
-  EXPECT_EQ(a.ExtractInner("", t.Path("dest2")), 3);
+  EXPECT_EQ(a.ExtractInner("", t.Path("dest2")), -1);
   std::string real;
   EXPECT_FALSE(VtExtractInnerToTemp(zip + "::../evil.txt", real));
   EXPECT_TRUE(real.empty());
@@ -209,7 +231,8 @@ TEST(Archive, CopyOutGoesToAPrivateTemporaryFolder) {
   ASSERT_TRUE(VtExtractInnerToTemp(t.Path("t.zip") + "::docs/a.txt", real));
   EXPECT_EQ(VtTestReadFile(real), "A");
   std::string folder = VtArchiveTempFolder();
-  EXPECT_EQ(real, folder + "/docs/a.txt");
+  EXPECT_EQ(real.compare(0, folder.size() + 3, folder + "/x-"), 0) << real;
+  EXPECT_EQ(real.substr(real.size() - 11), "/docs/a.txt");
   struct stat st;
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -237,4 +260,124 @@ TEST(Archive, PanelModelListsArchiveFolders) {
   EXPECT_EQ(m.LastError(), "Archiv nicht gefunden: " + t.Path("gone.tar"));
   m.SetPath(t.Path("bad.tar") + "::");
   EXPECT_EQ(m.LastError(), "Archiv nicht lesbar: bad.tar");
+}
+
+TEST(Archive, EachCopyOutHasAFolderOfItsOwnAndFailuresFail) {
+  TVtTestTree t({"a/docs/a.txt=A", "b/docs/b.txt=B", "e/empty/"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("a")) + " && zip -qr ../A.zip docs && cd ../b && zip -qr ../B.zip docs"
+                        " && cd ../e && zip -qr ../E.zip empty"),
+            0);
+  std::string ra, rb, why;
+  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("A.zip") + "::docs", ra));
+  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("B.zip") + "::docs", rb));
+  std::string listing;
+  VtTestShell("ls -A " + VtTestQuote(rb), &listing);
+  EXPECT_EQ(listing, "b.txt\n");
+  VtReleaseTempExtract(ra);
+  EXPECT_FALSE(VtTestExists(ra));
+  EXPECT_TRUE(VtTestExists(rb));
+  VtReleaseTempExtract(rb);
+  // An empty folder is copied out as a folder.
+  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("E.zip") + "::empty", ra));
+  struct stat st;
+  EXPECT_TRUE(lstat(ra.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << ra;
+  VtReleaseTempExtract(ra);
+  // One member with a bad CRC: the others are written, the extraction fails
+  // with that member's name, and a copy-out leaves nothing behind.
+  std::string zip = t.Path("crc.zip");
+  MakeRawZip(zip, {"docs/good.txt", "docs/bad.txt"});
+  std::string data = VtTestReadFile(zip);
+  size_t at = data.find("data:docs/bad.txt");
+  ASSERT_NE(at, std::string::npos);
+  data[at] = 'D';
+  VtTestWriteFile(zip, data);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(zip));
+  EXPECT_EQ(a.ExtractAll(t.Path("x")), -1);
+  EXPECT_NE(a.LastError().find("docs/bad.txt"), std::string::npos) << a.LastError();
+  EXPECT_EQ(VtTestReadFile(t.Path("x/docs/good.txt")), "data:docs/good.txt");
+  EXPECT_FALSE(VtTestExists(t.Path("x/docs/bad.txt")));
+  std::string before, after;
+  VtTestShell("ls -A " + VtTestQuote(VtArchiveTempFolder()), &before);
+  EXPECT_FALSE(VtExtractInnerToTemp(zip + "::docs", ra, &why));
+  EXPECT_NE(why.find("docs/bad.txt"), std::string::npos) << why;
+  VtTestShell("ls -A " + VtTestQuote(VtArchiveTempFolder()), &after);
+  EXPECT_EQ(after, before);
+}
+
+// Archives written to attack the extraction, in every member order: links
+// are restored as links, but nothing is ever written through one, and
+// nothing outside the target changes.
+TEST(Archive, HostileLinkCorpusWritesNothingOutside) {
+  TVtTestTree t({"outside/"});
+  std::string out = t.Path("outside");
+  struct Case {
+    const char* label;
+    V members;  // "name", "name->symlink target", "name=>hard link target"
+    bool ok;
+  } cases[] = {
+      {"link outside, file through it", {"lnk->" + out, "lnk/x.txt"}, false},
+      {"link to parent, file through it", {"up->..", "up/outside/x.txt"}, false},
+      {"chained links", {"a->b", "b->" + out, "a/x.txt"}, false},
+      {"file, link of the same name, file again", {"f.txt", "f.txt->" + out + "/victim", "f.txt"}, true},
+      {"folder, then link in its place", {"d/x.txt", "d->" + out, "d/y.txt"}, false},
+      {"hard link out of the root", {"h=>../outside/victim"}, false},
+      {"relative link inside", {"t.txt", "rel->t.txt"}, true},
+  };
+  for (const char* kind : {"tar", "zip"}) {
+    for (const auto& c : cases) {
+      std::string arc = t.Path(std::string("h.") + kind), dest = t.Path("dest");
+      VtTestShell("rm -rf " + VtTestQuote(dest) + " " + VtTestQuote(arc));
+      if (std::string(kind) == "zip") {
+        bool hard = false;
+        for (const auto& m : c.members) hard = hard || m.find("=>") != std::string::npos;
+        if (hard) continue;  // ZIP has no hard links
+        MakeRawZip(arc, c.members);
+      } else {
+        MakeRawTar(arc, c.members);
+      }
+      TVtArchive::FlushCache();
+      TVtArchive a;
+      ASSERT_TRUE(a.Open(arc)) << c.label;
+      int n = a.ExtractAll(dest);
+      EXPECT_EQ(n >= 0, c.ok) << kind << ": " << c.label << ": " << a.LastError();
+      std::string listing;
+      VtTestShell("ls -A " + VtTestQuote(out), &listing);
+      EXPECT_EQ(listing, "") << kind << ": " << c.label;
+    }
+  }
+  // After the last case: the relative link is a link, its target a file.
+  char target[32] = {};
+  EXPECT_EQ(readlink(t.Path("dest/rel").c_str(), target, sizeof target - 1), 5);
+}
+
+TEST(Archive, MembersWithOverlongPathsLeaveNoFoldersBehind) {
+  TVtTestTree t;
+  std::string deep;
+  for (int i = 0; i < 20; ++i) deep += "folder" + std::to_string(i) + "/";
+  std::string huge;
+  while (huge.size() < 10000) huge += std::string(200, 'd') + "/";
+  MakeRawTar(t.Path("long.tar"), {deep + std::string(300, 'n'), huge + "f.txt", "fine.txt"});
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(t.Path("long.tar")));
+  EXPECT_EQ(a.ExtractAll(t.Path("dest")), -1);
+  std::string listing;
+  VtTestShell("cd " + VtTestQuote(t.Path("dest")) + " && find . -mindepth 1", &listing);
+  EXPECT_EQ(listing, "./fine.txt\n");
+}
+
+TEST(Archive, ZipFoldersMarkedOnlyByTheDosAttribute) {
+  TVtTestTree t;
+  std::string zip = t.Path("dos.zip");
+  VtTestWriteFile(zip + ".py",
+                  "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+                  "i=zipfile.ZipInfo('dosdir')\ni.create_system=0\ni.external_attr=0x10\nz.writestr(i,'')\n"
+                  "i=zipfile.ZipInfo('dosdir/f.txt')\ni.create_system=0\ni.external_attr=0x20\nz.writestr(i,'f')\n"
+                  "z.close()\n");
+  ASSERT_EQ(VtTestShell("python3 " + VtTestQuote(zip + ".py") + " " + VtTestQuote(zip)), 0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(zip));
+  EXPECT_EQ(Rows(a, ""), (V{"d:dosdir"}));
+  EXPECT_EQ(a.ExtractAll(t.Path("x")), 1) << a.LastError();
+  EXPECT_EQ(VtTestReadFile(t.Path("x/dosdir/f.txt")), "f");
 }

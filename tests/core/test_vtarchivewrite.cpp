@@ -8,6 +8,7 @@
 
 #include "vtarchive.h"
 #include "vtarchivewrite.h"
+#include "vtstrings.h"
 #include "vttar.h"
 #include "vttesttree.h"
 
@@ -39,8 +40,10 @@ TEST(ArchiveCreate, TarAndZipFromFoldersReadByTheTools) {
                   ? VtCreateZip(arc, items, t.Path("src"), &err)
                   : VtCreateTar(arc, items, t.Path("src"), VtArchiveKindOf(arc) == akTarGz, &err);
     ASSERT_TRUE(ok) << name << ": " << err;
-    // Empty folders and special files are not stored; the link is stored as a link.
-    EXPECT_EQ(Members(arc), (V{"docs/a.txt", "docs/link", "docs/sub/b.bin", "top.txt"})) << name;
+    // Folders are stored (empty ones too), the link as a link; special
+    // files are left out.
+    EXPECT_EQ(Members(arc), (V{"docs", "docs/a.txt", "docs/empty", "docs/link", "docs/sub", "docs/sub/b.bin", "top.txt"}))
+        << name;
     std::string x = t.Path(std::string("x-") + name);
     mkdir(x.c_str(), 0755);
     std::string unpack =
@@ -49,27 +52,74 @@ TEST(ArchiveCreate, TarAndZipFromFoldersReadByTheTools) {
     EXPECT_EQ(VtTestShell("cmp " + Q(t.Path("src/docs/sub/b.bin")) + " " + Q(x + "/docs/sub/b.bin")), 0) << name;
     char target[64] = {};
     EXPECT_EQ(readlink((x + "/docs/link").c_str(), target, sizeof target - 1), 5) << name;
-    EXPECT_FALSE(VtTestExists(x + "/docs/empty"));
+    EXPECT_TRUE(VtTestExists(x + "/docs/empty"));
+    // Our own extraction brings back the same tree: folders and the link.
+    std::string y = t.Path(std::string("y-") + name);
+    TVtArchive a;
+    ASSERT_TRUE(a.Open(arc));
+    EXPECT_EQ(a.ExtractAll(y), 3) << a.LastError();
+    EXPECT_TRUE(VtTestExists(y + "/docs/empty"));
+    memset(target, 0, sizeof target);
+    EXPECT_EQ(readlink((y + "/docs/link").c_str(), target, sizeof target - 1), 5) << name;
   }
   EXPECT_EQ(VtTestShell("unzip -tq " + Q(t.Path("c.zip")) + " >/dev/null"), 0);
   std::string info;
   ASSERT_EQ(VtTestShell("zipinfo -1 " + Q(t.Path("c.zip")) + " | sort", &info), 0);
-  EXPECT_EQ(info, "docs/a.txt\ndocs/link\ndocs/sub/b.bin\ntop.txt\n");
+  EXPECT_EQ(info, "docs/\ndocs/a.txt\ndocs/empty/\ndocs/link\ndocs/sub/\ndocs/sub/b.bin\ntop.txt\n");
   EXPECT_EQ(VtTestShell("bsdtar tzf " + Q(t.Path("c.tar.gz")) + " >/dev/null"), 0);
   EXPECT_TRUE(VtIsGzip(t.Path("c.tar.gz")));
 }
 
-TEST(ArchiveCreate, FailedCreationKeepsTheOldArchive) {
-  TVtTestTree t({"a.txt=a", "old.tar=precious", "old.zip=precious", "old.tar.vtnew/", "old.zip.vtnew/"});
-  std::string err;
-  EXPECT_FALSE(VtCreateTar(t.Path("old.tar"), {t.Path("a.txt")}, t.Root(), false, &err));
-  EXPECT_FALSE(err.empty());
-  EXPECT_FALSE(VtCreateZip(t.Path("old.zip"), {t.Path("a.txt")}, t.Root(), &err));
-  EXPECT_EQ(VtTestReadFile(t.Path("old.tar")), "precious");
-  EXPECT_EQ(VtTestReadFile(t.Path("old.zip")), "precious");
+TEST(ArchiveCreate, MissingItemFailsWithItsNameAndKeepsTheOldArchive) {
+  TVtTestTree t({"a.txt=a", "old.tar=precious", "old.zip=precious"});
+  for (const char* name : {"old.tar", "old.zip"}) {
+    std::string arc = t.Path(name), err;
+    bool ok = VtArchiveKindOf(arc) == akZip ? VtCreateZip(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), &err)
+                                            : VtCreateTar(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), false, &err);
+    EXPECT_FALSE(ok) << name;
+    EXPECT_NE(err.find(t.Path("gone.txt")), std::string::npos) << err;
+    EXPECT_EQ(VtTestReadFile(arc), "precious") << name;
+  }
+  std::string listing;
+  VtTestShell("ls -A " + Q(t.Root()), &listing);
+  EXPECT_EQ(listing, "a.txt\nold.tar\nold.zip\n");  // no temporary file left
   // An empty selection still gives a valid, empty archive.
+  std::string err;
   ASSERT_TRUE(VtCreateZip(t.Path("empty.zip"), {}, t.Root(), &err)) << err;
   EXPECT_EQ(Members(t.Path("empty.zip")), V{});
+}
+
+// Links planted at the temporary names are never written through, and an
+// archive made inside the folder it packs holds neither itself nor its
+// temporary file.
+TEST(ArchiveCreate, TemporaryFilesAreNewAndNeverPacked) {
+  TVtTestTree t({"victim=precious", "d/a.txt=a", "d/old.tar=x", "d/old.tar.gz=x", "d/old.zip=x"});
+  for (const char* name : {"old.tar", "old.tar.gz", "old.zip"}) {
+    std::string arc = t.Path(std::string("d/") + name);
+    ASSERT_EQ(symlink(t.Path("victim").c_str(), (arc + ".vtnew").c_str()), 0);
+  }
+  for (const char* name : {"old.tar", "old.tar.gz", "old.zip"}) {
+    std::string arc = t.Path(std::string("d/") + name), err, before;
+    VtTestShell("cd " + Q(t.Path("d")) + " && ls -A | grep -vx " + Q(name) + " | sed 's|^|d/|'", &before);
+    V expected{"d"};
+    for (const auto& line : VtSplit(before, '\n'))
+      if (!line.empty()) expected.push_back(line);
+    std::sort(expected.begin(), expected.end());
+    bool zip = VtArchiveKindOf(arc) == akZip;
+    bool ok = zip ? VtCreateZip(arc, {t.Path("d")}, t.Root(), &err)
+                  : VtCreateTar(arc, {t.Path("d")}, t.Root(), VtArchiveKindOf(arc) == akTarGz, &err);
+    ASSERT_TRUE(ok) << name << ": " << err;
+    struct stat st;
+    ASSERT_EQ(lstat(arc.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+    EXPECT_EQ(Members(arc), expected) << name;
+    EXPECT_EQ(VtTestReadFile(t.Path("victim")), "precious") << name;
+    // Edits take a fresh name too.
+    ok = zip ? VtZipDeleteEntry(arc, "d/a.txt", &err) : VtTarDeleteEntry(arc, "d/a.txt", &err);
+    EXPECT_TRUE(ok) << name << ": " << err;
+    EXPECT_EQ(VtTestReadFile(t.Path("victim")), "precious") << name;
+  }
 }
 
 TEST(ArchiveEdit, ZipReplaceAndDelete) {
@@ -163,4 +213,60 @@ TEST(ArchiveEdit, ReadOnlyFolderLeavesArchivesUntouched) {
   EXPECT_EQ(VtTestReadFile(mnt + "/r.tar"), tarBefore);
   EXPECT_EQ(VtTestReadFile(mnt + "/r.zip"), zipBefore);
   umount(mnt.c_str());
+}
+
+// A damaged TAR is never rewritten (that would keep only what was read);
+// in a whole one, every member that stays is kept byte for byte, whatever
+// its kind: hard links, FIFOs, sparse files, modes, owners, pax records.
+TEST(ArchiveEdit, TarEditsKeepEveryOtherMemberOrRefuse) {
+  TVtTestTree t({"src/a.txt=alpha", "src/gone.txt=gone", "src/x.sh=#!/bin/sh@0755", "src/dir/", "src/lnk->a.txt",
+                 "src/" + std::string(150, 'L') + "=long"});
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && ln a.txt hard.txt && mkfifo fifo && truncate -s 2M sparse && "
+                        "printf x >> sparse && chown 1234:567 a.txt"),
+            0);
+  for (const char* name : {"k.tar", "k.tgz"}) {
+    std::string arc = t.Path(name), before, after, err;
+    bool gz = std::string(name) == "k.tgz";
+    ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && tar --format=pax -cS" + (gz ? "z" : "") + "f " + Q(arc) + " ."),
+              0);
+    ASSERT_EQ(VtTestShell("tar tvf " + Q(arc) + " | grep -v gone.txt", &before), 0);
+    ASSERT_TRUE(VtTarDeleteEntry(arc, "gone.txt", &err)) << name << ": " << err;
+    ASSERT_EQ(VtTestShell("tar tvf " + Q(arc), &after), 0);
+    EXPECT_EQ(after, before) << name;
+  }
+  // One damaged header in the middle: listing goes on, editing is refused.
+  std::string arc = t.Path("k.tar");
+  std::string data = VtTestReadFile(arc);
+  std::string original = data;
+  size_t hdr = data.find("x.sh");
+  ASSERT_NE(hdr, std::string::npos);
+  data[hdr + 1] = 'Y';
+  VtTestWriteFile(arc, data);
+  std::string err;
+  EXPECT_FALSE(VtTarDeleteEntry(arc, "a.txt", &err));
+  EXPECT_NE(err.find("beschaedigt"), std::string::npos) << err;
+  EXPECT_EQ(VtTestReadFile(arc), data);
+  TVtArchive::FlushCache();
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_NE(a.LastError().find("Archiv beschaedigt ab Byte"), std::string::npos) << a.LastError();
+}
+
+TEST(ArchiveCreate, ZipNamesThatAreNoUtf8StayBytes) {
+  std::string raw = "caf\xe9 \x81.txt";
+  TVtTestTree t({"src/" + raw + "=bytes"});
+  std::string arc = t.Path("n.zip"), err;
+  ASSERT_TRUE(VtCreateZip(arc, {t.Path("src/" + raw)}, t.Path("src"), &err)) << err;
+  std::string listed;
+  ASSERT_EQ(VtTestShell("python3 -c 'import zipfile,sys; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1])"
+                        ".infolist()[0].orig_filename.encode(\"cp437\"))' " +
+                            Q(arc),
+                        &listed),
+            0);
+  EXPECT_EQ(listed, raw);
+  EXPECT_EQ(Members(arc), V{raw});
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_EQ(a.ExtractAll(t.Path("x")), 1) << a.LastError();
+  EXPECT_EQ(VtTestReadFile(t.Path("x/" + raw)), "bytes");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,7 +161,8 @@ TEST(TarWriter, WriteAndCloseErrorsAreReported) {
   // /dev/full accepts the open and fails every write with ENOSPC.
   for (bool gz : {false, true}) {
     TVtTarWriter w;
-    ASSERT_TRUE(w.CreateFile("/dev/full", gz));
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(w.Attach(full, gz));
     w.AddFile(t.Path("f"), "f");
     EXPECT_FALSE(w.Finish());
     EXPECT_FALSE(w.LastError().empty());
@@ -202,10 +204,12 @@ TEST(TarReader, ReadsGnuPaxAndUstarArchivesOfTheTools) {
     ASSERT_GE(empty, 0) << tool.cmd;
     EXPECT_TRUE(r.Entry(empty)->IsDir);
     std::string dest = t.Path("x");
-    EXPECT_EQ(r.ExtractAll(dest), ustar ? 2 : 3) << tool.cmd;
+    EXPECT_EQ(r.ExtractAll(dest), ustar ? 2 : 3) << tool.cmd << " " << r.LastError();
     EXPECT_EQ(VtTestShell("cmp " + VtTestQuote(t.Path("src/sub/b.bin")) + " " + VtTestQuote(dest + "/src/sub/b.bin")),
               0);
-    EXPECT_FALSE(VtTestExists(dest + "/src/lnk"));  // links are never created
+    char target[16] = {};
+    EXPECT_EQ(readlink((dest + "/src/lnk").c_str(), target, sizeof target - 1), 5) << tool.cmd;
+    EXPECT_STREQ(target, "a.txt");
     EXPECT_TRUE(VtTestExists(dest + "/src/empty"));
     if (!ustar) {
       std::string deep = "src/" + longDir + "/" + std::string(110, 'f') + ".txt";
@@ -226,14 +230,15 @@ TEST(TarReader, ReadsGnuPaxAndUstarArchivesOfTheTools) {
 TEST(TarReader, OddHeadersEndsAndDamage) {
   TVtTestTree t;
   // Long name record, then a pax header, then the file: the long name wins;
-  // a hard link and a device produce no member; base-256 size is read.
+  // a device produces no member, a hard link one that is extracted as a
+  // link; base-256 size is read.
   std::string longName = std::string(130, 'z') + ".txt";
-  std::string paxData = "20 comment=nothing\n";
+  std::string paxData = "19 comment=nothing\n";
   std::string body = Header("././@LongLink", 'L', int64_t(longName.size()) + 1) + Data(longName + '\0') +
                      Header("PaxHeaders/x", 'x', int64_t(paxData.size())) + Data(paxData) + Header("short", '0', 3) +
-                     Data("abc") + Header("hard", '1', 0) + Header("dev", '3', 0) +
+                     Data("abc") + Header("dev", '3', 0) +
                      Header("b256", '0', 0, std::string("\x80\0\0\0\0\0\0\0\0\0\x02\x58", 12)) +
-                     Data(std::string(600, 'B'));
+                     Data(std::string(600, 'B')) + Header("hard", '1', 0, "", "b256");
   struct Case {
     const char* label;
     std::string tail;
@@ -244,11 +249,21 @@ TEST(TarReader, OddHeadersEndsAndDamage) {
     VtTestWriteFile(t.Path("o.tar"), body + c.tail);
     TVtTarReader r;
     ASSERT_TRUE(r.Open(t.Path("o.tar"))) << c.label;
-    EXPECT_EQ(Names(r), (V{longName, "b256"})) << c.label;
-    EXPECT_EQ(r.Entry(1)->Size, 600);
-    ASSERT_EQ(r.ExtractAll(t.Root() + "/x"), 2);
+    EXPECT_FALSE(r.Damaged()) << c.label;
+    EXPECT_EQ(Names(r), (V{longName, "dev", "b256", "hard"})) << c.label;
+    EXPECT_TRUE(r.Entry(1)->IsSpecial);
+    EXPECT_EQ(r.Entry(2)->Size, 600);
+    ASSERT_EQ(r.ExtractAll(t.Root() + "/x"), 3) << r.LastError();
     EXPECT_EQ(VtTestReadFile(t.Path("x/" + longName)), "abc");
     EXPECT_EQ(VtTestReadFile(t.Path("x/b256")), std::string(600, 'B'));
+    EXPECT_FALSE(VtTestExists(t.Path("x/dev")));
+    struct stat a, b;
+    ASSERT_EQ(lstat(t.Path("x/b256").c_str(), &a), 0);
+    ASSERT_EQ(lstat(t.Path("x/hard").c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino) << c.label;
+    // Alone, the hard link has nothing to link to and becomes a copy.
+    ASSERT_TRUE(r.ExtractTo(3, t.Path("alone")));
+    EXPECT_EQ(VtTestReadFile(t.Path("alone/hard")), std::string(600, 'B'));
   }
   // A member whose data runs past the end is listed but fails to extract,
   // leaving no partial file.
@@ -256,6 +271,8 @@ TEST(TarReader, OddHeadersEndsAndDamage) {
   TVtTarReader r;
   ASSERT_TRUE(r.Open(t.Path("cut.tar")));
   EXPECT_EQ(r.Count(), 1);
+  EXPECT_TRUE(r.Damaged());
+  EXPECT_NE(r.LastError().find("Archiv beschaedigt ab Byte 1212"), std::string::npos) << r.LastError();
   EXPECT_FALSE(r.ExtractTo(0, t.Path("y")));
   EXPECT_FALSE(VtTestExists(t.Path("y/cut.bin")));
   // Not a TAR at all, and a damaged gzip stream.
@@ -280,12 +297,129 @@ TEST(TarReader, RefusesUnsafeNamesAndNeverWritesThroughLinks) {
   ASSERT_TRUE(r.Open(t.Path("evil.tar")));
   EXPECT_FALSE(r.ExtractNamed("../escape.txt", t.Path("dest")));
   EXPECT_FALSE(r.LastError().empty());
-  EXPECT_EQ(r.ExtractAll(t.Path("dest")), 2);
+  // The harmless members arrive, the link is restored as a link, and the
+  // member behind it is refused: the whole extraction reports the failure.
+  EXPECT_EQ(r.ExtractAll(t.Path("dest")), -1);
   EXPECT_EQ(VtTestReadFile(t.Path("dest/plain")), "ok");
   std::string listing;
   VtTestShell("ls -A " + VtTestQuote(t.Path("outside")), &listing);
   EXPECT_EQ(listing, "");
-  EXPECT_EQ(VtTestReadFile(t.Path("dest/lnk/through.txt")), "evil");  // a real folder, not the link
+  char target[256] = {};
+  EXPECT_GT(readlink(t.Path("dest/lnk").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target), t.Path("outside"));
   EXPECT_FALSE(VtTestExists(t.Path("escape.txt")));
   EXPECT_FALSE(VtTestExists("/abs.txt"));
+}
+
+TEST(TarReader, DamagedHeaderIsReportedAndTheRestStillListed) {
+  TVtTestTree t;
+  std::string bad = Header("b.txt", '0', 2);
+  bad[20] = 'X';  // checksum no longer matches
+  VtTestWriteFile(t.Path("d.tar"), Header("a.txt", '0', 3) + Data("abc") + bad + Data("bb") + Header("c.txt", '0', 1) +
+                                       Data("c") + std::string(1024, '\0'));
+  TVtTarReader r;
+  ASSERT_TRUE(r.Open(t.Path("d.tar")));
+  EXPECT_TRUE(r.Damaged());
+  EXPECT_NE(r.LastError().find("Archiv beschaedigt ab Byte 1024"), std::string::npos) << r.LastError();
+  EXPECT_EQ(Names(r), (V{"a.txt", "c.txt"}));
+  EXPECT_EQ(r.ExtractAll(t.Path("x")), 2);
+  EXPECT_EQ(VtTestReadFile(t.Path("x/c.txt")), "c");
+}
+
+// Headers written to exhaust the reader: each must end in "damaged" at once,
+// never in a hang, a duplicate member or a huge allocation.
+TEST(TarReader, HostileSizesAndRecordsEndInDamage) {
+  TVtTestTree t;
+  auto pax = [](const std::string& keyValue) {
+    std::string rec = " " + keyValue + "\n";
+    std::string len = std::to_string(rec.size() + 2);
+    len = std::to_string(rec.size() + len.size());
+    return Header("PaxHeaders/p", 'x', int64_t(len.size() + rec.size())) + Data(len + rec);
+  };
+  // An old sparse header whose one stretch lies past the file's real size.
+  std::string sparse = Header("s", 'S', 512);
+  memcpy(&sparse[386], OctStr(5000, 11).data(), 11);
+  memcpy(&sparse[398], OctStr(512, 11).data(), 11);
+  memcpy(&sparse[483], OctStr(100, 11).data(), 11);
+  memset(&sparse[148], ' ', 8);
+  unsigned sum = 0;
+  for (char c : sparse) sum += static_cast<unsigned char>(c);
+  memcpy(&sparse[148], OctStr(sum, 6).data(), 6);
+  struct Case {
+    const char* label;
+    std::string archive;
+    V names;
+  } cases[] = {
+      {"pax size 2^63-1", pax("size=9223372036854775807") + Header("f", '0', 0), {}},
+      {"base-256 size 2^63-1",
+       Header("f", '0', 0, std::string("\x80\0\0\0\x7f\xff\xff\xff\xff\xff\xff\xff", 12)) + Data("x"), {}},
+      {"60 MB long name", Header("././@LongLink", 'L', 60 << 20) + Data("n") + Header("f", '0', 0), {}},
+      {"pax path beyond 64 KiB",
+       pax("path=" + std::string(70000, 'p')) + Header("f", '0', 1) + Data("f") + Header("g", '0', 1) + Data("g"),
+       {"g"}},
+      {"pax header of 2 MiB", Header("p", 'x', 2 << 20) + Data("x"), {}},
+      {"sparse map beyond the file", sparse + Data(std::string(512, 's')), {}},
+  };
+  for (auto& c : cases) {
+    for (bool gz : {false, true}) {
+      std::string path = t.Path(gz ? "h.tar.gz" : "h.tar");
+      VtTestWriteFile(t.Path("h.tar"), c.archive + std::string(1024, '\0'));
+      if (gz) {
+        ASSERT_EQ(VtTestShell("gzip -c " + VtTestQuote(t.Path("h.tar")) + " > " + VtTestQuote(path)), 0);
+      }
+      TVtTarReader r;
+      ASSERT_TRUE(r.Open(path)) << c.label;
+      EXPECT_TRUE(r.Damaged()) << c.label;
+      EXPECT_NE(r.LastError().find("Archiv beschaedigt ab Byte"), std::string::npos) << c.label;
+      EXPECT_EQ(Names(r), c.names) << c.label << (gz ? " gz" : "");
+    }
+  }
+}
+
+// GNU tar's sparse formats: the old header type and the three pax forms; the
+// file comes back with its holes, and members after it are not lost.
+TEST(TarReader, GnuSparseMembersAreRestoredWithHoles) {
+  TVtTestTree t({"src/after.txt=after"});
+  std::string big = t.Path("src/big");
+  ASSERT_EQ(VtTestShell("truncate -s 3M " + VtTestQuote(big) + " && printf hello | dd of=" + VtTestQuote(big) +
+                        " bs=1 seek=1000000 conv=notrunc status=none && printf tail | dd of=" + VtTestQuote(big) +
+                        " bs=1 seek=3000000 conv=notrunc status=none"),
+            0);
+  for (const char* format : {"--format=gnu", "--format=pax --sparse-version=0.0", "--format=pax --sparse-version=0.1",
+                             "--format=pax --sparse-version=1.0"}) {
+    for (bool gz : {false, true}) {
+      std::string arc = t.Path(gz ? "s.tar.gz" : "s.tar");
+      ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar " + format + " -cS" + (gz ? "z" : "") +
+                            "f " + VtTestQuote(arc) + " big after.txt"),
+                0);
+      TVtTarReader r;
+      ASSERT_TRUE(r.Open(arc)) << format;
+      EXPECT_FALSE(r.Damaged()) << format << " " << r.LastError();
+      ASSERT_EQ(Names(r), (V{"big", "after.txt"})) << format;
+      EXPECT_EQ(r.Entry(0)->Size, 3 << 20) << format;
+      std::string dest = t.Path("x");
+      VtTestShell("rm -rf " + VtTestQuote(dest));
+      ASSERT_EQ(r.ExtractAll(dest), 2) << format << " " << r.LastError();
+      EXPECT_EQ(VtTestShell("cmp " + VtTestQuote(big) + " " + VtTestQuote(dest + "/big")), 0) << format;
+      EXPECT_EQ(VtTestReadFile(dest + "/after.txt"), "after") << format;
+      struct stat st;
+      ASSERT_EQ(stat((dest + "/big").c_str(), &st), 0);
+      EXPECT_LT(st.st_blocks * 512, 1 << 20) << format;  // the holes stayed holes
+    }
+  }
+}
+
+TEST(TarReader, OldStyleFolderMembersCarryNoData) {
+  TVtTestTree t;
+  // A folder of an old archiver: type "0", a trailing "/" and a size, but no
+  // data blocks; the member after it must not be swallowed.
+  VtTestWriteFile(t.Path("old.tar"), Header("olddir/", '0', 1536) + Header("olddir/f", '0', 2) + Data("hi") +
+                                         std::string(1024, '\0'));
+  TVtTarReader r;
+  ASSERT_TRUE(r.Open(t.Path("old.tar")));
+  EXPECT_FALSE(r.Damaged());
+  ASSERT_EQ(Names(r), (V{"olddir", "olddir/f"}));
+  EXPECT_TRUE(r.Entry(0)->IsDir);
+  EXPECT_EQ(r.ExtractAll(t.Path("x")), 1);
+  EXPECT_EQ(VtTestReadFile(t.Path("x/olddir/f")), "hi");
 }

@@ -119,7 +119,7 @@ std::vector<TVtFileEntry*> Selection(TVtFilePanelModel* m) {
 }
 }  // namespace
 
-std::vector<std::string> TVtFormOps::SourcePaths() {
+std::vector<std::string> TVtFormOps::SourcePaths(std::vector<std::string>* AExtracted) {
   std::vector<std::string> out;
   TVtFilePanelModel* m = Active();
   for (TVtFileEntry* e : Selection(m)) {
@@ -127,10 +127,17 @@ std::vector<std::string> TVtFormOps::SourcePaths() {
       out.push_back(VtJoinPath(m->Path(), e->Name));
       continue;
     }
-    std::string real;
-    if (VtExtractInnerToTemp(InnerPathOf(m->Path(), e->Name), real)) out.push_back(real);
-    else Status("Auspacken fehlgeschlagen: " + e->Name);
+    // A member that cannot be extracted stops the whole command: copying the
+    // rest would report a success that is not one.
+    std::string real, why;
+    if (!VtExtractInnerToTemp(InnerPathOf(m->Path(), e->Name), real, &why)) {
+      VtQuestions().ShowMessage("Auspacken fehlgeschlagen: " + e->Name + (why.empty() ? "" : "\n\n" + why));
+      for (const auto& done : out) VtReleaseTempExtract(done);
+      return {};
+    }
+    out.push_back(real);
   }
+  if (AExtracted && m->InArchive()) *AExtracted = out;
   return out;
 }
 
@@ -159,8 +166,15 @@ void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText)
 TVtFileOpsResult TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir) {
   TVtFileOpsResult r;
   if (Busy()) return r;
-  std::vector<std::string> sources = SourcePaths();
+  std::vector<std::string> extracted;
+  std::vector<std::string> sources = SourcePaths(&extracted);
   if (sources.empty()) return r;
+  struct TRelease {  // the private copies of archive members go when the command ends
+    std::vector<std::string>& Paths;
+    ~TRelease() {
+      for (const auto& p : Paths) VtReleaseTempExtract(p);
+    }
+  } release{extracted};
   TVtFileOps ops;
   auto prog = std::make_unique<TVtProgressForm>(FForm);
   FProg = prog.get();

@@ -65,8 +65,10 @@ class TVtFormOps {
   TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
 
   // Full paths of the active panel's selection (marked entries, else the cursor
-  // entry unless it is ".."); archive members are extracted to temporary files.
-  std::vector<std::string> SourcePaths();
+  // entry unless it is ".."); archive members are extracted to private
+  // temporary copies, listed in AExtracted for the caller to release. Empty
+  // (after telling the user) when a member cannot be extracted.
+  std::vector<std::string> SourcePaths(std::vector<std::string>* AExtracted = nullptr);
   void CollectSelectedNames(std::vector<std::string>& ANames);
   static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
   // The folder in which typed commands act: the active panel's directory, or
