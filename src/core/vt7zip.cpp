@@ -165,8 +165,7 @@ bool ExtractViaStream(const std::string& archive, const TVt7zEntry& e, TVtExtrac
   return ok;
 }
 
-bool ExtractEntry(const std::string& archive, const TVt7zEntry& e, TVtExtractRoot& root,
-                  const std::string& password) {
+bool ExtractEntry(const std::string& archive, const TVt7zEntry& e, TVtExtractRoot& root, const std::string& password) {
   if (e.Unsafe || ContainsDotDot(e.Name)) {
     GLastError = "Unsicherer Name im Archiv abgelehnt: " + e.Name;
     return false;

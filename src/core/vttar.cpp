@@ -55,9 +55,7 @@ struct TPaxValues {
   bool Bad = false;  // malformed, or a value beyond the limits
 };
 
-bool ParseNumber(const std::string& text, int64_t& n) {
-  return VtTryStrToInt64(text, n) && n >= 0 && n <= kMaxSize;
-}
+bool ParseNumber(const std::string& text, int64_t& n) { return VtTryStrToInt64(text, n) && n >= 0 && n <= kMaxSize; }
 
 void ParseSparseList(const std::string& value, TPaxValues& pax) {
   std::vector<std::string> parts = VtSplit(value, ',');
@@ -647,9 +645,8 @@ bool TVtTarReader::ExtractFile(const TVtTarEntry& data, const std::string& name,
     return false;
   }
   FLastError.clear();
-  bool ok = CopyData(int(&data - FEntries.data()), [fd](int64_t at, const char* p, size_t n) {
-    return VtArchWriteAllAt(fd, p, n, at);
-  });
+  bool ok = CopyData(int(&data - FEntries.data()),
+                     [fd](int64_t at, const char* p, size_t n) { return VtArchWriteAllAt(fd, p, n, at); });
   // A sparse file ends in a hole as often as not: the size comes last.
   if (ok && data.IsSparse && ftruncate(fd, data.Size) != 0) {
     FLastError = "Schreibfehler: " + name + " (" + VtArchErrno(errno) + ")";

@@ -193,7 +193,8 @@ TEST_F(SevenZip, LinkThenFileThroughItStaysInside) {
   TVtTestTree t({"outside/", "one/", "two/lnk/x.txt=evil", "two/plain.txt=ok"});
   ASSERT_EQ(symlink(t.Path("outside").c_str(), t.Path("one/lnk").c_str()), 0);
   std::string arc = t.Path("l.7z");
-  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("one")) + " && 7z a -y ../l1.7z lnk >/dev/null && 7z a -y ../l.7z lnk "
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("one")) +
+                        " && 7z a -y ../l1.7z lnk >/dev/null && 7z a -y ../l.7z lnk "
                         ">/dev/null"),
             0);
   ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("two")) + " && 7z a -y ../l.7z lnk/x.txt plain.txt >/dev/null"), 0);

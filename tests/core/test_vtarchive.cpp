@@ -56,8 +56,8 @@ void MakeRawTar(const std::string& path, const V& members) {
     if (arrow == std::string::npos) {
       script += "d=" + VtTestQuote("data:" + m) + ".encode()\ni.size=len(d)\nt.addfile(i,io.BytesIO(d))\n";
     } else {
-      script += std::string("i.type=tarfile.") + (sym != std::string::npos ? "SYMTYPE" : "LNKTYPE") +
-                "\ni.linkname=r" + VtTestQuote(m.substr(arrow + 2)) + "\nt.addfile(i)\n";
+      script += std::string("i.type=tarfile.") + (sym != std::string::npos ? "SYMTYPE" : "LNKTYPE") + "\ni.linkname=r" +
+                VtTestQuote(m.substr(arrow + 2)) + "\nt.addfile(i)\n";
     }
   }
   script += "t.close()\n";
@@ -264,7 +264,8 @@ TEST(Archive, PanelModelListsArchiveFolders) {
 
 TEST(Archive, EachCopyOutHasAFolderOfItsOwnAndFailuresFail) {
   TVtTestTree t({"a/docs/a.txt=A", "b/docs/b.txt=B", "e/empty/"});
-  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("a")) + " && zip -qr ../A.zip docs && cd ../b && zip -qr ../B.zip docs"
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("a")) +
+                        " && zip -qr ../A.zip docs && cd ../b && zip -qr ../B.zip docs"
                         " && cd ../e && zip -qr ../E.zip empty"),
             0);
   std::string ra, rb, why;

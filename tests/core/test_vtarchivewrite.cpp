@@ -42,7 +42,8 @@ TEST(ArchiveCreate, TarAndZipFromFoldersReadByTheTools) {
     ASSERT_TRUE(ok) << name << ": " << err;
     // Folders are stored (empty ones too), the link as a link; special
     // files are left out.
-    EXPECT_EQ(Members(arc), (V{"docs", "docs/a.txt", "docs/empty", "docs/link", "docs/sub", "docs/sub/b.bin", "top.txt"}))
+    EXPECT_EQ(Members(arc),
+              (V{"docs", "docs/a.txt", "docs/empty", "docs/link", "docs/sub", "docs/sub/b.bin", "top.txt"}))
         << name;
     std::string x = t.Path(std::string("x-") + name);
     mkdir(x.c_str(), 0755);
@@ -74,8 +75,9 @@ TEST(ArchiveCreate, MissingItemFailsWithItsNameAndKeepsTheOldArchive) {
   TVtTestTree t({"a.txt=a", "old.tar=precious", "old.zip=precious"});
   for (const char* name : {"old.tar", "old.zip"}) {
     std::string arc = t.Path(name), err;
-    bool ok = VtArchiveKindOf(arc) == akZip ? VtCreateZip(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), &err)
-                                            : VtCreateTar(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), false, &err);
+    bool ok = VtArchiveKindOf(arc) == akZip
+                  ? VtCreateZip(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), &err)
+                  : VtCreateTar(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), false, &err);
     EXPECT_FALSE(ok) << name;
     EXPECT_NE(err.find(t.Path("gone.txt")), std::string::npos) << err;
     EXPECT_EQ(VtTestReadFile(arc), "precious") << name;
@@ -221,14 +223,15 @@ TEST(ArchiveEdit, ReadOnlyFolderLeavesArchivesUntouched) {
 TEST(ArchiveEdit, TarEditsKeepEveryOtherMemberOrRefuse) {
   TVtTestTree t({"src/a.txt=alpha", "src/gone.txt=gone", "src/x.sh=#!/bin/sh@0755", "src/dir/", "src/lnk->a.txt",
                  "src/" + std::string(150, 'L') + "=long"});
-  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && ln a.txt hard.txt && mkfifo fifo && truncate -s 2M sparse && "
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) +
+                        " && ln a.txt hard.txt && mkfifo fifo && truncate -s 2M sparse && "
                         "printf x >> sparse && chown 1234:567 a.txt"),
             0);
   for (const char* name : {"k.tar", "k.tgz"}) {
     std::string arc = t.Path(name), before, after, err;
     bool gz = std::string(name) == "k.tgz";
-    ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && tar --format=pax -cS" + (gz ? "z" : "") + "f " + Q(arc) + " ."),
-              0);
+    ASSERT_EQ(
+        VtTestShell("cd " + Q(t.Path("src")) + " && tar --format=pax -cS" + (gz ? "z" : "") + "f " + Q(arc) + " ."), 0);
     ASSERT_EQ(VtTestShell("tar tvf " + Q(arc) + " | grep -v gone.txt", &before), 0);
     ASSERT_TRUE(VtTarDeleteEntry(arc, "gone.txt", &err)) << name << ": " << err;
     ASSERT_EQ(VtTestShell("tar tvf " + Q(arc), &after), 0);

@@ -352,7 +352,8 @@ TEST(TarReader, HostileSizesAndRecordsEndInDamage) {
   } cases[] = {
       {"pax size 2^63-1", pax("size=9223372036854775807") + Header("f", '0', 0), {}},
       {"base-256 size 2^63-1",
-       Header("f", '0', 0, std::string("\x80\0\0\0\x7f\xff\xff\xff\xff\xff\xff\xff", 12)) + Data("x"), {}},
+       Header("f", '0', 0, std::string("\x80\0\0\0\x7f\xff\xff\xff\xff\xff\xff\xff", 12)) + Data("x"),
+       {}},
       {"60 MB long name", Header("././@LongLink", 'L', 60 << 20) + Data("n") + Header("f", '0', 0), {}},
       {"pax path beyond 64 KiB",
        pax("path=" + std::string(70000, 'p')) + Header("f", '0', 1) + Data("f") + Header("g", '0', 1) + Data("g"),
@@ -389,8 +390,8 @@ TEST(TarReader, GnuSparseMembersAreRestoredWithHoles) {
                              "--format=pax --sparse-version=1.0"}) {
     for (bool gz : {false, true}) {
       std::string arc = t.Path(gz ? "s.tar.gz" : "s.tar");
-      ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar " + format + " -cS" + (gz ? "z" : "") +
-                            "f " + VtTestQuote(arc) + " big after.txt"),
+      ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar " + format + " -cS" + (gz ? "z" : "") + "f " +
+                            VtTestQuote(arc) + " big after.txt"),
                 0);
       TVtTarReader r;
       ASSERT_TRUE(r.Open(arc)) << format;
@@ -413,8 +414,8 @@ TEST(TarReader, OldStyleFolderMembersCarryNoData) {
   TVtTestTree t;
   // A folder of an old archiver: type "0", a trailing "/" and a size, but no
   // data blocks; the member after it must not be swallowed.
-  VtTestWriteFile(t.Path("old.tar"), Header("olddir/", '0', 1536) + Header("olddir/f", '0', 2) + Data("hi") +
-                                         std::string(1024, '\0'));
+  VtTestWriteFile(t.Path("old.tar"),
+                  Header("olddir/", '0', 1536) + Header("olddir/f", '0', 2) + Data("hi") + std::string(1024, '\0'));
   TVtTarReader r;
   ASSERT_TRUE(r.Open(t.Path("old.tar")));
   EXPECT_FALSE(r.Damaged());
