@@ -93,11 +93,16 @@ TVtCommandId TVtCommandRoom::Resolve(uint16_t key, TVtModifiers mods) const {
   return mods == hmsNone ? cmdTypeToCmdLine : cmdNone;
 }
 
-TVtCommandId TVtCommandRoom::HandleKey(uint16_t key, TVtModifiers mods, const std::string& text) {
-  TVtCommandId id = Resolve(key, mods);
+TVtCommandId TVtCommandRoom::ResolveTyped(uint16_t key, TVtModifiers mods, const std::string& text) const {
+  const TVtCommandId id = Resolve(key, mods);
   // A shifted key that types a character (a capital, a colon) goes to the
   // command line like an unshifted one.
-  if (id == cmdNone && mods == hmsShift && !text.empty() && VtIsPrintableKey(key)) id = cmdTypeToCmdLine;
+  if (id == cmdNone && mods == hmsShift && !text.empty() && VtIsPrintableKey(key)) return cmdTypeToCmdLine;
+  return id;
+}
+
+TVtCommandId TVtCommandRoom::HandleKey(uint16_t key, TVtModifiers mods, const std::string& text) {
+  const TVtCommandId id = ResolveTyped(key, mods, text);
   if (id == cmdQuickSearch) FCtx.QuickSearchBuf += text;
   else if (id == cmdTypeToCmdLine) FCtx.CmdLineInput += text;
   ExecuteCommand(id);

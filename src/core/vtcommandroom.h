@@ -22,6 +22,8 @@ class TVtActionRegistry {
   void Bind(uint16_t key, TVtModifiers mods, TVtCommandId id);
   // First binding with this key and exactly this modifier set; cmdNone when none.
   TVtCommandId Resolve(uint16_t key, TVtModifiers mods) const;
+  // The command HandleKey would run for this key and the text it types.
+  TVtCommandId ResolveTyped(uint16_t key, TVtModifiers mods, const std::string& text) const;
   int IndexOf(TVtCommandId id) const;
   std::string NameOf(TVtCommandId id) const;
   std::string CaptionOf(TVtCommandId id) const;
@@ -138,6 +140,8 @@ class TVtCommandRoom {
   // The binding, else the fallback for printable keys: Ctrl+Alt searches,
   // no modifier types into the command line.
   TVtCommandId Resolve(uint16_t key, TVtModifiers mods) const;
+  // The command HandleKey would run for this key and the text it types.
+  TVtCommandId ResolveTyped(uint16_t key, TVtModifiers mods, const std::string& text) const;
   // Resolves and executes. `text` is what the key types (the key event's own
   // text); it is added to the quick-search or command-line input, and with it
   // a printable key with Shift alone types too. Returns the

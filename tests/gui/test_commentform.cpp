@@ -6,6 +6,7 @@
 #include <QtTest/QtTest>
 #include <sys/mount.h>
 
+#include "vtguiclick.h"
 #include "vtcommentform.h"
 #include "vtcomments.h"
 #include "vtguiquestions.h"
@@ -14,7 +15,6 @@
 
 namespace {
 QPlainTextEdit* Memo(TVtCommentForm& f) { return f.findChild<QPlainTextEdit*>("memComment"); }
-void Click(TVtCommentForm& f, const char* name) { QTest::mouseClick(f.findChild<QPushButton*>(name), Qt::LeftButton); }
 std::string Stored(const std::string& path) {
   std::string out;
   VtTestShell("getfattr --only-values -n user.veltrane.comment " + VtTestQuote(path) + " 2>/dev/null", &out);
@@ -43,7 +43,7 @@ class TestCommentForm : public QObject {
       QTest::keyClick(Memo(f), Qt::Key_Return);
       QTest::keyClicks(Memo(f), QStringLiteral("zweite"));
       Memo(f)->insertPlainText(QStringLiteral(" – Zeile"));  // keyClicks takes ASCII only
-      Click(f, "btnSave");
+      VT_CLICK(&f, "btnSave");
     });
     result = f.Run(t.Path("f.txt"));
     QVERIFY(result);
@@ -58,13 +58,13 @@ class TestCommentForm : public QObject {
     QString shown;
     QTimer::singleShot(0, &f, [&] {
       shown = Memo(f)->toPlainText();
-      Click(f, "btnClear");
+      VT_CLICK(&f, "btnClear");
     });
     QVERIFY(f.Run(t.Path("f")));
     QCOMPARE(shown, QStringLiteral("alt"));
     QCOMPARE(Stored(t.Path("f")), std::string());
     // Clearing a file without a comment closes with OK as well.
-    QTimer::singleShot(0, &f, [&] { Click(f, "btnClear"); });
+    QTimer::singleShot(0, &f, [&] { VT_CLICK(&f, "btnClear"); });
     QVERIFY(f.Run(t.Path("f")));
   }
 
@@ -75,7 +75,7 @@ class TestCommentForm : public QObject {
     TVtCommentForm f;
     QTimer::singleShot(0, &f, [&] {
       Memo(f)->setPlainText("anders");
-      Click(f, "btnCancel");
+      VT_CLICK(&f, "btnCancel");
     });
     QVERIFY(!f.Run(t.Path("f")));
     QCOMPARE(Stored(t.Path("f")), std::string("bleibt"));
@@ -88,7 +88,7 @@ class TestCommentForm : public QObject {
     VtSetFileComment(t.Path("f"), raw);
     TVtCommentForm f;
     f.LoadPath(t.Path("f"));
-    Click(f, "btnSave");
+    VT_CLICK(&f, "btnSave");
     QCOMPARE(VtGetFileComment(t.Path("f")), raw);
   }
 
@@ -107,7 +107,7 @@ class TestCommentForm : public QObject {
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     Memo(f)->setPlainText("geht nicht");
-    Click(f, "btnSave");
+    VT_CLICK(&f, "btnSave");
     QVERIFY(f.isVisible());
     QCOMPARE(script.Q().Messages(),
              std::vector<std::string>{"Kommentar konnte nicht gespeichert werden.\nDas Dateisystem unterstuetzt "

@@ -6,15 +6,13 @@
 #include <QtTest/QtTest>
 #include <sys/stat.h>
 
+#include "vtguiclick.h"
 #include "vtguiquestions.h"
 #include "vtpropsform.h"
 #include "vttesttree.h"
 
 namespace {
 QString Text(TVtPropertiesForm& f, const char* name) { return f.findChild<QLabel*>(name)->text(); }
-void Click(TVtPropertiesForm& f, const char* name) {
-  QTest::mouseClick(f.findChild<QAbstractButton*>(name), Qt::LeftButton);
-}
 mode_t ModeOf(const std::string& p) {
   struct stat st;
   stat(p.c_str(), &st);
@@ -46,9 +44,9 @@ class TestPropsForm : public QObject {
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
     QVERIFY(f.findChild<QCheckBox*>("chkReadOnly")->isEnabled());
 
-    Click(f, "btnMd5");
+    VT_CLICK(&f, "btnMd5");
     QCOMPARE(Text(f, "lblHash").toStdString(), "MD5: " + ToolDigest("md5sum", t.Path("data.bin")));
-    Click(f, "btnSha1");
+    VT_CLICK(&f, "btnSha1");
     QCOMPARE(Text(f, "lblHash").toStdString(), "SHA1: " + ToolDigest("sha1sum", t.Path("data.bin")));
     f.LoadPath(t.Path("data.bin"));
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
@@ -62,15 +60,15 @@ class TestPropsForm : public QObject {
     auto* box = f.findChild<QCheckBox*>("chkReadOnly");
     QVERIFY(!box->isChecked());
     QCOMPARE(ModeOf(t.Path("f")), mode_t(0664));  // loading changes nothing
-    Click(f, "chkReadOnly");
+    VT_CLICK(&f, "chkReadOnly");
     QCOMPARE(ModeOf(t.Path("f")), mode_t(0444));
     QVERIFY(f.Info().Attrs & VtAttrReadOnly);
-    Click(f, "chkReadOnly");
+    VT_CLICK(&f, "chkReadOnly");
     QCOMPARE(ModeOf(t.Path("f")), mode_t(0644));
 
     f.LoadPath(t.Path("f"));
     VtTestShell("rm " + VtTestQuote(t.Path("f")));
-    Click(f, "chkReadOnly");
+    VT_CLICK(&f, "chkReadOnly");
     QCOMPARE(script.Q().Messages(), std::vector<std::string>{"Attribut konnte nicht gesetzt werden: " + t.Path("f")});
     QVERIFY(!box->isChecked());
   }
@@ -81,9 +79,9 @@ class TestPropsForm : public QObject {
     f.LoadPath(t.Path("d"));
     QCOMPARE(Text(f, "lblInfo").split('\n')[1], QStringLiteral("Art: Verzeichnis"));
     QVERIFY(!f.findChild<QCheckBox*>("chkReadOnly")->isEnabled());
-    Click(f, "btnSize");
+    VT_CLICK(&f, "btnSize");
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("Rekursiv: 2 Dateien, 1 Verzeichnisse, 30"));
-    Click(f, "btnMd5");
+    VT_CLICK(&f, "btnMd5");
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("MD5: "));
 
     f.LoadPath(t.Path("dead"));
@@ -98,7 +96,7 @@ class TestPropsForm : public QObject {
     bool seen = false;
     QTimer::singleShot(0, &f, [&] {
       seen = f.isVisible() && f.isModal();
-      Click(f, "btnClose");
+      VT_CLICK(&f, "btnClose");
     });
     f.ShowPath(t.Path("x"));
     QVERIFY(seen);

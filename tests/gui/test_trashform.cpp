@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "vtguiclick.h"
 #include "vtguiquestions.h"
 #include "vttesttree.h"
 #include "vttrash.h"
@@ -15,7 +16,6 @@ class TestTrashForm : public QObject {
   std::unique_ptr<TVtTestTree> T;
 
   QTreeWidget* List(TVtTrashForm& f) { return f.findChild<QTreeWidget*>("FList"); }
-  void Click(TVtTrashForm& f, const char* name) { QTest::mouseClick(f.findChild<QPushButton*>(name), Qt::LeftButton); }
   void Select(TVtTrashForm& f, int row) { List(f)->setCurrentItem(List(f)->topLevelItem(row)); }
 
  private slots:
@@ -48,7 +48,7 @@ class TestTrashForm : public QObject {
                                                         .arg(QString::fromStdString(T->Path("data/Trash"))));
     if (rows == 3) {
       Select(f, 2);
-      Click(f, "FBtnRestore");
+      VT_CLICK(&f, "FBtnRestore");
       QCOMPARE(VtTestReadFile(T->Path("work/c.txt")), std::string("C"));
       QCOMPARE(List(f)->topLevelItemCount(), 2);
     }
@@ -87,34 +87,34 @@ class TestTrashForm : public QObject {
   void RestoreRemoveAndEmptyAskFirst() {
     TVtScriptGuard g;
     TVtTrashForm f;
-    Click(f, "FBtnRestore");  // nothing selected
+    VT_CLICK(&f, "FBtnRestore");  // nothing selected
     QCOMPARE(g.Q().Messages().back(), std::string("Bitte zuerst einen Eintrag auswaehlen."));
 
     VtTestWriteFile(T->Path("work/a.txt"), "new");
     Select(f, 0);
-    Click(f, "FBtnRestore");
+    VT_CLICK(&f, "FBtnRestore");
     QCOMPARE(g.Q().Messages().back(),
              std::string("Wiederherstellen fehlgeschlagen:\nZiel existiert bereits: ") + T->Path("work/a.txt"));
 
     g.Q().AnswerButton(mbNo);
     Select(f, 1);
-    Click(f, "FBtnRemove");
+    VT_CLICK(&f, "FBtnRemove");
     QCOMPARE(g.Q().Asked.back().Caption, std::string("Endgueltig loeschen?"));
     QCOMPARE(g.Q().Asked.back().Text, std::string("\"b.txt\" unwiderruflich aus dem Papierkorb entfernen?"));
     QCOMPARE(List(f)->topLevelItemCount(), 2);
     g.Q().AnswerButton(mbYes);
     Select(f, 1);
-    Click(f, "FBtnRemove");
+    VT_CLICK(&f, "FBtnRemove");
     QCOMPARE(List(f)->topLevelItemCount(), 1);
     QCOMPARE(VtTrashCount(), 1);
 
     g.Q().AnswerButton(mbYes);
-    Click(f, "FBtnEmpty");
+    VT_CLICK(&f, "FBtnEmpty");
     QCOMPARE(g.Q().Asked.back().Text, std::string("1 Eintraege endgueltig loeschen?"));
     QCOMPARE(List(f)->topLevelItemCount(), 0);
     QCOMPARE(f.findChild<QLabel*>("FInfo")->text(), QStringLiteral(" 1 Eintraege geloescht."));
     size_t asked = g.Q().Asked.size();
-    Click(f, "FBtnEmpty");  // empty list: no question
+    VT_CLICK(&f, "FBtnEmpty");  // empty list: no question
     QCOMPARE(g.Q().Asked.size(), asked);
     QCOMPARE(VtTestReadFile(T->Path("work/a.txt")), std::string("new"));
   }

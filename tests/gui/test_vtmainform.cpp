@@ -4,11 +4,76 @@
 #include <QtTest/QtTest>
 #include <unistd.h>
 
+#include <map>
+
 #include "vtfileview.h"
 #include "vtguiquestions.h"
 #include "vtinifile.h"
 #include "vtmainform.h"
 #include "vttesttree.h"
+
+// Every hook slot of the context by name, and whether something fills it.
+std::map<std::string, bool> FilledSlots(const TVtActionContext& c) {
+#define VT_SLOT(n) \
+  { #n, bool(c.n) }
+  return {VT_SLOT(OnChanged),
+          VT_SLOT(OnReread),
+          VT_SLOT(OnViewFile),
+          VT_SLOT(OnEditFile),
+          VT_SLOT(OnCreateFile),
+          VT_SLOT(OnCopy),
+          VT_SLOT(OnCopySameDir),
+          VT_SLOT(OnMove),
+          VT_SLOT(OnRename),
+          VT_SLOT(OnMkDir),
+          VT_SLOT(OnDelete),
+          VT_SLOT(OnDeleteDirect),
+          VT_SLOT(OnSelectGroup),
+          VT_SLOT(OnMarkBySize),
+          VT_SLOT(OnFindByContent),
+          VT_SLOT(OnFind),
+          VT_SLOT(OnRestoreSelection),
+          VT_SLOT(OnSetViewMode),
+          VT_SLOT(OnOpenExternal),
+          VT_SLOT(OnQuickFilter),
+          VT_SLOT(OnQuickFilterLast),
+          VT_SLOT(OnDirHotlist),
+          VT_SLOT(OnCDTree),
+          VT_SLOT(OnHistoryBack),
+          VT_SLOT(OnHistoryForward),
+          VT_SLOT(OnHistoryList),
+          VT_SLOT(OnDriveSelect),
+          VT_SLOT(OnChangeDrive),
+          VT_SLOT(OnDriveLetters),
+          VT_SLOT(OnNetConnect),
+          VT_SLOT(OnNetDisconnect),
+          VT_SLOT(OnNetReconnect),
+          VT_SLOT(OnCommandLineFocus),
+          VT_SLOT(OnCommandLineHistory),
+          VT_SLOT(OnTypeToCmdLine),
+          VT_SLOT(OnAppendToCmdLine),
+          VT_SLOT(OnCopyPathToCmdLine),
+          VT_SLOT(OnNewTab),
+          VT_SLOT(OnCloseTab),
+          VT_SLOT(OnSwitchTab),
+          VT_SLOT(OnTabsList),
+          VT_SLOT(OnQuickView),
+          VT_SLOT(OnQuickViewWin),
+          VT_SLOT(OnFtpConnect),
+          VT_SLOT(OnFtpDisconnect),
+          VT_SLOT(OnMainMenu),
+          VT_SLOT(OnSourceMenu),
+          VT_SLOT(OnLocalMenu),
+          VT_SLOT(OnHelp),
+          VT_SLOT(OnManual),
+          VT_SLOT(OnAbout),
+          VT_SLOT(OnMinimize),
+          VT_SLOT(OnQuit),
+          VT_SLOT(OnClipboard),
+          VT_SLOT(OnExtra),
+          VT_SLOT(OnSwapWithTabs)};
+#undef VT_SLOT
+}
 
 class TestMainForm : public QObject {
   Q_OBJECT
@@ -53,6 +118,84 @@ class TestMainForm : public QObject {
     QCOMPARE(saved.GetString("Right", "path", ""), t.Path("start"));
     QCOMPARE(saved.GetString("Right", "sortorder", ""), std::string("3"));
     QVERIFY(chdir("/") == 0);
+  }
+
+  // One row per hook slot: whether it is filled once the window has started.
+  // A feature that lands flips its rows; a lost wiring shows as one failing row.
+  void hookSlotsAfterStartup_data() {
+    QTest::addColumn<QString>("slotName");
+    QTest::addColumn<bool>("filled");
+    const char* filled[] = {"OnChanged",
+                            "OnReread",
+                            "OnViewFile",
+                            "OnEditFile",
+                            "OnCreateFile",
+                            "OnCopy",
+                            "OnCopySameDir",
+                            "OnMove",
+                            "OnRename",
+                            "OnMkDir",
+                            "OnDelete",
+                            "OnDeleteDirect",
+                            "OnRestoreSelection",
+                            "OnSetViewMode",
+                            "OnOpenExternal",
+                            "OnDriveSelect",
+                            "OnChangeDrive",
+                            "OnDriveLetters",
+                            "OnNetDisconnect",
+                            "OnNetReconnect",
+                            "OnCommandLineFocus",
+                            "OnTypeToCmdLine",
+                            "OnAppendToCmdLine",
+                            "OnCopyPathToCmdLine",
+                            "OnMainMenu",
+                            "OnSourceMenu",
+                            "OnLocalMenu",
+                            "OnMinimize",
+                            "OnQuit",
+                            "OnExtra"};
+    const char* empty[] = {"OnSelectGroup",
+                           "OnMarkBySize",
+                           "OnFindByContent",
+                           "OnFind",
+                           "OnQuickFilter",
+                           "OnQuickFilterLast",
+                           "OnDirHotlist",
+                           "OnCDTree",
+                           "OnHistoryBack",
+                           "OnHistoryForward",
+                           "OnHistoryList",
+                           "OnNetConnect",
+                           "OnCommandLineHistory",
+                           "OnNewTab",
+                           "OnCloseTab",
+                           "OnSwitchTab",
+                           "OnTabsList",
+                           "OnQuickView",
+                           "OnQuickViewWin",
+                           "OnFtpConnect",
+                           "OnFtpDisconnect",
+                           "OnHelp",
+                           "OnManual",
+                           "OnAbout",
+                           "OnClipboard",
+                           "OnSwapWithTabs"};
+    for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
+    for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
+  }
+  void hookSlotsAfterStartup() {
+    QFETCH(QString, slotName);
+    QFETCH(bool, filled);
+    TVtTestTree t({"l/", "r/"});
+    VtTestWriteFile(t.Path("zarodo.ini"), "[Left]\npath=" + t.Path("l") + "\n[Right]\npath=" + t.Path("r") + "\n");
+    TVtMainForm f;
+    f.Startup(t.Path("zarodo.ini"));
+    const std::map<std::string, bool> byName = FilledSlots(f.Context());
+    QCOMPARE(byName.size(), size_t(56));
+    const auto it = byName.find(slotName.toStdString());
+    QVERIFY2(it != byName.end(), qPrintable("no slot " + slotName));
+    QCOMPARE(it->second, filled);
   }
 
   void unreadableConfigIsReported() {

@@ -17,6 +17,7 @@
 #include "vtopenwithmenu.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
+#include "vtpanelsplitter.h"
 #include "vttestnet.h"
 #include "vttesttree.h"
 
@@ -41,6 +42,11 @@ struct TVtWindow {
     Form.View(psLeft)->setFocus();
   }
   QWidget* Focused() const { return QApplication::focusWidget(); }
+  void FocusPanel(TVtPanelSide side) {
+    Form.activateWindow();
+    Form.View(side)->setFocus();
+    QTRY_COMPARE(Focused(), static_cast<QWidget*>(Form.View(side)));
+  }
   void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = {}) {
     QWidget* target = Focused() ? Focused() : &Form;
     QKeyEvent press(QEvent::KeyPress, k, m, text);
@@ -324,6 +330,90 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(f.RightModel().Path(), std::string("/"));
     QCOMPARE(f.LeftModel().Path(), w.Tree.Path("left"));
     QVERIFY(!f.findChild<QPushButton*>(QString::fromStdString("DriveBtnRight" + letter)));
+  }
+
+  void eachCommandRefreshesOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("answer");  // text for the one question the command asks
+    QTest::newRow("cursor down") << int(Qt::Key_Down) << int(Qt::NoModifier) << QString();
+    QTest::newRow("mark with Insert") << int(Qt::Key_Insert) << int(Qt::NoModifier) << QString();
+    QTest::newRow("reread Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << QString();
+    QTest::newRow("new folder F7") << int(Qt::Key_F7) << int(Qt::NoModifier) << "made";
+    QTest::newRow("copy F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << "<right>";
+  }
+  void eachCommandRefreshesOnce() {
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, answer);
+    TVtWindow w({"left/a.txt=1", "left/b.txt=2", "right/"});
+    TVtScriptGuard script;
+    w.Form.LeftModel().SetCursor(w.Form.LeftModel().IndexOfName("a.txt"));
+    if (answer == "<right>") script.Q().AnswerText(w.Tree.Path("right"));
+    else if (!answer.isEmpty()) script.Q().AnswerText(answer.toStdString());
+    const int before = w.Form.RefreshCount();
+    w.Key(Qt::Key(key), Qt::KeyboardModifiers(mods));
+    QCOMPARE(w.Form.RefreshCount() - before, 1);
+    QCOMPARE(script.Q().Pending(), size_t(0));
+  }
+
+  void commandsDuringARunningCopyAreRefused() {
+    TVtWindow w({"left/big#3000000", "left/small=1", "right/"});
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("big"));
+    script.Q().AnswerText(w.Tree.Path("right"));
+    std::string afterProps, afterCopy, cursorDuring;
+    bool busySeen = false;
+    int refreshesDuring = 0;
+    QTimer::singleShot(0, [&] {  // reached through the progress window's event processing
+      busySeen = f.Busy();
+      w.FocusPanel(psLeft);  // the user clicks back into the main window
+      f.SetLastMessage("");
+      w.Key(Qt::Key_Return, Qt::AltModifier);  // properties
+      afterProps = f.LastMessage();
+      f.SetLastMessage("");
+      w.Key(Qt::Key_F5);
+      afterCopy = f.LastMessage();
+      // Moving the cursor is allowed, and redraws at once.
+      const int before = f.RefreshCount();
+      w.Key(Qt::Key_Down);
+      refreshesDuring = f.RefreshCount() - before;
+      cursorDuring = w.Cursor(psLeft);
+    });
+    w.Key(Qt::Key_F5);
+    QVERIFY(busySeen);
+    QCOMPARE(afterProps, std::string("Es laeuft bereits eine Dateioperation."));
+    QCOMPARE(afterCopy, std::string("Es laeuft bereits eine Dateioperation."));
+    QCOMPARE(refreshesDuring, 1);
+    QCOMPARE(cursorDuring, std::string("small"));
+    QVERIFY(!f.Busy());
+    QCOMPARE(f.LastMessage(), std::string("Kopiert: 1 erledigt, 0 uebersprungen, 0 Fehler"));
+    QCOMPARE(VtTestReadFile(w.Tree.Path("right/big")).size(), size_t(3000000));
+    QCOMPARE(script.Q().Asked.size(), size_t(1));  // only the copy's own question
+  }
+
+  void driveWatcherWaitsForTheRunningJob() {
+    if (geteuid() != 0) QSKIP("needs root for mounts");
+    if (!VtTestPrivateMounts()) QSKIP("no private mount namespace here");
+    TVtWindow w({"left/big#3000000", "right/", "src/inside/", "stick/"});
+    TVtMainForm& f = w.Form;
+    QCOMPARE(mount(w.Tree.Path("src").c_str(), w.Tree.Path("stick").c_str(), nullptr, MS_BIND, nullptr), 0);
+    f.CheckDrives();
+    f.RightModel().SetPath(w.Tree.Path("stick/inside"));
+    TVtScriptGuard script;
+    script.Q().AnswerText(w.Tree.Path("right"));
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("big"));
+    std::string rightDuring;
+    QTimer::singleShot(0, [&] {
+      QCOMPARE(umount(w.Tree.Path("stick").c_str()), 0);
+      f.CheckDrives();
+      rightDuring = f.RightModel().Path();
+    });
+    w.Key(Qt::Key_F5);
+    QCOMPARE(rightDuring, w.Tree.Path("stick/inside"));
+    f.CheckDrives();  // the next tick after the job
+    QCOMPARE(f.RightModel().Path(), std::string("/"));
   }
 
   void unreachableDriveLeavesThePanel() {

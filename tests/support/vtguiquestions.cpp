@@ -49,4 +49,11 @@ TVtScriptGuard::TVtScriptGuard() {
   VtSetQuestions(std::move(q));
 }
 
-TVtScriptGuard::~TVtScriptGuard() { VtSetQuestions(nullptr); }
+TVtScriptGuard::~TVtScriptGuard() {
+  // Answers nobody asked for mean the window asked less than the test expects.
+  // After a failed check the rest of the script is left over anyway.
+  const size_t left = FQ->Pending();
+  VtSetQuestions(nullptr);
+  if (left > 0 && !QTest::currentTestFailed())
+    QTest::qFail(("scripted answers left over: " + std::to_string(left)).c_str(), __FILE__, __LINE__);
+}

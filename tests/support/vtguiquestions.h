@@ -45,7 +45,8 @@ class TVtScriptedQuestions final : public TVtQuestions {
   Answer Take(const std::string& what);
 };
 
-// Installs a scripted instance for the lifetime of the guard.
+// Installs a scripted instance for the lifetime of the guard; the test fails
+// when answers are left over at its end.
 class TVtScriptGuard {
  public:
   TVtScriptGuard();

@@ -1,5 +1,8 @@
 // The main window: owns every long-lived object, loads and saves the
-// configuration, and runs the one refresh every command ends with.
+// configuration, composes the feature units (panel boxes and splitter, drive
+// front, command line, key bar, status line, menus) and runs the one refresh
+// every command ends with. Commands enter through the command gate, which
+// refuses them while a long job runs and merges their refresh requests.
 #pragma once
 #include <QMainWindow>
 #include <memory>
@@ -10,31 +13,24 @@
 #include "vtdrives.h"
 #include "vtfiles.h"
 #include "vtkeys.h"
-#include "vtmainmenu.h"
 #include "vtnetdrives.h"
 
-class QComboBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QTimer;
 class QLineEdit;
+class QMenu;
+class QStatusBar;
+class TVtCmdLineFront;
 class TVtCmdLineHistory;
 class TVtOpenWithMenu;
-class QFrame;
-class QStatusBar;
+class TVtCommandGate;
+class TVtDriveFront;
 class TVtFileListView;
 class TVtFormOps;
-
-constexpr int VtMinPanelWidth = 120;
-
-// Left box width while dragging the splitter, and when it is put in the middle.
-int32_t VtSplitterNewWidth(int32_t startWidth, int32_t delta, int32_t areaWidth, int32_t splitterWidth,
-                           int32_t minWidth);
-int32_t VtSplitterHalfWidth(int32_t areaWidth, int32_t splitterWidth, int32_t minWidth);
-// A name for the command line: names with anything beyond letters, digits and
-// . _ - + , : @ % / = are quoted for the shell.
-std::string VtCmdLineWord(const std::string& name);
+class TVtJobRunner;
+class TVtKeyBar;
+class TVtMenuFront;
+class TVtPanelBox;
+class TVtPanelSplitter;
+class TVtStatusLine;
 
 // $HOME/.veltrane/zarodo.ini (the current directory without HOME); its folder is created.
 std::string DefaultIniPath();
@@ -47,17 +43,28 @@ class TVtMainForm : public QMainWindow {
 
   void Startup(const std::string& iniPath);
   void SaveConfig();
+  // Redraws everything from the models; commands ask for it with RequestRefresh.
   void RefreshAll();
-  void UpdatePanelHeader(const std::string& path, QLabel* label, bool active);
+  // Inside a command: marks the window for the one refresh when the command
+  // ends. Outside one (a test calling a hook, say): refreshes at once.
+  void RequestRefresh();
+  // How many times RefreshAll has run (for tests).
+  int RefreshCount() const { return FRefreshCount; }
+  // True while a long job runs; commands are then refused except the few that
+  // cannot disturb it (see vtcommandgate.cpp).
+  bool Busy() const;
+  TVtCommandGate& Gate() { return *FGate; }
+  // Runs long jobs with the progress window; null before Startup.
+  TVtJobRunner* Jobs() const;
 
   TVtFilePanelModel& LeftModel() { return *FLeftModel; }
   TVtFilePanelModel& RightModel() { return *FRightModel; }
   TVtFilePanelModel& ActiveModel() { return ActiveSide() == psLeft ? *FLeftModel : *FRightModel; }
-  TVtFileListView* View(TVtPanelSide side) const { return side == psLeft ? FLeftView : FRightView; }
+  TVtFileListView* View(TVtPanelSide side) const;
   TVtConfig* Config() const { return FConfig.get(); }
-  QLineEdit* CmdLineEdit() const { return FCmdLine; }
-  TVtCmdLineHistory* CmdHistory() const { return FCmdHist; }
-  TVtOpenWithMenu* OpenWithMenu() const { return FOpenWith; }
+  QLineEdit* CmdLineEdit() const;
+  TVtCmdLineHistory* CmdHistory() const;
+  TVtOpenWithMenu* OpenWithMenu() const;
   TVtPanelSide ActiveSide() const { return FCtx->ActiveSide; }
   void SetActiveSide(TVtPanelSide side) { FCtx->ActiveSide = side; }
   const std::string& LastMessage() const { return FCtx->LastMessage; }
@@ -66,78 +73,35 @@ class TVtMainForm : public QMainWindow {
   TVtActionContext& Context() { return *FCtx; }
   TVtFormOps* FormOps() const { return FOps.get(); }
   TVtDriveTable& Drives() { return *FDrives; }
-  QMenu* ContextMenuForTest() const { return FContextMenu; }
+  QMenu* ContextMenuForTest() const;
 
   // Keyboard: the window sees every key first.
   bool DoFormKeyDown(QObject* receiver, const TVtKeyPress& key);
   bool DispatchRoomKey(const TVtKeyPress& key);
-  // Drive watcher tick: new and vanished mounts become letters and messages.
+  // A command from the menu, a key button or the mouse.
+  void RunMenuCommand(int id);
   void CheckDrives();
-  // Status, message box and saving after a network-drive procedure.
-  void ShowNetOutcome(const TVtNetOutcome& outcome);
-  void HookNetDisconnect();
-  void HookProperties();
-  // Runs a split/join/checksum command on the active panel, then re-reads both.
-  void RunToolCommand(std::string (*tool)(const TVtFilePanelModel&));
-  void FallbackToRoot(TVtPanelSide side);
   void ApplyViewMode(int32_t mode);
   void ApplyLayoutSwitches();
-  void ShowContextMenuAt(const QPoint& globalPos);
-  void ShowLocalMenu();
+  // Menu items: flip a layout switch or the type icons, save, show the result.
+  void ToggleLayoutSwitch(const char* key, const char* onText, const char* offText);
+  void ToggleTypeIcons();
   // Status parts 0..2 (left totals, right totals, message).
   QString StatusPart(int i) const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* MakeSide(const QString& boxName, TVtPanelSide side, QLabel*& header, TVtFileListView*& view);
   void ConnectView(TVtFileListView* view, TVtPanelSide side);
   void ApplyColors();
   void UpdateStatus();
-  void SyncStatusPanels();
-  void VtPanelsResize();
-  // Chrome built by the constructor.
-  void BuildDriveBar(QWidget* parent);
-  void BuildKeyBar(QWidget* parent);
-  void BuildMenu();
   void InstallHooks();
-  void LayoutKeyButtons();
-  // Splitter dragging.
-  void SplitterBeginDrag(int x);
-  void SplitterDragTo(int x);
-  void SplitterEndDrag();
-  void SplitterCenterHalf();
-  void DoSplitterTimerTick();
-  bool DoSplitterEvent(QEvent* event);
-  // Drives.
-  void UpdateDriveCombo(QComboBox* combo, TVtFilePanelModel& model);
-  void DoDriveChanged(QComboBox* combo, bool typed);
-  void RefreshDriveButtons();
-  void DoDriveButtonClick(TVtPanelSide side, char letter);
-  void EnterDriveRoot(TVtPanelSide side, const TVtDriveInfo& drive);
-  std::string DrivePath(const std::string& path) const;
-  // Command line and keys.
-  bool DoCmdLineKeyDown(const TVtKeyPress& key);
-  void RunCommandLine();
-  void HookCommandLineFocus();
-  void HookTypeToCmdLine();
-  void HookAppendToCmdLine(bool withPath);
-  void HookCopyPathToCmdLine();
   void HookRestoreSelection();
-  void HookUserMenuPopup();
-  void HookChangeDrive();
-  void HookDriveLetters();
+  void HookProperties();
   void HookEditComment();
-  void HookShowTrash();
   void HookExtra(int32_t id);
-  void DoContextItemClick(int tag);
-  void ShowOpenWithMenu();
-  void DoMenuToggleTypeIcons();
-  void ToggleLayoutSwitch(const char* key, const char* onText, const char* offText);
-  void RunMenuCommand(int id);
 
   std::unique_ptr<TVtConfig> FConfig;
   std::unique_ptr<TVtFilePanelModel> FLeftModel;
@@ -150,40 +114,19 @@ class TVtMainForm : public QMainWindow {
   std::unique_ptr<TVtCommandRoom> FRoom;
   // After the room: its hooks point into it, so it goes first.
   std::unique_ptr<TVtFormOps> FOps;
-  bool FCloseWhenIdle = false;  // a close came while a file operation ran
+  std::unique_ptr<TVtCommandGate> FGate;
+  int FRefreshCount = 0;
+  bool FCloseWhenIdle = false;  // a close came while a job ran
   bool FUpdating = false;
   bool FSaved = false;
-  bool FWidthInit = false;
 
-  QWidget* FPanelsArea = nullptr;
-  QWidget* FLeftBox = nullptr;
-  QWidget* FRightBox = nullptr;
-  QFrame* FSplitter = nullptr;
-  QLabel* FLeftPath = nullptr;
-  QLabel* FRightPath = nullptr;
-  TVtFileListView* FLeftView = nullptr;
-  TVtFileListView* FRightView = nullptr;
-  QLineEdit* FCmdLine = nullptr;
-  TVtCmdLineHistory* FCmdHist = nullptr;
-  TVtOpenWithMenu* FOpenWith = nullptr;
+  TVtPanelBox* FBoxes[2] = {};
+  TVtPanelSplitter* FSplitter = nullptr;
+  TVtDriveFront* FDriveFront = nullptr;
+  TVtCmdLineFront* FCmdLine = nullptr;
+  QWidget* FCmdLineBar = nullptr;
+  TVtKeyBar* FKeyBar = nullptr;
   QStatusBar* FStatus = nullptr;
-  QWidget* FStatusHost = nullptr;
-  QLabel* FStatusParts[3] = {nullptr, nullptr, nullptr};
-
-  QWidget* FDriveBar = nullptr;
-  QComboBox* FDriveLeft = nullptr;
-  QComboBox* FDriveRight = nullptr;
-  QWidget* FLeftDriveButtons = nullptr;
-  QWidget* FRightDriveButtons = nullptr;
-  std::string FDriveButtonsStamp;
-  QTimer* FDriveTimer = nullptr;
-  QWidget* FKeyBar = nullptr;
-  QPushButton* FKeyButtons[6] = {};
-  TVtMenuItems FMenu;
-  QMenu* FContextMenu = nullptr;
-  bool FDragging = false;
-  int FDragStartX = 0;
-  int FDragStartWidth = 0;
-  bool FKeyStateUsable = false;
-  QTimer* FDragTimer = nullptr;
+  TVtStatusLine* FStatusLine = nullptr;
+  TVtMenuFront* FMenuFront = nullptr;
 };

@@ -5,10 +5,9 @@
 #include <QMenuBar>
 
 #include "vtcommands.h"
+#include "vtqtstrings.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // One row of a menu table: a caption with a command id, a separator
 // ("-"), or a caption handled by a window method.
@@ -24,10 +23,10 @@ void AddRows(QMenu* menu, std::initializer_list<TVtMenuRow> rows, const std::fun
     if (QString(r.Caption) == QStringLiteral("-")) {
       VtAddMenuSeparator(menu);
     } else if (r.Handler && h) {
-      VtAddMenuItem(menu, Q(r.Caption), cmdNone, h->*r.Handler);
+      VtAddMenuItem(menu, VtQ(r.Caption), cmdNone, h->*r.Handler);
     } else {
       const int id = r.Id;
-      VtAddMenuItem(menu, Q(r.Caption), id, [command, id] {
+      VtAddMenuItem(menu, VtQ(r.Caption), id, [command, id] {
         if (command) command(id);
       });
     }
@@ -35,8 +34,8 @@ void AddRows(QMenu* menu, std::initializer_list<TVtMenuRow> rows, const std::fun
 }
 
 QAction* AddCheck(QMenu* menu, const char* caption, const char* name, const std::function<void()>& onClick) {
-  QAction* a = VtAddMenuItem(menu, Q(caption), cmdNone, onClick);
-  a->setObjectName(Q(name));
+  QAction* a = VtAddMenuItem(menu, VtQ(caption), cmdNone, onClick);
+  a->setObjectName(VtQ(name));
   a->setCheckable(true);
   a->setChecked(true);
   return a;
@@ -61,7 +60,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
   using H = TVtMenuHandlers;
   TVtMenuItems items;
   bar->setObjectName(QStringLiteral("MainMenu"));
-  QMenu* files = bar->addMenu(Q("Dateien"));
+  QMenu* files = bar->addMenu(VtQ("Dateien"));
   AddRows(files,
           {{"Anzeigen", cmdView},
            {"Bearbeiten", cmdEdit},
@@ -94,7 +93,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Suchen (ALT+F7)", cmdFind},
            {"Nach Inhalt suchen", cmdFindByContent}},
           h.Command, &h);
-  QMenu* mark = bar->addMenu(Q("Markieren"));
+  QMenu* mark = bar->addMenu(VtQ("Markieren"));
   AddRows(mark,
           {{"Alles markieren", cmdMarkAll},
            {"Nichts markieren", cmdMarkNone},
@@ -105,7 +104,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Gruppe entmarkieren", cmdMarkGroupSub},
            {"Gleiche Endung markieren", cmdMarkSameExt}},
           h.Command, &h);
-  QMenu* view = bar->addMenu(Q("Ansicht"));
+  QMenu* view = bar->addMenu(VtQ("Ansicht"));
   AddRows(view,
           {{"Kurz", cmdViewBrief},
            {"Lang", cmdViewLong},
@@ -126,7 +125,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
   AddRows(view,
           {{"Verzeichnisbaum", cmdCDTree}, {"Alle Dateien", cmdAllFiles}, {"Verzeichnisse tauschen", cmdSwapPanels}},
           h.Command, &h);
-  QMenu* commands = bar->addMenu(Q("Befehle"));
+  QMenu* commands = bar->addMenu(VtQ("Befehle"));
   AddRows(commands,
           {{"Packen (ALT+F5)", cmdPack},
            {"Entpacken/Archiv durchsuchen", cmdUnpack},
@@ -142,9 +141,9 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Verlauf: vor", cmdHistoryForward},
            {"Verlauf: Liste (ALT+NUMMER-UNTER)", cmdHistoryList}},
           h.Command, &h);
-  items.UserMenu = bar->addMenu(Q("Benutzer"));
+  items.UserMenu = bar->addMenu(VtQ("Benutzer"));
   items.UserMenu->setObjectName(QStringLiteral("UserMenu"));
-  QMenu* drives = bar->addMenu(Q("Laufwerke"));
+  QMenu* drives = bar->addMenu(VtQ("Laufwerke"));
   AddRows(drives,
           {{"Gehe zu Laufwerk...", cmdChangeDrive},
            {"Laufwerksbuchstaben aendern...", cmdDriveLetters},
@@ -154,17 +153,17 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
           h.Command, &h);
   items.DriveButtons = AddCheck(drives, "Laufwerksknopfe anzeigen", "MenuDriveButtons", h.ToggleDriveButtons);
   items.DriveCombos = AddCheck(drives, "Laufwerkcombos anzeigen", "MenuDriveCombos", h.ToggleDriveCombos);
-  QMenu* net = bar->addMenu(Q("Netzwerk"));
+  QMenu* net = bar->addMenu(VtQ("Netzwerk"));
   AddRows(net,
           {{"Netzlaufwerk verbinden...", cmdNetConnect},
            {"Netzlaufwerk trennen", cmdNetDisconnect},
            {"Neu verbinden (alle)", cmdNetReconnect},
            kSep},
           h.Command, &h);
-  QMenu* ftp = net->addMenu(Q("FTP-Warteschlange (fuer grosse Dateien)"));
+  QMenu* ftp = net->addMenu(VtQ("FTP-Warteschlange (fuer grosse Dateien)"));
   ftp->menuAction()->setData(int(cmdNone));
   AddRows(ftp, {{"FTP-Transfer...", cmdNone, &H::FtpTransfer}}, h.Command, &h);
-  QMenu* help = bar->addMenu(Q("Hilfe"));
+  QMenu* help = bar->addMenu(VtQ("Hilfe"));
   AddRows(help, {{"Handbuch", cmdManual}, {"Tasten und Aufbau", cmdHelp}, kSep, {"Ueber dieses Programm", cmdAbout}},
           h.Command, &h);
   return items;
@@ -174,7 +173,7 @@ void VtRefreshUserMenu(QMenu* userMenu, const std::vector<TVtUserMenuEntry>& com
                        const std::function<void(int index)>& run) {
   userMenu->clear();
   if (commands.empty()) {
-    VtAddMenuItem(userMenu, Q("(keine user.cmd gefunden)"), 0, nullptr)->setEnabled(false);
+    VtAddMenuItem(userMenu, VtQ("(keine user.cmd gefunden)"), 0, nullptr)->setEnabled(false);
     return;
   }
   for (size_t i = 0; i < commands.size(); ++i) {

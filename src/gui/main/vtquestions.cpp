@@ -1,4 +1,5 @@
 #include "vtquestions.h"
+#include "vtqtstrings.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -11,12 +12,10 @@ namespace {
 
 QPointer<QWidget> gParent;
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 class TVtQtQuestions final : public TVtQuestions {
  public:
   void ShowMessage(const std::string& text) override {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Veltrane"), Q(text), QMessageBox::Ok, gParent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Veltrane"), VtQ(text), QMessageBox::Ok, gParent);
     box.exec();
   }
 
@@ -30,7 +29,7 @@ class TVtQtQuestions final : public TVtQuestions {
       case dkConfirmation: icon = QMessageBox::Question; break;
       case dkCustom: break;
     }
-    QMessageBox box(icon, Q(caption), Q(text), QMessageBox::NoButton, gParent);
+    QMessageBox box(icon, VtQ(caption), VtQ(text), QMessageBox::NoButton, gParent);
     static const struct {
       TVtDlgButton b;
       const char* text;
@@ -58,8 +57,8 @@ class TVtQtQuestions final : public TVtQuestions {
 
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) override {
     bool ok = false;
-    QString r = QInputDialog::getText(gParent, Q(caption), Q(prompt), masked ? QLineEdit::Password : QLineEdit::Normal,
-                                      Q(value), &ok);
+    QString r = QInputDialog::getText(gParent, VtQ(caption), VtQ(prompt),
+                                      masked ? QLineEdit::Password : QLineEdit::Normal, VtQ(value), &ok);
     if (ok) value = r.toStdString();
     return ok;
   }
@@ -67,9 +66,9 @@ class TVtQtQuestions final : public TVtQuestions {
   int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
                  int preselected) override {
     QStringList list;
-    for (const auto& s : items) list << Q(s);
+    for (const auto& s : items) list << VtQ(s);
     bool ok = false;
-    QString r = QInputDialog::getItem(gParent, Q(caption), Q(prompt), list, preselected, false, &ok);
+    QString r = QInputDialog::getItem(gParent, VtQ(caption), VtQ(prompt), list, preselected, false, &ok);
     return ok ? int(list.indexOf(r)) : -1;
   }
 };

@@ -9,10 +9,7 @@
 #include "vtcomments.h"
 #include "vtfilestream.h"
 #include "vtquestions.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-}  // namespace
+#include "vtqtstrings.h"
 
 TVtCommentForm::TVtCommentForm(QWidget* AOwner) : QDialog(AOwner) {
   setWindowTitle(QStringLiteral("Kommentar bearbeiten"));
@@ -62,9 +59,9 @@ void TVtCommentForm::LoadPath(const std::string& APath) {
     heading +=
         "  —  ACHTUNG: Dieses Dateisystem unterstuetzt keine Kommentare "
         "(erweiterte Attribute). Speichern wird hier fehlschlagen.";
-  FHeading->setText(Q(heading));
+  FHeading->setText(VtQ(heading));
   FLoaded = VtGetFileComment(APath);
-  FMemo->setPlainText(Q(FLoaded));
+  FMemo->setPlainText(VtQ(FLoaded));
   FMemo->setFocus();
 }
 
@@ -77,7 +74,7 @@ void TVtCommentForm::Save() {
   // An unchanged text stores the bytes as they were read, so a comment that
   // is not valid UTF-8 is not rewritten by its display form.
   QString typed = FMemo->toPlainText();
-  std::string text = typed == Q(FLoaded) ? FLoaded : typed.toUtf8().toStdString();
+  std::string text = typed == VtQ(FLoaded) ? FLoaded : typed.toUtf8().toStdString();
   if (VtSetFileComment(FPath, text)) {
     accept();
     return;

@@ -4,22 +4,23 @@
 #include <unistd.h>
 
 #include <QWidget>
-#include <filesystem>
 
 #include "vtarchive.h"
-#include "vtcmdline.h"
+#include "vtcmdlinerun.h"
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtdrives.h"
 #include "vtfilestream.h"
 #include "vtfiles.h"
 #include "vtftpqueue.h"
+#include "vtjobrunner.h"
 #include "vtlaunch.h"
 #include "vtmanual.h"
 #include "vtmask.h"
 #include "vtoutputform.h"
 #include "vtprocess.h"
 #include "vtprogress.h"
+#include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtshell.h"
 #include "vtstrings.h"
@@ -28,18 +29,9 @@
 
 namespace {
 
-const char* const kBusy = "Es laeuft bereits eine Dateioperation.";
-
 bool IsDirectory(const std::string& p) {
   struct stat st;
   return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A typed path relative to `base`, with "." and ".." resolved by the text.
-std::string Resolve(const std::string& base, const std::string& typed) {
-  std::filesystem::path p =
-      !typed.empty() && typed[0] == '/' ? std::filesystem::path(typed) : std::filesystem::path(base) / typed;
-  return VtNormalizePath(p.lexically_normal().string());
 }
 
 std::string NameOf(const std::string& path) { return VtLastPathPart(path); }
@@ -47,7 +39,12 @@ std::string NameOf(const std::string& path) { return VtLastPathPart(path); }
 }  // namespace
 
 TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, TVtCommandRoom* ARoom)
-    : FForm(AForm), FCfg(ACfg), FCtx(ACtx), FRoom(ARoom), FFtpQueue(std::make_unique<TVtFtpQueue>()) {}
+    : FForm(AForm),
+      FCfg(ACfg),
+      FCtx(ACtx),
+      FRoom(ARoom),
+      FFtpQueue(std::make_unique<TVtFtpQueue>()),
+      FJobs(std::make_unique<TVtJobRunner>(AForm)) {}
 
 TVtFormOps::~TVtFormOps() = default;
 
@@ -75,9 +72,12 @@ void TVtFormOps::Changed() {
 
 void TVtFormOps::Status(const std::string& AText) { FCtx.LastMessage = AText; }
 
+bool TVtFormOps::OperationRunning() const { return FJobs->Busy(); }
+TVtProgressForm* TVtFormOps::Progress() const { return FJobs->Progress(); }
+
 bool TVtFormOps::Busy() {
-  if (!FOperationRunning) return false;
-  Status(kBusy);
+  if (!FJobs->Busy()) return false;
+  Status(VtJobBusyText);
   return true;
 }
 
@@ -176,40 +176,26 @@ TVtFileOpsResult TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& AD
     }
   } release{extracted};
   TVtFileOps ops;
-  auto prog = std::make_unique<TVtProgressForm>(FForm);
-  FProg = prog.get();
-  FRunning = &ops;
-  FOperationRunning = true;
-  ops.OnProgress = [this](const std::string& n, int64_t d, int64_t t) { OpProgress(n, d, t); };
   ops.OnOverwrite = [this](const std::string& s, const std::string& d) { return OpOverwrite(s, d); };
   ops.OnError = [this](const std::string& n, const std::string& m) { return OpError(n, m); };
-  prog->setWindowTitle(AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen");
-  prog->show();
-  struct TEnd {  // also when something throws out of a callback
-    TVtFormOps& O;
-    TVtProgressForm& P;
-    ~TEnd() {
-      P.hide();
-      O.FProg = nullptr;
-      O.FRunning = nullptr;
-      O.FOperationRunning = false;
+  FRunning = &ops;
+  const char* title = AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen";
+  FJobs->Run(title, [&](const auto& AProgress, const auto& ACancelled) {
+    ops.OnProgress = [&](const std::string& n, int64_t d, int64_t t) {
+      AProgress(n, d, t);
+      if (ACancelled()) ops.Cancel();
+    };
+    switch (AKind) {
+      case okCopy: r = ops.CopyItems(sources, ADestDir); break;
+      case okMove: r = ops.MoveItems(sources, ADestDir); break;
+      case okDelete: r = ops.DeleteItems(sources); break;
     }
-  } end{*this, *prog};
-  switch (AKind) {
-    case okCopy: r = ops.CopyItems(sources, ADestDir); break;
-    case okMove: r = ops.MoveItems(sources, ADestDir); break;
-    case okDelete: r = ops.DeleteItems(sources); break;
-  }
+  });
+  FRunning = nullptr;
   if (TVtFilePanelModel* a = Active()) a->UnmarkAll();
   Refresh(Active());
   Refresh(Target());
   return r;
-}
-
-void TVtFormOps::OpProgress(const std::string& AName, int64_t ADone, int64_t ATotal) {
-  if (!FProg) return;
-  FProg->SetStatus(AName, ADone, ATotal);
-  if (FProg && FProg->Cancelled() && FRunning) FRunning->Cancel();
 }
 
 TVtOverwriteAnswer TVtFormOps::OpOverwrite(const std::string&, const std::string& ADest) {
@@ -247,7 +233,7 @@ void TVtFormOps::HookCopy(TVtActionContext&) {
   std::string dir = Target()->Path();
   if (!VtQuestions().InputQuery("Kopieren", "Zielverzeichnis:", dir)) return;
   dir = VtTrim(dir);
-  dir = dir.empty() ? Target()->Path() : Resolve(WorkDir(), dir);
+  dir = dir.empty() ? Target()->Path() : VtResolveTypedPath(WorkDir(), dir);
   if (!IsDirectory(dir)) {
     VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
     return;
@@ -317,7 +303,7 @@ void TVtFormOps::HookMove(TVtActionContext&) {
     Changed();
     return;
   }
-  dir = Resolve(WorkDir(), dir);
+  dir = VtResolveTypedPath(WorkDir(), dir);
   if (VtIsSamePath(dir, Active()->Path())) {
     std::vector<std::string> src = SourcePaths();
     if (src.size() == 1) {
@@ -356,15 +342,6 @@ void TVtFormOps::HookRename(TVtActionContext&) {
   Changed();
 }
 
-void TVtFormOps::CreateDirs(const std::string& ABaseDir, const std::string& AList, const std::string& AFailPrefix) {
-  for (const std::string& raw : VtSplit(AList, '|')) {
-    std::string part = VtTrim(raw);
-    if (part.empty()) continue;
-    bool ok = mkdir(Resolve(ABaseDir, part).c_str(), 0777) == 0;
-    Status((ok ? "Angelegt: " : AFailPrefix) + part);
-  }
-}
-
 void TVtFormOps::HookMkdir(TVtActionContext&) {
   if (Busy() || !Active()) return;
   if (Active()->InArchive()) {
@@ -373,7 +350,9 @@ void TVtFormOps::HookMkdir(TVtActionContext&) {
   }
   std::string names;
   if (!VtQuestions().InputQuery("Verzeichnis anlegen", "Name (mehrere mit | trennen):", names)) return;
-  CreateDirs(Active()->Path(), names, "Fehlgeschlagen: ");
+  std::string status = FCtx.LastMessage;
+  VtCreateFolders(Active()->Path(), names, "Fehlgeschlagen: ", status);
+  Status(status);
   Refresh(Active());
   Changed();
 }
@@ -390,7 +369,7 @@ void TVtFormOps::HookCreateFile(TVtActionContext&) {
   for (const std::string& raw : VtSplit(names, '|')) {
     std::string part = VtTrim(raw);
     if (part.empty()) continue;
-    std::string path = Resolve(Active()->Path(), part);
+    std::string path = VtResolveTypedPath(Active()->Path(), part);
     // An existing file is never truncated: creation is exclusive.
     if (!VtCreateFileExclusive(path, err)) {
       VtQuestions().ShowMessage(err);
@@ -593,71 +572,31 @@ bool TVtFormOps::RunCommandLine(const std::string& ALine) {
   if (line.empty()) return false;
   if (Busy()) return true;
   TVtFilePanelModel* m = Active();
-  std::string work = WorkDir();
-  if (FCtx.Drives && VtLooksLikeDrivePath(line)) {
-    std::string mapped = FCtx.Drives->FromDrivePath(line);
-    if (mapped.empty()) Status("Laufwerk " + line.substr(0, 2) + " ist nicht vorhanden");
-    else if (IsDirectory(mapped) && m) {
-      m->SetPath(mapped);
-      Status(FCtx.Drives->ToDrivePath(mapped));
-    } else Status("Kein Verzeichnis: " + mapped);
+  const std::string work = WorkDir();
+  const TVtCmdLineStep step = VtRunCmdLineBuiltin(line, work, m, FCtx.Drives);
+  if (!step.Status.empty()) Status(step.Status);
+  if (step.Done) {
     Changed();
     return true;
   }
-  std::string arg;
-  switch (VtClassifyCommandLine(line, arg)) {
-    case ckCd: {
-      std::string dir = arg;
-      if (FCtx.Drives && VtLooksLikeDrivePath(arg)) {
-        std::string mapped = FCtx.Drives->FromDrivePath(arg);
-        if (!mapped.empty()) dir = mapped;
-      }
-      if (dir.empty()) dir = getenv("HOME") ? getenv("HOME") : "/";
-      // A relative folder is taken from the panel, like every typed command.
-      dir = Resolve(work, dir);
-      if (IsDirectory(dir) && m) m->SetPath(dir);
-      else Status("Kein Verzeichnis: " + arg);
-      break;
+  if (step.Kind == ckShellCapture) {
+    if (Confirm("shellCommands", true) &&
+        VtQuestions().MessageDlg("Kommando ausfuehren", "Dieses Shell-Kommando ausfuehren?\n\n" + step.Arg,
+                                 dkConfirmation, mbYes | mbNo) != mbYes) {
+      Status("Abgebrochen: " + step.Arg);
+      return true;
     }
-    case ckMd:
-      CreateDirs(work, arg, "Verzeichnis nicht angelegt: ");
-      Refresh(m);
-      break;
-    case ckRd:
-      Status((rmdir(Resolve(work, arg).c_str()) == 0 ? "Entfernt: " : "Nicht entfernt (nicht leer?): ") + arg);
-      Refresh(m);
-      break;
-    case ckUnmark:
-      if (m) m->UnmarkAll();
-      Status("Markierung aufgehoben");
-      break;
-    case ckSelect: {
-      std::string mask = VtTrim(arg).empty() ? "*.*" : VtTrim(arg);
-      int32_t n = m ? m->MarkByMask(mask, true) : 0;
-      Status(VtFormat("%d Eintrag/Eintraege markiert (%s)", n, mask.c_str()));
-      break;
+    std::string output;
+    if (VtRunCaptured(step.Arg, output, work)) {
+      ShowReport("Ausgabe: " + step.Arg, output);
+      Status("Ausgefuehrt: " + step.Arg);
+    } else {
+      Status("Start fehlgeschlagen: " + step.Arg);
     }
-    case ckShellCapture: {
-      if (Confirm("shellCommands", true) &&
-          VtQuestions().MessageDlg("Kommando ausfuehren", "Dieses Shell-Kommando ausfuehren?\n\n" + arg, dkConfirmation,
-                                   mbYes | mbNo) != mbYes) {
-        Status("Abgebrochen: " + arg);
-        return true;
-      }
-      std::string output;
-      if (VtRunCaptured(arg, output, work)) {
-        ShowReport("Ausgabe: " + arg, output);
-        Status("Ausgefuehrt: " + arg);
-      } else {
-        Status("Start fehlgeschlagen: " + arg);
-      }
-      Refresh(m);
-      break;
-    }
-    default:
-      VtRunDetached(line, "", work);
-      Status("Gestartet: " + line);
-      break;
+    Refresh(m);
+  } else {
+    VtRunDetached(step.Arg, "", work);
+    Status("Gestartet: " + step.Arg);
   }
   Changed();
   return true;

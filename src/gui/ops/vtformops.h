@@ -18,6 +18,7 @@ class TVtCommandRoom;
 class TVtConfig;
 class TVtFilePanelModel;
 class TVtFtpQueue;
+class TVtJobRunner;
 class TVtProgressForm;
 
 class TVtFormOps {
@@ -49,17 +50,18 @@ class TVtFormOps {
 
   // One engine run on the selection with progress window and questions.
   TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir);
-  void OpProgress(const std::string& AName, int64_t ADone, int64_t ATotal);
   TVtOverwriteAnswer OpOverwrite(const std::string& ASource, const std::string& ADest);
   TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage);
   // Carries out one command-line entry; false only for an empty line.
   bool RunCommandLine(const std::string& ALine);
   void OpenExternalEditor(const std::string& APath);
 
-  // True while an engine operation runs (the progress window lets events
-  // through): the main window defers closing, commands that change files refuse.
-  bool OperationRunning() const { return FOperationRunning; }
-  TVtProgressForm* Progress() const { return FProg; }
+  // True while a job runs (the progress window lets events through): the main
+  // window defers closing, commands that change files refuse.
+  bool OperationRunning() const;
+  TVtProgressForm* Progress() const;
+  // Runs every long job of the window; the main window and its tools share it.
+  TVtJobRunner& Jobs() { return *FJobs; }
   const std::string& LastQuickFilter() const { return FLastQuickFilter; }
   void SetLastQuickFilter(const std::string& s) { FLastQuickFilter = s; }
   TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
@@ -81,8 +83,7 @@ class TVtFormOps {
   TVtConfig* FCfg;
   TVtActionContext& FCtx;
   TVtCommandRoom* FRoom;
-  TVtProgressForm* FProg = nullptr;
-  bool FOperationRunning = false;
+  std::unique_ptr<TVtJobRunner> FJobs;
   std::string FLastQuickFilter;
   std::unique_ptr<TVtFtpQueue> FFtpQueue;
   TVtFileOps* FRunning = nullptr;  // the engine of the running operation
@@ -99,5 +100,4 @@ class TVtFormOps {
   void Refresh(TVtFilePanelModel* AModel);
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                 const std::string& AFailText);
-  void CreateDirs(const std::string& ABaseDir, const std::string& AList, const std::string& AFailPrefix);
 };

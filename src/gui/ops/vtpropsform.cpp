@@ -10,9 +10,9 @@
 #include "vtfiles.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
+#include "vtqtstrings.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // Busy cursor for the length of a scope.
 struct TBusy {
@@ -82,7 +82,7 @@ void TVtPropertiesForm::LoadPath(const std::string& APath) {
   text += "Geaendert: " + VtFormatDateTime(FInfo.Modified) + "\n";
   text += "Zugegriffen: " + VtFormatDateTime(FInfo.Accessed) + "\n";
   text += "Erzeugt (ctime): " + VtFormatDateTime(FInfo.Changed);
-  FInfoLabel->setText(Q(text));
+  FInfoLabel->setText(VtQ(text));
   FHashLabel->setText(QString::fromLatin1(kHashNotYet));
 }
 
@@ -105,7 +105,7 @@ void TVtPropertiesForm::ShowHash(TVtDigestKind AKind) {
   TBusy busy;
   std::string err;
   std::string digest = FInfo.IsDir ? "" : VtFileHash(FPath, AKind, {}, {}, &err);
-  FHashLabel->setText(Q(VtDigestName(AKind) + ": " + (digest.empty() ? err : digest)));
+  FHashLabel->setText(VtQ(VtDigestName(AKind) + ": " + (digest.empty() ? err : digest)));
 }
 
 void TVtPropertiesForm::ShowDirSize() {
@@ -113,5 +113,5 @@ void TVtPropertiesForm::ShowDirSize() {
   int32_t files = 0, dirs = 0;
   int64_t total = VtDirStats(FPath, true, files, dirs);
   FHashLabel->setText(
-      Q(VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str())));
+      VtQ(VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str())));
 }

@@ -8,10 +8,7 @@
 
 #include "vtquestions.h"
 #include "vttrash.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-}  // namespace
+#include "vtqtstrings.h"
 
 TVtTrashForm::TVtTrashForm(QWidget* AOwner) : QDialog(AOwner) {
   setObjectName(QStringLiteral("TVtTrashForm"));
@@ -61,11 +58,11 @@ void TVtTrashForm::Reload() {
   for (const TVtTrashEntry& e : entries) {
     auto* item = new QTreeWidgetItem(FList);
     // The stored name's own bytes travel with the row; the column shows them decoded.
-    item->setText(0, Q(e.Name));
+    item->setText(0, VtQ(e.Name));
     item->setData(0, Qt::UserRole, QByteArray(e.Name.data(), qsizetype(e.Name.size())));
-    item->setText(1, Q(e.Origin));
+    item->setText(1, VtQ(e.Origin));
   }
-  FInfo->setText(QStringLiteral(" %1 Eintraege im Papierkorb  (%2)").arg(entries.size()).arg(Q(VtTrashRootDir())));
+  FInfo->setText(QStringLiteral(" %1 Eintraege im Papierkorb  (%2)").arg(entries.size()).arg(VtQ(VtTrashRootDir())));
 }
 
 bool TVtTrashForm::SelectedName(std::string& AName) {

@@ -7,10 +7,9 @@
 #include <QStandardItemModel>
 
 #include "vtcolor.h"
+#include "vtqtstrings.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 unsigned ShiftOf(Qt::KeyboardModifiers m) {
   unsigned s = 0;
@@ -452,7 +451,7 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
       }
       // The plain point form of drawText skips the layout pass of the
       // rectangle form, which dominates the cost of a frame.
-      const QString str = Q(VtCellText(e, c));
+      const QString str = c == VtColName ? VtQName(VtCellText(e, c)) : VtQ(VtCellText(e, c));
       if (!str.isEmpty()) {
         p.setPen(text);
         p.setClipRect(textRect);

@@ -1,0 +1,286 @@
+#include "vtdrivefront.h"
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "vtcommandgate.h"
+#include "vtcommandroom.h"
+#include "vtdrives.h"
+#include "vtmainform.h"
+#include "vtqtstrings.h"
+#include "vtquestions.h"
+#include "vtstrings.h"
+
+namespace {
+
+bool IsDir(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+TVtDriveFront::TVtDriveFront(TVtMainForm& AForm, TVtDriveTable& ADrives, TVtNetEnv& ANet)
+    : QObject(&AForm), FForm(AForm), FDrives(ADrives), FNet(ANet), FTimer(new QTimer(this)) {
+  FTimer->setInterval(2000);
+  connect(FTimer, &QTimer::timeout, this, &TVtDriveFront::CheckDrives);
+}
+
+TVtFilePanelModel& TVtDriveFront::Model(TVtPanelSide ASide) const { return *FForm.Context().ModelOf(ASide); }
+
+std::string TVtDriveFront::DrivePath(const std::string& APath) const { return FDrives.ToDrivePath(APath); }
+
+QWidget* TVtDriveFront::BuildBar(QWidget* AParent) {
+  FBar = new QWidget(AParent);
+  FBar->setObjectName(QStringLiteral("DriveBar"));
+  FBar->setFixedHeight(30);
+  auto* lay = new QHBoxLayout(FBar);
+  lay->setContentsMargins(0, 2, 0, 2);
+  for (TVtPanelSide side : {psLeft, psRight}) {
+    auto* c = new QComboBox(FBar);
+    c->setObjectName(side == psLeft ? QStringLiteral("DriveLeft") : QStringLiteral("DriveRight"));
+    c->setFixedWidth(320);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setFocusPolicy(Qt::ClickFocus);
+    connect(c, &QComboBox::activated, this, [this, side](int) { ComboChanged(side, false); });
+    connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, side] { ComboChanged(side, true); });
+    FCombos[side] = c;
+  }
+  lay->addWidget(FCombos[psLeft]);
+  lay->addStretch(1);
+  lay->addWidget(FCombos[psRight]);
+  return FBar;
+}
+
+void TVtDriveFront::SetButtonRows(QWidget* ALeft, QWidget* ARight) {
+  FButtonRows[psLeft] = ALeft;
+  FButtonRows[psRight] = ARight;
+}
+
+void TVtDriveFront::SetVisible(bool AButtons, bool ACombos) {
+  for (QWidget* row : FButtonRows) row->setVisible(AButtons);
+  FBar->setVisible(ACombos);
+}
+
+void TVtDriveFront::InstallHooks(TVtActionContext& ACtx) {
+  ACtx.OnDriveSelect = [this](TVtPanelSide side) { HookDriveSelect(side); };
+  ACtx.OnChangeDrive = [this](TVtActionContext&) { HookChangeDrive(); };
+  ACtx.OnDriveLetters = [this](TVtActionContext&) { HookDriveLetters(); };
+  ACtx.OnNetDisconnect = [this](TVtActionContext&) { HookNetDisconnect(); };
+  ACtx.OnNetReconnect = [this](TVtActionContext&) { ShowNetOutcome(VtNetReconnectAll(FNet, false)); };
+}
+
+void TVtDriveFront::StartWatcher() { FTimer->start(); }
+void TVtDriveFront::StopWatcher() { FTimer->stop(); }
+
+void TVtDriveFront::Refresh() {
+  FUpdating = true;
+  UpdateCombo(psLeft);
+  UpdateCombo(psRight);
+  RefreshButtons();
+  FUpdating = false;
+}
+
+void TVtDriveFront::UpdateCombo(TVtPanelSide ASide) {
+  QComboBox* combo = FCombos[ASide];
+  if (!combo) return;
+  const TVtFilePanelModel& model = Model(ASide);
+  const TVtDriveInfo* best = FDrives.BestDriveForPath(model.Path());
+  const QString text = best ? VtQ(best->DisplayText()) : QString();
+  bool same = combo->count() == FDrives.Count();
+  for (int i = 0; same && i < FDrives.Count(); ++i) same = combo->itemText(i) == VtQ(FDrives.Drive(i)->DisplayText());
+  if (!same) {
+    combo->clear();
+    for (int i = 0; i < FDrives.Count(); ++i) combo->addItem(VtQ(FDrives.Drive(i)->DisplayText()));
+  }
+  // What the user is typing into the combo is not overwritten by a refresh.
+  if (combo->lineEdit()->hasFocus()) return;
+  const int index = text.isEmpty() ? -1 : combo->findText(text);
+  combo->setCurrentIndex(index);
+  combo->setEditText(index >= 0 ? text : VtQ(DrivePath(model.Path())));
+}
+
+void TVtDriveFront::RefreshButtons() {
+  if (!FButtonRows[psLeft]) return;
+  std::string stamp;
+  for (int i = 0; i < FDrives.Count(); ++i) stamp += std::string(1, FDrives.Drive(i)->Letter) + "|";
+  if (stamp != FButtonsStamp) {
+    FButtonsStamp = stamp;
+    for (TVtPanelSide side : {psLeft, psRight}) {
+      QWidget* row = FButtonRows[side];
+      auto* lay = static_cast<QHBoxLayout*>(row->layout());
+      for (QPushButton* b : row->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) delete b;
+      for (int i = 0; i < FDrives.Count(); ++i) {
+        const TVtDriveInfo* d = FDrives.Drive(i);
+        const char letter = d->Letter;
+        auto* b = new QPushButton(QString(QChar(letter)) + ":", row);
+        b->setFixedSize(34, 22);
+        b->setToolTip(VtQ(d->MountPoint));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setObjectName(QStringLiteral("DriveBtn%1%2").arg(side == psLeft ? "Left" : "Right").arg(QChar(letter)));
+        connect(b, &QPushButton::clicked, this, [this, side, letter] { ButtonClicked(side, letter); });
+        lay->insertWidget(i, b);
+      }
+    }
+  }
+  for (TVtPanelSide side : {psLeft, psRight}) {
+    const TVtDriveInfo* best = FDrives.BestDriveForPath(Model(side).Path());
+    for (QPushButton* b : FButtonRows[side]->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+      QFont f = b->font();
+      f.setBold(best && b->text().at(0) == QChar(best->Letter));
+      b->setFont(f);
+    }
+  }
+}
+
+void TVtDriveFront::EnterDriveRoot(TVtPanelSide ASide, const TVtDriveInfo& ADrive) {
+  if (IsDir(ADrive.MountPoint)) {
+    Model(ASide).SetPath(ADrive.MountPoint);
+    FForm.SetLastMessage(ADrive.DisplayText());
+  } else {
+    FForm.SetLastMessage("Laufwerk " + std::string(1, ADrive.Letter) + ": nicht erreichbar");
+  }
+}
+
+void TVtDriveFront::ButtonClicked(TVtPanelSide ASide, char ALetter) {
+  TVtCommandGate::TScope scope(FForm.Gate());
+  const TVtDriveInfo* d = FDrives.ByLetter(ALetter);
+  if (!d || !FForm.Gate().Admit(cmdChangeDrive)) return;
+  FForm.SetActiveSide(ASide);
+  EnterDriveRoot(ASide, *d);
+  FForm.RequestRefresh();
+}
+
+void TVtDriveFront::ComboChanged(TVtPanelSide ASide, bool ATyped) {
+  if (FUpdating) return;
+  TVtCommandGate::TScope scope(FForm.Gate());
+  if (!FForm.Gate().Admit(cmdChangeDrive)) return;
+  TVtFilePanelModel& model = Model(ASide);
+  const TVtDriveInfo* drive = ATyped ? nullptr : FDrives.Drive(FCombos[ASide]->currentIndex());
+  if (drive) {
+    EnterDriveRoot(ASide, *drive);
+  } else {
+    const std::string text = VtTrim(VtStd(FCombos[ASide]->currentText()));
+    if (text.empty() || text == model.Path()) return;
+    const std::string path = FDrives.FromDrivePathOrSame(text);
+    if (path.empty()) {
+      FForm.SetLastMessage("Laufwerk " + text + " ist nicht vorhanden");
+    } else if (IsDir(path)) {
+      model.SetPath(path);
+      FForm.SetLastMessage(DrivePath(model.Path()));
+    } else {
+      FForm.SetLastMessage("Kein Verzeichnis: " + path);
+    }
+  }
+  FForm.RequestRefresh();
+}
+
+void TVtDriveFront::FallbackToRoot(TVtPanelSide ASide) {
+  TVtFilePanelModel& m = Model(ASide);
+  std::string dir = m.Path();
+  if (size_t p = dir.find("::"); p != std::string::npos) dir.resize(p);  // the archive file itself
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) m.SetPath("/");
+}
+
+void TVtDriveFront::CheckDrives() {
+  // A panel never moves under a running job; the next tick after it sees the change.
+  if (FForm.Busy()) return;
+  TVtCommandGate::TScope scope(FForm.Gate());
+  std::vector<std::string> added, gone;
+  if (!FDrives.SyncFromProc(&added, &gone)) return;
+  for (const std::string& l : added)
+    if (const TVtDriveInfo* d = FDrives.ByLetter(l[0]))
+      FForm.SetLastMessage(VtFormat("Neues Laufwerk %s: (%s)", l.c_str(), d->MountPoint.c_str()));
+  for (const std::string& l : gone) {
+    FForm.SetLastMessage(VtFormat("Laufwerk %s: nicht mehr vorhanden", l.c_str()));
+    FallbackToRoot(psLeft);
+    FallbackToRoot(psRight);
+  }
+  FForm.RequestRefresh();
+}
+
+void TVtDriveFront::ReconnectLater() {
+  QTimer::singleShot(0, this, [this] {
+    TVtCommandGate::TScope scope(FForm.Gate());
+    ShowNetOutcome(VtNetReconnectAll(FNet, true));
+  });
+}
+
+void TVtDriveFront::ShowNetOutcome(const TVtNetOutcome& AOutcome) {
+  if (!AOutcome.Status.empty()) FForm.SetLastMessage(AOutcome.Status);
+  if (!AOutcome.BoxText.empty())
+    VtQuestions().MessageDlg(AOutcome.BoxTitle, AOutcome.BoxText, AOutcome.Ok ? dkInformation : dkWarning, mbOK);
+  if (TVtConfig* cfg = FForm.Config()) {
+    FNet.List->SaveToIni(cfg->Ini());
+    FDrives.SaveToIni(cfg->Ini());
+  }
+  FForm.RequestRefresh();
+}
+
+void TVtDriveFront::HookNetDisconnect() {
+  const TVtNetOutcome outcome = VtNetDisconnect(FNet, FForm.ActiveModel().Path());
+  FallbackToRoot(psLeft);
+  FallbackToRoot(psRight);
+  ShowNetOutcome(outcome);
+  if (TVtConfig* cfg = FForm.Config(); cfg && !cfg->LoadFailed()) cfg->Save();
+}
+
+void TVtDriveFront::HookDriveSelect(TVtPanelSide ASide) {
+  QComboBox* combo = FCombos[ASide];
+  combo->setFocus();
+  combo->showPopup();
+}
+
+void TVtDriveFront::HookChangeDrive() {
+  std::vector<std::string> items;
+  for (int i = 0; i < FDrives.Count(); ++i) items.push_back(FDrives.Drive(i)->DisplayText());
+  const int choice = VtQuestions().ChooseItem("Gehe zu Laufwerk", "Laufwerk:", items, 0);
+  if (const TVtDriveInfo* d = FDrives.Drive(choice)) {
+    if (IsDir(d->MountPoint)) {
+      FForm.ActiveModel().SetPath(d->MountPoint);
+      FForm.SetLastMessage(DrivePath(FForm.ActiveModel().Path()));
+    } else {
+      FForm.SetLastMessage("Laufwerk nicht erreichbar: " + d->MountPoint);
+    }
+  }
+  FForm.RequestRefresh();
+}
+
+void TVtDriveFront::HookDriveLetters() {
+  std::vector<std::string> items;
+  for (int i = 0; i < FDrives.Count(); ++i) items.push_back(FDrives.Drive(i)->DisplayText());
+  const TVtDriveInfo* d = FDrives.Drive(VtQuestions().ChooseItem("Laufwerksbuchstaben", "Laufwerk:", items, 0));
+  std::string letter, label;
+  if (d) {
+    letter = std::string(1, d->Letter);
+    label = d->VolumeLabel;
+  }
+  if (!d || !VtQuestions().InputQuery("Laufwerksbuchstaben", "Neuer Buchstabe:", letter) ||
+      !VtQuestions().InputQuery("Laufwerksbuchstaben", "Bezeichnung:", label)) {
+    FForm.RequestRefresh();
+    return;
+  }
+  const char old = d->Letter;
+  const char wanted = VtNormalizeLetter(letter);
+  if (!VtTrim(label).empty()) FDrives.SetLabel(old, label);
+  if (!VtTrim(letter).empty() && wanted != old) {
+    std::string err;
+    if (FDrives.ChangeLetter(old, wanted ? wanted : letter[0], err))
+      FForm.SetLastMessage(VtFormat("Laufwerk %c: heisst jetzt %c:", old, wanted));
+    else VtQuestions().ShowMessage(err);
+  } else {
+    FForm.SetLastMessage("Laufwerkszuordnung gespeichert");
+  }
+  if (TVtConfig* cfg = FForm.Config()) {
+    FDrives.SaveToIni(cfg->Ini());
+    cfg->Save();
+  }
+  FForm.RequestRefresh();
+}

@@ -1,0 +1,102 @@
+#include "vtmenufront.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include "vtcommandgate.h"
+#include "vtcommandroom.h"
+#include "vtmainform.h"
+#include "vtopenwithmenu.h"
+#include "vttoolcmds.h"
+#include "vttrashform.h"
+
+TVtMenuFront::TVtMenuFront(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm), FOpenWith(new TVtOpenWithMenu(&AForm)) {
+  FOpenWith->OnStatus = [this](const std::string& text) {
+    FForm.SetLastMessage(text);
+    FForm.RequestRefresh();
+  };
+}
+
+void TVtMenuFront::Build(QMenuBar* ABar) {
+  TVtMenuHandlers h;
+  h.Command = [this](int id) { FForm.RunMenuCommand(id); };
+  h.ShowTrash = [this] { RunGuarded([this] { ShowTrash(); }); };
+  h.SplitFile = [this] { RunGuarded([this] { RunToolCommand(VtToolSplitFiles); }); };
+  h.JoinFiles = [this] { RunGuarded([this] { RunToolCommand(VtToolJoinFiles); }); };
+  h.MakeDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolWriteChecksums); }); };
+  h.VerifyDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolVerifyChecksums); }); };
+  h.ToggleTypeIcons = [this] { RunGuarded([this] { FForm.ToggleTypeIcons(); }); };
+  h.ToggleDriveButtons = [this] {
+    RunGuarded([this] { FForm.ToggleLayoutSwitch("DriveButtons", "Laufwerksknopfe an", "Laufwerksknopfe aus"); });
+  };
+  h.ToggleDriveCombos = [this] {
+    RunGuarded([this] { FForm.ToggleLayoutSwitch("DriveCombos", "Laufwerkcombos an", "Laufwerkcombos aus"); });
+  };
+  FItems = VtBuildMainMenu(ABar, h);
+  VtRefreshUserMenu(FItems.UserMenu, {}, nullptr);
+}
+
+void TVtMenuFront::InstallHooks(TVtActionContext& ACtx) {
+  ACtx.OnMainMenu = [this](TVtActionContext&) {
+    FForm.SetLastMessage("Menueleiste: ALT-Taste oder Maus (F10 ist hier nur der Hinweis).");
+  };
+  ACtx.OnSourceMenu = [this](TVtActionContext&) { UserMenuPopup(); };
+  ACtx.OnLocalMenu = [this](TVtActionContext&) { ShowContextMenuAt(QCursor::pos()); };
+}
+
+void TVtMenuFront::RunGuarded(const std::function<void()>& ABody) {
+  TVtCommandGate::TScope scope(FForm.Gate());
+  if (FForm.Gate().Admit(-1)) ABody();
+}
+
+void TVtMenuFront::ShowContextMenuAt(const QPoint& AGlobalPos) {
+  if (!FContextMenu) FContextMenu = VtBuildContextMenu(&FForm, [this](int tag) { ContextItemClicked(tag); });
+  FContextMenu->popup(AGlobalPos);
+}
+
+void TVtMenuFront::ContextItemClicked(int ATag) {
+  TVtCommandGate::TScope scope(FForm.Gate());
+  if (!FForm.Gate().Admit(ATag < 1000 ? ATag : -1)) return;
+  if (ATag < 1000) FForm.Room().ExecuteCommand(ATag);
+  else if (ATag == VtCtxOpenWith) ShowOpenWithMenu();
+  else if (ATag == VtCtxShowTrash) ShowTrash();
+  else if (ATag == VtCtxSplitFile) RunToolCommand(VtToolSplitFiles);
+  else if (ATag == VtCtxJoinFiles) RunToolCommand(VtToolJoinFiles);
+  else if (ATag == VtCtxMakeDigest) RunToolCommand(VtToolWriteChecksums);
+  else if (ATag == VtCtxVerifyDigest) RunToolCommand(VtToolVerifyChecksums);
+  FForm.RequestRefresh();
+}
+
+void TVtMenuFront::RunToolCommand(std::string (*ATool)(const TVtFilePanelModel&)) {
+  const std::string status = ATool(FForm.ActiveModel());
+  if (!status.empty()) FForm.SetLastMessage(status);
+  FForm.LeftModel().Reload();
+  FForm.RightModel().Reload();
+  FForm.RequestRefresh();
+}
+
+void TVtMenuFront::ShowTrash() {
+  TVtTrashForm form(&FForm);
+  form.exec();
+  FForm.RequestRefresh();
+}
+
+void TVtMenuFront::ShowOpenWithMenu() {
+  const TVtFileEntry* e = FForm.ActiveModel().CursorEntry();
+  const bool isFile = e && !e->IsParent && !e->IsDir;
+  FOpenWith->ShowOpenWithMenu(FForm.Context().ActiveEntryPath(), isFile, QCursor::pos());
+}
+
+void TVtMenuFront::UserMenuPopup() {
+  if (!FItems.UserMenu || FItems.UserMenu->actions().isEmpty()) {
+    FForm.SetLastMessage("Keine Benutzerbefehle (user.cmd) gefunden.");
+    return;
+  }
+  QMenu* popup = VtCopyMenu(FItems.UserMenu, &FForm, [this](int) {
+    TVtCommandGate::TScope scope(FForm.Gate());
+    FForm.RequestRefresh();
+  });
+  popup->setObjectName(QStringLiteral("UserPopup"));
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  popup->popup(QCursor::pos());
+}

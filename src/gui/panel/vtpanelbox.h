@@ -1,0 +1,25 @@
+// One side of the main window: a row for the drive buttons (filled by the
+// drive front), the path header and the file grid, in a raised frame. Child
+// names follow the box's name: "LeftBoxDriveButtons", "LeftBoxPath", "LeftBoxView".
+#pragma once
+#include <QFrame>
+
+class QLabel;
+class TVtFileListView;
+
+class TVtPanelBox : public QFrame {
+  Q_OBJECT
+ public:
+  TVtPanelBox(const QString& AName, QWidget* AParent);
+
+  QWidget* DriveButtons() const { return FDriveButtons; }
+  QLabel* Header() const { return FHeader; }
+  TVtFileListView* View() const { return FView; }
+  // The header shows the path in drive form; the active side's is highlighted.
+  void ShowPath(const QString& ADrivePath, bool AActive);
+
+ private:
+  QWidget* FDriveButtons;
+  QLabel* FHeader;
+  TVtFileListView* FView;
+};
