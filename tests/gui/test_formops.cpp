@@ -173,7 +173,8 @@ class TestFormOps : public QObject {
     g.Q().AnswerText("x|y| |z");
     Ctx->OnMkDir(*Ctx);
     QCOMPARE(Msg(), std::string("Angelegt: z"));
-    QVERIFY(VtFsKindOf(T->Path("l/x")) == fkDir && VtFsKindOf(T->Path("l/z")) == fkDir);
+    QCOMPARE(VtFsKindOf(T->Path("l/x")), fkDir);
+    QCOMPARE(VtFsKindOf(T->Path("l/z")), fkDir);
     g.Q().AnswerText("n1|exists|n2");
     Ctx->OnCreateFile(*Ctx);
     QCOMPARE(g.Q().Messages().back(), "Existiert bereits: " + T->Path("l/exists"));
@@ -230,7 +231,8 @@ class TestFormOps : public QObject {
     QVERIFY(!Ops->RunCommandLine("   "));
     QVERIFY(Ops->RunCommandLine("md a|b| |c"));
     QCOMPARE(Msg(), std::string("Angelegt: c"));
-    QVERIFY(VtFsKindOf(T->Path("l/a")) == fkDir && VtFsKindOf(T->Path("l/b")) == fkDir);
+    QCOMPARE(VtFsKindOf(T->Path("l/a")), fkDir);
+    QCOMPARE(VtFsKindOf(T->Path("l/b")), fkDir);
     QVERIFY(Ops->RunCommandLine("rd b"));
     QCOMPARE(Msg(), std::string("Entfernt: b"));
     QVERIFY(Ops->RunCommandLine("select *.txt"));

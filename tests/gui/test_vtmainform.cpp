@@ -88,13 +88,13 @@ class TestMainForm : public QObject {
     const std::string ini = t.Path("zarodo.ini");
     VtTestWriteFile(ini, "");
     setenv("HOME", t.Path("home").c_str(), 1);
-    QVERIFY(chdir(t.Path("start").c_str()) == 0);
+    QCOMPARE(chdir(t.Path("start").c_str()), 0);
     {
       TVtMainForm f;
       f.Startup(ini);
       // Written before the window is shown.
       const std::string text = VtTestReadFile(ini);
-      QVERIFY(text.rfind("[Configuration]", 0) == 0);
+      QVERIFY2(text.rfind("[Configuration]", 0) == 0, text.c_str());
       QVERIFY(text.find("[Colors]") != std::string::npos);
       QCOMPARE(f.LeftModel().Path(), t.Path("start"));
       QCOMPARE(f.RightModel().Path(), t.Path("home"));
@@ -103,7 +103,8 @@ class TestMainForm : public QObject {
       f.show();
       QVERIFY(QTest::qWaitForWindowExposed(&f));
       auto* header = f.findChild<QLabel*>("LeftBoxPath");
-      QVERIFY(header && header->text() == QString::fromStdString(" " + f.Drives().ToDrivePath(t.Path("start"))));
+      QVERIFY(header);
+      QCOMPARE(header->text(), QString::fromStdString(" " + f.Drives().ToDrivePath(t.Path("start"))));
       QVERIFY(header->text().startsWith(" C:\\"));
       QVERIFY(f.StatusPart(0).startsWith("Links: 2 Dateien, 0 markiert, "));
       // Moving both panels and closing writes them back.
@@ -117,7 +118,7 @@ class TestMainForm : public QObject {
     QCOMPARE(saved.GetString("Left", "path", ""), t.Path("start/sub"));
     QCOMPARE(saved.GetString("Right", "path", ""), t.Path("start"));
     QCOMPARE(saved.GetString("Right", "sortorder", ""), std::string("3"));
-    QVERIFY(chdir("/") == 0);
+    QCOMPARE(chdir("/"), 0);
   }
 
   // One row per hook slot: whether it is filled once the window has started.

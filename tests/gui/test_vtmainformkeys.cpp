@@ -17,6 +17,7 @@
 #include "vtopenwithmenu.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
+#include "vtmainmenu.h"
 #include "vtpanelsplitter.h"
 #include "vttestnet.h"
 #include "vttesttree.h"
@@ -204,12 +205,16 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(f.LeftModel().SelectedCount(), 2);
     QCOMPARE(VtMenuTag(FindAction(bar, "Ueber dieses Programm")), int(cmdAbout));
     auto* user = bar->findChild<QMenu*>("UserMenu");
-    QVERIFY(user && user->actions().size() == 1 && !user->actions()[0]->isEnabled());
+    QVERIFY(user);
+    QCOMPARE(user->actions().size(), 1);
+    QVERIFY(!user->actions()[0]->isEnabled());
     QCOMPARE(user->actions()[0]->text(), QStringLiteral("(keine user.cmd gefunden)"));
     // F9 pops up a copy of the user menu.
     w.Key(Qt::Key_F9);
     auto* popup = f.findChild<QMenu*>("UserPopup");
-    QVERIFY(popup && popup->actions().size() == 1 && !popup->actions()[0]->isEnabled());
+    QVERIFY(popup);
+    QCOMPARE(popup->actions().size(), 1);
+    QVERIFY(!popup->actions()[0]->isEnabled());
     popup->close();
 
     // The key buttons carry the captions of their commands.
@@ -422,7 +427,7 @@ class TestMainFormKeys : public QObject {
     std::string err;
     QVERIFY(f.Drives().AssignLetter('Q', w.Tree.Path("gone"), "", dkFixed, err));
     f.RefreshAll();
-    QVERIFY(VtTestShell("rmdir " + VtTestQuote(w.Tree.Path("gone"))) == 0);
+    QCOMPARE(VtTestShell("rmdir " + VtTestQuote(w.Tree.Path("gone"))), 0);
     auto* combo = f.findChild<QComboBox*>("DriveLeft");
     const int q = combo->findText("Q:");
     QVERIFY(q >= 0);

@@ -83,9 +83,9 @@ class TVtFormOps {
   TVtConfig* FCfg;
   TVtActionContext& FCtx;
   TVtCommandRoom* FRoom;
-  std::unique_ptr<TVtJobRunner> FJobs;
   std::string FLastQuickFilter;
   std::unique_ptr<TVtFtpQueue> FFtpQueue;
+  std::unique_ptr<TVtJobRunner> FJobs;
   TVtFileOps* FRunning = nullptr;  // the engine of the running operation
 
   void Changed();
