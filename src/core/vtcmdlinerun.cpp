@@ -12,8 +12,8 @@
 #include "vtstrings.h"
 
 std::string VtResolveTypedPath(const std::string& ABase, const std::string& ATyped) {
-  std::filesystem::path p = !ATyped.empty() && ATyped[0] == '/' ? std::filesystem::path(ATyped)
-                                                                 : std::filesystem::path(ABase) / ATyped;
+  std::filesystem::path p =
+      !ATyped.empty() && ATyped[0] == '/' ? std::filesystem::path(ATyped) : std::filesystem::path(ABase) / ATyped;
   return VtNormalizePath(p.lexically_normal().string());
 }
 
@@ -77,7 +77,9 @@ TVtCmdLineStep VtRunCmdLineBuiltin(const std::string& ALine, const std::string& 
       if (APanel) APanel->Reload();
       break;
     case ckRd:
-      r.Status = (rmdir(VtResolveTypedPath(AWorkDir, arg).c_str()) == 0 ? "Entfernt: " : "Nicht entfernt (nicht leer?): ") + arg;
+      r.Status =
+          (rmdir(VtResolveTypedPath(AWorkDir, arg).c_str()) == 0 ? "Entfernt: " : "Nicht entfernt (nicht leer?): ") +
+          arg;
       if (APanel) APanel->Reload();
       break;
     case ckUnmark:

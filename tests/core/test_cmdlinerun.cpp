@@ -42,8 +42,8 @@ class CmdLineBuiltin : public ::testing::TestWithParam<TCmdCase> {
     if (FOldHome.empty()) unsetenv("HOME");
     else setenv("HOME", FOldHome.c_str(), 1);
   }
-  TVtTestTree FTree{{"work/a.txt=1", "work/b.txt=2", "work/c.log=3", "work/sub/", "work/full/x=1", "home/",
-                     "stick/inner/"}};
+  TVtTestTree FTree{
+      {"work/a.txt=1", "work/b.txt=2", "work/c.log=3", "work/sub/", "work/full/x=1", "home/", "stick/inner/"}};
   TVtDriveTable FDrives;
   TVtFilePanelModel FPanel;
   std::string FOldHome;
@@ -76,14 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
         TCmdCase{"CdToAFile", "cd a.txt", true, "Kein Verzeichnis: @/work/a.txt", "work", {}, {}, 0, ""},
         TCmdCase{"CdNowhere", "cd ../nowhere", true, "Kein Verzeichnis: @/nowhere", "work", {}, {}, 0, ""},
         TCmdCase{"MdList", "md x| y |", true, "Angelegt: y", "work", {"work/x", "work/y"}, {}, 0, ""},
-        TCmdCase{"MdExisting", "md new|sub", true, "Verzeichnis nicht angelegt: sub", "work", {"work/new"}, {}, 0,
-                 ""},
+        TCmdCase{"MdExisting", "md new|sub", true, "Verzeichnis nicht angelegt: sub", "work", {"work/new"}, {}, 0, ""},
         TCmdCase{"RdEmpty", "rd sub", true, "Entfernt: sub", "work", {}, {"work/sub"}, 0, ""},
-        TCmdCase{"RdFull", "rd full", true, "Nicht entfernt (nicht leer?): full", "work", {"work/full/x"}, {}, 0,
-                 ""},
+        TCmdCase{"RdFull", "rd full", true, "Nicht entfernt (nicht leer?): full", "work", {"work/full/x"}, {}, 0, ""},
         TCmdCase{"SelectMask", "select *.txt", true, "2 Eintrag/Eintraege markiert (*.txt)", "work", {}, {}, 2, ""},
-        TCmdCase{"SelectAlternatives", "SELECT *.txt|*.log", true, "3 Eintrag/Eintraege markiert (*.txt|*.log)",
-                 "work", {}, {}, 3, ""},
+        TCmdCase{"SelectAlternatives",
+                 "SELECT *.txt|*.log",
+                 true,
+                 "3 Eintrag/Eintraege markiert (*.txt|*.log)",
+                 "work",
+                 {},
+                 {},
+                 3,
+                 ""},
         TCmdCase{"Unmark", "unmark", true, "Markierung aufgehoben", "work", {}, {}, 0, ""},
         TCmdCase{"Shell", "touch made", false, "", "work", {}, {"work/made"}, 0, "touch made"},
         TCmdCase{"ShellCapture", "> ls -l", false, "", "work", {}, {}, 0, "ls -l"}),

@@ -11,8 +11,8 @@ class QObject;
 QString VtTestClick(QObject* ARoot, const char* AName);
 
 // In a test function: clicks, or fails the test with the reason.
-#define VT_CLICK(root, name)                          \
-  do {                                                \
-    const QString vtClickError = VtTestClick(root, name); \
+#define VT_CLICK(root, name)                                    \
+  do {                                                          \
+    const QString vtClickError = VtTestClick(root, name);       \
     QVERIFY2(vtClickError.isEmpty(), qPrintable(vtClickError)); \
   } while (false)

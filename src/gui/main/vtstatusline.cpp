@@ -16,7 +16,9 @@ void TVtStatusLine::SetPart(int AIndex, const QString& AText) {
   if (AIndex >= 0 && AIndex < 3) FParts[AIndex]->setText(AText);
 }
 
-QString TVtStatusLine::Part(int AIndex) const { return (AIndex >= 0 && AIndex < 3) ? FParts[AIndex]->text() : QString(); }
+QString TVtStatusLine::Part(int AIndex) const {
+  return (AIndex >= 0 && AIndex < 3) ? FParts[AIndex]->text() : QString();
+}
 
 void TVtStatusLine::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);

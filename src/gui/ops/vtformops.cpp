@@ -22,6 +22,7 @@
 #include "vtprogress.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
+#include "vtselection.h"
 #include "vtshell.h"
 #include "vtstrings.h"
 #include "vttrash.h"
@@ -92,30 +93,11 @@ void TVtFormOps::Refresh(TVtFilePanelModel* AModel) {
   if (AModel) AModel->Refresh();
 }
 
-std::string TVtFormOps::WorkDir() const {
-  TVtFilePanelModel* m = Active();
-  if (!m) return "";
-  const std::string& p = m->Path();
-  size_t sep = p.find("::");
-  if (sep == std::string::npos) return p;
-  std::string archive = p.substr(0, sep);
-  size_t slash = archive.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
-}
-
-std::string TVtFormOps::InnerPathOf(const std::string& APanelPath, const std::string& AName) const {
-  if (APanelPath.size() >= 2 && APanelPath.compare(APanelPath.size() - 2, 2, "::") == 0) return APanelPath + AName;
-  return APanelPath + "/" + AName;
-}
+std::string TVtFormOps::WorkDir() const { return Active() ? VtPanelWorkDir(Active()->Path()) : std::string(); }
 
 namespace {
 std::vector<TVtFileEntry*> Selection(TVtFilePanelModel* m) {
-  std::vector<TVtFileEntry*> sel;
-  if (!m) return sel;
-  m->CollectSelected(sel);
-  if (sel.empty())
-    if (TVtFileEntry* e = m->CursorEntry(); e && !e->IsParent) sel.push_back(e);
-  return sel;
+  return m ? VtActionEntries(*m) : std::vector<TVtFileEntry*>();
 }
 }  // namespace
 
@@ -130,7 +112,7 @@ std::vector<std::string> TVtFormOps::SourcePaths(std::vector<std::string>* AExtr
     // A member that cannot be extracted stops the whole command: copying the
     // rest would report a success that is not one.
     std::string real, why;
-    if (!VtExtractInnerToTemp(InnerPathOf(m->Path(), e->Name), real, &why)) {
+    if (!VtExtractInnerToTemp(VtInnerPathOf(m->Path(), e->Name), real, &why)) {
       VtQuestions().ShowMessage("Auspacken fehlgeschlagen: " + e->Name + (why.empty() ? "" : "\n\n" + why));
       for (const auto& done : out) VtReleaseTempExtract(done);
       return {};

@@ -95,7 +95,6 @@ class TVtFormOps {
   bool Confirm(const char* AKey, bool ADefault) const;
   TVtFilePanelModel* Active() const;
   TVtFilePanelModel* Target() const;
-  std::string InnerPathOf(const std::string& APanelPath, const std::string& AName) const;
   void ShowReport(const std::string& ATitle, const std::string& AText);
   void Refresh(TVtFilePanelModel* AModel);
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,

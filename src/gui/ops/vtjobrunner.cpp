@@ -25,7 +25,8 @@ bool TVtJobRunner::Run(const std::string& ATitle, const TVtJobBody& ABody) {
       if (R.OnIdle) R.OnIdle();
     }
   } end{*this};
-  const std::function<void(const std::string&, int64_t, int64_t)> progress = [this](const std::string& AName, int64_t ADone, int64_t ATotal) {
+  const std::function<void(const std::string&, int64_t, int64_t)> progress = [this](const std::string& AName,
+                                                                                    int64_t ADone, int64_t ATotal) {
     if (FProg) FProg->SetStatus(AName, ADone, ATotal);
   };
   const std::function<bool()> cancelled = [this] { return FProg && FProg->Cancelled(); };

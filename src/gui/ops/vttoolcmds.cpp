@@ -5,6 +5,7 @@
 #include "vtdigest.h"
 #include "vtmask.h"
 #include "vtquestions.h"
+#include "vtselection.h"
 #include "vtsplit.h"
 #include "vtstrings.h"
 
@@ -30,12 +31,8 @@ std::string CursorFile(const TVtFilePanelModel& model) {
 }  // namespace
 
 std::vector<std::string> VtCollectContextPaths(const TVtFilePanelModel& model) {
-  std::vector<TVtFileEntry*> marked;
-  model.CollectSelected(marked);
-  if (marked.empty())
-    if (TVtFileEntry* e = model.CursorEntry(); e && !e->IsParent) marked.push_back(e);
   std::vector<std::string> paths;
-  for (const TVtFileEntry* e : marked)
+  for (const TVtFileEntry* e : VtActionEntries(model))
     if (!e->IsDir) paths.push_back(VtJoinPath(model.Path(), e->Name));
   return paths;
 }

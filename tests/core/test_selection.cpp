@@ -1,0 +1,38 @@
+// What a command acts on, and where typed names are taken from.
+#include <gtest/gtest.h>
+
+#include "vtfiles.h"
+#include "vtselection.h"
+#include "vttesttree.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<TVtFileEntry*>& entries) {
+  std::vector<std::string> out;
+  for (const TVtFileEntry* e : entries) out.push_back(e->Name);
+  return out;
+}
+
+TEST(ActionEntries, MarkedElseCursorNeverTheParent) {
+  TVtTestTree tree({"a=1", "b=2", "c/"});
+  TVtFilePanelModel m;
+  m.SetPath(tree.Root());
+  m.SetCursor(0);  // ".."
+  EXPECT_EQ(Names(VtActionEntries(m)), std::vector<std::string>{});
+  m.SetCursor(m.IndexOfName("b"));
+  EXPECT_EQ(Names(VtActionEntries(m)), std::vector<std::string>{"b"});
+  m.SetMark(m.IndexOfName("a"), true);
+  m.SetMark(m.IndexOfName("c"), true);
+  EXPECT_EQ(Names(VtActionEntries(m)), (std::vector<std::string>{"c", "a"}));
+}
+
+TEST(PanelWorkDir, FolderOrTheArchivesFolder) {
+  EXPECT_EQ(VtPanelWorkDir("/home/u"), "/home/u");
+  EXPECT_EQ(VtPanelWorkDir("/home/u/x.zip::"), "/home/u");
+  EXPECT_EQ(VtPanelWorkDir("/x.tar::sub/deeper"), "/");
+  EXPECT_EQ(VtPanelWorkDir("x.zip::"), ".");
+  EXPECT_EQ(VtInnerPathOf("/a/x.zip::", "m.txt"), "/a/x.zip::m.txt");
+  EXPECT_EQ(VtInnerPathOf("/a/x.zip::sub", "m.txt"), "/a/x.zip::sub/m.txt");
+}
+
+}  // namespace
