@@ -68,7 +68,7 @@ class TestTrashForm : public QObject {
     QCOMPARE(List(f)->topLevelItem(3)->text(0), QStringLiteral("tab\there"));
     QCOMPARE(List(f)->topLevelItem(3)->text(1), QString::fromStdString(T->Path("work/tab\there")));
     Select(f, 3);
-    Click(f, "FBtnRestore");
+    VT_CLICK(&f, "FBtnRestore");
     QCOMPARE(VtTestReadFile(T->Path("work/tab\there")), std::string("tabbed"));
     QVERIFY(!VtTestExists(T->Path("work/tab")));
     g.Q().AnswerButton(mbYes);
@@ -78,7 +78,7 @@ class TestTrashForm : public QObject {
     QVERIFY(VtTrashMove(T->Path("work/tab\tx"), err));
     f.Reload();
     Select(f, 3);
-    Click(f, "FBtnRemove");
+    VT_CLICK(&f, "FBtnRemove");
     QCOMPARE(g.Q().Asked.back().Text, std::string("\"tab\tx\" unwiderruflich aus dem Papierkorb entfernen?"));
     QCOMPARE(VtTrashCount(), 3);
     QVERIFY(VtTestExists(T->Path("data/Trash/files/tab")));
