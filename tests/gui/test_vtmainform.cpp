@@ -147,6 +147,7 @@ class TestMainForm : public QObject {
                             "OnNetDisconnect",
                             "OnNetReconnect",
                             "OnCommandLineFocus",
+                            "OnCommandLineHistory",
                             "OnTypeToCmdLine",
                             "OnAppendToCmdLine",
                             "OnCopyPathToCmdLine",
@@ -155,33 +156,13 @@ class TestMainForm : public QObject {
                             "OnLocalMenu",
                             "OnMinimize",
                             "OnQuit",
-                            "OnExtra"};
-    const char* empty[] = {"OnSelectGroup",
-                           "OnMarkBySize",
-                           "OnFindByContent",
-                           "OnFind",
-                           "OnQuickFilter",
-                           "OnQuickFilterLast",
-                           "OnDirHotlist",
-                           "OnCDTree",
-                           "OnHistoryBack",
-                           "OnHistoryForward",
-                           "OnHistoryList",
-                           "OnNetConnect",
-                           "OnCommandLineHistory",
-                           "OnNewTab",
-                           "OnCloseTab",
-                           "OnSwitchTab",
-                           "OnTabsList",
-                           "OnQuickView",
-                           "OnQuickViewWin",
-                           "OnFtpConnect",
-                           "OnFtpDisconnect",
-                           "OnHelp",
-                           "OnManual",
-                           "OnAbout",
-                           "OnClipboard",
-                           "OnSwapWithTabs"};
+                            "OnExtra",
+                            "OnManual"};
+    const char* empty[] = {
+        "OnSelectGroup", "OnMarkBySize",    "OnFindByContent", "OnFind",           "OnQuickFilter", "OnQuickFilterLast",
+        "OnDirHotlist",  "OnCDTree",        "OnHistoryBack",   "OnHistoryForward", "OnHistoryList", "OnNetConnect",
+        "OnNewTab",      "OnCloseTab",      "OnSwitchTab",     "OnTabsList",       "OnQuickView",   "OnQuickViewWin",
+        "OnFtpConnect",  "OnFtpDisconnect", "OnHelp",          "OnAbout",          "OnClipboard",   "OnSwapWithTabs"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }
