@@ -1,6 +1,7 @@
 # The lister core against the standard tools: hex dump against xxd, cutting
 # text into 200-byte display lines against fold, and the command line's
-# completion in a 100,000-entry folder against ls -f piped into grep.
+# completion in a 100,000-entry folder against ls -f piped into grep, and the
+# encoding test of the 4 MiB the viewer reads against iconv checking UTF-8.
 for mb in 4 256; do
   f="$BENCH_DATA/lister-$mb.bin"
   [ -f "$f" ] || head -c "${mb}M" /dev/urandom >"$f"
@@ -9,6 +10,9 @@ done
 t="$BENCH_DATA/lister-64.txt"  # 64 MiB of 317-byte lines
 [ -f "$t" ] || head -c 48M /dev/urandom | base64 -w 317 >"$t"
 vt_ratio "wrap 64 MiB at 200 vs fold -b -w200" "$VTBENCH wrap $t 200" "fold -b -w200 $t"
+u="$BENCH_DATA/lister-4.utf8"
+[ -f "$u" ] || { printf 'Gr\xc3\xbc\xc3\x9fe \xe2\x82\xac\n'; head -c 4194000 "$t"; } >"$u"
+vt_ratio "encoding of 4 MiB vs iconv -f UTF-8" "$VTBENCH encoding $u" "iconv -f UTF-8 -t UTF-8 $u"
 dir="$BENCH_DATA/list100k"
 if [ ! -d "$dir" ]; then
   mkdir -p "$dir"
