@@ -247,6 +247,15 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
     GLastError = "Basisordner nicht gefunden: " + base;
     return false;
   }
+  // A listed item that is missing would only give a warning and an archive
+  // without it: it fails here, with its name.
+  for (const auto& f : files) {
+    struct stat st;
+    if (!VtTrim(f).empty() && lstat((f[0] == '/' ? f : base + "/" + f).c_str(), &st) != 0) {
+      GLastError = "Nicht gefunden: " + f + " (" + VtArchErrno(errno) + ")";
+      return false;
+    }
+  }
   std::string arc = AbsolutePath(archive);
   size_t slash = arc.find_last_of('/');
   std::string arcDir = slash == 0 ? "/" : arc.substr(0, slash);

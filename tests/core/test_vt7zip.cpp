@@ -176,6 +176,18 @@ TEST_F(SevenZip, AddDeleteAndVolumesKeepTheArchiveSafe) {
   VtTestWriteFile(t.Path("bad.7z"), "7z\xBC\xAF\x27\x1C garbage");
   EXPECT_FALSE(Vt7zAddFile(t.Path("bad.7z"), t.Path("new.txt"), "x.txt"));
   EXPECT_EQ(VtTestReadFile(t.Path("bad.7z")), "7z\xBC\xAF\x27\x1C garbage");
+  // A link planted at the copy's name is never written through; packing a
+  // missing item fails with its name; a folder packed into itself holds
+  // neither the archive nor the work folder.
+  VtTestWriteFile(t.Path("victim"), "precious");
+  ASSERT_EQ(symlink(t.Path("victim").c_str(), (arc + ".vtnew").c_str()), 0);
+  EXPECT_TRUE(Vt7zAddFile(arc, t.Path("new.txt"), "late.txt"));
+  EXPECT_EQ(VtTestReadFile(t.Path("victim")), "precious");
+  EXPECT_FALSE(Vt7zCreate(t.Path("m.7z"), {t.Path("src/a.txt"), t.Path("src/gone.txt")}, t.Path("src")));
+  EXPECT_NE(Vt7zLastError().find(t.Path("src/gone.txt")), std::string::npos) << Vt7zLastError();
+  EXPECT_FALSE(VtTestExists(t.Path("m.7z")));
+  ASSERT_TRUE(Vt7zCreate(t.Path("src/self.7z"), {t.Path("src")}, t.Root()));
+  EXPECT_EQ(ListNames(t.Path("src/self.7z")), (V{"d:src", "f:src/a.txt"}));
 
   std::vector<std::string> parts;
   std::string err;
