@@ -662,6 +662,9 @@ void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile, c
     error = "Archiv nicht lesbar: " + NameOf(archiveFile);
     return;
   }
+  // A damaged TAR lists what could be read; the reason still reaches the
+  // status line, so that the listing is not taken for the whole archive.
+  error = archive.LastError();
   TVtArchiveEntryList rows;
   archive.ListDir(inner, &rows);
   archive.Close();

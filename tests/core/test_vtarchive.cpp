@@ -260,6 +260,14 @@ TEST(Archive, PanelModelListsArchiveFolders) {
   EXPECT_EQ(m.LastError(), "Archiv nicht gefunden: " + t.Path("gone.tar"));
   m.SetPath(t.Path("bad.tar") + "::");
   EXPECT_EQ(m.LastError(), "Archiv nicht lesbar: bad.tar");
+  // A TAR cut short is listed as far as it goes, and said to be damaged.
+  std::string whole = VtTestReadFile(t.Path("t.tar"));
+  VtTestWriteFile(t.Path("cut.tar"), whole.substr(0, 2148));
+  m.SetPath(t.Path("cut.tar") + "::");
+  names.clear();
+  for (const auto& e : m.Entries()) names.push_back(e->Name);
+  EXPECT_EQ(names, (V{"..", "docs"}));
+  EXPECT_NE(m.LastError().find("Archiv beschaedigt ab Byte"), std::string::npos) << m.LastError();
 }
 
 TEST(Archive, EachCopyOutHasAFolderOfItsOwnAndFailuresFail) {
