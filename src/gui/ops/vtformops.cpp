@@ -10,6 +10,8 @@
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtdrives.h"
+#include "vteditorform.h"
+#include "vteditorlaunch.h"
 #include "vtfilestream.h"
 #include "vtfiles.h"
 #include "vtftpqueue.h"
@@ -361,7 +363,8 @@ void TVtFormOps::HookCreateFile(TVtActionContext&) {
   }
   Refresh(Active());
   Changed();
-  if (!last.empty()) OpenExternalEditor(last);
+  if (last.empty()) return;
+  if (!UseInternalEditor() || !VtOpenInInternalEditor(FForm, last)) OpenExternalEditor(last);
 }
 
 void TVtFormOps::HookDelete(TVtActionContext&) {
@@ -488,42 +491,52 @@ void TVtFormOps::HookManual(TVtActionContext&) {
 }
 
 namespace {
-// The configured editor: its program found along PATH and its own arguments.
-bool FindEditor(TVtConfig* cfg, std::string& prog, std::vector<std::string>& args) {
-  std::string value = cfg ? VtTrim(cfg->GetEditor()) : "";
-  if (value.empty()) return false;
-  std::vector<std::string> words;
-  for (const std::string& w : VtSplit(value, ' '))
-    if (!w.empty()) words.push_back(w);
-  prog = VtFindExecutable(words[0]);
-  args.assign(words.begin() + 1, words.end());
-  return !prog.empty();
+// The detected external editor's command line for a file; false when none is installed.
+bool ExternalEditorArgv(TVtConfig* cfg, const std::string& path, std::vector<std::string>& argv) {
+  const TVtEditorChoice choice = VtDetectEditor(cfg ? cfg->GetEditor() : "");
+  if (choice.Cmd.empty()) return false;
+  argv = {choice.Cmd};
+  VtEditorArgs(choice, path, &argv);
+  return true;
 }
 }  // namespace
+
+bool TVtFormOps::UseInternalEditor() const {
+  return VtInternalEditorAvailable() && (!FCfg || FCfg->GetUseInternalEditor(true));
+}
 
 void TVtFormOps::HookEditFile(TVtActionContext&) {
   std::string path = FCtx.ActiveEntryPath();
   if (path.empty()) return;
-  std::string prog;
-  std::vector<std::string> args;
-  if (!FindEditor(FCfg, prog, args)) {
+  // A member's pseudo-path names no file an editor could open.
+  if (Active() && Active()->InArchive()) {
+    Status("Bearbeiten ist im Archiv nicht verfuegbar.");
+    Changed();
+    return;
+  }
+  if (UseInternalEditor() && VtOpenInInternalEditor(FForm, path)) {
+    Status("Editor (intern): " + NameOf(path));
+    Changed();
+    return;
+  }
+  std::vector<std::string> argv;
+  if (!ExternalEditorArgv(FCfg, path, argv)) {
     VtQuestions().ShowMessage(
         "Kein Editor gefunden.\nBitte in der ini unter [Configuration] den Schluessel Editor=<Programm> setzen "
         "(z.B. Editor=xed).");
     return;
   }
-  args.push_back(path);
-  if (VtSpawnProcess(prog, args)) Status("Editor gestartet (" + NameOf(prog) + "): " + NameOf(path));
-  else Status("Editor nicht gestartet: " + prog);
+  // Started without waiting, so the window keeps working while the file is edited.
+  int err = 0;
+  if (VtStartProcess(argv, err)) Status("Editor gestartet (" + NameOf(argv[0]) + "): " + NameOf(path));
+  else Status("Editor nicht gestartet: " + argv[0]);
   Changed();
 }
 
 void TVtFormOps::OpenExternalEditor(const std::string& APath) {
-  std::string prog;
-  std::vector<std::string> args;
-  if (!FindEditor(FCfg, prog, args)) return;
-  args.push_back(APath);
-  VtSpawnProcess(prog, args);
+  std::vector<std::string> argv;
+  int err = 0;
+  if (ExternalEditorArgv(FCfg, APath, argv)) VtStartProcess(argv, err);
 }
 
 void TVtFormOps::HookOpenExternal(TVtActionContext&) {

@@ -54,6 +54,7 @@ class TVtFormOps {
   TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage);
   // Carries out one command-line entry; false only for an empty line.
   bool RunCommandLine(const std::string& ALine);
+  // Starts the detected external editor on a file, silently.
   void OpenExternalEditor(const std::string& APath);
 
   // True while a job runs (the progress window lets events through): the main
@@ -93,6 +94,8 @@ class TVtFormOps {
   // Refuses (with the status text) while an operation runs.
   bool Busy();
   bool Confirm(const char* AKey, bool ADefault) const;
+  // Editor/UseInternal, on unless switched off.
+  bool UseInternalEditor() const;
   TVtFilePanelModel* Active() const;
   TVtFilePanelModel* Target() const;
   void ShowReport(const std::string& ATitle, const std::string& AText);
