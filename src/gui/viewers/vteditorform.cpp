@@ -65,8 +65,8 @@ TVtEditorForm::TVtEditorForm(QWidget* AOwner) : QDialog(AOwner) {
 
   FSyn = new QsciScintilla(this);
   FSyn->setObjectName("SynEditor");
-  FSyn->setMarginType(0, QsciScintilla::NumberMargin);
-  FSyn->setMarginLineNumbers(0, true);
+  FSyn->setMarginType(FLineNo, QsciScintilla::NumberMargin);
+  FSyn->setMarginLineNumbers(FLineNo, true);
   ApplyFont();
 
   FInfo = new QLabel(this);
@@ -103,7 +103,7 @@ void TVtEditorForm::ApplyFont() {
 void TVtEditorForm::FitLineNumbers() {
   // Room for the highest line number and one digit more, at least four.
   const int digits = int(QString::number(FSyn->lines()).size()) + 1;
-  FSyn->setMarginWidth(0, QString(std::max(digits, 4), QLatin1Char('0')));
+  FSyn->setMarginWidth(FLineNo, QString(std::max(digits, 4), QLatin1Char('0')));
 }
 
 bool TVtEditorForm::LoadFile(const std::string& AFileName) {
@@ -160,7 +160,7 @@ void TVtEditorForm::SetText(const std::string& AValue) {
 }
 
 bool TVtEditorForm::HasLineNumbers() const {
-  return FSyn->marginType(0) == QsciScintilla::NumberMargin && FSyn->marginWidth(0) > 0;
+  return FSyn->marginType(FLineNo) == QsciScintilla::NumberMargin && FSyn->marginWidth(FLineNo) > 0;
 }
 
 void TVtEditorForm::ApplyHighlighter() {

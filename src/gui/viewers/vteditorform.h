@@ -49,6 +49,7 @@ class TVtEditorForm : public QDialog {
 
  private:
   QsciScintilla* FSyn;
+  const int FLineNo = 0;  // the margin of FSyn that shows line numbers
   QLabel* FInfo;
   std::string FFileName;
   std::string FLang;
