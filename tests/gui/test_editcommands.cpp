@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QTimer>
 #include <QtTest/QtTest>
-#include <memory>
 
 #include "vtcommandroom.h"
 #include "vteditorform.h"
 #include "vtfileview.h"
+#include "vtguimodal.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
 #include "vttesttree.h"
@@ -37,17 +36,14 @@ struct TSeenEditor {
   std::string File, Language;
 };
 
-// Watches for the modal editor and closes it; the watch ends with the test.
-std::unique_ptr<QTimer> WatchEditor(TSeenEditor& seen) {
-  auto timer = std::make_unique<QTimer>();
-  QObject::connect(timer.get(), &QTimer::timeout, [&seen] {
-    if (auto* e = qobject_cast<TVtEditorForm*>(QApplication::activeModalWidget())) {
+// Reads what the modal editor shows and closes it.
+std::function<void(QWidget*)> CloseEditor(TSeenEditor& seen) {
+  return [&seen](QWidget* w) {
+    if (auto* e = qobject_cast<TVtEditorForm*>(w)) {
       seen = {e->windowTitle(), e->FileName(), e->Language()};
       e->reject();
     }
-  });
-  timer->start(10);
-  return timer;
+  };
 }
 
 struct TWindow {
@@ -92,7 +88,7 @@ class TestEditCommands : public QObject {
     TVtScriptGuard script;
     w.CursorOn("notes.py");
     TSeenEditor seen;
-    auto watch = WatchEditor(seen);
+    TVtModalWatch watch(CloseEditor(seen));
     w.Key(Qt::Key_F4);
     QCOMPARE(seen.Title, QStringLiteral("notes.py - Bearbeiten"));
     QCOMPARE(seen.File, w.Tree.Path("work/notes.py"));
@@ -180,7 +176,7 @@ class TestEditCommands : public QObject {
     TVtScriptGuard script;
     script.Q().AnswerText("eins.txt|zwei.sh");
     TSeenEditor seen;
-    auto watch = WatchEditor(seen);
+    TVtModalWatch watch(CloseEditor(seen));
     w.Key(Qt::Key_F4, Qt::ShiftModifier);
     QCOMPARE(script.Q().Asked.at(0).Caption, std::string("Neue Datei"));
     QCOMPARE(seen.File, w.Tree.Path("work/zwei.sh"));

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "vtcommandroom.h"
+#include "vteditorform.h"
 #include "vtformops.h"
+#include "vtguimodal.h"
 #include "vtmainform.h"
 #include "vtmanual.h"
 #include "vtmask.h"
@@ -176,7 +178,15 @@ class TestFormOps : public QObject {
     QCOMPARE(VtFsKindOf(T->Path("l/x")), fkDir);
     QCOMPARE(VtFsKindOf(T->Path("l/z")), fkDir);
     g.Q().AnswerText("n1|exists|n2");
+    std::string edited;  // the last new file opens in the internal editor
+    TVtModalWatch watch([&](QWidget* w) {
+      if (auto* e = qobject_cast<TVtEditorForm*>(w)) {
+        edited = e->FileName();
+        e->reject();
+      }
+    });
     Ctx->OnCreateFile(*Ctx);
+    QCOMPARE(edited, T->Path("l/n1"));
     QCOMPARE(g.Q().Messages().back(), "Existiert bereits: " + T->Path("l/exists"));
     QCOMPARE(VtTestReadFile(T->Path("l/exists")), std::string("keep"));
     QVERIFY(VtTestExists(T->Path("l/n1")));
