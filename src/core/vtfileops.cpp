@@ -139,8 +139,9 @@ struct TRemoveSink {
   virtual ~TRemoveSink() = default;
   virtual bool Stop() { return false; }
   virtual void Removed() {}
-  // A failed entry; false ends the walk.
-  virtual bool Failed(const std::string&, const char*) { return true; }
+  // A failed entry: eaRetry runs the step again, eaSkip goes on with the
+  // next entry, eaCancel ends the walk.
+  virtual TVtErrorAnswer Failed(const std::string&, const char*) { return eaSkip; }
 };
 
 // Directory levels of a removal that keep their descriptor open; deeper
@@ -163,15 +164,20 @@ bool RemoveChildren(int& fd, const std::string& path, int depth, TRemoveSink& si
       return false;
     }
     std::string child = path == "/" ? "/" + c.Name : path + "/" + c.Name;
-    if (RemoveTreeAt(fd, c.Name, TypeAt(fd, c), child, depth, sink, ended)) {
-      sink.Removed();
-      continue;
-    }
-    if (ended) return false;
-    ok = false;
-    if (!sink.Failed(child, kDeleteFailed)) {
-      ended = true;
-      return false;
+    for (;;) {
+      if (RemoveTreeAt(fd, c.Name, TypeAt(fd, c), child, depth, sink, ended)) {
+        sink.Removed();
+        break;
+      }
+      if (ended) return false;
+      TVtErrorAnswer a = sink.Failed(child, kDeleteFailed);
+      if (a == eaRetry) continue;
+      ok = false;
+      if (a == eaCancel) {
+        ended = true;
+        return false;
+      }
+      break;
     }
   }
   return ok;
@@ -213,11 +219,13 @@ bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const s
     return false;
   }
   if (ended) return false;
-  if (unlinkat(dfd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-    if (!sink.Failed(path, kDirNotRemovable)) ended = true;
+  for (;;) {
+    if (unlinkat(dfd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return ok;
+    TVtErrorAnswer a = sink.Failed(path, kDirNotRemovable);
+    if (a == eaRetry) continue;
+    if (a == eaCancel) ended = true;
     return false;
   }
-  return ok;
 }
 
 }  // namespace
@@ -388,6 +396,15 @@ bool TVtFileOps::ContinueAfterError(const std::string& AName, const std::string&
     }
   }
   return true;
+}
+
+// The question after a step that can run again: true means "run it again"
+// (Retry, unless the run was cancelled meanwhile: then Retry counts as Skip);
+// false means leave it, with FCancelled set when the answer was Cancel.
+bool TVtFileOps::AskRetry(const std::string& AName, const std::string& AMessage) {
+  TVtErrorAnswer a = ReportError(AName, AMessage);
+  if (a == eaCancel) FCancelled = true;
+  return a == eaRetry && !FCancelled;
 }
 
 TVtTopOutcome TVtFileOps::EarlyFail(const std::string& AName, const std::string& AMessage) {
@@ -588,21 +605,26 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
         unlink(cd.c_str());
       }
     }
-    if (reason.empty()) {
+    if (!reason.empty()) {
+      // Nothing to repeat: source and target are one file.
+      ++FResult.Failed;
+      FIncomplete = true;
+      if (!ContinueAfterError(cs, reason)) return false;
+      continue;
+    }
+    for (;;) {
       FReason.clear();
       if (CopyEntry(cs, cd, c.Type)) {
         ++FResult.Copied;
-        continue;
+        break;
       }
-      if (FCancelled) {
-        FIncomplete = true;
-        return false;
-      }
-      reason = FReason.empty() ? kCopyFailed : FReason;
+      FIncomplete = true;
+      if (FCancelled) return false;
+      if (AskRetry(cs, FReason.empty() ? kCopyFailed : FReason)) continue;
+      ++FResult.Failed;
+      if (FCancelled) return false;
+      break;
     }
-    ++FResult.Failed;
-    FIncomplete = true;
-    if (!ContinueAfterError(cs, reason)) return false;
   }
   if (fresh) {
     int from = open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -788,10 +810,11 @@ bool TVtFileOps::DeleteEntry(const std::string& APath) {
     explicit TEngineSink(TVtFileOps& o) : Ops(o) {}
     bool Stop() override { return Ops.FCancelled; }
     void Removed() override { ++Ops.FResult.Copied; }
-    bool Failed(const std::string& path, const char* reason) override {
-      ++Ops.FResult.Failed;
+    TVtErrorAnswer Failed(const std::string& path, const char* reason) override {
       Ops.FLastError = std::string(reason) + ": " + path;
-      return Ops.ContinueAfterError(path, reason);
+      if (Ops.AskRetry(path, reason)) return eaRetry;
+      ++Ops.FResult.Failed;
+      return Ops.FCancelled ? eaCancel : eaSkip;
     }
   } sink(*this);
   std::string path = VtNormalizePath(APath);
@@ -844,14 +867,18 @@ TVtFileOpsResult TVtFileOps::DeleteItems(const std::vector<std::string>& ASource
       if (!ContinueAfterError(src, kBadSource)) break;
       continue;
     }
-    if (DeleteEntry(src)) {
-      ++FResult.Copied;
-      continue;
+    for (;;) {
+      if (DeleteEntry(src)) {
+        ++FResult.Copied;
+        break;
+      }
+      if (FCancelled) break;
+      if (FLastError.empty()) FLastError = std::string(kDeleteFailed) + ": " + src;
+      if (AskRetry(src, kDeleteFailed)) continue;
+      ++FResult.Failed;
+      break;
     }
     if (FCancelled) break;
-    ++FResult.Failed;
-    if (FLastError.empty()) FLastError = std::string(kDeleteFailed) + ": " + src;
-    if (!ContinueAfterError(src, kDeleteFailed)) break;
   }
   return Finish();
 }

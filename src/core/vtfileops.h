@@ -112,6 +112,7 @@ class TVtFileOps {
   bool AskOverwrite(const std::string& ASource, const std::string& ADest);
   TVtErrorAnswer ReportError(const std::string& AName, const std::string& AMessage);
   bool ContinueAfterError(const std::string& AName, const std::string& AMessage);
+  bool AskRetry(const std::string& AName, const std::string& AMessage);
   TVtTopOutcome EarlyFail(const std::string& AName, const std::string& AMessage);
   bool SourceDest(const std::string& ASource, const std::string& ADestDir, bool AMove, std::string& ADest,
                   std::string& AReason);

@@ -189,17 +189,17 @@ TEST_F(FileOps, TrailingSlashUsesTheLastRealComponent) {
   EXPECT_EQ(VtTestReadFile(t.Path("dst/d/f")), "1");
 }
 
-TEST_F(FileOps, ErrorLoopAsksThreeTimesAndSpecialFilesNeverBlock) {
+TEST_F(FileOps, ErrorLoopRetriesAndSpecialFilesNeverBlock) {
   TVtTestTree t({"src/a=1", "src/z=2", "dst/", "dst2/", "dst3/"});
   ASSERT_EQ(mkfifo(t.Path("src/fifo").c_str(), 0644), 0);
   TVtFileOps ops;
   TRecorder rec;
   rec.Wire(ops);
-  // Inside a tree a retry asks again without another attempt; after the third
-  // retry the run goes on as after a skip.
+  // Inside a tree every retry attempts the entry again; the skip that
+  // follows the third retry goes on with the next entry.
   rec.ErrorAnswers = {eaRetry, eaRetry, eaRetry};
   TVtFileOpsResult r = ops.CopyItems({t.Path("src")}, t.Path("dst"));
-  EXPECT_EQ(rec.Errors.size(), 3u);
+  EXPECT_EQ(rec.Errors.size(), 4u);
   EXPECT_EQ(rec.Errors[0], "Geraete, FIFOs und Sockets werden nicht kopiert|" + t.Path("src/fifo"));
   EXPECT_EQ(Counts(r), "3/0/1");  // a, z, the directory; the FIFO failed
   EXPECT_FALSE(VtTestExists(t.Path("dst/src/fifo")));
@@ -226,6 +226,50 @@ TEST_F(FileOps, ErrorLoopAsksThreeTimesAndSpecialFilesNeverBlock) {
   EXPECT_EQ(Counts(plain.CopyItems({t.Path("src/a")}, t.Path("dst3"))), "1/0/0");
   EXPECT_EQ(VtFsKindOf(t.Path("dst3/a")), fkFile);
   EXPECT_EQ(VtTestReadFile(t.Path("dst3/a")), "1");
+}
+
+TEST_F(FileOps, RetryInsideATreeRepeatsTheFailedStep) {
+  if (getuid() != 0) GTEST_SKIP() << "a read-only bind mount needs root";
+  TVtTestTree t({"src/a=1", "dst/src/", "dst/old/x=1", "dst/old/y=2"});
+  TVtTestBindMount ro(t.Path("dst"));
+  ASSERT_TRUE(ro.Ok());
+  ASSERT_TRUE(ro.SetReadOnly(true));
+  // The first question finds the target read-only; the user makes it writable
+  // again and answers Retry: the same entry is attempted once more.
+  TVtFileOps ops;
+  TRecorder rec;
+  rec.Wire(ops);
+  ops.OnError = [&](const std::string& n, const std::string& m) {
+    rec.Errors.push_back(m + "|" + n);
+    return ro.SetReadOnly(false) ? eaRetry : eaCancel;
+  };
+  TVtFileOpsResult r = ops.CopyItems({t.Path("src")}, t.Path("dst"));
+  EXPECT_EQ(rec.Errors, std::vector<std::string>{"Kopieren fehlgeschlagen|" + t.Path("src/a")});
+  EXPECT_EQ(Counts(r), "2/0/0");
+  EXPECT_EQ(VtTestReadFile(t.Path("dst/src/a")), "1");
+
+  // The same for a delete inside a tree.
+  ASSERT_TRUE(ro.SetReadOnly(true));
+  rec.Errors.clear();
+  r = ops.DeleteItems({t.Path("dst/old")});
+  ASSERT_EQ(rec.Errors.size(), 1u);
+  EXPECT_EQ(rec.Errors[0].rfind("Loeschen fehlgeschlagen|" + t.Path("dst/old/"), 0), 0u) << rec.Errors[0];
+  EXPECT_EQ(Counts(r), "3/0/0");
+  EXPECT_FALSE(VtTestExists(t.Path("dst/old")));
+
+  // A retry after the run was cancelled is taken as a skip: nothing is
+  // attempted again and the run ends.
+  ASSERT_TRUE(ro.SetReadOnly(true));
+  rec.Errors.clear();
+  ops.OnError = [&](const std::string& n, const std::string& m) {
+    rec.Errors.push_back(m + "|" + n);
+    ops.Cancel();
+    return eaRetry;
+  };
+  r = ops.CopyItems({t.Path("src")}, t.Path("dst"));
+  EXPECT_EQ(rec.Errors.size(), 1u);
+  EXPECT_TRUE(r.Cancelled);
+  ASSERT_TRUE(ro.SetReadOnly(false));
 }
 
 TEST_F(FileOps, CancelDuringContentCopyStopsAtOnce) {

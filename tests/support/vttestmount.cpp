@@ -25,3 +25,16 @@ TVtTestTmpfs::TVtTestTmpfs(const std::string& dir, const char* size) : FDir(dir)
 TVtTestTmpfs::~TVtTestTmpfs() {
   if (FOk) umount2(FDir.c_str(), MNT_DETACH);
 }
+
+TVtTestBindMount::TVtTestBindMount(const std::string& dir) : FDir(dir) {
+  FOk = VtTestPrivateMounts() && mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+TVtTestBindMount::~TVtTestBindMount() {
+  if (FOk) umount2(FDir.c_str(), MNT_DETACH);
+}
+
+bool TVtTestBindMount::SetReadOnly(bool readOnly) {
+  const unsigned long flags = MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0);
+  return FOk && mount(nullptr, FDir.c_str(), nullptr, flags, nullptr) == 0;
+}

@@ -25,3 +25,20 @@ class TVtTestTmpfs {
   std::string FDir;
   bool FOk = false;
 };
+
+// Binds `dir` onto itself for the guard's lifetime, so that it can be made
+// read-only and writable again (EROFS for everything below it) while the
+// rest of the file system stays writable. Needs root.
+class TVtTestBindMount {
+ public:
+  explicit TVtTestBindMount(const std::string& dir);
+  ~TVtTestBindMount();
+  TVtTestBindMount(const TVtTestBindMount&) = delete;
+  TVtTestBindMount& operator=(const TVtTestBindMount&) = delete;
+  bool Ok() const { return FOk; }
+  bool SetReadOnly(bool readOnly);
+
+ private:
+  std::string FDir;
+  bool FOk = false;
+};
