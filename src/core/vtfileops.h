@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "vtjob.h"
+
 enum TVtOpKind { okCopy, okMove, okDelete };
 enum TVtFsKind { fkMissing, fkFile, fkDir, fkSymlink, fkOther };
 enum TVtTopOutcome { toCopied, toSkipped, toFailed };
@@ -28,7 +30,7 @@ struct TVtFileOpsResult {
   bool Cancelled = false;
 };
 
-using TVtProgressProc = std::function<void(const std::string& AName, int64_t ADone, int64_t ATotal)>;
+using TVtProgressProc = TVtJobProgress;
 using TVtOverwriteFunc = std::function<TVtOverwriteAnswer(const std::string& ASource, const std::string& ADest)>;
 using TVtErrorFunc = std::function<TVtErrorAnswer(const std::string& AName, const std::string& AMessage)>;
 

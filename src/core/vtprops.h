@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vtdatetime.h"
+#include "vtjob.h"
 
 enum TVtDigestKind { dgMd5, dgSha1 };
 
@@ -23,9 +24,9 @@ struct TVtPropsInfo {
 };
 
 // (name, done, total); total 0 when unknown.
-using TVtPropsProgress = std::function<void(const std::string& AName, int64_t ADone, int64_t ATotal)>;
+using TVtPropsProgress = TVtJobProgress;
 // Answers true to stop.
-using TVtPropsCancel = std::function<bool()>;
+using TVtPropsCancel = TVtJobCancel;
 
 constexpr int32_t VtAttrReadOnly = 0x01;
 constexpr int32_t VtAttrHidden = 0x02;
