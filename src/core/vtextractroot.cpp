@@ -36,10 +36,12 @@ bool SplitRel(const std::string& rel, std::vector<std::string>& parts) {
 
 TVtExtractRoot::~TVtExtractRoot() {
   if (FFile >= 0) FinishFile(false, 0);
+  CloseFd(FParentFd);
   CloseFd(FRoot);
 }
 
 bool TVtExtractRoot::Open(const std::string& root) {
+  CloseFd(FParentFd);
   CloseFd(FRoot);
   FPath = root;
   while (FPath.size() > 1 && FPath.back() == '/') FPath.pop_back();
@@ -56,6 +58,7 @@ void TVtExtractRoot::Fail(const std::string& text) {
 }
 
 void TVtExtractRoot::Rollback() {
+  if (!FMade.empty()) CloseFd(FParentFd);  // it may be one of the folders removed now
   for (auto it = FMade.rbegin(); it != FMade.rend(); ++it) unlinkat(FRoot, it->c_str(), AT_REMOVEDIR);
   FMade.clear();
 }
@@ -79,6 +82,11 @@ int TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::string&
   }
   leaf = parts.back();
   parts.pop_back();
+  // Members of one folder follow each other: the folder opened for the last
+  // one is used again instead of walking its path once more.
+  std::string parent;
+  for (const std::string& part : parts) parent += part + "/";
+  if (FParentFd >= 0 && parent == FParentRel) return dup(FParentFd);
   int fd = dup(FRoot);
   std::string sofar;
   for (const std::string& part : parts) {
@@ -100,6 +108,9 @@ int TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::string&
     close(fd);
     fd = next;
   }
+  CloseFd(FParentFd);
+  FParentFd = dup(fd);
+  FParentRel = parent;
   return fd;
 }
 

@@ -58,6 +58,8 @@ class TVtExtractRoot {
   int FRoot = -1;
   std::string FPath, FLastError;
   std::vector<std::string> FMade;  // folders made for the current member
+  int FParentFd = -1;              // the folder of the last member, opened safely
+  std::string FParentRel;          // its path below the root, with a trailing "/"
   int FFileDir = -1, FFile = -1;   // the open file of CreateFile
   std::string FFileLeaf, FFileRel;
 };
