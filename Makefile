@@ -2,7 +2,7 @@
 BUILD ?= build
 RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev libpcre2-dev \
             libssl-dev qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev \
-            qt6-image-formats-plugins libgtest-dev libgmock-dev libbenchmark-dev \
+            qt6-image-formats-plugins qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev \
             dash libglib2.0-bin xdg-utils p7zip-full curl
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "vtarchive.h"
 #include "vtclock.h"
@@ -150,6 +151,17 @@ void TVtFilePanelModel::Reload() {
     if (i >= 0) FCursor = i;
   }
   SetCursor(FCursor);
+}
+
+void TVtFilePanelModel::Reread() {
+  std::unordered_set<std::string> marked;
+  for (const auto& e : FEntries)
+    if (e->Marked && !e->IsParent) marked.insert(e->Name);
+  FVolumeCache.Invalidate();
+  Reload();
+  if (marked.empty()) return;
+  for (auto& e : FEntries)
+    if (!e->IsParent && marked.count(e->Name)) PutMark(*e, true);
 }
 
 bool TVtFilePanelModel::Refresh() {

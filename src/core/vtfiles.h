@@ -86,6 +86,10 @@ class TVtFilePanelModel {
   void SetPath(const std::string& path);
   void Reload();
   virtual bool Refresh();
+  // Reads the same path again after a change on disk, keeping the cursor on its
+  // entry and the marks of entries that are still there; the volume figures
+  // are fetched anew (the medium may have gone).
+  void Reread();
   bool GoUp();
   virtual void LoadEntries();
   virtual bool AcceptEntry(const std::string& name, bool isDir, bool hidden, uint32_t mode);

@@ -54,10 +54,35 @@ std::string VtGioMimeOutput(const std::string& APath) {
   return out;
 }
 
-bool VtGioOpen(const std::string& APath) {
-  std::string prog = VtGioProgram();
-  return !prog.empty() && VtRunDetachedArgs({prog, "open", "--", APath});
+namespace {
+
+constexpr int64_t kLauncherWaitMs = 5000;
+
+bool OpenThrough(const std::vector<std::string>& AArgv, std::string& AError) {
+  const TVtProcessResult r = VtRunLauncher(AArgv, kLauncherWaitMs);
+  if (r.Ok()) return true;
+  AError.clear();
+  for (const std::string& line : VtSplit(r.Output, '\n'))
+    if (!VtTrim(line).empty()) {
+      AError = VtTrim(line);
+      break;
+    }
+  if (AError.empty()) AError = r.Started ? VtFormat("%s: Exit-Status %d", AArgv[0].c_str(), r.ExitCode) : r.Error;
+  return false;
 }
+
+}  // namespace
+
+bool VtGioOpen(const std::string& APath, std::string& AError) {
+  const std::string prog = VtGioProgram();
+  if (prog.empty()) {
+    AError = "gio ist nicht installiert";
+    return false;
+  }
+  return OpenThrough({prog, "open", "--", APath}, AError);
+}
+
+bool VtXdgOpen(const std::string& APath, std::string& AError) { return OpenThrough({"xdg-open", APath}, AError); }
 
 bool VtGioMount(const std::string& AUri, std::string& AOutput, int64_t ATimeLimitMs) {
   TVtGioResult r = VtRunGio({"mount", AUri}, ATimeLimitMs);

@@ -20,8 +20,14 @@ TVtGioResult VtRunGio(const std::vector<std::string>& AArgs, int64_t ATimeLimitM
 // "xdg:" followed by the desktop id of its default application on the second.
 // Empty without gio or when gio knows nothing about the file.
 std::string VtGioMimeOutput(const std::string& APath);
-// Opens a file with its default application in the background.
-bool VtGioOpen(const std::string& APath);
+// Opens a file with its default application: "gio open" returns once the
+// launch is handed over, and its exit status says whether that worked. False
+// with the first line gio wrote (or a German text) in AError on failure.
+bool VtGioOpen(const std::string& APath, std::string& AError);
+// The same through "xdg-open", for desktops without gio; an xdg-open that is
+// still running after a few seconds runs the application itself and counts as
+// success.
+bool VtXdgOpen(const std::string& APath, std::string& AError);
 // "gio mount URI" and "gio mount -u URI": true on exit status 0.
 bool VtGioMount(const std::string& AUri, std::string& AOutput, int64_t ATimeLimitMs = 0);
 bool VtGioUnmount(const std::string& AUri, std::string& AOutput, int64_t ATimeLimitMs = 0);

@@ -356,10 +356,10 @@ bool VtOpenWithDefault(const std::string& APath, std::string& AErr) {
     AErr = "Datei nicht gefunden: " + APath;
     return false;
   }
-  if (const std::string gio = VtGioProgram(); !gio.empty())
-    return VtRunDetachedArgs({gio, "open", "--", APath}, "", &AErr);
-  if (const std::string xdg = VtFindExecutable("xdg-open"); !xdg.empty())
-    return VtRunDetachedArgs({xdg, APath}, "", &AErr);
+  // Both wait for the hand-over, so a file no application takes is reported
+  // with the launcher's own reason instead of as opened.
+  if (!VtGioProgram().empty()) return VtGioOpen(APath, AErr);
+  if (!VtFindExecutable("xdg-open").empty()) return VtXdgOpen(APath, AErr);
   AErr = "Kein gio/xdg-open gefunden \xe2\x80\x94 bitte gvfs bzw. xdg-utils installieren.";
   return false;
 }

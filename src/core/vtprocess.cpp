@@ -454,6 +454,89 @@ bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const 
   return execErrno == 0;
 }
 
+TVtProcessResult VtRunLauncher(const std::vector<std::string>& argv, int64_t AWaitMs) {
+  TVtProcessResult r;
+  if (argv.empty()) return r;
+  std::vector<std::string> args = argv;
+  args[0] = VtFindExecutable(argv[0]);
+  if (args[0].empty()) {
+    r.ExecErrno = ENOENT;
+    r.Error = StartErrorText(argv[0], ENOENT);
+    return r;
+  }
+  std::vector<char*> cargs = CArgs(args);
+  const int out = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int status[2];
+  if (out < 0 || pipe2(status, O_CLOEXEC) != 0) {
+    r.Error = StartErrorText(argv[0], errno);
+    if (out >= 0) close(out);
+    return r;
+  }
+  // Two forks: the middle process exits at once and is reaped here, so the
+  // worker below belongs to init and never becomes our zombie. The worker runs
+  // the launcher, waits for it and reports its exit status through the pipe.
+  // Only async-signal-safe calls happen after fork.
+  const pid_t middle = fork();
+  if (middle == 0) {
+    if (fork() != 0) _exit(0);
+    setsid();
+    const pid_t launcher = fork();
+    if (launcher == 0) {
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+      execve(cargs[0], cargs.data(), environ);
+      _exit(127);
+    }
+    int st = 0, code = -1;
+    while (launcher > 0 && waitpid(launcher, &st, 0) < 0 && errno == EINTR) {}
+    if (launcher > 0 && WIFEXITED(st)) code = WEXITSTATUS(st);
+    (void)!write(status[1], &code, sizeof code);
+    _exit(0);
+  }
+  close(status[1]);
+  if (middle > 0) {
+    int st = 0;
+    while (waitpid(middle, &st, 0) < 0 && errno == EINTR) {}
+  }
+  r.Started = middle > 0;
+  if (!r.Started) r.Error = StartErrorText(argv[0], errno);
+  int code = 0;
+  bool ended = false;
+  for (const int64_t deadline = VtTickMs() + AWaitMs; r.Started;) {
+    pollfd p{status[0], POLLIN, 0};
+    const int64_t left = deadline - VtTickMs();
+    if (left <= 0) break;
+    if (poll(&p, 1, int(left)) < 0 && errno != EINTR) break;
+    if (p.revents) {  // a worker that ends without a report counts as a failed start
+      ended = true;
+      if (read(status[0], &code, sizeof code) != ssize_t(sizeof code)) code = -1;
+      break;
+    }
+  }
+  close(status[0]);
+  if (ended) {
+    r.ExitCode = code;
+    char buf[4096];
+    for (off_t at = 0; r.Output.size() < 65536;) {
+      const ssize_t n = pread(out, buf, sizeof buf, at);
+      if (n <= 0) break;
+      r.Output.append(buf, size_t(n));
+      at += n;
+    }
+  } else if (r.Started) {
+    r.ExitCode = 0;  // still running: the application runs in its place
+  }
+  close(out);
+  return r;
+}
+
 bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>& AArgs) {
   std::string cmd = VtTrim(ACommand);
   if (cmd.empty()) return false;

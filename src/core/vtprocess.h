@@ -131,6 +131,14 @@ bool VtRunDetachedArgs(const std::vector<std::string>& argv, const std::string& 
 // ENOEXEC ...).
 bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const std::string& workDir = "");
 
+// Runs a launcher (a program that hands a file to an application, such as
+// "gio open" or "xdg-open") and waits at most AWaitMs for its exit status and
+// what it wrote. A launcher still running then has become the application (or
+// waits for it): it is left running, detached, and counts as started with exit
+// status 0. Its output goes to an unlinked temporary file, never to a pipe, so
+// an application that lives on is not killed by writing to a closed pipe.
+TVtProcessResult VtRunLauncher(const std::vector<std::string>& argv, int64_t AWaitMs);
+
 // Runs the program at the path ACommand (no shell, no PATH search) with the
 // arguments and waits. True when it ran, whatever its exit status.
 bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>& AArgs);

@@ -42,12 +42,30 @@ TEST(Gio, FailuresComeBackAsStatusAndOutput) {
   EXPECT_FALSE(VtGioUnmount("vt-no-such-scheme://host/share", out, 30000));
 }
 
+// Opening a file no application handles fails, and the reason is gio's (or
+// xdg-open's) own first line instead of a success report.
+TEST(Gio, OpeningWithoutAnApplicationReportsTheLaunchersError) {
+  if (VtGioProgram().empty()) GTEST_SKIP() << "gio not installed";
+  TVtTestTree t({"apps/", "blob.vtunknown#64"});
+  setenv("XDG_DATA_HOME", t.Path("apps").c_str(), 1);
+  setenv("XDG_DATA_DIRS", t.Path("apps").c_str(), 1);  // no desktop entries at all
+  std::string err;
+  EXPECT_FALSE(VtGioOpen(t.Path("blob.vtunknown"), err));
+  EXPECT_EQ(err.rfind("gio:", 0), 0u) << err;
+  err.clear();
+  EXPECT_FALSE(VtXdgOpen(t.Path("blob.vtunknown"), err));
+  EXPECT_FALSE(err.empty());
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_DATA_DIRS");
+}
+
 TEST(Gio, WithoutGioNothingRuns) {
   TNoPath noPath;
   EXPECT_EQ(VtGioProgram(), "");
   EXPECT_EQ(VtRunGio({"version"}).ExitCode, -1);
   EXPECT_EQ(VtGioMimeOutput("/etc/hostname"), "");
-  EXPECT_FALSE(VtGioOpen("/etc/hostname"));
   std::string out;
+  EXPECT_FALSE(VtGioOpen("/etc/hostname", out));
+  EXPECT_EQ(out, "gio ist nicht installiert");
   EXPECT_FALSE(VtGioMount("smb://h/s", out));
 }

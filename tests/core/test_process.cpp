@@ -203,6 +203,26 @@ TEST(Process, DetachedStartNeverFallsBackToTheShell) {
   EXPECT_EQ(VtTestReadFile(t.Path("wd/out")), "a $(b) 'c'");
 }
 
+// A launcher such as gio open reports a failure by its exit status and first
+// error line; one that stays (the application in its place) is left running.
+TEST(Process, LauncherReportsItsStatusOrIsLeftRunning) {
+  TVtProcessResult r = VtRunLauncher({"sh", "-c", "echo 'gio: Keine Anwendung registriert' >&2; exit 2"}, 5000);
+  EXPECT_TRUE(r.Started);
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Output, "gio: Keine Anwendung registriert\n");
+  EXPECT_TRUE(VtRunLauncher({"true"}, 5000).Ok());
+
+  TVtTestTree t;
+  const std::string marker = t.Path("lived-on");
+  r = VtRunLauncher({"sh", "-c", "echo starting; sleep 1; echo on >&2; touch \"$0\"", marker}, 100);
+  EXPECT_TRUE(r.Ok()) << "still running after the wait: handed over";
+  EXPECT_TRUE(WaitForFile(marker, 5000)) << "the application must not be killed when the wait ends";
+
+  r = VtRunLauncher({"vt-no-such-launcher"}, 1000);
+  EXPECT_FALSE(r.Started);
+  EXPECT_EQ(r.Error, "Programm nicht gefunden: vt-no-such-launcher");
+}
+
 TEST(Process, SpawnProcessNeedsAPathAndIgnoresExitStatus) {
   EXPECT_FALSE(VtSpawnProcess("  ", {}));
   EXPECT_FALSE(VtSpawnProcess("/nonexistent/editor", {"x"}));

@@ -177,6 +177,22 @@ TEST(PanelModel, Marks) {
   EXPECT_FALSE(m.Entry(0)->Marked);
 }
 
+TEST(PanelModel, RereadAfterAChangeOnDiskKeepsCursorAndMarks) {
+  TVtTestTree t({"a=1", "b=2", "c=3", "d=4"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  m.SetMark(m.IndexOfName("a"), true);
+  m.SetMark(m.IndexOfName("c"), true);
+  m.SetCursor(m.IndexOfName("d"));
+  t.Add("0new=x");
+  unlink(t.Path("c").c_str());
+  m.Reread();
+  EXPECT_EQ(Names(m), (V{"..", "0new", "a", "b", "d"}));
+  EXPECT_EQ(m.CursorEntry()->Name, "d");
+  EXPECT_TRUE(m.Entry(m.IndexOfName("a"))->Marked);
+  EXPECT_EQ(m.SelectedCount(), 1);  // the mark of the vanished "c" is gone
+}
+
 TEST(PanelModel, GoUpSelectsTheDirectoryLeft) {
   TVtTestTree t({"sub/inner/"});
   TVtFilePanelModel m;

@@ -11,6 +11,7 @@
 #include "vtmask.h"
 #include "vtoutputform.h"
 #include "vtviewerform.h"
+#include "vtgio.h"
 #include "vtguiquestions.h"
 #include "vtprogress.h"
 #include "vtshell.h"
@@ -145,6 +146,64 @@ class TestFormOps : public QObject {
     Ctx->OnRename(*Ctx);
     QCOMPARE(Msg(), std::string("Umbenannt in other"));
     QCOMPARE(L->CursorEntry()->Name, std::string("other"));
+  }
+
+  // Names that are not UTF-8 show with U+FFFD in the edit; what comes back must
+  // still be the bytes on disk.
+  void NamesThatAreNotUtf8SurviveTheQuestions_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("latin1") << QByteArray("M\xFCller_\xE4");
+    QTest::newRow("invalid_utf8") << QByteArray("dir_\xFF\xFE_bad");
+  }
+  void NamesThatAreNotUtf8SurviveTheQuestions() {
+    QFETCH(QByteArray, name);
+    const std::string n = name.toStdString();
+    TVtScriptGuard g;
+    T->Add("l/" + n + "/x=1");
+    T->Add("l/f=2");
+    T->Add("r/" + n + "/");
+    Open("l", "r/" + n);
+    Cursor(n);
+    g.Q().AnswerProposal();  // Shift+F6, OK on the unchanged name
+    Ctx->OnRename(*Ctx);
+    QVERIFY2(VtTestReadFile(T->Path("l/" + n + "/x")) == "1", Msg().c_str());
+    QCOMPARE(L->CursorEntry()->Name, n);
+    QVERIFY(Msg().find("Umbenannt") == std::string::npos);
+
+    g.Q().AnswerText(g.Q().Asked.back().Proposed + ".bak");  // edited: the unchanged part keeps its bytes
+    Ctx->OnRename(*Ctx);
+    QCOMPARE(VtTestReadFile(T->Path("l/" + n + ".bak/x")), std::string("1"));
+    QCOMPARE(L->CursorEntry()->Name, n + ".bak");
+
+    Cursor("f");
+    g.Q().AnswerProposal();  // F5 into the proposed target, whose folder has such a name
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(VtTestReadFile(T->Path("r/" + n + "/f")), std::string("2"));
+
+    g.Q().AnswerProposal();  // F6: the same for a move
+    Cursor(n + ".bak");
+    Ctx->OnMove(*Ctx);
+    QCOMPARE(VtTestReadFile(T->Path("r/" + n + "/" + n + ".bak/x")), std::string("1"));
+  }
+
+  // Enter on a file no application handles: the failure of gio open is reported
+  // with gio's own reason, never as "Geoeffnet".
+  void OpeningAFileWithoutAnApplicationReportsWhy() {
+    if (VtGioProgram().empty()) QSKIP("gio not installed");
+    TVtScriptGuard g;
+    T->Add("apps/");
+    T->Add("l/blob.vtunknown#64");
+    qputenv("XDG_DATA_HOME", T->Path("apps").c_str());
+    qputenv("XDG_DATA_DIRS", T->Path("apps").c_str());
+    Open("l", "r");
+    Cursor("blob.vtunknown");
+    Ctx->LastMessage.clear();
+    Ctx->OnOpenExternal(*Ctx);
+    qunsetenv("XDG_DATA_DIRS");
+    QVERIFY2(Msg().find("Geoeffnet") == std::string::npos, Msg().c_str());
+    QCOMPARE(g.Q().Messages().size(), size_t(1));
+    const std::string m = g.Q().Messages()[0];
+    QVERIFY2(m.rfind("Oeffnen nicht moeglich: blob.vtunknown\n\ngio:", 0) == 0, m.c_str());
   }
 
   void CopyInTheSameFolderAsksBeforeReplacing() {

@@ -51,6 +51,17 @@ class TestProgress : public QObject {
     QCOMPARE(f.Percent(), 60);
   }
 
+  void ShowsBytesSpeedAndTimeLeft() {
+    TVtProgressForm f;
+    const int64_t mb = 1024 * 1024;
+    VtSetTickOverride(10000);
+    f.SetStatus("/src/big.iso", 0, 100 * mb);
+    QCOMPARE(f.Figures(), QStringLiteral("0 B von 100,0 MB"));
+    VtSetTickOverride(12000);
+    f.SetStatus("/src/big.iso", 20 * mb, 100 * mb);
+    QCOMPARE(f.Figures(), QStringLiteral("20,0 MB von 100,0 MB, 10,0 MB/s, noch 0:08"));
+  }
+
   void CancelStaysSet() {
     TVtProgressForm f;
     f.show();

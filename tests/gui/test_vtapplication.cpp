@@ -1,4 +1,6 @@
 // An exception escaping an event handler is reported and the program goes on.
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QtTest/QtTest>
 #include <stdexcept>
 
@@ -32,6 +34,13 @@ class TestApplication : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(t.Seen, 2);
     QCOMPARE(script.Q().Messages(), std::vector<std::string>({"Interner Fehler: kaputt", "Interner Fehler: kaputt"}));
+  }
+
+  // Needs Qt's German translations (Debian package qt6-translations-l10n).
+  void qtsOwnButtonsSpeakGerman() {
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
   }
 };
 

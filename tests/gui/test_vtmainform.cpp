@@ -1,6 +1,7 @@
 // The main window and its panel grids, driven headless.
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest/QtTest>
 #include <unistd.h>
 
@@ -269,6 +270,35 @@ class TestMainForm : public QObject {
     QCOMPARE(m.Cursor(), 2);
   }
 
+  // At a panel's default width a size of 1,572,864,000 and a date are shown in
+  // full, also with a vertical scroll bar; the name column gives way. A width
+  // the user set still wins.
+  void sizesAndDatesAreNeverCut() {
+    TVtTestTree t({"a-very-long-file-name-that-will-not-fit-into-its-column.txt=x", "dir/"});
+    for (int i = 0; i < 60; ++i) t.Add("f" + std::to_string(i) + "=x");
+    VtTestShell("truncate -s 1572864000 " + VtTestQuote(t.Path("big.iso")));
+    TVtFilePanelModel m;
+    m.SetPath(t.Root());
+    TVtFileListView v;
+    v.resize(450, 300);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.Attach(&m);
+    QTRY_VERIFY(v.verticalScrollBar()->isVisible());
+    QHeaderView* h = v.Header();
+    const QFontMetrics fm = v.viewport()->fontMetrics();
+    QVERIFY2(h->sectionSize(VtColSize) - 4 >= fm.horizontalAdvance(QStringLiteral("1.572.864.000")),
+             qPrintable(QString::number(h->sectionSize(VtColSize))));
+    QVERIFY(h->sectionSize(VtColDate) - 4 >=
+            fm.horizontalAdvance(QString::fromStdString(VtCellText(m.Entry(1), VtColDate))));
+    int total = 0;
+    for (int c = 0; c < 4; ++c) total += h->sectionSize(c);
+    QVERIFY2(total <= v.viewport()->width(), qPrintable(QString("%1 > %2").arg(total).arg(v.viewport()->width())));
+    QCOMPARE(v.horizontalScrollBar()->maximum(), 0);
+    v.SetColumnWidth(VtColSize, 70);  // as stored after the user dragged it
+    QCOMPARE(h->sectionSize(VtColSize), 70);
+  }
+
   void columnsFitAndNarrowKeepsBase() {
     TVtFilePanelModel m;
     TVtFileListView v;
@@ -284,7 +314,8 @@ class TestMainForm : public QObject {
     QVERIFY(h->sectionSize(2) > 85);
     v.resize(200, 200);
     v.FitColumns();
-    for (int c = 0; c < 4; ++c) QCOMPARE(h->sectionSize(c), v.ColumnBaseWidth(c));
+    QCOMPARE(h->sectionSize(0), VtMinColWidths[0]);  // the name gives way first
+    for (int c = 1; c < 4; ++c) QCOMPARE(h->sectionSize(c), v.ColumnBaseWidth(c));
     v.SetCommentColumns(true);
     QVERIFY(h->isSectionHidden(1) && !h->isSectionHidden(4));
   }

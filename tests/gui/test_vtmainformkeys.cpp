@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,7 +27,7 @@ namespace {
 
 QAction* FindAction(QWidget* menuOwner, const QString& text) {
   for (QAction* a : menuOwner->findChildren<QAction*>())
-    if (a->text() == text) return a;
+    if (VtMenuCaption(a) == text) return a;
   return nullptr;
 }
 
@@ -188,6 +189,40 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(w.Form.CmdLineEdit()->text(), after);
   }
 
+  // Every top menu and every item has its own mnemonic; Alt+D opens "Dateien".
+  void menusAreReachedFromTheKeyboard() {
+    TVtWindow w({"left/a.txt=", "right/c.txt="});
+    TVtMainForm& f = w.Form;
+    QMenuBar* bar = f.menuBar();
+    const std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& actions,
+                                                                                  const QString& where) {
+      QString keys;  // lower-case letters taken
+      for (QAction* a : actions) {
+        if (a->isSeparator()) continue;
+        const QString key = QKeySequence::mnemonic(a->text()).toString().right(1).toLower();
+        if (key.isEmpty()) continue;
+        QVERIFY2(!keys.contains(key), qPrintable(where + ": " + key + " twice, at " + a->text()));
+        keys += key;
+        if (a->menu()) check(a->menu()->actions(), VtMenuCaption(a));
+      }
+      // An item may go without only when every letter of its caption is taken.
+      for (QAction* a : actions)
+        if (!a->isSeparator() && QKeySequence::mnemonic(a->text()).isEmpty())
+          for (QChar c : VtMenuCaption(a))
+            QVERIFY2(!c.isLetterOrNumber() || c.unicode() >= 128 || keys.contains(c.toLower()),
+                     qPrintable(where + ": no mnemonic for " + a->text()));
+    };
+    check(bar->actions(), "MainMenu");
+    QCOMPARE(bar->actions()[0]->text(), QStringLiteral("&Dateien"));
+    QCOMPARE(VtMenuCaption(bar->actions()[0]), QStringLiteral("Dateien"));
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), bar->actions()[0]->menu());
+    QApplication::activePopupWidget()->close();
+  }
+
   void menusButtonsAndContextMenu() {
     TVtWindow w({"left/a.txt=", "left/b.txt=", "right/c.txt=", "right/d.txt="});
     TVtScriptGuard script;
@@ -195,7 +230,7 @@ class TestMainFormKeys : public QObject {
     QMenuBar* bar = f.menuBar();
     QCOMPARE(bar->objectName(), QStringLiteral("MainMenu"));
     QStringList titles;
-    for (QAction* a : bar->actions()) titles << a->text();
+    for (QAction* a : bar->actions()) titles << VtMenuCaption(a);
     QCOMPARE(titles,
              QStringList({"Dateien", "Markieren", "Ansicht", "Befehle", "Benutzer", "Laufwerke", "Netzwerk", "Hilfe"}));
     QAction* markAll = FindAction(bar, "Alles markieren");
@@ -208,7 +243,7 @@ class TestMainFormKeys : public QObject {
     QVERIFY(user);
     QCOMPARE(user->actions().size(), 1);
     QVERIFY(!user->actions()[0]->isEnabled());
-    QCOMPARE(user->actions()[0]->text(), QStringLiteral("(keine user.cmd gefunden)"));
+    QCOMPARE(VtMenuCaption(user->actions()[0]), QStringLiteral("(keine user.cmd gefunden)"));
     // F9 pops up a copy of the user menu.
     w.Key(Qt::Key_F9);
     auto* popup = f.findChild<QMenu*>("UserPopup");

@@ -29,10 +29,10 @@ TVtModalResult TVtScriptedQuestions::MessageDlg(const std::string& caption, cons
   return Take(caption + ": " + text).Button;
 }
 
-bool TVtScriptedQuestions::InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool) {
-  Asked.push_back({"input", caption, prompt, value});
+bool TVtScriptedQuestions::AskText(const std::string& caption, const std::string& prompt, std::string& text, bool) {
+  Asked.push_back({"input", caption, prompt, text});
   Answer a = Take(caption + ": " + prompt);
-  if (a.Ok) value = a.Text;
+  if (a.Ok && !a.KeepProposal) text = a.Text;
   return a.Ok;
 }
 

@@ -10,15 +10,18 @@
 struct TVtAsked {
   std::string Kind;  // "message", "dlg", "input", "choose"
   std::string Caption;
-  std::string Text;  // message text or prompt
-  std::string Proposed;
+  std::string Text;      // message text or prompt
+  std::string Proposed;  // as the edit showed it
 };
 
 class TVtScriptedQuestions final : public TVtQuestions {
  public:
   // Queue answers, taken in order by whatever is asked next.
   void AnswerButton(TVtModalResult r) { FAnswers.push_back({r, {}, true, -1}); }
+  // The text typed into the edit (valid UTF-8, as a user can type it).
   void AnswerText(const std::string& text) { FAnswers.push_back({mbOK, text, true, -1}); }
+  // OK on the proposal as shown, like a user who changes nothing.
+  void AnswerProposal() { FAnswers.push_back({mbOK, {}, true, -1, true}); }
   void AnswerCancel() { FAnswers.push_back({mbCancel, {}, false, -1}); }
   void AnswerChoice(int index) { FAnswers.push_back({mbOK, {}, true, index}); }
 
@@ -30,9 +33,11 @@ class TVtScriptedQuestions final : public TVtQuestions {
   void ShowMessage(const std::string& text) override;
   TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
                             TVtDlgButtons buttons) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) override;
   int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
                  int preselected) override;
+
+ protected:
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override;
 
  private:
   struct Answer {
@@ -40,6 +45,7 @@ class TVtScriptedQuestions final : public TVtQuestions {
     std::string Text;
     bool Ok;
     int Choice;
+    bool KeepProposal = false;
   };
   std::deque<Answer> FAnswers;
   Answer Take(const std::string& what);

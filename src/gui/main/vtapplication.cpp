@@ -1,11 +1,20 @@
 #include "vtapplication.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "vtquestions.h"
 
-TVtApplication::TVtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TVtApplication::TVtApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_de", "qscintilla_de"}) {
+    auto t = std::make_unique<QTranslator>(this);
+    if (t->load(QString::fromLatin1(name), dir)) installTranslator(t.release());
+  }
+}
 
 bool TVtApplication::notify(QObject* receiver, QEvent* event) {
   try {

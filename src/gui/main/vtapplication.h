@@ -1,6 +1,7 @@
 // The program's application object: every event handler runs under a guard,
 // so an exception that escapes one is shown in a message box and the program
-// goes on instead of ending.
+// goes on instead of ending. Qt's own texts (standard buttons, file dialogs)
+// are German, like the rest of the program, whatever the system locale.
 #pragma once
 #include <QApplication>
 

@@ -43,7 +43,55 @@ QAction* AddCheck(QMenu* menu, const char* caption, const char* name, const std:
 
 const TVtMenuRow kSep{"-", 0};
 
+// Captions come in plain; letters already taken in the menu are compared
+// without case.
+void AssignMnemonics(const QList<QAction*>& actions) {
+  QString used;
+  for (QAction* a : actions) {
+    if (a->isSeparator() || a->text().isEmpty()) continue;
+    const QString plain = a->text();
+    qsizetype pick = -1;
+    for (int pass = 0; pass < 2 && pick < 0; ++pass)
+      for (qsizetype i = 0; i < plain.size() && pick < 0; ++i) {
+        const QChar c = plain.at(i);
+        const bool wordStart = i == 0 || !plain.at(i - 1).isLetterOrNumber();
+        if (c.isLetterOrNumber() && c.unicode() < 128 && (pass == 1 || wordStart) && !used.contains(c.toLower()))
+          pick = i;
+      }
+    const auto escape = [](QString t) { return t.replace(u'&', QStringLiteral("&&")); };
+    if (pick < 0) {
+      a->setText(escape(plain));
+      continue;
+    }
+    used += plain.at(pick).toLower();
+    a->setText(escape(plain.left(pick)) + u'&' + escape(plain.mid(pick)));
+  }
+}
+
 }  // namespace
+
+QString VtMenuCaption(const QAction* action) {
+  if (!action) return {};
+  const QString t = action->text();
+  QString r;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t.at(i) == u'&' && i + 1 < t.size()) ++i;  // "&x" shows x, "&&" shows &
+    r += t.at(i);
+  }
+  return r;
+}
+
+void VtAssignMnemonics(QMenu* menu) {
+  AssignMnemonics(menu->actions());
+  for (QAction* a : menu->actions())
+    if (a->menu()) VtAssignMnemonics(a->menu());
+}
+
+void VtAssignMnemonics(QMenuBar* bar) {
+  AssignMnemonics(bar->actions());
+  for (QAction* a : bar->actions())
+    if (a->menu()) VtAssignMnemonics(a->menu());
+}
 
 int VtMenuTag(const QAction* action) { return action ? action->data().toInt() : 0; }
 
@@ -166,6 +214,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
   QMenu* help = bar->addMenu(VtQ("Hilfe"));
   AddRows(help, {{"Handbuch", cmdManual}, {"Tasten und Aufbau", cmdHelp}, kSep, {"Ueber dieses Programm", cmdAbout}},
           h.Command, &h);
+  VtAssignMnemonics(bar);
   return items;
 }
 
@@ -174,6 +223,7 @@ void VtRefreshUserMenu(QMenu* userMenu, const std::vector<TVtUserMenuEntry>& com
   userMenu->clear();
   if (commands.empty()) {
     VtAddMenuItem(userMenu, VtQ("(keine user.cmd gefunden)"), 0, nullptr)->setEnabled(false);
+    VtAssignMnemonics(userMenu);
     return;
   }
   for (size_t i = 0; i < commands.size(); ++i) {
@@ -184,6 +234,7 @@ void VtRefreshUserMenu(QMenu* userMenu, const std::vector<TVtUserMenuEntry>& com
       if (run) run(index);
     });
   }
+  VtAssignMnemonics(userMenu);
 }
 
 QMenu* VtCopyMenu(const QMenu* from, QWidget* parent, const std::function<void(int id)>& run) {
@@ -239,5 +290,6 @@ QMenu* VtBuildContextMenu(QWidget* parent, const std::function<void(int tag)>& o
               {"Oeffnen mit...", VtCtxOpenWith},
           },
           onClick);
+  VtAssignMnemonics(menu);
   return menu;
 }

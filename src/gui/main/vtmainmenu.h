@@ -57,5 +57,13 @@ void VtRefreshUserMenu(QMenu* userMenu, const std::vector<TVtUserMenuEntry>& com
 QMenu* VtCopyMenu(const QMenu* from, QWidget* parent, const std::function<void(int id)>& run);
 // The panel context menu; `onClick` gets the command id or local id of the item.
 QMenu* VtBuildContextMenu(QWidget* parent, const std::function<void(int tag)>& onClick);
+// Gives each item of a menu bar or menu a keyboard mnemonic (Alt+D opens
+// "Dateien", then a letter picks an item): the first free letter that starts a
+// word, else the first free letter or digit; "&" in a caption stays a plain "&".
+// Submenus get their own. The captions must be plain (run once per filling).
+void VtAssignMnemonics(QMenuBar* bar);
+void VtAssignMnemonics(QMenu* menu);
+// The caption as shown, without the mnemonic marker.
+QString VtMenuCaption(const QAction* action);
 // The command id or local id an item carries.
 int VtMenuTag(const QAction* action);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "vtnamebytes.h"
+
 namespace {
 
 QPointer<QWidget> gParent;
@@ -55,14 +57,6 @@ class TVtQtQuestions final : public TVtQuestions {
     return mbNone;
   }
 
-  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) override {
-    bool ok = false;
-    QString r = QInputDialog::getText(gParent, VtQ(caption), VtQ(prompt),
-                                      masked ? QLineEdit::Password : QLineEdit::Normal, VtQ(value), &ok);
-    if (ok) value = r.toStdString();
-    return ok;
-  }
-
   int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
                  int preselected) override {
     QStringList list;
@@ -70,6 +64,15 @@ class TVtQtQuestions final : public TVtQuestions {
     bool ok = false;
     QString r = QInputDialog::getItem(gParent, VtQ(caption), VtQ(prompt), list, preselected, false, &ok);
     return ok ? int(list.indexOf(r)) : -1;
+  }
+
+ protected:
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override {
+    bool ok = false;
+    QString r = QInputDialog::getText(gParent, VtQ(caption), VtQ(prompt), masked ? QLineEdit::Password : QLineEdit::Normal,
+                                      VtQ(text), &ok);
+    if (ok) text = r.toStdString();
+    return ok;
   }
 };
 
@@ -79,6 +82,13 @@ std::unique_ptr<TVtQuestions>& Current() {
 }
 
 }  // namespace
+
+bool TVtQuestions::InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) {
+  std::string text = VtDisplayText(value);
+  if (!AskText(caption, prompt, text, masked)) return false;
+  value = VtAnswerBytes(value, text);
+  return true;
+}
 
 TVtQuestions& VtQuestions() { return *Current(); }
 

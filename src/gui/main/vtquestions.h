@@ -33,12 +33,17 @@ class TVtQuestions {
   // A question with a caption, an icon kind and a set of buttons.
   virtual TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
                                     TVtDlgButtons buttons) = 0;
-  // One-line text query; false on Cancel. `value` holds the proposal and the answer.
-  virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
-                          bool masked = false) = 0;
+  // One-line text query; false on Cancel. `value` holds the proposal and the answer,
+  // both as bytes: the edit shows VtDisplayText of the proposal, and the answer
+  // comes back through VtAnswerBytes, so names that are not UTF-8 survive.
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked = false);
   // Choice from a list; -1 on Cancel.
   virtual int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
                          int preselected = 0) = 0;
+
+ protected:
+  // The edit itself: `text` holds the shown proposal and receives the typed answer.
+  virtual bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) = 0;
 };
 
 // The implementation in force (the Qt one unless a test installed another).

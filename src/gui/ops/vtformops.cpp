@@ -551,10 +551,13 @@ void TVtFormOps::HookOpenExternal(TVtActionContext&) {
   std::string err;
   if (VtRunExecutable(path, err, WorkDir())) {
     Status("Gestartet: " + name);
-  } else if (err.empty() && VtOpenWithDefault(path, err)) {
+  } else if (!err.empty()) {
+    VtQuestions().ShowMessage(err);
+    return;
+  } else if (VtOpenWithDefault(path, err)) {
     Status("Geoeffnet (Standard-App): " + name);
   } else {
-    VtQuestions().ShowMessage(err.empty() ? "Oeffnen nicht moeglich: " + name : err);
+    VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name + "\n\n" + err);
     return;
   }
   Changed();

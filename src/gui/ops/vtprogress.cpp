@@ -8,6 +8,7 @@
 
 #include "vtclock.h"
 #include "vtmask.h"
+#include "vtprogressfigures.h"
 
 TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {
   setObjectName(QStringLiteral("TVtProgressForm"));
@@ -23,6 +24,9 @@ TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {
   FBar->setGeometry(12, 38, 480, 18);
   FBar->setRange(0, 100);
   FBar->setValue(0);
+  FInfo = new QLabel(this);
+  FInfo->setObjectName(QStringLiteral("FInfo"));
+  FInfo->setGeometry(12, 66, 396, 26);
   FBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
   FBtn->setObjectName(QStringLiteral("FBtn"));
   FBtn->setGeometry(414, 66, 90, 26);
@@ -48,6 +52,7 @@ void TVtProgressForm::SetStatus(const std::string& AName, int64_t ADone, int64_t
   bool wasIndeterminate = Indeterminate();
   bool indeterminate = ATotal <= 0;
   int64_t now = VtTickMs();
+  if (FStarted < 0) FStarted = now;
   // Widgets and events are touched only when something visible must change
   // now: the first call, a change of style, the end, or the repaint interval.
   bool flush = FLastFlush < 0 || indeterminate != wasIndeterminate || (ATotal > 0 && ADone >= ATotal) ||
@@ -62,9 +67,12 @@ void TVtProgressForm::SetStatus(const std::string& AName, int64_t ADone, int64_t
     FBar->setRange(0, 100);
     FBar->setValue(FPercent);
   }
+  if (ADone > 0 || ATotal > 0)
+    FInfo->setText(QString::fromUtf8(VtProgressFigures(ADone, ATotal, now - FStarted).c_str()));
   QCoreApplication::processEvents();
 }
 
 QString TVtProgressForm::CurrentName() const { return FLbl->text(); }
 int TVtProgressForm::Percent() const { return FPercent; }
+QString TVtProgressForm::Figures() const { return FInfo->text(); }
 bool TVtProgressForm::Indeterminate() const { return FBar->maximum() == 0; }

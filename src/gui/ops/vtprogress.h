@@ -1,5 +1,6 @@
 // The small non-modal window shown while a copy, move or delete runs on the
-// main thread: current file, a percentage bar and a cancel button. SetStatus
+// main thread: current file, a percentage bar, the bytes done of the total
+// with speed and time left, and a cancel button. SetStatus
 // lets the toolkit process its events, but at most about 30 times a second,
 // so tiny chunks cost nothing measurable.
 #pragma once
@@ -22,6 +23,7 @@ class TVtProgressForm : public QDialog {
   QString CurrentName() const;
   int Percent() const;
   bool Indeterminate() const;
+  QString Figures() const;
 
   // Shortest time between two repaints.
   static constexpr int64_t RepaintIntervalMs = 33;
@@ -33,9 +35,11 @@ class TVtProgressForm : public QDialog {
  private:
   QLabel* FLbl;
   QProgressBar* FBar;
+  QLabel* FInfo;
   QPushButton* FBtn;
   bool FCancelled = false;
   int64_t FLastFlush = -1;
+  int64_t FStarted = -1;
   int FPercent = 0;  // kept while the bar runs without a known total
 
   void CancelClicked();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <algorithm>
 
 #include "vtcolor.h"
 #include "vtqtstrings.h"
@@ -240,7 +241,30 @@ void TVtFileListView::SetColumnWidth(int column, int32_t width) {
 
 int32_t TVtFileListView::ColumnBaseWidth(int column) const {
   if (column < 0 || column > 3) return 0;
-  return FColWidths[size_t(column)] > 0 ? FColWidths[size_t(column)] : VtDefColWidths[size_t(column)];
+  if (FColWidths[size_t(column)] > 0) return FColWidths[size_t(column)];
+  if (column == VtColSize || column == VtColDate) return std::max(VtMinColWidths[size_t(column)], ContentWidth(column));
+  return VtDefColWidths[size_t(column)];
+}
+
+// Sizes and dates are never cut, so without a width set by the user their
+// columns are as wide as the widest text of the listing (plus the cell's
+// padding and grid line). Only the largest size needs measuring: every size
+// has the same digits and separators.
+int32_t TVtFileListView::ContentWidth(int column) const {
+  const QFontMetrics fm = viewport()->fontMetrics();
+  if (column == VtColDate) return fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 6;
+  if (column != VtColSize) return 0;
+  int64_t largest = 0;
+  bool dirs = false;
+  if (FModel)
+    for (const auto& e : FModel->Entries()) {
+      if (e->IsParent) continue;
+      if (e->IsDir) dirs = true;
+      else largest = std::max(largest, e->Size);
+    }
+  int w = fm.horizontalAdvance(VtQ(VtFormatSize(largest)));
+  if (dirs) w = std::max(w, fm.horizontalAdvance(QStringLiteral("<DIR>")));
+  return w + 6;
 }
 
 void TVtFileListView::FitColumns() {
@@ -248,18 +272,28 @@ void TVtFileListView::FitColumns() {
   const int gridLine = 1;
   int avail = viewport()->width() - (VtColumnCount + 1) * gridLine;
   if (!FHeader->isSectionHidden(VtColComment)) avail -= FHeader->sectionSize(VtColComment);
-  int sum = 0;
+  std::array<int, 4> base{};
+  int sum = 0, others = 0;
   for (int c = 0; c < 4; ++c)
-    if (!FHeader->isSectionHidden(c)) sum += ColumnBaseWidth(c);
+    if (!FHeader->isSectionHidden(c)) {
+      base[size_t(c)] = ColumnBaseWidth(c);
+      sum += base[size_t(c)];
+      if (c != VtColName) others += base[size_t(c)];
+    }
   if (avail <= 0 || sum >= avail || sum == 0) {
-    for (int c = 0; c < 4; ++c)
-      if (!FHeader->isSectionHidden(c)) FHeader->resizeSection(c, ColumnBaseWidth(c));
+    // Too narrow: the name gives way first (it is shortened with "..."), the
+    // other columns keep their widths; below the name's minimum the grid scrolls.
+    for (int c = 1; c < 4; ++c)
+      if (!FHeader->isSectionHidden(c)) FHeader->resizeSection(c, base[size_t(c)]);
+    if (!FHeader->isSectionHidden(VtColName))
+      FHeader->resizeSection(VtColName,
+                             std::clamp(avail - others, VtMinColWidths[0], std::max(base[0], VtMinColWidths[0])));
   } else {
     int used = 0;
     for (int c = 1; c < 4; ++c) {
       if (FHeader->isSectionHidden(c)) continue;
-      const int base = ColumnBaseWidth(c);
-      int w = base + int(int64_t(avail - sum) * base / sum);
+      const int b = base[size_t(c)];
+      int w = b + int(int64_t(avail - sum) * b / sum);
       if (w < VtMinColWidths[size_t(c)]) w = VtMinColWidths[size_t(c)];
       FHeader->resizeSection(c, w);
       used += w;
@@ -289,6 +323,13 @@ bool TVtFileListView::ProcessClickMark(TVtMouseButton button, unsigned shift, in
     return true;
   }
   return false;
+}
+
+QPoint TVtFileListView::CursorMenuPos() const {
+  const int cursor = FModel ? FModel->Cursor() : 0;
+  const int row = std::clamp(cursor - TopRow(), 0, VisibleRows() - 1);
+  const int x = std::max(0, FHeader->sectionViewportPosition(VtColName)) + 24;
+  return viewport()->mapToGlobal(QPoint(x, std::min((row + 1) * FRowHeight, viewport()->height() - 1)));
 }
 
 int TVtFileListView::EntryAt(const QPoint& p) const {
@@ -451,7 +492,10 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
       }
       // The plain point form of drawText skips the layout pass of the
       // rectangle form, which dominates the cost of a frame.
-      const QString str = c == VtColName ? VtQName(VtCellText(e, c)) : VtQ(VtCellText(e, c));
+      QString str = c == VtColName ? VtQName(VtCellText(e, c)) : VtQ(VtCellText(e, c));
+      // A name too long for its cell ends in "…"; numbers are never shortened.
+      if (c == VtColName && fm.horizontalAdvance(str) > textRect.width())
+        str = fm.elidedText(str, Qt::ElideRight, textRect.width());
       if (!str.isEmpty()) {
         p.setPen(text);
         p.setClipRect(textRect);

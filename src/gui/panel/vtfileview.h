@@ -58,6 +58,9 @@ class TVtFileListView : public QAbstractScrollArea {
   int VisibleRows() const;
   int TopRow() const;  // first visible entry index
   QHeaderView* Header() const { return FHeader; }
+  // Screen point where a context menu opened from the keyboard appears: below
+  // the start of the cursor row, kept inside the visible rows.
+  QPoint CursorMenuPos() const;
   // Entry index under a viewport point, -1 for none.
   int EntryAt(const QPoint& viewportPos) const;
 
@@ -85,6 +88,7 @@ class TVtFileListView : public QAbstractScrollArea {
   void Press(QMouseEvent* e, bool dbl);
   void MoveCursorTo(int entry);
   int TotalColumnsWidth() const;
+  int32_t ContentWidth(int column) const;
 
   TVtFilePanelModel* FModel = nullptr;
   QHeaderView* FHeader;

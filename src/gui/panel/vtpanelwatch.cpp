@@ -1,0 +1,52 @@
+#include "vtpanelwatch.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include "vtarchive.h"
+#include "vtclock.h"
+#include "vtfiles.h"
+
+TVtPanelWatch::TVtPanelWatch(TVtFilePanelModel& model, QObject* parent)
+    : QObject(parent), FModel(model), FTimer(new QTimer(this)) {
+  FTimer->setSingleShot(true);
+  connect(FTimer, &QTimer::timeout, this, &TVtPanelWatch::Due);
+  if (FWatch.Fd() >= 0) {
+    FNotifier = std::make_unique<QSocketNotifier>(FWatch.Fd(), QSocketNotifier::Read);
+    connect(FNotifier.get(), &QSocketNotifier::activated, this, &TVtPanelWatch::Pending);
+  }
+}
+
+TVtPanelWatch::~TVtPanelWatch() = default;
+
+void TVtPanelWatch::Follow() {
+  std::string path = FModel.Path(), archive, inner;
+  if (FModel.InArchive() && VtSplitPseudoPath(FModel.Path(), archive, inner)) path = archive;
+  if (path == FWatch.Path()) return;
+  FWatch.Watch(path);
+  FTimer->stop();
+}
+
+void TVtPanelWatch::Pending() {
+  if (!FWatch.Drain(VtTickMs()) || FTimer->isActive()) return;
+  FTimer->start(int(FWatch.DueInMs(VtTickMs())));
+}
+
+void TVtPanelWatch::Due() {
+  FWatch.Drain(VtTickMs());
+  const int64_t due = FWatch.DueInMs(VtTickMs());
+  if (due < 0) return;
+  const bool busy = (CanReread && !CanReread()) || QApplication::activeModalWidget() ||
+                    QApplication::activePopupWidget() || QThread::currentThread()->loopLevel() > 1;
+  if (due > 0 || busy) {
+    FTimer->start(busy ? int(VtDirWatchDelayMs) : int(due));
+    return;
+  }
+  const int64_t start = VtTickMs();
+  FModel.Reread();
+  FWatch.Reread(start, VtTickMs());
+  ++FRereads;
+  if (OnReread) OnReread();
+}
