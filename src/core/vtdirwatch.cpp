@@ -61,7 +61,7 @@ bool TVtDirWatch::Drain(int64_t nowMs) {
       const char* name = buf + off + sizeof ev;
       off += ssize_t(sizeof ev + ev.len);
       if (ev.wd != FWd && !(ev.mask & IN_Q_OVERFLOW)) continue;  // left over from an earlier watch
-      if (ev.mask & IN_IGNORED) FWd = -1;                         // the kernel ended the watch
+      if (ev.mask & IN_IGNORED) FWd = -1;                        // the kernel ended the watch
       const bool self = ev.len == 0 || ev.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED);
       if (!FName.empty() && !self && FName != name) continue;  // another file beside the archive
       changed = true;

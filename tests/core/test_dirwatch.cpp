@@ -26,8 +26,8 @@ TEST_F(DirWatch, EveryKindOfChangeInTheFolderMakesOneRereadDue) {
     const char* What;
     const char* Cmd;
   } kChanges[] = {
-      {"create", "touch b"},      {"write", "echo more >> a"}, {"rename", "mv b c"},
-      {"remove", "rm c"},         {"chmod", "chmod 600 a"},    {"mkdir", "mkdir sub"},
+      {"create", "touch b"}, {"write", "echo more >> a"}, {"rename", "mv b c"},
+      {"remove", "rm c"},    {"chmod", "chmod 600 a"},    {"mkdir", "mkdir sub"},
   };
   for (const auto& c : kChanges) {
     ASSERT_EQ(VtTestShell("cd " + VtTestQuote(T.Path("dir")) + " && " + c.Cmd), 0) << c.What;
