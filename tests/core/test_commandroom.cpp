@@ -6,22 +6,65 @@
 namespace {
 
 // Every hook slot with its name, so a test can fill all of them at once.
-#define VT_SENDER_HOOKS(X)                                                                                       \
-  X(OnReread)                                                                                                    \
-  X(OnViewFile)                                                                                                  \
-  X(OnEditFile)                                                                                                  \
-  X(OnCreateFile)                                                                                                \
-  X(OnCopy) X(OnCopySameDir) X(OnMove) X(OnRename) X(OnMkDir) X(OnDelete) X(OnDeleteDirect) X(OnMarkBySize)      \
-      X(OnFindByContent) X(OnFind) X(OnRestoreSelection) X(OnOpenExternal) X(OnQuickFilter) X(OnQuickFilterLast) \
-          X(OnDirHotlist) X(OnCDTree) X(OnHistoryBack) X(OnHistoryForward) X(OnHistoryList) X(OnChangeDrive)     \
-              X(OnDriveLetters) X(OnNetConnect) X(OnNetDisconnect) X(OnNetReconnect) X(OnCommandLineFocus)       \
-                  X(OnCommandLineHistory) X(OnTypeToCmdLine) X(OnCopyPathToCmdLine) X(OnTabsList) X(OnQuickView) \
-                      X(OnQuickViewWin) X(OnFtpConnect) X(OnFtpDisconnect) X(OnMainMenu) X(OnSourceMenu)         \
-                          X(OnLocalMenu) X(OnHelp) X(OnManual) X(OnAbout) X(OnMinimize) X(OnQuit) X(OnSwapWithTabs)
+// clang-format off
+#define VT_SENDER_HOOKS(X) \
+  X(OnReread) \
+  X(OnViewFile) \
+  X(OnEditFile) \
+  X(OnCreateFile) \
+  X(OnCopy) \
+  X(OnCopySameDir) \
+  X(OnMove) \
+  X(OnRename) \
+  X(OnMkDir) \
+  X(OnDelete) \
+  X(OnDeleteDirect) \
+  X(OnMarkBySize) \
+  X(OnFindByContent) \
+  X(OnFind) \
+  X(OnRestoreSelection) \
+  X(OnOpenExternal) \
+  X(OnQuickFilter) \
+  X(OnQuickFilterLast) \
+  X(OnDirHotlist) \
+  X(OnCDTree) \
+  X(OnHistoryBack) \
+  X(OnHistoryForward) \
+  X(OnHistoryList) \
+  X(OnChangeDrive) \
+  X(OnDriveLetters) \
+  X(OnNetConnect) \
+  X(OnNetDisconnect) \
+  X(OnNetReconnect) \
+  X(OnCommandLineFocus) \
+  X(OnCommandLineHistory) \
+  X(OnTypeToCmdLine) \
+  X(OnCopyPathToCmdLine) \
+  X(OnTabsList) \
+  X(OnQuickView) \
+  X(OnQuickViewWin) \
+  X(OnFtpConnect) \
+  X(OnFtpDisconnect) \
+  X(OnMainMenu) \
+  X(OnSourceMenu) \
+  X(OnLocalMenu) \
+  X(OnHelp) \
+  X(OnManual) \
+  X(OnAbout) \
+  X(OnMinimize) \
+  X(OnQuit) \
+  X(OnSwapWithTabs)
 #define VT_ARG_HOOKS(X) \
-  X(OnSelectGroup)      \
-  X(OnSetViewMode)      \
-  X(OnDriveSelect) X(OnAppendToCmdLine) X(OnNewTab) X(OnCloseTab) X(OnSwitchTab) X(OnClipboard) X(OnExtra)
+  X(OnSelectGroup) \
+  X(OnSetViewMode) \
+  X(OnDriveSelect) \
+  X(OnAppendToCmdLine) \
+  X(OnNewTab) \
+  X(OnCloseTab) \
+  X(OnSwitchTab) \
+  X(OnClipboard) \
+  X(OnExtra)
+// clang-format on
 
 struct Fixture {
   TVtTestTree Tree{{"left/a.bin=1", "left/b.bin=2", "left/sub/", "right/c.bin=3"}};

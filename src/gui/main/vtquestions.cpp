@@ -69,8 +69,8 @@ class TVtQtQuestions final : public TVtQuestions {
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override {
     bool ok = false;
-    QString r = QInputDialog::getText(gParent, VtQ(caption), VtQ(prompt), masked ? QLineEdit::Password : QLineEdit::Normal,
-                                      VtQ(text), &ok);
+    QString r = QInputDialog::getText(gParent, VtQ(caption), VtQ(prompt),
+                                      masked ? QLineEdit::Password : QLineEdit::Normal, VtQ(text), &ok);
     if (ok) text = r.toStdString();
     return ok;
   }
