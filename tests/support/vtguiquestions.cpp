@@ -43,6 +43,13 @@ int TVtScriptedQuestions::ChooseItem(const std::string& caption, const std::stri
   return a.Ok ? a.Choice : -1;
 }
 
+bool TVtScriptedQuestions::ChooseDirectory(const std::string& caption, std::string& dir) {
+  Asked.push_back({"directory", caption, {}, dir});
+  Answer a = Take(caption);
+  if (a.Ok) dir = a.Text;
+  return a.Ok;
+}
+
 TVtScriptGuard::TVtScriptGuard() {
   auto q = std::make_unique<TVtScriptedQuestions>();
   FQ = q.get();

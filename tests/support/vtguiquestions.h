@@ -8,7 +8,7 @@
 #include "vtquestions.h"
 
 struct TVtAsked {
-  std::string Kind;  // "message", "dlg", "input", "choose"
+  std::string Kind;  // "message", "dlg", "input", "choose", "directory"
   std::string Caption;
   std::string Text;      // message text or prompt
   std::string Proposed;  // as the edit showed it
@@ -35,6 +35,8 @@ class TVtScriptedQuestions final : public TVtQuestions {
                             TVtDlgButtons buttons) override;
   int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
                  int preselected) override;
+  // Answered like a text query (AnswerText / AnswerCancel); asked as "directory".
+  bool ChooseDirectory(const std::string& caption, std::string& dir) override;
 
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override;

@@ -3,6 +3,8 @@
 
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +66,13 @@ class TVtQtQuestions final : public TVtQuestions {
     bool ok = false;
     QString r = QInputDialog::getItem(gParent, VtQ(caption), VtQ(prompt), list, preselected, false, &ok);
     return ok ? int(list.indexOf(r)) : -1;
+  }
+
+  bool ChooseDirectory(const std::string& caption, std::string& dir) override {
+    const QString r = QFileDialog::getExistingDirectory(gParent, VtQ(caption), VtQName(dir));
+    if (r.isEmpty()) return false;
+    dir = QFile::encodeName(r).toStdString();
+    return true;
   }
 
  protected:

@@ -40,6 +40,8 @@ class TVtQuestions {
   // Choice from a list; -1 on Cancel.
   virtual int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
                          int preselected = 0) = 0;
+  // Directory chooser; false on Cancel. `dir` holds the start and the choice (bytes).
+  virtual bool ChooseDirectory(const std::string& caption, std::string& dir) = 0;
 
  protected:
   // The edit itself: `text` holds the shown proposal and receives the typed answer.
