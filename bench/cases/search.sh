@@ -22,10 +22,10 @@ if [ ! -d "$tree" ]; then
       }
     }' "$(mkdir -p "$tree" && echo "$tree")"
 fi
-cat "$tree"/d*/* >/dev/null  # warm the cache
+find "$tree" -type f -exec cat {} + >/dev/null  # warm the cache
 vt_ratio "search name *.txt (25k hits) vs find -iname" "$VTBENCH search $tree '*.txt'" "find $tree -iname '*.txt'"
-vt_ratio "search name f0[0-4]7* (5k hits) vs find -iname" "$VTBENCH search $tree 'f0[0-4]7*'" \
-  "find $tree -iname 'f0[0-4]7*'"
+vt_ratio "search name f0?7* (1k hits) vs find -iname" "$VTBENCH search $tree 'f0?7*'" \
+  "find $tree -iname 'f0?7*'"
 vt_ratio "search content needleword vs grep -rli" "$VTBENCH search $tree '' --content needleword" \
   "grep -rli needleword $tree"
 vt_ratio "search content Needleword --case vs grep -rl" "$VTBENCH search $tree '' --content Needleword --case" \
