@@ -15,6 +15,7 @@
 #include "vtguiquestions.h"
 #include "vtsearchform.h"
 #include "vttesttree.h"
+#include "vtviewerform.h"
 
 class TestSearchForm : public QObject {
   Q_OBJECT
@@ -183,6 +184,23 @@ class TestSearchForm : public QObject {
     // its flag, so that returns promptly.
     f.DoStart();
     QVERIFY(f.Running());
+  }
+
+  void f3ShowsTheHitInTheViewer() {
+    T->Add("s/a.txt=Inhalt der Datei");
+    TVtSearchForm f(nullptr, *Ctx);
+    Setup(f, T->Path("s"), "*.txt");
+    f.DoStart();
+    QTRY_COMPARE(Status(f), QStringLiteral("Fertig. 1 Treffer."));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* v = qobject_cast<TVtTextViewerForm*>(QApplication::activeModalWidget())) {
+        shown = v->Text();
+        v->reject();
+      }
+    });
+    QTest::keyClick(Child<QTreeWidget>(f, "FList"), Qt::Key_F3);
+    QVERIFY2(shown.contains("Inhalt der Datei"), qPrintable(shown));
   }
 
   void browseButtonAsksForTheStartDirectory() {

@@ -24,6 +24,7 @@
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
+#include "vtviewerform.h"
 
 // ---- hit list ----
 
@@ -312,9 +313,23 @@ void TVtSearchForm::ChooseSelected() {
   accept();
 }
 
+void TVtSearchForm::ViewSelected() {
+  QTreeWidgetItem* item = FList->currentItem();
+  if (!item) return;
+  const TVtSearchHit h = FHitList->GetHit(item->data(0, Qt::UserRole).toInt());
+  if (h.Path.empty() || h.IsDir) return;
+  TVtTextViewerForm viewer(this);
+  if (viewer.LoadTextFile(h.Path, 0)) viewer.exec();
+  else VtQuestions().ShowMessage("Datei nicht lesbar: " + h.Path);
+}
+
 bool TVtSearchForm::eventFilter(QObject* AObj, QEvent* AEvent) {
   if (AEvent->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    if (key == Qt::Key_F3 && AObj == FList) {
+      ViewSelected();
+      return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       if (AObj == FList) ChooseSelected();
       else DoStart();

@@ -102,6 +102,8 @@ class TVtSearchForm : public QDialog {
   void DoCancel();
   // Chooses the hit of the list's current row.
   void ChooseSelected();
+  // Shows the file of the list's current row in the viewer (F3).
+  void ViewSelected();
   bool Running() const { return FRunning; }
   const TVtSearchHitList& Hits() const { return *FHitList; }
 
