@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <cstring>
 
 #include "vtfilestream.h"
@@ -56,12 +55,12 @@ bool ReadDir(const std::string& ADir, bool ASkipHidden, std::vector<TEntry>& AOu
   return true;
 }
 
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
-  std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[size_t(i)] = (i >= 'A' && i <= 'Z') ? (unsigned char)(i + 32) : (unsigned char)i;
-  return t;
+// ASCII letters to lower case in place; written without a table so that the
+// compiler turns it into vector code.
+void FoldAscii(char* p, size_t n) {
+  auto* u = reinterpret_cast<unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) u[i] = (unsigned char)(u[i] + ((unsigned char)(u[i] - 'A') < 26u ? 32 : 0));
 }
-constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 
 // The content test with a buffer that lives across the files of one walk.
 // ANeedle is already folded when the test ignores case.
@@ -84,8 +83,7 @@ bool ContentHit(const std::string& AFileName, std::string_view ANeedle, bool ACa
     want = std::min<size_t>(65536, size_t(ContentMaxBytes) + 1 - len);
   }
   char* p = ABuf.data();
-  if (!ACaseSensitive)
-    for (size_t i = 0; i < len; ++i) p[i] = char(kFold[(unsigned char)p[i]]);
+  if (!ACaseSensitive) FoldAscii(p, len);
   if (!memmem(p, len, ANeedle.data(), ANeedle.size())) return false;
   // Case folding touches letters only, so the binary test sees the same
   // zero and control bytes as in the file.
