@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "vtcommandroom.h"
+#include "vtcommands.h"
 #include "vtfiles.h"
+#include "vtformops.h"
 #include "vtguiquestions.h"
 #include "vtmultirenameform.h"
 #include "vttesttree.h"
@@ -205,6 +207,32 @@ class TestMultiRenameForm : public QObject {
     QTest::keyClick(&f, Qt::Key_Escape);
     QVERIFY(!f.isVisible());
     QCOMPARE(f.result(), int(QDialog::Rejected));
+  }
+
+  void frontEndOpensTheWindowForTheSelection() {
+    Files({"a.txt", "b.txt"});
+    Mark({"a.txt", "b.txt"});
+    TVtFormOps ops(nullptr, nullptr, *Ctx, nullptr);
+    int changes = 0;
+    ops.OnChanged = [&] { ++changes; };
+    TVtScriptGuard g;
+    g.Q().AnswerButton(mbOK);   // "Fertig"
+    g.Q().AnswerButton(mbYes);  // "Abbrechen?" on closing
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+      auto* f = qobject_cast<TVtMultiRenameForm*>(QApplication::activeModalWidget());
+      if (!f) return;
+      shown = Preview(*f);
+      Child<QLineEdit>(*f, "FPatternEdit")->setText("x[N]");
+      Click(*f, "FBtnApply");
+      Click(*f, "FBtnClose");
+    });
+    ops.Extra(cmdMultiRename);
+    QCOMPARE(shown, (QStringList{"a.txt>a.txt", "b.txt>b.txt"}));
+    QCOMPARE(Ctx->LastMessage, std::string("Mehrfach umbenennen beendet"));
+    QVERIFY(changes > 0);
+    QVERIFY(L->IndexOfName("xa.txt") > 0);
+    QCOMPARE(Content("xb.txt"), std::string("b.txt"));
   }
 
   void dateFieldsComeFromTheFileTime() {

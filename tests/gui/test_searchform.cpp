@@ -12,6 +12,7 @@
 
 #include "vtcommandroom.h"
 #include "vtfiles.h"
+#include "vtformops.h"
 #include "vtguiquestions.h"
 #include "vtsearchform.h"
 #include "vttesttree.h"
@@ -201,6 +202,27 @@ class TestSearchForm : public QObject {
     });
     QTest::keyClick(Child<QTreeWidget>(f, "FList"), Qt::Key_F3);
     QVERIFY2(shown.contains("Inhalt der Datei"), qPrintable(shown));
+  }
+
+  void frontEndHooksOpenTheWindow() {
+    T->Add("l/hit.txt=Wort");
+    TVtFormOps ops(nullptr, nullptr, *Ctx, nullptr);
+    ops.InstallHooks();
+    int changes = 0;
+    ops.OnChanged = [&] { ++changes; };
+    for (bool withContent : {false, true}) {
+      QString focused;
+      QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TVtSearchForm*>(QApplication::activeModalWidget());
+        if (!f) return;
+        if (QWidget* w = f->focusWidget()) focused = w->objectName();
+        f->reject();
+      });
+      if (withContent) Ctx->OnFindByContent(*Ctx);
+      else Ctx->OnFind(*Ctx);
+      QCOMPARE(focused, withContent ? QStringLiteral("FContentEdit") : QStringLiteral("FMaskEdit"));
+    }
+    QCOMPARE(changes, 2);
   }
 
   void browseButtonAsksForTheStartDirectory() {

@@ -481,9 +481,7 @@ void TVtMainForm::HookExtra(int32_t id) {
     HookProperties();
     return;
   }
-  const TVtCommandId cmd = TVtCommandId(id);
-  VtQuestions().ShowMessage(VtFormat("%s (%s) ist noch nicht umgesetzt.", FRoom->Registry().CaptionOf(cmd).c_str(),
-                                     FRoom->Registry().NameOf(cmd).c_str()));
+  if (FOps) FOps->Extra(id);
 }
 
 void TVtMainForm::InstallHooks() {

@@ -19,11 +19,13 @@
 #include "vtlaunch.h"
 #include "vtmanual.h"
 #include "vtmask.h"
+#include "vtmultirenameform.h"
 #include "vtoutputform.h"
 #include "vtprocess.h"
 #include "vtprogress.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
+#include "vtsearchform.h"
 #include "vtselection.h"
 #include "vtshell.h"
 #include "vtstrings.h"
@@ -67,6 +69,8 @@ void TVtFormOps::InstallHooks() {
   FCtx.OnDeleteDirect = bind(&TVtFormOps::HookDeleteDirect);
   FCtx.OnOpenExternal = bind(&TVtFormOps::HookOpenExternal);
   FCtx.OnManual = bind(&TVtFormOps::HookManual);
+  FCtx.OnFind = bind(&TVtFormOps::HookFind);
+  FCtx.OnFindByContent = bind(&TVtFormOps::HookFindByContent);
 }
 
 void TVtFormOps::Changed() {
@@ -598,4 +602,40 @@ bool TVtFormOps::RunCommandLine(const std::string& ALine) {
   }
   Changed();
   return true;
+}
+
+void TVtFormOps::HookFind(TVtActionContext&) { DoFindDialog(false); }
+
+void TVtFormOps::HookFindByContent(TVtActionContext&) { DoFindDialog(true); }
+
+void TVtFormOps::DoFindDialog(bool AWithContent) {
+  if (Busy()) return;
+  {
+    TVtSearchForm form(FForm, FCtx);
+    form.Run(AWithContent);
+  }
+  Changed();
+}
+
+void TVtFormOps::HookMultiRename(TVtActionContext&) {
+  if (Busy()) return;
+  {
+    TVtMultiRenameForm form(FForm, FCtx);
+    form.LoadSelection();
+    form.exec();
+  }
+  Refresh(Active());
+  Status("Mehrfach umbenennen beendet");
+  Changed();
+}
+
+void TVtFormOps::Extra(int32_t AId) {
+  switch (AId) {
+    case cmdMultiRename: HookMultiRename(FCtx); return;
+    default: break;
+  }
+  const TVtCommandId cmd = TVtCommandId(AId);
+  const std::string caption = FRoom ? FRoom->Registry().CaptionOf(cmd) : std::to_string(AId);
+  const std::string name = FRoom ? FRoom->Registry().NameOf(cmd) : "";
+  VtQuestions().ShowMessage(VtFormat("%s (%s) ist noch nicht umgesetzt.", caption.c_str(), name.c_str()));
 }

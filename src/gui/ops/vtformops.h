@@ -47,6 +47,14 @@ class TVtFormOps {
   void HookDelete(TVtActionContext&);
   void HookDeleteDirect(TVtActionContext&);
   void HookOpenExternal(TVtActionContext&);
+  // Tool windows: search (with the focus in the mask or the content field) and multi-rename.
+  void HookFind(TVtActionContext&);
+  void HookFindByContent(TVtActionContext&);
+  void DoFindDialog(bool AWithContent);
+  void HookMultiRename(TVtActionContext&);
+  // Commands the main window hands on through the context's OnExtra slot; an
+  // id without a tool says so in a message box.
+  void Extra(int32_t AId);
 
   // One engine run on the selection with progress window and questions.
   TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir);
