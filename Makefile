@@ -6,7 +6,7 @@ RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev l
             dash libglib2.0-bin xdg-utils p7zip-full curl
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
-            dbus util-linux coreutils grep bc tzdata clang-format shared-mime-info \
+            dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
             xxd bsdextrautils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
