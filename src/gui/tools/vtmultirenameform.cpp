@@ -19,6 +19,7 @@
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtregex.h"
+#include "vtselection.h"
 #include "vtstrings.h"
 
 // The preview rows straight from the plan: thousands of names are refilled on
@@ -182,10 +183,7 @@ void TVtMultiRenameForm::LoadSelection() {
   // Archive members are renamed by the archive tools, not here.
   if (m && !m->InArchive()) {
     FDir = m->Path();
-    std::vector<TVtFileEntry*> selected;
-    m->CollectSelected(selected);
-    if (selected.empty())
-      if (TVtFileEntry* e = m->CursorEntry(); e && !e->IsParent) selected.push_back(e);
+    const std::vector<TVtFileEntry*> selected = VtActionEntries(*m);
     FItems.reserve(selected.size());
     for (const TVtFileEntry* e : selected)
       FItems.push_back({e->Name, "", VtPropsOf(VtJoinPath(FDir, e->Name)).Modified});
