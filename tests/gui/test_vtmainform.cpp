@@ -158,12 +158,14 @@ class TestMainForm : public QObject {
                             "OnMinimize",
                             "OnQuit",
                             "OnExtra",
-                            "OnManual"};
+                            "OnManual",
+                            "OnFind",
+                            "OnFindByContent"};
     const char* empty[] = {
-        "OnSelectGroup", "OnMarkBySize",    "OnFindByContent", "OnFind",           "OnQuickFilter", "OnQuickFilterLast",
-        "OnDirHotlist",  "OnCDTree",        "OnHistoryBack",   "OnHistoryForward", "OnHistoryList", "OnNetConnect",
-        "OnNewTab",      "OnCloseTab",      "OnSwitchTab",     "OnTabsList",       "OnQuickView",   "OnQuickViewWin",
-        "OnFtpConnect",  "OnFtpDisconnect", "OnHelp",          "OnAbout",          "OnClipboard",   "OnSwapWithTabs"};
+        "OnSelectGroup", "OnMarkBySize",     "OnQuickFilter", "OnQuickFilterLast", "OnDirHotlist", "OnCDTree",
+        "OnHistoryBack", "OnHistoryForward", "OnHistoryList", "OnNetConnect",      "OnNewTab",     "OnCloseTab",
+        "OnSwitchTab",   "OnTabsList",       "OnQuickView",   "OnQuickViewWin",    "OnFtpConnect", "OnFtpDisconnect",
+        "OnHelp",        "OnAbout",          "OnClipboard",   "OnSwapWithTabs"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }
