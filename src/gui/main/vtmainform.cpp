@@ -364,7 +364,7 @@ void TVtMainForm::ApplyViewMode(int32_t mode) {
   if (mode == 1) SetLastMessage("Kurzansicht");
   else if (mode == 2) SetLastMessage("Langansicht");
   else if (mode == 3) SetLastMessage("Kommentaransicht (STRG+Z bearbeitet den Kommentar der Datei)");
-  else if (mode == 5) VtQuestions().ShowMessage("Der Verzeichnisbaum ist ueber STRG+F8 ein-/ausblendbar (SPEC B.2).");
+  else if (mode == 5) VtQuestions().ShowMessage("Der Verzeichnisbaum ist ueber STRG+F8 ein-/ausblendbar.");
 }
 
 void TVtMainForm::ToggleTypeIcons() {
