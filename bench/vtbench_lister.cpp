@@ -1,5 +1,6 @@
 // vtbench hexdump FILE: the hex dump of the whole file, streamed.
-// vtbench encoding FILE: the viewer's encoding name for the file.
+// vtbench encoding FILE [--whole]: the viewer's encoding name for the file;
+// with --whole the test runs over every byte instead of the viewer's sample.
 // vtbench wrap FILE WIDTH: the display lines of the whole file at WIDTH.
 #include <sys/mman.h>
 
@@ -18,6 +19,25 @@ constexpr int64_t kViewerBytes = 4194304;
 int Fail(const std::string& err) {
   std::fprintf(stderr, "%s\n", err.c_str());
   return 1;
+}
+
+// The whole file in one buffer; errors are left in in.Error().
+void ReadWhole(TVtFileReader& in, std::string& data) {
+  // Straight into one buffer; ReadAll for a file that grew meanwhile (or
+  // reports no size).
+  data.reserve(size_t(in.Size()) + 1);
+  // Huge pages where the kernel leaves the choice to the program: tens of
+  // mebibytes otherwise cost one page fault per 4 KiB.
+  const uintptr_t huge = uintptr_t(2) << 20;
+  const uintptr_t from = (uintptr_t(data.data()) + huge - 1) & ~(huge - 1);
+  const uintptr_t to = (uintptr_t(data.data()) + data.capacity()) & ~(huge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  data.resize(size_t(in.Size()));
+  const int64_t got = in.Read(data.data(), data.size());
+  if (got < 0) return;
+  data.resize(size_t(got));
+  std::string rest;
+  if (in.ReadAll(rest)) data += rest;
 }
 
 int HexDump(const std::vector<std::string>& args) {
@@ -42,8 +62,17 @@ int HexDump(const std::vector<std::string>& args) {
 }
 
 int Encoding(const std::vector<std::string>& args) {
-  if (args.size() != 1) return 2;
+  const bool whole = args.size() == 2 && args[1] == "--whole";
+  if (args.size() != 1 && !whole) return 2;
   std::string data, err;
+  if (whole) {
+    TVtFileReader in;
+    if (!in.Open(args[0], err)) return Fail(err);
+    ReadWhole(in, data);
+    if (!in.Error().empty()) return Fail(in.Error());
+    std::printf("%s\n", VtEncodingName(data).c_str());
+    return 0;
+  }
   bool cut = false;
   if (!VtReadFileHead(args[0], kViewerBytes, data, cut, err)) return Fail(err);
   std::printf("%s\n", VtSampleEncodingName(data, cut).c_str());
@@ -56,22 +85,8 @@ int Wrap(const std::vector<std::string>& args) {
   TVtFileReader in;
   std::string err, data;
   if (!in.Open(args[0], err)) return Fail(err);
-  // Straight into the buffer the lines will point into; ReadAll for a file
-  // that grew meanwhile (or reports no size).
-  data.reserve(size_t(in.Size()) + 1);
-  // Huge pages where the kernel leaves the choice to the program: tens of
-  // mebibytes otherwise cost one page fault per 4 KiB.
-  const uintptr_t huge = uintptr_t(2) << 20;
-  const uintptr_t from = (uintptr_t(data.data()) + huge - 1) & ~(huge - 1);
-  const uintptr_t to = (uintptr_t(data.data()) + data.capacity()) & ~(huge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  data.resize(size_t(in.Size()));
-  const int64_t got = in.Read(data.data(), data.size());
-  if (got < 0) return Fail(in.Error());
-  data.resize(size_t(got));
-  std::string rest;
-  if (!in.ReadAll(rest)) return Fail(in.Error());
-  data += rest;
+  ReadWhole(in, data);
+  if (!in.Error().empty()) return Fail(in.Error());
   TVtLineBuffer lines(width);
   lines.LoadText(std::move(data));
   std::string out;
@@ -88,6 +103,6 @@ int Wrap(const std::vector<std::string>& args) {
 }
 
 const TVtBenchCommand kHexDump("hexdump", "FILE", HexDump);
-const TVtBenchCommand kEncoding("encoding", "FILE", Encoding);
+const TVtBenchCommand kEncoding("encoding", "FILE [--whole]", Encoding);
 const TVtBenchCommand kWrap("wrap", "FILE WIDTH", Wrap);
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vtlister.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vtfilestream.h"
@@ -44,44 +45,70 @@ int Utf8Tail(unsigned char b) {
   if ((b & 0xF8) == 0xF0) return 3;
   return -1;
 }
+
+// Whether the byte at `at` breaks UTF-8, judged from the three bytes before
+// it and without branches, so the compiler checks many bytes per step: a
+// continuation byte must stand exactly where a lead byte before it still
+// expects one, and F8..FF never appear.
+inline uint8_t Utf8WrongAt(const unsigned char* at) {
+  const unsigned char b = at[0];
+  const auto expected = uint8_t((at[-1] >= 0xC0) | (at[-2] >= 0xE0) | (at[-3] >= 0xF0));
+  const auto continuation = uint8_t((b & 0xC0) == 0x80);
+  return uint8_t((b >= 0xF8) | (continuation ^ expected));
+}
 }  // namespace
 
 std::string HexByte(uint8_t value) { return {kHexLower[value >> 4], kHexLower[value & 15]}; }
 
 bool VtLooksBinary(std::string_view buffer) {
   if (buffer.empty()) return false;
-  if (std::memchr(buffer.data(), 0, buffer.size())) return true;
-  // 64-bit counting: a 32-bit bad * 100 wraps for buffers above ~21 MiB.
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+  const size_t n = buffer.size();
+  auto isBad = [](unsigned char b) { return uint32_t((b < 32) & (b != 9) & (b != 10) & (b != 13)); };
+  // One pass for both verdicts; the fixed-length inner loop lets the compiler
+  // look at many bytes per step. The total is 64-bit: a 32-bit bad * 100
+  // wraps for buffers above ~21 MiB.
+  constexpr size_t kBlock = 4096;
   int64_t bad = 0;
-  for (unsigned char b : buffer) bad += (b < 32) & (b != 9) & (b != 10) & (b != 13);
-  return bad * 100 / int64_t(buffer.size()) > 30;
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    uint32_t block = 0;
+    uint8_t nul = 0;
+    for (size_t k = 0; k < kBlock; ++k) {
+      block += isBad(p[i + k]);
+      nul |= uint8_t(p[i + k] == 0);
+    }
+    if (nul) return true;
+    bad += block;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == 0) return true;
+    bad += isBad(p[i]);
+  }
+  return bad * 100 / int64_t(n) > 30;
 }
 
 bool VtIsValidUtf8(std::string_view buffer) {
   const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
   const size_t n = buffer.size();
-  size_t i = 0;
-  while (i < n) {
-    // Plain ASCII runs eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    const int tail = Utf8Tail(p[i]);
-    if (tail < 0) return false;
-    if (tail == 0) {
-      ++i;
-      continue;
-    }
-    if (size_t(tail) >= n - i) return false;
-    for (int k = 1; k <= tail; ++k)
-      if ((p[i + size_t(k)] & 0xC0) != 0x80) return false;
-    i += size_t(tail) + 1;
+  // The first bytes are judged after three zero bytes, like every later byte
+  // after the three before it.
+  unsigned char head[6] = {};
+  const size_t first = n < 3 ? n : 3;
+  std::memcpy(head + 3, p, first);
+  for (size_t i = 0; i < first; ++i)
+    if (Utf8WrongAt(head + 3 + i)) return false;
+  size_t i = first;
+  constexpr size_t kBlock = 4096;
+  for (; i + kBlock <= n; i += kBlock) {
+    uint8_t wrong = 0;
+    for (size_t k = 0; k < kBlock; ++k) wrong |= Utf8WrongAt(p + i + k);
+    if (wrong) return false;
   }
-  return true;
+  for (; i < n; ++i)
+    if (Utf8WrongAt(p + i)) return false;
+  // A sequence cut off at the end.
+  return !((n >= 1 && p[n - 1] >= 0xC0) || (n >= 2 && p[n - 2] >= 0xE0) || (n >= 3 && p[n - 3] >= 0xF0));
 }
 
 size_t VtUtf8CompleteLength(std::string_view buffer) {
@@ -158,16 +185,25 @@ bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, b
   TVtFileReader in;
   if (!in.Open(path, err)) return false;
   if (limit < 0) limit = 0;
-  // One byte beyond the limit tells whether more exists.
-  data.resize(size_t(limit) + 1);
-  const int64_t got = in.Read(data.data(), data.size());
-  if (got < 0) {
-    err = in.Error();
-    data.clear();
-    return false;
+  // One byte beyond the limit tells whether more exists. The buffer starts at
+  // the reported size (a small file never touches the pages of a 4 MiB one)
+  // and grows while the file keeps giving more than it said.
+  const int64_t want = limit + 1;
+  int64_t have = 0;
+  data.resize(size_t(std::min(want, std::max<int64_t>(in.Size() + 1, 65536))));
+  for (;;) {
+    const int64_t got = in.Read(data.data() + have, data.size() - size_t(have));
+    if (got < 0) {
+      err = in.Error();
+      data.clear();
+      return false;
+    }
+    have += got;
+    if (have < int64_t(data.size()) || have >= want) break;
+    data.resize(size_t(std::min(want, have * 2)));
   }
-  truncated = got > limit;
-  data.resize(size_t(truncated ? limit : got));
+  truncated = have > limit;
+  data.resize(size_t(truncated ? limit : have));
   return true;
 }
 

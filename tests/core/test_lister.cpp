@@ -71,6 +71,23 @@ TEST(Lister, BinaryVerdictHoldsAboveTwentyOneMebibytes) {
   EXPECT_TRUE(VtLooksBinary(big));
 }
 
+TEST(Lister, Utf8VerdictHoldsAcrossLongBuffers) {
+  // Long buffers are checked in blocks: characters straddling every block
+  // boundary stay valid, and one broken byte anywhere is found.
+  for (size_t shift = 0; shift < 4; ++shift) {
+    std::string text = Repeat('a', shift);
+    while (text.size() < 3 * 4096 + 17) text += "\xe2\x82\xac\xc3\xbc\xf0\x9f\x98\x80z";
+    EXPECT_TRUE(VtIsValidUtf8(text)) << shift;
+    for (size_t at : {size_t(1), size_t(4095), size_t(4096), size_t(8190), text.size() - 2}) {
+      std::string broken = text;
+      broken[at] = '\x80';
+      broken[at - 1] = 'x';
+      EXPECT_FALSE(VtIsValidUtf8(broken)) << shift << " " << at;
+    }
+    EXPECT_FALSE(VtIsValidUtf8(text + "\xe2\x82")) << shift;
+  }
+}
+
 TEST(Lister, SampleCutInsideACharacterStaysUtf8) {
   const std::string text = Repeat('x', 10) + "\xe2\x82\xac";  // euro sign
   for (size_t cut = 10; cut <= text.size(); ++cut) {
