@@ -20,3 +20,31 @@ vt_ratio() {
   printf '%-44s veltrane %8.3fs  standard %8.3fs  ratio %6.2f\n' "$task" "$mv" "$ms" \
     "$(echo "$mv / $ms" | bc -l)"
 }
+
+# The shared text tree: 100,000 files of about 870 bytes of words in 1,000
+# folders, every 97th holding the word "Needleword". Built once per run;
+# prints its path.
+vt_search_tree() {
+  local tree="$BENCH_DATA/search100k"
+  if [ ! -d "$tree" ]; then
+    # Files of about 870 bytes of words; every 97th holds the needle word.
+    perl -e '
+      my @w = qw(alpha beta gamma delta epsilon zeta theta iota kappa lambda omikron sigma tau ypsilon omega);
+      my @ext = qw(txt dat log md);
+      my $n = 0;
+      for my $d (0 .. 999) {
+        my $dir = sprintf("%s/d%03d", $ARGV[0], $d);
+        mkdir $dir or die;
+        for my $f (0 .. 99) {
+          my $text = "";
+          while (length($text) < 860) { $text .= $w[($n * 7 + length($text)) % @w] . (length($text) % 80 < 70 ? " " : "\n"); }
+          $text .= "Needleword\n" if $n % 97 == 0;
+          open(my $h, ">", sprintf("%s/f%02d%03d.%s", $dir, $f, $d, $ext[$f % 4])) or die;
+          print $h $text;
+          close $h;
+          $n++;
+        }
+      }' "$(mkdir -p "$tree" && echo "$tree")"
+  fi
+  echo "$tree"
+}

@@ -12,35 +12,20 @@ cat "$a" "$b" "$c" >/dev/null
 vt_ratio "filecompare ${mb} MiB equal vs cmp" "$VTBENCH filecompare $a $b" "cmp $a $b"
 vt_ratio "filecompare ${mb} MiB last byte vs cmp" "$VTBENCH filecompare $a $c" "cmp $a $c || true"
 
-# Two trees of 100,000 files in 1,000 folders; the right one has 410 edits
+# The shared text tree against a copy with 410 edits
 # (same-size byte flips, appended lines, a deleted and a new file).
-L="$BENCH_DATA/tree100k-L" R="$BENCH_DATA/tree100k-R"
+L=$(vt_search_tree) R="$BENCH_DATA/tree100k-R"
 if [ ! -d "$R" ]; then
-  perl -e '
-    my @w = qw(alpha beta gamma delta epsilon zeta theta iota kappa lambda omikron sigma tau ypsilon omega);
-    my $n = 0;
-    for my $d (0 .. 999) {
-      my $dir = sprintf("%s/d%03d", $ARGV[0], $d);
-      mkdir $dir or die;
-      for my $f (0 .. 99) {
-        my $text = "";
-        my $len = 100 + ($n * 7919) % 1750;
-        while (length($text) < $len) { $text .= $w[($n * 7 + length($text)) % @w] . (length($text) % 80 < 70 ? " " : "\n"); }
-        open(my $h, ">", sprintf("%s/f%02d.txt", $dir, $f)) or die;
-        print $h $text;
-        close $h;
-        $n++;
-      }
-    }' "$(mkdir -p "$L" && echo "$L")"
   cp -a "$L" "$R"
   perl -e '
     my $r = $ARGV[0];
     for my $k (0 .. 407) {
-      my $f = sprintf("%s/d%03d/f%02d.txt", $r, ($k * 37) % 1000, ($k * 13) % 100);
+      my ($d, $i) = (($k * 37) % 1000, ($k * 13) % 100);
+      my $f = sprintf("%s/d%03d/f%02d%03d.%s", $r, $d, $i, $d, qw(txt dat log md)[$i % 4]);
       if ($k % 2) { open(my $h, ">>", $f) or die; print $h "appended\n"; close $h; }
       else { open(my $h, "+<", $f) or die; seek($h, 10, 0); print $h "#"; close $h; }
     }
-    unlink "$r/d500/f50.txt";
+    unlink "$r/d500/f50500.txt" or die;
     open(my $h, ">", "$r/d501/new.txt") or die; print $h "new\n"; close $h;' "$R"
 fi
 find "$L" "$R" -type f -exec cat {} + >/dev/null

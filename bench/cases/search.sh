@@ -1,27 +1,7 @@
 # File search through VtSearchFiles against find and grep -r on 100,000 files in
 # 1,000 folders (about 87 MB of text, warm cache), and applying 10,000 renames
 # against a two-pass Perl loop.
-tree="$BENCH_DATA/search100k"
-if [ ! -d "$tree" ]; then
-  # Files of about 870 bytes of words; every 97th holds the needle word.
-  perl -e '
-    my @w = qw(alpha beta gamma delta epsilon zeta theta iota kappa lambda omikron sigma tau ypsilon omega);
-    my @ext = qw(txt dat log md);
-    my $n = 0;
-    for my $d (0 .. 999) {
-      my $dir = sprintf("%s/d%03d", $ARGV[0], $d);
-      mkdir $dir or die;
-      for my $f (0 .. 99) {
-        my $text = "";
-        while (length($text) < 860) { $text .= $w[($n * 7 + length($text)) % @w] . (length($text) % 80 < 70 ? " " : "\n"); }
-        $text .= "Needleword\n" if $n % 97 == 0;
-        open(my $h, ">", sprintf("%s/f%02d%03d.%s", $dir, $f, $d, $ext[$f % 4])) or die;
-        print $h $text;
-        close $h;
-        $n++;
-      }
-    }' "$(mkdir -p "$tree" && echo "$tree")"
-fi
+tree=$(vt_search_tree)
 find "$tree" -type f -exec cat {} + >/dev/null  # warm the cache
 vt_ratio "search name *.txt (25k hits) vs find -iname" "$VTBENCH search $tree '*.txt'" "find $tree -iname '*.txt'"
 vt_ratio "search name f0?7* (1k hits) vs find -iname" "$VTBENCH search $tree 'f0?7*'" \
