@@ -25,7 +25,7 @@ if [ ! -d "$R" ]; then
       if ($k % 2) { open(my $h, ">>", $f) or die; print $h "appended\n"; close $h; }
       else { open(my $h, "+<", $f) or die; seek($h, 10, 0); print $h "#"; close $h; }
     }
-    unlink "$r/d500/f50500.txt" or die;
+    unlink "$r/d500/f50500.log" or die;
     open(my $h, ">", "$r/d501/new.txt") or die; print $h "new\n"; close $h;' "$R"
 fi
 find "$L" "$R" -type f -exec cat {} + >/dev/null

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <functional>
 
 using namespace vtdiff;
 
@@ -206,19 +206,40 @@ void SearchSteps(const int32_t* a, int32_t n, const int32_t* b, int32_t m, int32
   }
 }
 
+// Lines become small numbers (equal lines, equal numbers), so the searches
+// compare integers. An open-addressing table keeps this to one allocation.
+int32_t NumberLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
+                    std::vector<int32_t>& a, std::vector<int32_t>& b) {
+  size_t cap = 16;
+  while (cap < 2 * (ALeft.size() + ARight.size())) cap <<= 1;
+  std::vector<const std::string*> slots(cap, nullptr);
+  std::vector<int32_t> slotId(cap, -1);
+  int32_t next = 0;
+  const std::hash<std::string_view> hash;
+  auto idOf = [&](const std::string& s) {
+    size_t i = hash(s) & (cap - 1);
+    while (slots[i] && *slots[i] != s) i = (i + 1) & (cap - 1);
+    if (!slots[i]) {
+      slots[i] = &s;
+      slotId[i] = next++;
+    }
+    return slotId[i];
+  };
+  a.resize(ALeft.size());
+  b.resize(ARight.size());
+  for (size_t i = 0; i < a.size(); ++i) a[i] = idOf(ALeft[i]);
+  for (size_t j = 0; j < b.size(); ++j) b[j] = idOf(ARight[j]);
+  return next;
+}
+
 }  // namespace
 
 bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
                  TVtDiffEntryArray& AEntries, bool* AApprox) {
   AEntries.clear();
   if (AApprox) *AApprox = false;
-  // Lines become small numbers, so the searches compare integers.
-  std::unordered_map<std::string_view, int32_t> ids;
-  ids.reserve(ALeft.size() + ARight.size());
-  auto idOf = [&](const std::string& s) { return ids.emplace(s, int32_t(ids.size())).first->second; };
-  std::vector<int32_t> a(ALeft.size()), b(ARight.size());
-  for (size_t i = 0; i < a.size(); ++i) a[i] = idOf(ALeft[i]);
-  for (size_t j = 0; j < b.size(); ++j) b[j] = idOf(ARight[j]);
+  std::vector<int32_t> a, b;
+  const int32_t idCount = NumberLines(ALeft, ARight, a, b);
 
   int32_t n = int32_t(a.size()), m = int32_t(b.size());
   const int32_t tail0n = n;
@@ -230,7 +251,7 @@ bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::s
   if (int64_t(n) * m <= VtDiffExactCells) {
     ExactSteps(a.data(), n, b.data(), m, steps);
   } else {
-    SearchSteps(a.data(), n, b.data(), m, int32_t(ids.size()), steps);
+    SearchSteps(a.data(), n, b.data(), m, idCount, steps);
     if (AApprox) *AApprox = true;
   }
   for (int32_t k = 0; k < tail; ++k) steps.push_back({opEqual, n + k, m + k});
@@ -258,13 +279,14 @@ bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::s
 
 void VtSplitLines(std::string_view AText, std::vector<std::string>& ALines) {
   ALines.clear();
+  ALines.reserve(size_t(std::count(AText.begin(), AText.end(), '\n')) + 1);
+  const bool anyCr = AText.find('\r') != std::string_view::npos;
   size_t start = 0;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    const char c = AText[i];
-    if (c != '\n' && c != '\r') continue;
-    ALines.emplace_back(AText.substr(start, i - start));
-    if (c == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n') ++i;
-    start = i + 1;
+  while (start < AText.size()) {
+    size_t end = anyCr ? AText.find_first_of("\r\n", start) : AText.find('\n', start);
+    if (end == std::string_view::npos) end = AText.size();
+    ALines.emplace_back(AText.substr(start, end - start));
+    start = end + 1;
+    if (end + 1 < AText.size() && AText[end] == '\r' && AText[end + 1] == '\n') ++start;
   }
-  if (start < AText.size()) ALines.emplace_back(AText.substr(start));
 }

@@ -1,11 +1,11 @@
 #include "vtpropsform.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "vtbusycursor.h"
 #include "vtdatetime.h"
 #include "vtfiles.h"
 #include "vtquestions.h"
@@ -13,12 +13,6 @@
 #include "vtqtstrings.h"
 
 namespace {
-
-// Busy cursor for the length of a scope.
-struct TBusy {
-  TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 const char* kHashNotYet = "Pruefsumme: noch nicht berechnet";
 }  // namespace
@@ -102,14 +96,14 @@ void TVtPropertiesForm::ReadOnlyClicked(bool AChecked) {
 }
 
 void TVtPropertiesForm::ShowHash(TVtDigestKind AKind) {
-  TBusy busy;
+  TVtBusyCursor busy;
   std::string err;
   std::string digest = FInfo.IsDir ? "" : VtFileHash(FPath, AKind, {}, {}, &err);
   FHashLabel->setText(VtQ(VtDigestName(AKind) + ": " + (digest.empty() ? err : digest)));
 }
 
 void TVtPropertiesForm::ShowDirSize() {
-  TBusy busy;
+  TVtBusyCursor busy;
   int32_t files = 0, dirs = 0;
   int64_t total = VtDirStats(FPath, true, files, dirs);
   FHashLabel->setText(

@@ -1,0 +1,170 @@
+#include "vtsyncform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "vtbusycursor.h"
+#include "vtfileops.h"
+#include "vtjobrunner.h"
+#include "vtqtstrings.h"
+#include "vtquestions.h"
+#include "vtstrings.h"
+#include "vtsyncrun.h"
+
+TVtSyncForm::TVtSyncForm(QWidget* AOwner, TVtJobRunner* AJobs) : QDialog(AOwner), FJobs(AJobs) {
+  setWindowTitle(QStringLiteral("Verzeichnisse synchronisieren"));
+  setFixedSize(720, 520);
+  if (AOwner) move(AOwner->window()->geometry().center() - rect().center());
+
+  auto* dirLabel = new QLabel(QStringLiteral("Richtung:"), this);
+  dirLabel->setObjectName("lblDir");
+  dirLabel->setGeometry(12, 12, 60, 20);
+  FDir = new QComboBox(this);
+  FDir->setObjectName("cbDir");
+  FDir->setGeometry(78, 10, 240, 24);
+  FDir->addItems({QStringLiteral("links -> rechts"), QStringLiteral("rechts -> links"),
+                  QStringLiteral("beidseitig (neuere gewinnt)")});
+  FDir->setCurrentIndex(0);
+  FRecurse = new QCheckBox(QStringLiteral("Unterordner"), this);
+  FRecurse->setObjectName("chkRecurse");
+  FRecurse->setGeometry(330, 11, 120, 22);
+  FRecurse->setChecked(true);
+  FByContent = new QCheckBox(QStringLiteral("nach Inhalt"), this);
+  FByContent->setObjectName("chkByContent");
+  FByContent->setGeometry(456, 11, 150, 22);
+
+  auto button = [this](const char* name, const char* text, int left, int width) {
+    auto* b = new QPushButton(VtQ(text), this);
+    b->setObjectName(name);
+    b->setGeometry(left, 44, width, 26);
+    b->setAutoDefault(false);
+    return b;
+  };
+  FBtnCompare = button("btnCompare", "Vergleichen", 12, 120);
+  FBtnSync = button("btnSync", "Synchronisieren!", 140, 150);
+  FBtnClose = button("btnClose", "Schliessen", 298, 90);
+  connect(FBtnCompare, &QPushButton::clicked, this, [this] { DoCompare(); });
+  connect(FBtnSync, &QPushButton::clicked, this, [this] { DoSync(); });
+  connect(FBtnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+  FStatus = new QLabel(this);
+  FStatus->setObjectName("lblStatus");
+  FStatus->setGeometry(400, 48, 300, 20);
+  FMemo = new QPlainTextEdit(this);
+  FMemo->setObjectName("memReport");
+  FMemo->setGeometry(12, 80, 690, 390);
+  FMemo->setReadOnly(true);
+  FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont mono(QStringLiteral("monospace"));
+  mono.setStyleHint(QFont::Monospace);
+  FMemo->setFont(mono);
+}
+
+void TVtSyncForm::SetDirs(const std::string& ALeft, const std::string& ARight) {
+  FLeft = ALeft;
+  FRight = ARight;
+  setWindowTitle(VtQ("Synchronisieren: " + ALeft + "  <->  " + ARight));
+}
+
+TVtSyncMode TVtSyncForm::Mode() const {
+  switch (FDir->currentIndex()) {
+    case 1: return syRightToLeft;
+    case 2: return syBoth;
+    default: return syLeftToRight;
+  }
+}
+
+bool TVtSyncForm::RunJob(const char* ATitle,
+                         const std::function<void(const TVtJobProgress&, const TVtJobCancel&)>& ABody) {
+  if (!FJobs) {
+    TVtBusyCursor busy;
+    ABody({}, {});
+    return true;
+  }
+  return FJobs->Run(ATitle, [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+    ABody(AProgress, ACancel);
+  });
+}
+
+void TVtSyncForm::DoCompare() {
+  FList.reset();
+  TVtCompareOptions opts = VtDefaultCompareOptions();
+  opts.Recurse = FRecurse->isChecked();
+  opts.UseTime = true;
+  opts.ByContent = FByContent->isChecked();
+  TVtCompareList list;
+  std::string err;
+  bool cancelled = false;
+  const bool ran = RunJob("Vergleichen", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+    const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
+    list = VtCompareDirs(FLeft, FRight, opts, AProgress, cancel, &err);
+  });
+  if (!ran) {
+    FStatus->setText(VtQ(VtJobBusyText));
+    return;
+  }
+  std::vector<std::string> lines;
+  VtSyncReport(list, lines);
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  if (!text.empty()) text.pop_back();
+  FMemo->setPlainText(VtQ(text));
+  if (!err.empty()) {
+    FStatus->clear();
+    VtQuestions().ShowMessage(err);
+    return;
+  }
+  if (cancelled) {
+    // A partial list would make a partial plan: it is shown, not kept.
+    FStatus->setText(QStringLiteral("Vergleich abgebrochen"));
+    return;
+  }
+  FList = std::move(list);
+  FStatus->setText(VtQ(VtFormat("%d Unterschied(e)", int(lines.size()))));
+}
+
+bool TVtSyncForm::CopyDirection(const std::vector<std::string>& ARels, const std::string& AFrom,
+                                const std::string& ATo, const char* AMessage) {
+  TVtSyncRunResult res;
+  bool cancelled = false;
+  RunJob("Synchronisieren", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+    TVtFileOps ops;  // no questions: existing targets are overwritten, errors skipped
+    ops.OnProgress = AProgress;
+    const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
+    res = VtSyncCopyFiles(ARels, AFrom, ATo, ops, cancel);
+  });
+  VtQuestions().ShowMessage(VtFormat(AMessage, res.Done, res.Failed));
+  return !cancelled;
+}
+
+void TVtSyncForm::DoSync() {
+  if (!FList) {
+    VtQuestions().ShowMessage("Bitte zuerst vergleichen.");
+    return;
+  }
+  const TVtCompareList plan = VtBuildSyncActions(*FList, Mode());
+  std::vector<std::string> toRight, toLeft;
+  for (const auto& e : plan.Items()) {
+    if (e.Action == saCopyLeftToRight) toRight.push_back(e.RelPath);
+    if (e.Action == saCopyRightToLeft) toLeft.push_back(e.RelPath);
+  }
+  if (toRight.empty() && toLeft.empty()) {
+    VtQuestions().ShowMessage("Nichts zu synchronisieren.");
+    return;
+  }
+  const std::string question = VtFormat("%d Datei(en) links->rechts, %d rechts->links. Ausfuehren?",
+                                        int(toRight.size()), int(toLeft.size()));
+  if (VtQuestions().MessageDlg("Synchronisieren", question, dkConfirmation, mbYes | mbNo) != mbYes) return;
+  if (FJobs && FJobs->Busy()) {
+    FStatus->setText(VtQ(VtJobBusyText));
+    return;
+  }
+  if (!toRight.empty() && !CopyDirection(toRight, FLeft, FRight, "links->rechts: %d erledigt, %d Fehler")) return;
+  if (!toLeft.empty()) CopyDirection(toLeft, FRight, FLeft, "rechts->links: %d erledigt, %d Fehler");
+}

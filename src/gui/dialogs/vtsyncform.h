@@ -1,0 +1,61 @@
+// The synchronise window: compares two directory trees (left is the first
+// directory given, the active panel's), shows the differences as a report and
+// on request copies what the chosen direction calls for.
+//
+// The phases of a synchronisation:
+//  1. "Vergleichen" walks both trees (through the job runner when one is
+//     given, so a comparison by content shows progress and can be cancelled)
+//     and keeps the list; an error or a cancel leaves no list behind.
+//  2. "Synchronisieren!" builds the plan from that list with the direction as
+//     it stands now, asks once, then copies left to right and right to left,
+//     each as a job of its own followed by its count message. Every copy first
+//     checks that its target has not become newer meanwhile.
+//  3. The list stays: a second "Synchronisieren!" works from the same
+//     comparison, and the report is not refreshed.
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "vtcompare.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TVtJobRunner;
+
+class TVtSyncForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TVtSyncForm(QWidget* AOwner = nullptr, TVtJobRunner* AJobs = nullptr);
+
+  void SetDirs(const std::string& ALeft, const std::string& ARight);
+  void DoCompare();
+  void DoSync();
+  // The direction list as a mode: 1 right to left, 2 both ways, else left to right.
+  TVtSyncMode Mode() const;
+
+ private:
+  std::string FLeft;
+  std::string FRight;
+  QComboBox* FDir;
+  QCheckBox* FRecurse;
+  QCheckBox* FByContent;
+  QPlainTextEdit* FMemo;
+  QLabel* FStatus;
+  std::optional<TVtCompareList> FList;  // none until a comparison succeeded
+  QPushButton* FBtnCompare;
+  QPushButton* FBtnSync;
+  QPushButton* FBtnClose;
+  TVtJobRunner* FJobs;
+
+  // Runs a body as a job (or under the busy cursor without a runner); false
+  // when the runner refused because another job runs.
+  bool RunJob(const char* ATitle, const std::function<void(const TVtJobProgress&, const TVtJobCancel&)>& ABody);
+  // One direction of the plan, then its message.
+  bool CopyDirection(const std::vector<std::string>& ARels, const std::string& AFrom, const std::string& ATo,
+                     const char* AMessage);
+};
