@@ -21,6 +21,13 @@ namespace {
 std::string GConfiguredPath;
 std::function<bool()> GCancelled;
 std::string GLastError;
+// 7-Zip exits with 2 and says "Wrong password" when the data of an encrypted
+// member does not decrypt; anything else is a failure of another kind.
+void NoteFailure(int code, const std::string& output) {
+  GLastError = output.find("Wrong password") != std::string::npos
+                   ? std::string(Vt7zWrongPasswordText)
+                   : "7-Zip meldet Fehler (Code " + std::to_string(code) + ").";
+}
 
 bool ContainsDotDot(const std::string& name) {
   for (const auto& part : VtSplit(name, '/'))
@@ -84,7 +91,7 @@ int Run7z(const std::vector<std::string>& args, std::string& output, int timeout
     GLastError = r.Error.empty() ? "7-Zip konnte nicht gestartet werden." : r.Error;
     return -1;
   }
-  if (r.ExitCode != 0) GLastError = "7-Zip meldet Fehler (Code " + std::to_string(r.ExitCode) + ").";
+  if (r.ExitCode != 0) NoteFailure(r.ExitCode, output);
   return r.ExitCode;
 }
 
@@ -97,8 +104,7 @@ bool StreamMember(const std::string& archive, const TVt7zEntry& e, const std::st
   if (bin.empty()) return false;
   TVtProcessOptions opt;
   opt.Env = {"LC_ALL=C.UTF-8"};
-  opt.MergeStderr = false;
-  opt.Stderr = omNull;
+  opt.MergeStderr = false;  // the data alone on stdout; stderr says why a run failed
   if (!password.empty()) {
     opt.Stdin = siData;
     opt.StdinData = password + "\n";
@@ -110,10 +116,11 @@ bool StreamMember(const std::string& archive, const TVt7zEntry& e, const std::st
   }
   bool ok = true, more = true;
   int64_t got = 0;
+  std::string errText;
   while (more) {
     p.WaitEvent(200);
     std::string chunk;
-    more = p.ReadAvailable(chunk);
+    more = p.ReadAvailable(chunk, &errText);
     got += int64_t(chunk.size());
     if (ok && !chunk.empty() && !sink(chunk.data(), chunk.size())) {
       GLastError = "Schreibfehler: " + VtArchErrno(errno);
@@ -126,7 +133,7 @@ bool StreamMember(const std::string& archive, const TVt7zEntry& e, const std::st
     }
   }
   int code = p.Wait();
-  if (ok && code != 0) GLastError = "7-Zip meldet Fehler (Code " + std::to_string(code) + ").";
+  if (ok && code != 0) NoteFailure(code, errText);
   if (ok && code == 0 && got != e.Size) {
     GLastError = "Mitglied nicht vollstaendig entpackt: " + e.Name;
     ok = false;

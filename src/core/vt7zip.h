@@ -61,3 +61,7 @@ bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string
 std::string Vt7zVolumeType(const std::string& archive);
 // The German reason of the last failed call, when one is known.
 std::string Vt7zLastError();
+// The reason of a run refused because the password did not decrypt the data;
+// a missing program, a full disk or an unwritable target give other reasons,
+// so callers ask for the password again only on this one.
+inline constexpr const char* Vt7zWrongPasswordText = "Passwort falsch";

@@ -48,15 +48,17 @@ TEST(Space, CountsFilesFoldersAndBytesLikeFind) {
 // link to the parent ends no endless walk;
 // a name that is not UTF-8 keeps its bytes; a large total keeps its digits.
 TEST(Space, LinksOddNamesAndLargeTotals) {
-  TVtTestTree t({"dir/f#5", "dir/up->..", "dir/big#3", "odd\xff"
-                                                          "name#7"});
+  TVtTestTree t({"dir/f#5", "dir/up->..", "dir/big#3",
+                 "odd\xff"
+                 "name#7"});
   ASSERT_EQ(truncate(t.Path("dir/big").c_str(), 5LL * 1024 * 1024 * 1024), 0);
   const TVtSpaceResult r = VtCalcSpace({t.Path("dir"), t.Path("odd\xffname")});
   EXPECT_EQ(r.Files, 4);  // f, big, the link, odd name
   EXPECT_EQ(r.Dirs, 1);
   EXPECT_GE(r.Bytes, 5LL * 1024 * 1024 * 1024 + 12);
   EXPECT_EQ(r.Lines[1].Name, "odd\xffname");
-  EXPECT_NE(VtSpaceReport(r).find("dir                                      5.368.7"), std::string::npos) << VtSpaceReport(r);
+  EXPECT_NE(VtSpaceReport(r).find("dir                                      5.368.7"), std::string::npos)
+      << VtSpaceReport(r);
 }
 
 // A cancel stops the walk and says so; a missing path counts as one empty file.

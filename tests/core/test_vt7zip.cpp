@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "vt7zip.h"
 #include "vtarchive.h"
@@ -156,6 +157,36 @@ TEST_F(SevenZip, EncryptedArchiveNeedsItsPassword) {
   EXPECT_EQ(a.ExtractAll(t.Path("all"), "p4ss word"), 2);
   EXPECT_EQ(VtTestReadFile(t.Path("all/sub/more.txt")), "more");
   EXPECT_LE(a.ExtractAll(t.Path("bad"), "wrong"), 0);
+}
+
+// A wrong password is told apart from other failures, so a caller asks again
+// only when asking again can help; every failed extraction is -1, never 0.
+TEST_F(SevenZip, WrongPasswordIsItsOwnFailure) {
+  TVtTestTree t({"src/secret.txt=top secret", "src/sub/more.txt=more", "plain-file=x"});
+  const std::string arc = t.Path("enc.7z");
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) +
+                        " && 7z a -pSECRET -mhe=off ../enc.7z secret.txt sub >/dev/null"),
+            0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  struct Row {
+    const char* What;
+    std::function<int()> Run;
+    bool Wrong;
+  } rows[] = {
+      {"one member, wrong", [&] { return a.ExtractNamed("secret.txt", t.Path("o1"), "nope") ? 1 : -1; }, true},
+      {"all, wrong", [&] { return a.ExtractAll(t.Path("o2"), "nope"); }, true},
+      {"folder, wrong", [&] { return a.ExtractInner("sub", t.Path("o3"), "nope"); }, true},
+      {"all, target is a file", [&] { return a.ExtractAll(t.Path("plain-file"), "SECRET"); }, false},
+      {"one member, target is a file",
+       [&] { return a.ExtractNamed("secret.txt", t.Path("plain-file"), "SECRET") ? 1 : -1; }, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.Run(), -1) << r.What;
+    if (r.Wrong) EXPECT_EQ(a.LastError(), Vt7zWrongPasswordText) << r.What;
+    else EXPECT_NE(a.LastError(), Vt7zWrongPasswordText) << r.What;
+  }
+  EXPECT_EQ(a.ExtractAll(t.Path("ok"), "SECRET"), 2);
 }
 
 TEST_F(SevenZip, AddDeleteAndVolumesKeepTheArchiveSafe) {
