@@ -50,6 +50,20 @@ bool TVtScriptedQuestions::ChooseDirectory(const std::string& caption, std::stri
   return a.Ok;
 }
 
+bool TVtScriptedQuestions::ChooseFile(const std::string& caption, std::string& path) {
+  Asked.push_back({"file", caption, {}, path});
+  Answer a = Take(caption);
+  if (a.Ok) path = a.Text;
+  return a.Ok;
+}
+
+bool TVtScriptedQuestions::AskPassword(const std::string& caption, std::string& password) {
+  Asked.push_back({"password", caption, {}, {}});
+  Answer a = Take(caption);
+  if (a.Ok) password = a.Text;
+  return a.Ok;
+}
+
 TVtScriptGuard::TVtScriptGuard() {
   auto q = std::make_unique<TVtScriptedQuestions>();
   FQ = q.get();

@@ -8,7 +8,7 @@
 #include "vtquestions.h"
 
 struct TVtAsked {
-  std::string Kind;  // "message", "dlg", "input", "choose", "directory"
+  std::string Kind;  // "message", "dlg", "input", "choose", "directory", "file", "password"
   std::string Caption;
   std::string Text;      // message text or prompt
   std::string Proposed;  // as the edit showed it
@@ -37,6 +37,9 @@ class TVtScriptedQuestions final : public TVtQuestions {
                  int preselected) override;
   // Answered like a text query (AnswerText / AnswerCancel); asked as "directory".
   bool ChooseDirectory(const std::string& caption, std::string& dir) override;
+  // Answered like a text query; asked as "file" and "password".
+  bool ChooseFile(const std::string& caption, std::string& path) override;
+  bool AskPassword(const std::string& caption, std::string& password) override;
 
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override;

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "vtnamebytes.h"
+#include "vtpasswordform.h"
 
 namespace {
 
@@ -72,6 +73,20 @@ class TVtQtQuestions final : public TVtQuestions {
     const QString r = QFileDialog::getExistingDirectory(gParent, VtQ(caption), VtQName(dir));
     if (r.isEmpty()) return false;
     dir = QFile::encodeName(r).toStdString();
+    return true;
+  }
+
+  bool ChooseFile(const std::string& caption, std::string& path) override {
+    const QString r = QFileDialog::getOpenFileName(gParent, VtQ(caption), VtQName(path));
+    if (r.isEmpty()) return false;
+    path = QFile::encodeName(r).toStdString();
+    return true;
+  }
+
+  bool AskPassword(const std::string& caption, std::string& password) override {
+    TVtPasswordForm form(gParent, caption);
+    if (form.exec() != QDialog::Accepted) return false;
+    password = form.Password();
     return true;
   }
 

@@ -42,6 +42,12 @@ class TVtQuestions {
                          int preselected = 0) = 0;
   // Directory chooser; false on Cancel. `dir` holds the start and the choice (bytes).
   virtual bool ChooseDirectory(const std::string& caption, std::string& dir) = 0;
+  // File-open dialog for one existing file; false on Cancel. `path` holds the
+  // start folder and receives the choice (bytes).
+  virtual bool ChooseFile(const std::string& caption, std::string& path) = 0;
+  // The password window; false on Cancel. `password` receives what was typed
+  // (it may be empty).
+  virtual bool AskPassword(const std::string& caption, std::string& password) = 0;
 
  protected:
   // The edit itself: `text` holds the shown proposal and receives the typed answer.

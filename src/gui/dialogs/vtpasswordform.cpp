@@ -1,0 +1,37 @@
+#include "vtpasswordform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "vtqtstrings.h"
+#include "vtquestions.h"
+
+TVtPasswordForm::TVtPasswordForm(QWidget* AOwner, const std::string& ACaption) : QDialog(AOwner) {
+  setWindowTitle(VtQ(ACaption));
+  setFixedSize(360, 150);
+  auto* label = new QLabel(QStringLiteral("Passwort:"), this);
+  label->setGeometry(12, 16, 330, 20);
+  FEdit = new QLineEdit(this);
+  FEdit->setObjectName("edtPassword");
+  FEdit->setGeometry(12, 40, 330, 24);
+  FEdit->setEchoMode(QLineEdit::Password);
+  label->setBuddy(FEdit);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName("btnOK");
+  ok->setGeometry(160, 76, 90, 26);
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+  cancel->setObjectName("btnCancel");
+  cancel->setGeometry(256, 76, 90, 26);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  FEdit->setFocus();
+}
+
+std::string TVtPasswordForm::Password() const { return VtStd(FEdit->text()); }
+
+bool AskPassword(const std::string& ACaption, std::string& APassword) {
+  APassword.clear();
+  return VtQuestions().AskPassword(ACaption, APassword);
+}
