@@ -113,8 +113,8 @@ class TestSyncForm : public QObject {
     g.Q().AnswerButton(mbYes);
     VT_CLICK(&f, "btnSync");
     QCOMPARE(g.Q().Asked.at(0).Text, std::string("2 Datei(en) links->rechts, 2 rechts->links. Ausfuehren?"));
-    QCOMPARE(g.Q().Messages(), (std::vector<std::string>{"links->rechts: 1 erledigt, 1 Fehler",
-                                                          "rechts->links: 2 erledigt, 0 Fehler"}));
+    QCOMPARE(g.Q().Messages(),
+             (std::vector<std::string>{"links->rechts: 1 erledigt, 1 Fehler", "rechts->links: 2 erledigt, 0 Fehler"}));
     QCOMPARE(VtTestReadFile(t->Path("R/lnew")), std::string("old"));
     QCOMPARE(VtTestReadFile(t->Path("L/rnew")), std::string("new"));
     QCOMPARE(VtTestReadFile(t->Path("L/ronly")), std::string("r"));

@@ -87,9 +87,8 @@ bool TVtSyncForm::RunJob(const char* ATitle,
     ABody({}, {});
     return true;
   }
-  return FJobs->Run(ATitle, [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
-    ABody(AProgress, ACancel);
-  });
+  return FJobs->Run(ATitle,
+                    [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) { ABody(AProgress, ACancel); });
 }
 
 void TVtSyncForm::DoCompare() {
@@ -129,8 +128,8 @@ void TVtSyncForm::DoCompare() {
   FStatus->setText(VtQ(VtFormat("%d Unterschied(e)", int(lines.size()))));
 }
 
-bool TVtSyncForm::CopyDirection(const std::vector<std::string>& ARels, const std::string& AFrom,
-                                const std::string& ATo, const char* AMessage) {
+bool TVtSyncForm::CopyDirection(const std::vector<std::string>& ARels, const std::string& AFrom, const std::string& ATo,
+                                const char* AMessage) {
   TVtSyncRunResult res;
   bool cancelled = false;
   RunJob("Synchronisieren", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
@@ -158,8 +157,8 @@ void TVtSyncForm::DoSync() {
     VtQuestions().ShowMessage("Nichts zu synchronisieren.");
     return;
   }
-  const std::string question = VtFormat("%d Datei(en) links->rechts, %d rechts->links. Ausfuehren?",
-                                        int(toRight.size()), int(toLeft.size()));
+  const std::string question =
+      VtFormat("%d Datei(en) links->rechts, %d rechts->links. Ausfuehren?", int(toRight.size()), int(toLeft.size()));
   if (VtQuestions().MessageDlg("Synchronisieren", question, dkConfirmation, mbYes | mbNo) != mbYes) return;
   if (FJobs && FJobs->Busy()) {
     FStatus->setText(VtQ(VtJobBusyText));

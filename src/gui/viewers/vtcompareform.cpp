@@ -1,0 +1,304 @@
+#include "vtcompareform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <sys/stat.h>
+
+#include "vtbindiff.h"
+#include "vtbusycursor.h"
+#include "vtdiff.h"
+#include "vtlister.h"
+#include "vtmask.h"
+#include "vtqtstrings.h"
+#include "vtquestions.h"
+#include "vtstrings.h"
+
+namespace {
+// More marked lines than this cost every repaint too much; the jumps still work.
+constexpr int kMaxHighlights = 20000;
+
+QPlainTextEdit* MakeView(QWidget* AParent, const char* AName) {
+  auto* v = new QPlainTextEdit(AParent);
+  v->setObjectName(AName);
+  v->setReadOnly(true);
+  v->setLineWrapMode(QPlainTextEdit::NoWrap);
+  v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  v->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  QFont mono(QStringLiteral("monospace"), 10);
+  mono.setStyleHint(QFont::Monospace);
+  v->setFont(mono);
+  v->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return v;
+}
+
+// Every line as "%.4d: " and the line, in one text for one setPlainText.
+QString NumberedText(const std::vector<std::string>& ALines) {
+  std::string out;
+  size_t total = 0;
+  for (const auto& l : ALines) total += l.size() + 8;
+  out.reserve(total);
+  char prefix[24];
+  for (size_t i = 0; i < ALines.size(); ++i) {
+    if (i > 0) out += '\n';
+    out.append(prefix, size_t(std::snprintf(prefix, sizeof prefix, "%.4d: ", int(i + 1))));
+    out += ALines[i];
+  }
+  return VtQ(out);
+}
+
+QString JoinRows(const std::vector<std::string>& ARows) {
+  std::string out;
+  for (size_t i = 0; i < ARows.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += ARows[i];
+  }
+  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+void PlaceCaret(QPlainTextEdit* AView, int ARow) {
+  QTextBlock b = AView->document()->findBlockByNumber(ARow);
+  if (!b.isValid()) return;
+  AView->setTextCursor(QTextCursor(b));
+  AView->centerCursor();
+}
+
+// The text of a file for the text view: missing is empty without a word; a
+// file that exists but cannot be read is empty with a message. False when
+// the file is too large for the text view.
+bool LoadTextOf(const std::string& APath, std::vector<std::string>& ALines) {
+  ALines.clear();
+  struct stat st;
+  if (stat(APath.c_str(), &st) != 0) return true;
+  std::string data, err;
+  bool truncated = false;
+  if (!VtReadFileHead(APath, VtCompareTextMaxBytes, data, truncated, err)) {
+    VtQuestions().ShowMessage(VtFormat("Datei nicht lesbar: %s", APath.c_str()));
+    return true;
+  }
+  if (truncated) return false;
+  VtSplitLines(data, ALines);
+  return true;
+}
+}  // namespace
+
+TVtCompareForm::TVtCompareForm(QWidget* AOwner) : QDialog(AOwner) {
+  setObjectName(QStringLiteral("CompareForm"));
+  setWindowTitle(QStringLiteral("Inhalt vergleichen"));
+  setSizeGripEnabled(true);
+  resize(1000, 700);
+  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+
+  FLeftMemo = MakeView(this, "memLeft");
+  FRightMemo = MakeView(this, "memRight");
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  FSplitter->setObjectName("splitter");
+  FSplitter->setHandleWidth(6);
+  FSplitter->setChildrenCollapsible(false);
+  FSplitter->addWidget(FLeftMemo);
+  FSplitter->addWidget(FRightMemo);
+  FSplitter->setSizes({500, 500});
+
+  FBottomBar = new QWidget(this);
+  FBottomBar->setObjectName("pnlBottom");
+  FBottomBar->setFixedHeight(34);
+  FBinChk = new QCheckBox(QStringLiteral("Binary (Hex-Vergleich)"), FBottomBar);
+  FBinChk->setObjectName("chkBinary");
+  FBinChk->setGeometry(12, 8, 220, 20);
+  FBplLabel = new QLabel(QStringLiteral("Bytes/Zeile:"), FBottomBar);
+  FBplLabel->setObjectName("lblBpl");
+  FBplLabel->move(250, 10);
+  FBplLabel->adjustSize();
+  FBplCombo = new QComboBox(FBottomBar);
+  FBplCombo->setObjectName("cbBpl");
+  FBplCombo->setGeometry(340, 6, 70, 24);
+  FBplCombo->addItems({"8", "16", "24", "32"});
+  FBplCombo->setCurrentIndex(1);
+  connect(FBinChk, &QCheckBox::toggled, this, [this] { DoBinToggled(); });
+  connect(FBplCombo, &QComboBox::currentIndexChanged, this, [this] { DoBinToggled(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FSplitter, 1);
+  layout->addWidget(FBottomBar);
+
+  // The window sees the keys before the views do.
+  FLeftMemo->installEventFilter(this);
+  FRightMemo->installEventFilter(this);
+}
+
+TVtCompareForm::~TVtCompareForm() = default;
+
+std::string TVtCompareForm::ReadBuf(const std::string& APath, int64_t AMaxBytes) {
+  std::string data, err;
+  bool truncated = false;
+  if (!VtReadFileHead(APath, AMaxBytes > 0 ? AMaxBytes : INT64_MAX - 1, data, truncated, err)) return {};
+  return data;
+}
+
+void TVtCompareForm::SetFiles(const std::string& ALeft, const std::string& ARight) {
+  FLeftPath = ALeft;
+  FRightPath = ARight;
+  const bool binary = VtBinIsBinary(ReadBuf(ALeft, 4096)) || VtBinIsBinary(ReadBuf(ARight, 4096));
+  {
+    const QSignalBlocker block(FBinChk);
+    FBinChk->setChecked(binary);
+  }
+  ReloadView();
+}
+
+int32_t TVtCompareForm::BytesPerLine() const {
+  const int v = FBplCombo->currentText().toInt();
+  return v == 8 || v == 24 || v == 32 ? v : 16;
+}
+
+void TVtCompareForm::DoBinToggled() {
+  if (!FLeftPath.empty()) ReloadView();
+}
+
+void TVtCompareForm::SetCaption(const std::string& ASuffix) {
+  setWindowTitle(VtQName(VtFormat("Inhalt vergleichen - %s <-> %s", VtLastPathPart(FLeftPath).c_str(),
+                                  VtLastPathPart(FRightPath).c_str()) +
+                         ASuffix));
+}
+
+void TVtCompareForm::ReloadView() {
+  TVtBusyCursor busy;
+  FBinaryMode = FBinChk->isChecked();
+  FDiffEntries.clear();
+  FDiffFlags.clear();
+  if (!FBinaryMode && !ShowTextDiff()) {
+    FBinaryMode = true;
+    const QSignalBlocker block(FBinChk);
+    FBinChk->setChecked(true);
+    ShowBinaryDiff(" (zu gross fuer den Textvergleich)");
+    return;
+  }
+  if (FBinaryMode) ShowBinaryDiff("");
+}
+
+bool TVtCompareForm::ShowTextDiff() {
+  std::vector<std::string> left, right;
+  if (!LoadTextOf(FLeftPath, left) || !LoadTextOf(FRightPath, right)) return false;
+  bool approx = false;
+  VtDiffLines(left, right, FDiffEntries, &approx);
+  SetCaption(approx ? " (Naeherung)" : "");
+  FLeftMemo->setPlainText(NumberedText(left));
+  FRightMemo->setPlainText(NumberedText(right));
+  Highlight();
+  GotoFirstDiff();
+  return true;
+}
+
+void TVtCompareForm::ShowBinaryDiff(const std::string& ANote) {
+  std::vector<std::string> lrows, rrows;
+  const int32_t differing = VtBinDiffRows(ReadBuf(FLeftPath, VtBinCompareMaxBytes), ReadBuf(FRightPath, VtBinCompareMaxBytes),
+                                          BytesPerLine(), 0, lrows, rrows, FDiffFlags);
+  SetCaption(VtFormat(" \xE2\x80\x94 %d von %d Zeilen verschieden", differing, int(FDiffFlags.size())) + ANote);
+  FLeftMemo->setPlainText(JoinRows(lrows));
+  FRightMemo->setPlainText(JoinRows(rrows));
+  Highlight();
+  GotoFirstDiff();
+}
+
+// Marks the differing lines of both views with a background colour.
+void TVtCompareForm::Highlight() {
+  QList<QTextEdit::ExtraSelection> left, right;
+  const QColor changed(255, 230, 170);
+  auto mark = [&](QList<QTextEdit::ExtraSelection>& AList, QPlainTextEdit* AView, int ARow) {
+    if (AList.size() >= kMaxHighlights) return;
+    QTextEdit::ExtraSelection sel;
+    sel.cursor = QTextCursor(AView->document()->findBlockByNumber(ARow));
+    sel.format.setBackground(changed);
+    sel.format.setProperty(QTextFormat::FullWidthSelection, true);
+    AList.append(sel);
+  };
+  if (FBinaryMode) {
+    for (size_t i = 0; i < FDiffFlags.size(); ++i)
+      if (FDiffFlags[i] == "1") {
+        mark(left, FLeftMemo, int(i));
+        mark(right, FRightMemo, int(i));
+      }
+  } else {
+    for (const auto& e : FDiffEntries) {
+      if (e.Kind == vtdiff::dkEqual) continue;
+      if (e.LeftLine > 0) mark(left, FLeftMemo, e.LeftLine - 1);
+      if (e.RightLine > 0) mark(right, FRightMemo, e.RightLine - 1);
+    }
+  }
+  FLeftMemo->setExtraSelections(left);
+  FRightMemo->setExtraSelections(right);
+}
+
+int32_t TVtCompareForm::DiffCount() const {
+  return FBinaryMode ? int32_t(FDiffFlags.size()) : int32_t(FDiffEntries.size());
+}
+
+bool TVtCompareForm::IsDifference(int32_t AIndex) const {
+  return FBinaryMode ? FDiffFlags[size_t(AIndex)] == "1" : FDiffEntries[size_t(AIndex)].Kind != vtdiff::dkEqual;
+}
+
+void TVtCompareForm::JumpTo(int32_t AIndex) {
+  if (FBinaryMode) JumpToBinLine(AIndex);
+  else JumpToDiff(AIndex);
+}
+
+void TVtCompareForm::JumpToDiff(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= int32_t(FDiffEntries.size())) return;
+  const TVtDiffEntry& e = FDiffEntries[size_t(AIndex)];
+  if (e.Kind != vtdiff::dkInsert && e.LeftLine > 0) {
+    PlaceCaret(FLeftMemo, e.LeftLine - 1);
+    FLeftMemo->setFocus();
+  }
+  if (e.Kind != vtdiff::dkDelete && e.RightLine > 0) PlaceCaret(FRightMemo, e.RightLine - 1);
+  FCurrentDiffIdx = AIndex;
+}
+
+void TVtCompareForm::JumpToBinLine(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= int32_t(FDiffFlags.size())) return;
+  if (FLeftMemo->document()->blockCount() > AIndex) PlaceCaret(FLeftMemo, AIndex);
+  if (FRightMemo->document()->blockCount() > AIndex) PlaceCaret(FRightMemo, AIndex);
+  FLeftMemo->setFocus();
+  FCurrentDiffIdx = AIndex;
+}
+
+void TVtCompareForm::GotoFirstDiff() {
+  FCurrentDiffIdx = -1;
+  NextDifference();
+}
+
+void TVtCompareForm::NextDifference() {
+  for (int32_t i = FCurrentDiffIdx + 1; i < DiffCount(); ++i)
+    if (IsDifference(i)) return JumpTo(i);
+}
+
+void TVtCompareForm::PrevDifference() {
+  if (FCurrentDiffIdx <= 0) return;
+  for (int32_t i = std::min(FCurrentDiffIdx, DiffCount()) - 1; i >= 0; --i)
+    if (IsDifference(i)) return JumpTo(i);
+}
+
+bool TVtCompareForm::FormKeyDown(QKeyEvent* AEvent) {
+  if (!(AEvent->modifiers() & Qt::AltModifier)) return false;
+  if (AEvent->key() == Qt::Key_Down) NextDifference();
+  else if (AEvent->key() == Qt::Key_Up) PrevDifference();
+  else return false;
+  return true;
+}
+
+bool TVtCompareForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(AEvent))) return true;
+  return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TVtCompareForm::keyPressEvent(QKeyEvent* AEvent) {
+  if (!FormKeyDown(AEvent)) QDialog::keyPressEvent(AEvent);
+}
