@@ -112,9 +112,9 @@ class TestCompareForm : public QObject {
     f.SetFiles(t.Path("a.txt"), t.Path("fifo"));
     f.SetFiles(t.Path("zero"), t.Path("dir"));
     f.SetFiles(t.Path("a.txt"), t.Path("missing"));
-    QCOMPARE(g.Q().Messages(), (std::vector<std::string>{"Datei nicht lesbar: " + t.Path("fifo"),
-                                                         "Datei nicht lesbar: " + t.Path("zero"),
-                                                         "Datei nicht lesbar: " + t.Path("dir")}));
+    QCOMPARE(g.Q().Messages(),
+             (std::vector<std::string>{"Datei nicht lesbar: " + t.Path("fifo"), "Datei nicht lesbar: " + t.Path("zero"),
+                                       "Datei nicht lesbar: " + t.Path("dir")}));
     QCOMPARE(View(f, "memLeft")->toPlainText(), QStringLiteral("0001: one"));
     QCOMPARE(View(f, "memRight")->toPlainText(), QString());
     QCOMPARE(f.CurrentDiffIdx(), 0);

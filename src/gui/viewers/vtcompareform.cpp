@@ -200,8 +200,9 @@ bool TVtCompareForm::ShowTextDiff() {
 
 void TVtCompareForm::ShowBinaryDiff(const std::string& ANote) {
   std::vector<std::string> lrows, rrows;
-  const int32_t differing = VtBinDiffRows(ReadBuf(FLeftPath, VtBinCompareMaxBytes), ReadBuf(FRightPath, VtBinCompareMaxBytes),
-                                          BytesPerLine(), 0, lrows, rrows, FDiffFlags);
+  const int32_t differing =
+      VtBinDiffRows(ReadBuf(FLeftPath, VtBinCompareMaxBytes), ReadBuf(FRightPath, VtBinCompareMaxBytes), BytesPerLine(),
+                    0, lrows, rrows, FDiffFlags);
   SetCaption(VtFormat(" \xE2\x80\x94 %d von %d Zeilen verschieden", differing, int(FDiffFlags.size())) + ANote);
   FLeftMemo->setPlainText(JoinRows(lrows));
   FRightMemo->setPlainText(JoinRows(rrows));

@@ -1,0 +1,122 @@
+#include "vtcomparecmds.h"
+
+#include <sys/stat.h>
+
+#include <cinttypes>
+
+#include "vtcompare.h"
+#include "vtcompareform.h"
+#include "vtdatetime.h"
+#include "vtfilestream.h"
+#include "vtjobrunner.h"
+#include "vtmask.h"
+#include "vtquestions.h"
+#include "vtstrings.h"
+#include "vtsyncform.h"
+
+namespace {
+std::string JoinLines(const std::vector<std::string>& ALines) {
+  std::string text;
+  for (const auto& l : ALines) text += l + "\n";
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+}  // namespace
+
+TVtCompareCmds::TVtCompareCmds(QWidget* AOwner, TVtJobRunner& AJobs, TVtShowReport AShowReport)
+    : FOwner(AOwner), FJobs(AJobs), FShowReport(std::move(AShowReport)) {}
+
+std::string TVtCompareCmds::CompareDirs(const std::string& AActive, const std::string& ATarget) {
+  TVtCompareOptions opts = VtDefaultCompareOptions();
+  opts.UseTime = true;
+  TVtCompareList list;
+  std::string err;
+  bool cancelled = false;
+  if (!FJobs.Run("Vergleichen", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+        const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
+        list = VtCompareDirs(AActive, ATarget, opts, AProgress, cancel, &err);
+      }))
+    return VtJobBusyText;
+  if (!err.empty()) {
+    VtQuestions().ShowMessage(err);
+    return err;
+  }
+  if (cancelled) return "Vergleich abgebrochen";
+  std::vector<std::string> lines;
+  VtSyncReport(list, lines);
+  FShowReport(VtFormat("Vergleich: %s  <->  %s", AActive.c_str(), ATarget.c_str()),
+              lines.empty() ? "Keine Unterschiede (Groesse und Zeit)." : JoinLines(lines));
+  return VtFormat("%d Unterschied(e)", int(lines.size()));
+}
+
+std::string TVtCompareCmds::CompareFiles(const std::string& AActive, const std::string& ATarget,
+                                         const std::vector<std::string>& ANames) {
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& name : ANames) {
+    const std::string left = VtJoinPath(AActive, name), right = VtJoinPath(ATarget, name);
+    if (!VtIsPlainFile(left)) continue;
+    if (!VtIsPlainFile(right)) lines.push_back(VtFormat("%-40s nur links", name.c_str()));
+    else pairs.emplace_back(left, right);
+  }
+  if (lines.empty() && pairs.size() == 1) {
+    TVtCompareForm form(FOwner);
+    form.SetFiles(pairs[0].first, pairs[0].second);
+    form.exec();
+    return "";
+  }
+  if (!FJobs.Run("Inhalt vergleichen", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+        for (const auto& [left, right] : pairs) {
+          if (VtJobCancelled(ACancel)) break;
+          const std::string name = VtLastPathPart(left);
+          int64_t first = -1;
+          std::string err;
+          if (VtFilesByteEqual(left, right, first, AProgress, ACancel, &err))
+            lines.push_back(VtFormat("%-40s gleich", name.c_str()));
+          else if (!err.empty())
+            lines.push_back(VtFormat("%-40s nicht lesbar", name.c_str()));
+          else if (first < 0)
+            lines.push_back(VtFormat("%-40s verschieden", name.c_str()));
+          else
+            lines.push_back(VtFormat("%-40s verschieden ab Byte %" PRId64, name.c_str(), first));
+        }
+      }))
+    return VtJobBusyText;
+  FShowReport("Inhalt vergleichen",
+              lines.empty() ? "Keine vergleichbaren Dateien (gleicher Name im Zielfenster fehlt)." : JoinLines(lines));
+  return VtFormat("%d Datei(en) verglichen", int(pairs.size()));
+}
+
+std::string TVtCompareCmds::CompareTimes(const std::string& AActive, const std::string& ATarget,
+                                         const std::vector<std::string>& ANames) {
+  std::vector<std::string> lines;
+  for (const auto& name : ANames) {
+    const std::string left = VtJoinPath(AActive, name), right = VtJoinPath(ATarget, name);
+    struct stat ls, rs;
+    if (stat(left.c_str(), &ls) != 0 || stat(right.c_str(), &rs) != 0 || !S_ISREG(ls.st_mode) ||
+        !S_ISREG(rs.st_mode)) {
+      lines.push_back(VtFormat("%-40s nur auf einer Seite", name.c_str()));
+      continue;
+    }
+    // The seconds themselves decide: two local times can look alike when the
+    // clocks went back an hour.
+    if (ls.st_mtime == rs.st_mtime) {
+      lines.push_back(VtFormat("%-40s gleiche Zeit", name.c_str()));
+    } else if (ls.st_mtime > rs.st_mtime) {
+      lines.push_back(VtFormat("%-40s links neuer (%s)", name.c_str(),
+                               VtFormatDateTime(VtUnixToDateTime(ls.st_mtime)).c_str()));
+    } else {
+      lines.push_back(VtFormat("%-40s rechts neuer (%s)", name.c_str(),
+                               VtFormatDateTime(VtUnixToDateTime(rs.st_mtime)).c_str()));
+    }
+  }
+  FShowReport("Zeiten vergleichen", lines.empty() ? "Keine vergleichbaren Dateien." : JoinLines(lines));
+  return VtFormat("%d Datei(en) verglichen", int(ANames.size()));
+}
+
+std::string TVtCompareCmds::SyncDirs(const std::string& AActive, const std::string& ATarget) {
+  TVtSyncForm form(FOwner, &FJobs);
+  form.SetDirs(AActive, ATarget);
+  form.exec();
+  return "Synchronisieren beendet";
+}
