@@ -26,6 +26,19 @@ struct TReports {
     return [this](const std::string& t, const std::string& x) { Shown.emplace_back(t, x); };
   }
 };
+// Runs a command that opens a window of type T modally; returns its caption and closes it.
+template <class T>
+QString CaptionOfModal(const std::function<void()>& ARun) {
+  QString caption;
+  TVtModalWatch watch([&](QWidget* w) {
+    if (auto* f = qobject_cast<T*>(w)) {
+      caption = f->windowTitle();
+      f->reject();
+    }
+  });
+  ARun();
+  return caption;
+}
 }  // namespace
 
 class TestCompareCmds : public QObject {
@@ -72,15 +85,8 @@ class TestCompareCmds : public QObject {
     TVtJobRunner jobs(nullptr);
     TReports r;
     TVtCompareCmds cmds(nullptr, jobs, r.Sink());
-    QString caption;
-    TVtModalWatch watch([&](QWidget* w) {
-      if (auto* f = qobject_cast<TVtCompareForm*>(w)) {
-        caption = f->windowTitle();
-        f->reject();
-      }
-    });
-    cmds.CompareFiles(t.Path("L"), t.Path("R"), {"f.txt"});
-    QCOMPARE(caption, QStringLiteral("Inhalt vergleichen - f.txt <-> f.txt"));
+    QCOMPARE(CaptionOfModal<TVtCompareForm>([&] { cmds.CompareFiles(t.Path("L"), t.Path("R"), {"f.txt"}); }),
+             QStringLiteral("Inhalt vergleichen - f.txt <-> f.txt"));
     QVERIFY(r.Shown.empty());
   }
 
@@ -110,14 +116,9 @@ class TestCompareCmds : public QObject {
     TVtJobRunner jobs(nullptr);
     TReports r;
     TVtCompareCmds cmds(nullptr, jobs, r.Sink());
-    QString caption;
-    TVtModalWatch watch([&](QWidget* w) {
-      if (auto* f = qobject_cast<TVtSyncForm*>(w)) {
-        caption = f->windowTitle();
-        f->reject();
-      }
-    });
-    QCOMPARE(cmds.SyncDirs(t.Path("L"), t.Path("R")), std::string("Synchronisieren beendet"));
+    std::string status;
+    const QString caption = CaptionOfModal<TVtSyncForm>([&] { status = cmds.SyncDirs(t.Path("L"), t.Path("R")); });
+    QCOMPARE(status, std::string("Synchronisieren beendet"));
     QCOMPARE(caption.toStdString(), "Synchronisieren: " + t.Path("L") + "  <->  " + t.Path("R"));
   }
 };

@@ -73,12 +73,9 @@ std::string TVtCompareCmds::CompareFiles(const std::string& AActive, const std::
           std::string err;
           if (VtFilesByteEqual(left, right, first, AProgress, ACancel, &err))
             lines.push_back(VtFormat("%-40s gleich", name.c_str()));
-          else if (!err.empty())
-            lines.push_back(VtFormat("%-40s nicht lesbar", name.c_str()));
-          else if (first < 0)
-            lines.push_back(VtFormat("%-40s verschieden", name.c_str()));
-          else
-            lines.push_back(VtFormat("%-40s verschieden ab Byte %" PRId64, name.c_str(), first));
+          else if (!err.empty()) lines.push_back(VtFormat("%-40s nicht lesbar", name.c_str()));
+          else if (first < 0) lines.push_back(VtFormat("%-40s verschieden", name.c_str()));
+          else lines.push_back(VtFormat("%-40s verschieden ab Byte %" PRId64, name.c_str(), first));
         }
       }))
     return VtJobBusyText;
@@ -93,8 +90,7 @@ std::string TVtCompareCmds::CompareTimes(const std::string& AActive, const std::
   for (const auto& name : ANames) {
     const std::string left = VtJoinPath(AActive, name), right = VtJoinPath(ATarget, name);
     struct stat ls, rs;
-    if (stat(left.c_str(), &ls) != 0 || stat(right.c_str(), &rs) != 0 || !S_ISREG(ls.st_mode) ||
-        !S_ISREG(rs.st_mode)) {
+    if (stat(left.c_str(), &ls) != 0 || stat(right.c_str(), &rs) != 0 || !S_ISREG(ls.st_mode) || !S_ISREG(rs.st_mode)) {
       lines.push_back(VtFormat("%-40s nur auf einer Seite", name.c_str()));
       continue;
     }
@@ -103,11 +99,11 @@ std::string TVtCompareCmds::CompareTimes(const std::string& AActive, const std::
     if (ls.st_mtime == rs.st_mtime) {
       lines.push_back(VtFormat("%-40s gleiche Zeit", name.c_str()));
     } else if (ls.st_mtime > rs.st_mtime) {
-      lines.push_back(VtFormat("%-40s links neuer (%s)", name.c_str(),
-                               VtFormatDateTime(VtUnixToDateTime(ls.st_mtime)).c_str()));
+      lines.push_back(
+          VtFormat("%-40s links neuer (%s)", name.c_str(), VtFormatDateTime(VtUnixToDateTime(ls.st_mtime)).c_str()));
     } else {
-      lines.push_back(VtFormat("%-40s rechts neuer (%s)", name.c_str(),
-                               VtFormatDateTime(VtUnixToDateTime(rs.st_mtime)).c_str()));
+      lines.push_back(
+          VtFormat("%-40s rechts neuer (%s)", name.c_str(), VtFormatDateTime(VtUnixToDateTime(rs.st_mtime)).c_str()));
     }
   }
   FShowReport("Zeiten vergleichen", lines.empty() ? "Keine vergleichbaren Dateien." : JoinLines(lines));
