@@ -147,7 +147,9 @@ bool TVtFileReader::ReadAll(std::string& data) {
 
 bool TVtFileReader::Fill() {
   if (FEof) return false;
-  if (FBuf.size() < kReadChunk) FBuf.resize(kReadChunk);
+  // Sized to the file where it is small: desktop files, INI files and lists
+  // are read by the thousand, and a fresh 1 MiB buffer each is costly.
+  if (FBuf.empty()) FBuf.resize(std::clamp<size_t>(size_t(std::max<int64_t>(FSize, 0)) + 1, 4096, kReadChunk));
   if (FPos > 0) {
     std::memmove(FBuf.data(), FBuf.data() + FPos, FEnd - FPos);
     FEnd -= FPos;
