@@ -1,7 +1,9 @@
 #include "vtfsutil.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstring>
 
 bool VtIsDir(const std::string& APath) {
@@ -46,4 +48,9 @@ bool VtMakeDirs(const std::string& APath, mode_t AMode) {
 
 std::string VtIoErrorText(const std::string& AWhat, const std::string& APath, int AErrno) {
   return AWhat + ": " + APath + " (" + VtErrnoText(AErrno) + ")";
+}
+
+std::string VtCurrentDir() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }

@@ -25,3 +25,6 @@ bool VtMakeDirs(const std::string& APath, mode_t AMode = 0777);
 std::string VtErrnoText(int AErrno);
 // "<what>: <path> (<errno text>)"
 std::string VtIoErrorText(const std::string& AWhat, const std::string& APath, int AErrno = errno);
+
+// The process's working folder, "/" when it cannot be read (deleted, too long).
+std::string VtCurrentDir();

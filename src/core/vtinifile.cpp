@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -424,4 +425,10 @@ int32_t TVtIniFile::GetColor(std::string_view section, std::string_view key, int
 
 bool TVtIniFile::SetColor(std::string_view section, std::string_view key, int32_t value) {
   return SetString(section, key, VtFormat("$%06x", unsigned(value) & 0xFFFFFFu));
+}
+
+int VtIniListCount(const TVtIniFile& ini, std::string_view section) {
+  const int64_t stored = ini.GetInteger(section, "count", 0);
+  if (stored <= 0) return 0;
+  return int(std::min<int64_t>(stored, ini.KeyCount(section)));
 }

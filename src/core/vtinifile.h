@@ -100,3 +100,8 @@ std::string VtMaybeQuote(std::string_view s);
 // "1", "-1", yes/true/on/ja are true; "0", no/false/off are false; else def.
 bool VtStrToBool(std::string_view s, bool def);
 std::string VtBoolToStr(bool b);
+
+// The number of list items a section says it holds under "count", never more
+// than the keys it really has: a damaged or hand-edited count cannot make a
+// loader loop or allocate beyond what the file holds. 0 for a negative count.
+int VtIniListCount(const TVtIniFile& ini, std::string_view section);
