@@ -8,6 +8,7 @@
 
 #include "vtdrives.h"
 #include "vtfiles.h"
+#include "vtfsutil.h"
 #include "vtmask.h"
 #include "vtstrings.h"
 
@@ -18,8 +19,7 @@ std::string VtResolveTypedPath(const std::string& ABase, const std::string& ATyp
 }
 
 bool VtEnterFolder(TVtFilePanelModel& APanel, const std::string& ADir, std::string& AWhy) {
-  struct stat st {};
-  if (ADir.empty() || stat(ADir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!VtIsDir(ADir)) {
     AWhy = "Kein Verzeichnis: " + ADir;
     return false;
   }

@@ -1,7 +1,5 @@
 #include "vtdrivefront.h"
 
-#include <sys/stat.h>
-
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,19 +9,11 @@
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
 #include "vtdrives.h"
+#include "vtfsutil.h"
 #include "vtmainform.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
-
-namespace {
-
-bool IsDir(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 TVtDriveFront::TVtDriveFront(TVtMainForm& AForm, TVtDriveTable& ADrives, TVtNetEnv& ANet)
     : QObject(&AForm), FForm(AForm), FDrives(ADrives), FNet(ANet), FTimer(new QTimer(this)) {
@@ -140,7 +130,7 @@ void TVtDriveFront::RefreshButtons() {
 }
 
 void TVtDriveFront::EnterDriveRoot(TVtPanelSide ASide, const TVtDriveInfo& ADrive) {
-  if (IsDir(ADrive.MountPoint)) {
+  if (VtIsDir(ADrive.MountPoint)) {
     Model(ASide).SetPath(ADrive.MountPoint);
     FForm.SetLastMessage(ADrive.DisplayText());
   } else {
@@ -171,7 +161,7 @@ void TVtDriveFront::ComboChanged(TVtPanelSide ASide, bool ATyped) {
     const std::string path = FDrives.FromDrivePathOrSame(text);
     if (path.empty()) {
       FForm.SetLastMessage("Laufwerk " + text + " ist nicht vorhanden");
-    } else if (IsDir(path)) {
+    } else if (VtIsDir(path)) {
       model.SetPath(path);
       FForm.SetLastMessage(DrivePath(model.Path()));
     } else {
@@ -185,8 +175,7 @@ void TVtDriveFront::FallbackToRoot(TVtPanelSide ASide) {
   TVtFilePanelModel& m = Model(ASide);
   std::string dir = m.Path();
   if (size_t p = dir.find("::"); p != std::string::npos) dir.resize(p);  // the archive file itself
-  struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) m.SetPath("/");
+  if (!VtIsDir(dir) && !VtIsFile(dir)) m.SetPath("/");
 }
 
 void TVtDriveFront::CheckDrives() {
@@ -243,7 +232,7 @@ void TVtDriveFront::HookChangeDrive() {
   for (int i = 0; i < FDrives.Count(); ++i) items.push_back(FDrives.Drive(i)->DisplayText());
   const int choice = VtQuestions().ChooseItem("Gehe zu Laufwerk", "Laufwerk:", items, 0);
   if (const TVtDriveInfo* d = FDrives.Drive(choice)) {
-    if (IsDir(d->MountPoint)) {
+    if (VtIsDir(d->MountPoint)) {
       FForm.ActiveModel().SetPath(d->MountPoint);
       FForm.SetLastMessage(DrivePath(FForm.ActiveModel().Path()));
     } else {

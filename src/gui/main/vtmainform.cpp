@@ -29,6 +29,7 @@
 #include "vtcommentform.h"
 #include "vtdrivefront.h"
 #include "vtfileview.h"
+#include "vtfsutil.h"
 #include "vtformops.h"
 #include "vtjobrunner.h"
 #include "vtkeybar.h"
@@ -55,21 +56,12 @@ std::string HomeDir() {
   return (h && *h) ? std::string(h) : CurrentDir();
 }
 
-void MakeDirs(const std::string& dir) {
-  std::string cur;
-  for (const auto& part : VtSplit(dir, '/')) {
-    if (part.empty()) continue;
-    cur += "/" + part;
-    mkdir(cur.c_str(), 0755);
-  }
-}
-
 }  // namespace
 
 std::string DefaultIniPath() {
   std::string home = HomeDir();
   std::string dir = VtJoinPath(home, ".veltrane");
-  MakeDirs(dir);
+  VtMakeDirs(dir, 0755);
   return VtJoinPath(dir, VtDefaultIniName);
 }
 

@@ -1,25 +1,20 @@
 #include "vtformops.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QWidget>
 
 #include "vtarchive.h"
 #include "vtcmdlinerun.h"
 #include "vtcommandroom.h"
+#include "vtdeleteops.h"
 #include "vtconfig.h"
-#include "vtdrives.h"
-#include "vteditorform.h"
-#include "vteditorlaunch.h"
 #include "vtfilestream.h"
 #include "vtfiles.h"
+#include "vtfsutil.h"
 #include "vtftpqueue.h"
 #include "vtjobrunner.h"
-#include "vtlaunch.h"
-#include "vtmanual.h"
 #include "vtmask.h"
 #include "vtmultirenameform.h"
+#include "vtopenops.h"
 #include "vtoutputform.h"
 #include "vtprocess.h"
 #include "vtprogress.h"
@@ -29,15 +24,9 @@
 #include "vtselection.h"
 #include "vtshell.h"
 #include "vtstrings.h"
-#include "vttrash.h"
 #include "vtviewerform.h"
 
 namespace {
-
-bool IsDirectory(const std::string& p) {
-  struct stat st;
-  return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string NameOf(const std::string& path) { return VtLastPathPart(path); }
 
@@ -49,7 +38,9 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FCtx(ACtx),
       FRoom(ARoom),
       FFtpQueue(std::make_unique<TVtFtpQueue>()),
-      FJobs(std::make_unique<TVtJobRunner>(AForm)) {}
+      FJobs(std::make_unique<TVtJobRunner>(AForm)),
+      FOpen(std::make_unique<TVtOpenOps>(*this)),
+      FDelete(std::make_unique<TVtDeleteOps>(*this)) {}
 
 TVtFormOps::~TVtFormOps() = default;
 
@@ -222,7 +213,7 @@ void TVtFormOps::HookCopy(TVtActionContext&) {
   if (!VtQuestions().InputQuery("Kopieren", "Zielverzeichnis:", dir)) return;
   dir = VtTrim(dir);
   dir = dir.empty() ? Target()->Path() : VtResolveTypedPath(WorkDir(), dir);
-  if (!IsDirectory(dir)) {
+  if (!VtIsDir(dir)) {
     VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
     return;
   }
@@ -305,7 +296,7 @@ void TVtFormOps::HookMove(TVtActionContext&) {
     Changed();
     return;
   }
-  if (!IsDirectory(dir)) {
+  if (!VtIsDir(dir)) {
     VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
     return;
   }
@@ -368,204 +359,15 @@ void TVtFormOps::HookCreateFile(TVtActionContext&) {
   Refresh(Active());
   Changed();
   if (last.empty()) return;
-  if (!UseInternalEditor() || !VtOpenInInternalEditor(FForm, last)) OpenExternalEditor(last);
+  FOpen->OpenInEditor(last);
 }
 
-void TVtFormOps::HookDelete(TVtActionContext&) {
-  if (Busy() || !Active()) return;
-  TVtFilePanelModel* m = Active();
-  if (m->InArchive()) {
-    Status("Loeschen im Archiv ist nicht vorgesehen (bearbeiten nur ueber das Entpacken-Dialog-Fenster).");
-    return;
-  }
-  std::vector<TVtFileEntry*> sel = Selection(m);
-  if (sel.empty()) {
-    Changed();
-    return;
-  }
-  bool trash = FCfg ? FCfg->UseRecycleBin() : true;
-  int n = int(sel.size());
-  if (Confirm("deleteDirs", true) &&
-      VtQuestions().MessageDlg("Loeschen",
-                               VtFormat(trash ? "%d Eintrag/Eintraege in den Papierkorb verschieben?"
-                                              : "%d Eintrag/Eintraege wirklich loeschen?",
-                                        n),
-                               dkConfirmation, mbYes | mbNo) != mbYes)
-    return;
-  std::vector<std::string> paths;
-  bool nonEmpty = false;
-  for (TVtFileEntry* e : sel) {
-    std::string path = VtJoinPath(m->Path(), e->Name);
-    paths.push_back(path);
-    if (VtFsKindOf(path) == fkDir && !VtDirIsEmpty(path)) {
-      if (VtQuestions().MessageDlg("Verzeichnis loeschen",
-                                   "Das Verzeichnis \"" + e->Name + "\" ist nicht leer. Mit allem Inhalt loeschen?",
-                                   dkWarning, mbYes | mbNo) != mbYes)
-        return;
-      nonEmpty = true;
-    }
-  }
-  if (trash) {
-    int ok = 0, failed = 0;
-    std::string lastErr, err;
-    for (const std::string& p : paths) {
-      if (VtTrashMove(p, err, "", true)) {
-        ++ok;
-      } else {
-        ++failed;
-        lastErr = err;
-      }
-    }
-    std::string text = VtFormat("In den Papierkorb verschoben: %d", ok);
-    if (failed > 0) text += VtFormat(", %d fehlgeschlagen (%s)", failed, lastErr.c_str());
-    Status(text);
-    m->UnmarkAll();
-    Refresh(m);
-    Refresh(Target());
-  } else {
-    TVtFileOpsResult r = RunOperation(okDelete, "");
-    Status(ResultText("Geloescht", r) + (nonEmpty ? " (nicht-leere Verzeichnisse)" : ""));
-  }
-  Changed();
-}
-
-void TVtFormOps::HookDeleteDirect(TVtActionContext&) {
-  if (Busy() || !Active()) return;
-  // Archive members would only be extracted copies: nothing in the archive goes.
-  if (Active()->InArchive()) {
-    Status("Loeschen im Archiv ist nicht vorgesehen (bearbeiten nur ueber das Entpacken-Dialog-Fenster).");
-    return;
-  }
-  if (VtQuestions().MessageDlg("Endgueltig loeschen",
-                               "Die markierten Eintraege werden endgueltig geloescht (kein Papierkorb). Fortfahren?",
-                               dkWarning, mbYes | mbNo) != mbYes)
-    return;
-  TVtFileOpsResult r = RunOperation(okDelete, "");
-  Status(ResultText("Endgueltig geloescht", r));
-  Changed();
-}
-
-// ---- viewing, editing, opening ----
-
-// The file behind the cursor entry on disk: inside an archive the member is
-// extracted to a private temporary file first (the copy Enter just made, when
-// it is the cursor entry's). Empty when extracting failed.
-std::string TVtFormOps::LocalEntryPath(const std::string& APath) {
-  TVtFilePanelModel* m = Active();
-  if (!m || !m->InArchive() || VtIsPlainFile(APath)) return APath;
-  const TVtFileEntry* e = m->CursorEntry();
-  if (e && FCtx.LastEntryName == e->Name && VtIsPlainFile(FCtx.LastEntryPath) &&
-      VtLastPathPart(FCtx.LastEntryPath) == e->Name)
-    return FCtx.LastEntryPath;
-  std::string real;
-  return VtExtractInnerToTemp(APath, real) ? real : std::string();
-}
-
-void TVtFormOps::HookViewFile(TVtActionContext&) {
-  std::string path = FCtx.ActiveEntryPath();
-  if (path.empty()) return;
-  path = LocalEntryPath(path);
-  if (path.empty()) {
-    Status("Auspacken fehlgeschlagen.");
-    return;
-  }
-  if (!VtIsPlainFile(path) && !VtIsFolder(path)) {
-    Status("Nicht lesbar: " + path);
-    return;
-  }
-  TVtTextViewerForm viewer(FForm);
-  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) {
-    Status(NameOf(path) + " (" + viewer.EncodingName() + ")");
-    viewer.exec();
-  } else {
-    VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + path);
-  }
-  Changed();
-}
-
-void TVtFormOps::HookManual(TVtActionContext&) {
-  const std::string path = VtFindManual(VtProgramDir());
-  if (path.empty()) {
-    VtQuestions().ShowMessage("Kein Handbuch gefunden (README.md oder ANLEITUNG_MINT.md neben dem Programm).");
-    return;
-  }
-  TVtTextViewerForm viewer(FForm);
-  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) viewer.exec();
-  else VtQuestions().ShowMessage("Handbuch nicht lesbar: " + path);
-}
-
-namespace {
-// The detected external editor's command line for a file; false when none is installed.
-bool ExternalEditorArgv(TVtConfig* cfg, const std::string& path, std::vector<std::string>& argv) {
-  const TVtEditorChoice choice = VtDetectEditor(cfg ? cfg->GetEditor() : "");
-  if (choice.Cmd.empty()) return false;
-  argv = {choice.Cmd};
-  VtEditorArgs(choice, path, &argv);
-  return true;
-}
-}  // namespace
-
-bool TVtFormOps::UseInternalEditor() const {
-  return VtInternalEditorAvailable() && (!FCfg || FCfg->GetUseInternalEditor(true));
-}
-
-void TVtFormOps::HookEditFile(TVtActionContext&) {
-  std::string path = FCtx.ActiveEntryPath();
-  if (path.empty()) return;
-  // A member's pseudo-path names no file an editor could open.
-  if (Active() && Active()->InArchive()) {
-    Status("Bearbeiten ist im Archiv nicht verfuegbar.");
-    Changed();
-    return;
-  }
-  if (UseInternalEditor() && VtOpenInInternalEditor(FForm, path)) {
-    Status("Editor (intern): " + NameOf(path));
-    Changed();
-    return;
-  }
-  std::vector<std::string> argv;
-  if (!ExternalEditorArgv(FCfg, path, argv)) {
-    VtQuestions().ShowMessage(
-        "Kein Editor gefunden.\nBitte in der ini unter [Configuration] den Schluessel Editor=<Programm> setzen "
-        "(z.B. Editor=xed).");
-    return;
-  }
-  // Started without waiting, so the window keeps working while the file is edited.
-  int err = 0;
-  if (VtStartProcess(argv, err)) Status("Editor gestartet (" + NameOf(argv[0]) + "): " + NameOf(path));
-  else Status("Editor nicht gestartet: " + argv[0]);
-  Changed();
-}
-
-void TVtFormOps::OpenExternalEditor(const std::string& APath) {
-  std::vector<std::string> argv;
-  int err = 0;
-  if (ExternalEditorArgv(FCfg, APath, argv)) VtStartProcess(argv, err);
-}
-
-void TVtFormOps::HookOpenExternal(TVtActionContext&) {
-  std::string path = FCtx.ActiveEntryPath();
-  if (path.empty()) return;
-  const std::string name = NameOf(path);
-  path = LocalEntryPath(path);
-  if (path.empty()) {
-    Status("Auspacken fehlgeschlagen.");
-    return;
-  }
-  std::string err;
-  if (VtRunExecutable(path, err, WorkDir())) {
-    Status("Gestartet: " + name);
-  } else if (!err.empty()) {
-    VtQuestions().ShowMessage(err);
-    return;
-  } else if (VtOpenWithDefault(path, err)) {
-    Status("Geoeffnet (Standard-App): " + name);
-  } else {
-    VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name + "\n\n" + err);
-    return;
-  }
-  Changed();
-}
+void TVtFormOps::HookDelete(TVtActionContext&) { FDelete->HookDelete(); }
+void TVtFormOps::HookDeleteDirect(TVtActionContext&) { FDelete->HookDeleteDirect(); }
+void TVtFormOps::HookViewFile(TVtActionContext&) { FOpen->HookViewFile(); }
+void TVtFormOps::HookEditFile(TVtActionContext&) { FOpen->HookEditFile(); }
+void TVtFormOps::HookOpenExternal(TVtActionContext&) { FOpen->HookOpenExternal(); }
+void TVtFormOps::HookManual(TVtActionContext&) { FOpen->HookManual(); }
 
 // ---- command line ----
 

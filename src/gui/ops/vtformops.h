@@ -16,9 +16,11 @@ class QWidget;
 class TVtActionContext;
 class TVtCommandRoom;
 class TVtConfig;
+class TVtDeleteOps;
 class TVtFilePanelModel;
 class TVtFtpQueue;
 class TVtJobRunner;
+class TVtOpenOps;
 class TVtProgressForm;
 
 class TVtFormOps {
@@ -32,21 +34,24 @@ class TVtFormOps {
   std::function<void()> OnChanged;
   // Shows a text (command output, reports). Empty: a plain read-only text window.
   std::function<void(const std::string& ATitle, const std::string& AText)> OnShowReport;
-  // Fills the context's hook slots this object serves.
+  // Fills the context's hook slots this object and its feature units serve.
   void InstallHooks();
 
+  // Viewing, editing, opening and the manual live in TVtOpenOps, the delete
+  // commands in TVtDeleteOps; these forward to them.
   void HookManual(TVtActionContext&);
   void HookViewFile(TVtActionContext&);
   void HookEditFile(TVtActionContext&);
+  void HookOpenExternal(TVtActionContext&);
+  void HookDelete(TVtActionContext&);
+  void HookDeleteDirect(TVtActionContext&);
+
   void HookCreateFile(TVtActionContext&);
   void HookCopy(TVtActionContext&);
   void HookCopySameDir(TVtActionContext&);
   void HookMove(TVtActionContext&);
   void HookRename(TVtActionContext&);
   void HookMkdir(TVtActionContext&);
-  void HookDelete(TVtActionContext&);
-  void HookDeleteDirect(TVtActionContext&);
-  void HookOpenExternal(TVtActionContext&);
   // Tool windows: search (with the focus in the mask or the content field) and multi-rename.
   void HookFind(TVtActionContext&);
   void HookFindByContent(TVtActionContext&);
@@ -62,8 +67,6 @@ class TVtFormOps {
   TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage);
   // Carries out one command-line entry; false only for an empty line.
   bool RunCommandLine(const std::string& ALine);
-  // Starts the detected external editor on a file, silently.
-  void OpenExternalEditor(const std::string& APath);
 
   // True while a job runs (the progress window lets events through): the main
   // window defers closing, commands that change files refuse.
@@ -85,7 +88,22 @@ class TVtFormOps {
   // The folder in which typed commands act: the active panel's directory, or
   // the folder of the archive it shows.
   std::string WorkDir() const;
-  std::string LocalEntryPath(const std::string& APath);
+
+  // What the feature units share: the window that owns their dialogs, the
+  // configuration (may be null), the context, and the front end's small steps.
+  QWidget* Form() const { return FForm; }
+  const TVtConfig* Config() const { return FCfg; }
+  TVtActionContext& Ctx() const { return FCtx; }
+  TVtFilePanelModel* Active() const;
+  TVtFilePanelModel* Target() const;
+  // Calls OnChanged.
+  void Changed();
+  // Leaves the status text.
+  void Status(const std::string& AText);
+  // Refuses (with the status text) while an operation runs.
+  bool Busy();
+  bool Confirm(const char* AKey, bool ADefault) const;
+  void Refresh(TVtFilePanelModel* AModel);
 
  private:
   QWidget* FForm;
@@ -95,19 +113,11 @@ class TVtFormOps {
   std::string FLastQuickFilter;
   std::unique_ptr<TVtFtpQueue> FFtpQueue;
   std::unique_ptr<TVtJobRunner> FJobs;
+  std::unique_ptr<TVtOpenOps> FOpen;
+  std::unique_ptr<TVtDeleteOps> FDelete;
   TVtFileOps* FRunning = nullptr;  // the engine of the running operation
 
-  void Changed();
-  void Status(const std::string& AText);
-  // Refuses (with the status text) while an operation runs.
-  bool Busy();
-  bool Confirm(const char* AKey, bool ADefault) const;
-  // Editor/UseInternal, on unless switched off.
-  bool UseInternalEditor() const;
-  TVtFilePanelModel* Active() const;
-  TVtFilePanelModel* Target() const;
   void ShowReport(const std::string& ATitle, const std::string& AText);
-  void Refresh(TVtFilePanelModel* AModel);
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                 const std::string& AFailText);
 };

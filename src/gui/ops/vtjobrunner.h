@@ -17,9 +17,10 @@
 // lets only the few that cannot disturb the job through.
 #pragma once
 #include <QPointer>
-#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "vtjob.h"
 
 class QWidget;
 class TVtProgressForm;
@@ -31,9 +32,7 @@ class TVtJobRunner {
  public:
   // The body's callbacks have the shared job types: progress (name, done,
   // total) and the cancel check.
-  using TVtJobBody =
-      std::function<void(const std::function<void(const std::string& AName, int64_t ADone, int64_t ATotal)>& AProgress,
-                         const std::function<bool()>& ACancelled)>;
+  using TVtJobBody = std::function<void(const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled)>;
 
   // The progress window is centred on AOwner.
   explicit TVtJobRunner(QWidget* AOwner);

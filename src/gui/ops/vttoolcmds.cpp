@@ -1,8 +1,7 @@
 #include "vttoolcmds.h"
 
-#include <sys/stat.h>
-
 #include "vtdigest.h"
+#include "vtfsutil.h"
 #include "vtmask.h"
 #include "vtquestions.h"
 #include "vtselection.h"
@@ -10,16 +9,6 @@
 #include "vtstrings.h"
 
 namespace {
-
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string DirOf(const std::string& path) {
-  const size_t p = path.rfind('/');
-  return p == std::string::npos || p == 0 ? std::string("/") : path.substr(0, p);
-}
 
 // The cursor entry when it is a file, else empty.
 std::string CursorFile(const TVtFilePanelModel& model) {
@@ -51,7 +40,7 @@ std::string VtToolSplitFiles(const TVtFilePanelModel& model) {
   for (const std::string& f : files) {
     std::vector<std::string> parts;
     std::string err;
-    if (VtSplitFile(f, DirOf(f), bytes, &parts, err)) {
+    if (VtSplitFile(f, VtParentDir(f), bytes, &parts, err)) {
       status = VtFormat("%s in %d Teile geteilt", VtLastPathPart(f).c_str(), int(parts.size()));
     } else {
       VtQuestions().ShowMessage("Teilen fehlgeschlagen (" + VtLastPathPart(f) + "): " + err);
@@ -70,7 +59,7 @@ std::string VtToolJoinFiles(const TVtFilePanelModel& model) {
   }
   const std::string base = path.substr(0, n - 4);
   const std::string first = base + ".001";
-  if (!IsFile(first)) {
+  if (!VtIsFile(first)) {
     VtQuestions().ShowMessage("Erste Teildatei (.001) nicht gefunden: " + first);
     return {};
   }

@@ -1,0 +1,137 @@
+#include "vtopenops.h"
+
+#include "vtarchive.h"
+#include "vtcommandroom.h"
+#include "vtconfig.h"
+#include "vteditorform.h"
+#include "vteditorlaunch.h"
+#include "vtfilestream.h"
+#include "vtformops.h"
+#include "vtlaunch.h"
+#include "vtmanual.h"
+#include "vtmask.h"
+#include "vtprocess.h"
+#include "vtquestions.h"
+#include "vtstrings.h"
+#include "vtviewerform.h"
+
+std::string TVtOpenOps::LocalEntryPath(const std::string& APath) {
+  TVtFilePanelModel* m = FOps.Active();
+  if (!m || !m->InArchive() || VtIsPlainFile(APath)) return APath;
+  const TVtFileEntry* e = m->CursorEntry();
+  const TVtActionContext& ctx = FOps.Ctx();
+  if (e && ctx.LastEntryName == e->Name && VtIsPlainFile(ctx.LastEntryPath) &&
+      VtLastPathPart(ctx.LastEntryPath) == e->Name)
+    return ctx.LastEntryPath;
+  std::string real;
+  return VtExtractInnerToTemp(APath, real) ? real : std::string();
+}
+
+void TVtOpenOps::HookViewFile() {
+  std::string path = FOps.Ctx().ActiveEntryPath();
+  if (path.empty()) return;
+  path = LocalEntryPath(path);
+  if (path.empty()) {
+    FOps.Status("Auspacken fehlgeschlagen.");
+    return;
+  }
+  if (!VtIsPlainFile(path) && !VtIsFolder(path)) {
+    FOps.Status("Nicht lesbar: " + path);
+    return;
+  }
+  TVtTextViewerForm viewer(FOps.Form());
+  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) {
+    FOps.Status(VtLastPathPart(path) + " (" + viewer.EncodingName() + ")");
+    viewer.exec();
+  } else {
+    VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + path);
+  }
+  FOps.Changed();
+}
+
+void TVtOpenOps::HookManual() {
+  const std::string path = VtFindManual(VtProgramDir());
+  if (path.empty()) {
+    VtQuestions().ShowMessage("Kein Handbuch gefunden (README.md oder ANLEITUNG_MINT.md neben dem Programm).");
+    return;
+  }
+  TVtTextViewerForm viewer(FOps.Form());
+  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) viewer.exec();
+  else VtQuestions().ShowMessage("Handbuch nicht lesbar: " + path);
+}
+
+bool TVtOpenOps::ExternalEditorArgv(const std::string& APath, std::vector<std::string>& AArgv) const {
+  const TVtConfig* cfg = FOps.Config();
+  const TVtEditorChoice choice = VtDetectEditor(cfg ? cfg->GetEditor() : "");
+  if (choice.Cmd.empty()) return false;
+  AArgv = {choice.Cmd};
+  VtEditorArgs(choice, APath, &AArgv);
+  return true;
+}
+
+bool TVtOpenOps::UseInternalEditor() const {
+  const TVtConfig* cfg = FOps.Config();
+  return VtInternalEditorAvailable() && (!cfg || cfg->GetUseInternalEditor(true));
+}
+
+void TVtOpenOps::HookEditFile() {
+  std::string path = FOps.Ctx().ActiveEntryPath();
+  if (path.empty()) return;
+  // A member's pseudo-path names no file an editor could open.
+  if (FOps.Active() && FOps.Active()->InArchive()) {
+    FOps.Status("Bearbeiten ist im Archiv nicht verfuegbar.");
+    FOps.Changed();
+    return;
+  }
+  if (UseInternalEditor() && VtOpenInInternalEditor(FOps.Form(), path)) {
+    FOps.Status("Editor (intern): " + VtLastPathPart(path));
+    FOps.Changed();
+    return;
+  }
+  std::vector<std::string> argv;
+  if (!ExternalEditorArgv(path, argv)) {
+    VtQuestions().ShowMessage(
+        "Kein Editor gefunden.\nBitte in der ini unter [Configuration] den Schluessel Editor=<Programm> setzen "
+        "(z.B. Editor=xed).");
+    return;
+  }
+  // Started without waiting, so the window keeps working while the file is edited.
+  int err = 0;
+  if (VtStartProcess(argv, err)) FOps.Status("Editor gestartet (" + VtLastPathPart(argv[0]) + "): " + VtLastPathPart(path));
+  else FOps.Status("Editor nicht gestartet: " + argv[0]);
+  FOps.Changed();
+}
+
+void TVtOpenOps::OpenInEditor(const std::string& APath) {
+  if (!UseInternalEditor() || !VtOpenInInternalEditor(FOps.Form(), APath)) OpenExternalEditor(APath);
+}
+
+void TVtOpenOps::OpenExternalEditor(const std::string& APath) {
+  std::vector<std::string> argv;
+  int err = 0;
+  if (ExternalEditorArgv(APath, argv)) VtStartProcess(argv, err);
+}
+
+void TVtOpenOps::HookOpenExternal() {
+  std::string path = FOps.Ctx().ActiveEntryPath();
+  if (path.empty()) return;
+  const std::string name = VtLastPathPart(path);
+  path = LocalEntryPath(path);
+  if (path.empty()) {
+    FOps.Status("Auspacken fehlgeschlagen.");
+    return;
+  }
+  std::string err;
+  if (VtRunExecutable(path, err, FOps.WorkDir())) {
+    FOps.Status("Gestartet: " + name);
+  } else if (!err.empty()) {
+    VtQuestions().ShowMessage(err);
+    return;
+  } else if (VtOpenWithDefault(path, err)) {
+    FOps.Status("Geoeffnet (Standard-App): " + name);
+  } else {
+    VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name + "\n\n" + err);
+    return;
+  }
+  FOps.Changed();
+}

@@ -1,0 +1,36 @@
+// Viewing, editing and opening the cursor entry, and showing the manual: the
+// front end's commands that hand a file to a viewer, an editor or another
+// program. Archive members are extracted to private temporary copies first.
+#pragma once
+#include <string>
+#include <vector>
+
+class TVtFormOps;
+
+class TVtOpenOps {
+ public:
+  explicit TVtOpenOps(TVtFormOps& AOps) : FOps(AOps) {}
+
+  void HookViewFile();
+  void HookEditFile();
+  void HookOpenExternal();
+  void HookManual();
+
+  // The file behind the cursor entry on disk: inside an archive the member is
+  // extracted to a private temporary file first (the copy Enter just made, when
+  // it is the cursor entry's). Empty when extracting failed.
+  std::string LocalEntryPath(const std::string& APath);
+  // Opens a new file for editing: the internal editor when it is available and
+  // switched on, else the detected external one, silently.
+  void OpenInEditor(const std::string& APath);
+  // Starts the detected external editor on a file, silently.
+  void OpenExternalEditor(const std::string& APath);
+
+ private:
+  TVtFormOps& FOps;
+
+  // Editor/UseInternal, on unless switched off.
+  bool UseInternalEditor() const;
+  // The detected external editor's command line for a file; false when none is installed.
+  bool ExternalEditorArgv(const std::string& APath, std::vector<std::string>& AArgv) const;
+};
