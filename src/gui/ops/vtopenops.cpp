@@ -97,7 +97,8 @@ void TVtOpenOps::HookEditFile() {
   }
   // Started without waiting, so the window keeps working while the file is edited.
   int err = 0;
-  if (VtStartProcess(argv, err)) FOps.Status("Editor gestartet (" + VtLastPathPart(argv[0]) + "): " + VtLastPathPart(path));
+  if (VtStartProcess(argv, err))
+    FOps.Status("Editor gestartet (" + VtLastPathPart(argv[0]) + "): " + VtLastPathPart(path));
   else FOps.Status("Editor nicht gestartet: " + argv[0]);
   FOps.Changed();
 }
