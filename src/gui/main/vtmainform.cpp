@@ -1,7 +1,5 @@
 #include "vtmainform.h"
 
-#include <unistd.h>
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,14 +44,9 @@
 
 namespace {
 
-std::string CurrentDir() {
-  char buf[4096];
-  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-}
-
 std::string HomeDir() {
   const char* h = std::getenv("HOME");
-  return (h && *h) ? std::string(h) : CurrentDir();
+  return (h && *h) ? std::string(h) : VtCurrentDir();
 }
 
 }  // namespace
@@ -211,7 +204,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   FCmdLine->LoadHistory(&FConfig->Ini());
 
   const std::string home = HomeDir();
-  const std::string cwd = CurrentDir();
+  const std::string cwd = VtCurrentDir();
   std::string left = FConfig->GetPanelPath(psLeft);
   std::string right = FConfig->GetPanelPath(psRight);
   if (left.empty()) left = cwd;
