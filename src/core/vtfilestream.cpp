@@ -339,3 +339,21 @@ int64_t VtCopyBytes(int inFd, int outFd, size_t n, std::vector<char>& buf) {
   }
   return r;
 }
+
+bool VtReadSmallTextFile(const std::string& path, int64_t maxBytes, std::vector<std::string>& lines) {
+  lines.clear();
+  TVtFileReader in;
+  std::string err, line;
+  if (!in.Open(path, err) || in.Size() > maxBytes) return false;
+  int64_t total = 0;
+  while (in.ReadLine(line)) {
+    total += int64_t(line.size()) + 1;
+    if (total > maxBytes) break;  // grew since it was opened
+    lines.push_back(std::move(line));
+  }
+  if (total > maxBytes || !in.Error().empty()) {
+    lines.clear();
+    return false;
+  }
+  return true;
+}

@@ -118,3 +118,9 @@ bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::
 // kernel where both file systems allow it, else through buf. Returns the bytes
 // copied (0 at the end of the input) or -1 with errno set.
 int64_t VtCopyBytes(int inFd, int outFd, size_t n, std::vector<char>& buf);
+
+// Reads the lines of a small text file (a configuration file of the user's)
+// into `lines`: regular files only, and false with no lines when the file
+// holds more than `maxBytes` or cannot be read, so a FIFO or /dev/zero under
+// that name can neither block nor fill the memory.
+bool VtReadSmallTextFile(const std::string& path, int64_t maxBytes, std::vector<std::string>& lines);

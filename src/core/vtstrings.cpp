@@ -59,6 +59,28 @@ std::vector<std::string> VtSplit(std::string_view s, char sep) {
   }
 }
 
+std::vector<std::string> VtSplitQuoted(std::string_view s, bool doubledQuote) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' && doubledQuote && quoted && i + 1 < s.size() && s[i + 1] == '"') {
+      field += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(std::move(field));
+  return fields;
+}
+
 std::string VtJoin(const std::vector<std::string>& parts, std::string_view sep) {
   std::string r;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -20,6 +20,10 @@ bool VtEndsWithText(std::string_view s, std::string_view suffix);
 // Strips ASCII blanks and control characters (<= ' ') at both ends.
 std::string VtTrim(std::string_view s);
 std::vector<std::string> VtSplit(std::string_view s, char sep);
+// Fields split at commas outside double quotes; a quote switches quoting and
+// is dropped, except that with `doubledQuote` two quotes inside quotes give
+// one. Always at least one field (an empty text gives one empty field).
+std::vector<std::string> VtSplitQuoted(std::string_view s, bool doubledQuote);
 std::string VtJoin(const std::vector<std::string>& parts, std::string_view sep);
 std::string VtReplaceAll(std::string s, std::string_view from, std::string_view to);
 
