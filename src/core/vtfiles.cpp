@@ -144,13 +144,24 @@ void TVtFilePanelModel::SetPath(const std::string& path) {
 void TVtFilePanelModel::Reload() {
   std::string name;
   if (TVtFileEntry* e = CursorEntry()) name = e->Name;
+  FListingStart = VtTickMs();
+  FListingSlow = false;
   LoadEntries();
+  NoteListingProgress();
   SortEntries();
   if (!name.empty()) {
     int32_t i = IndexOfName(name);
     if (i >= 0) FCursor = i;
   }
   SetCursor(FCursor);
+  if (FListingSlow && OnSlowListing) OnSlowListing(false);
+  FListingSlow = false;
+}
+
+void TVtFilePanelModel::NoteListingProgress() {
+  if (FListingSlow || !OnSlowListing || VtTickMs() - FListingStart < SlowListingMs) return;
+  FListingSlow = true;
+  OnSlowListing(true);
 }
 
 void TVtFilePanelModel::Reread() {
@@ -183,7 +194,9 @@ void TVtFilePanelModel::LoadEntries() {
       FLastError = std::strerror(errno);
     } else {
       const int dfd = dirfd(d);
+      uint32_t seen = 0;
       while (struct dirent* de = readdir(d)) {
+        if ((++seen & 255) == 0) NoteListingProgress();
         const char* n = de->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         struct stat st;

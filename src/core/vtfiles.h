@@ -168,6 +168,11 @@ class TVtFilePanelModel {
   uint64_t Generation() const { return FGeneration; }
 
   // Plain fields written by the owner; no side effect.
+  // A listing that runs longer than SlowListingMs calls OnSlowListing(true)
+  // once while it reads (so the window can show that it works) and
+  // OnSlowListing(false) when it is done; a fast listing calls neither.
+  std::function<void(bool busy)> OnSlowListing;
+  int64_t SlowListingMs = 300;
   bool MarkDirectories = true;
   bool SortDirsByName = true;
   bool SortUpper = true;
@@ -181,6 +186,8 @@ class TVtFilePanelModel {
   int32_t CmpName(const std::string& x, const std::string& y) const;
   void Snapshot();
   void PutMark(TVtFileEntry& e, bool b);
+  // Called while a listing reads; tells the owner once when it has become slow.
+  void NoteListingProgress();
 
   TVtEntryList FEntries;
   TVtSortMode FSortMode = smName;
@@ -197,6 +204,8 @@ class TVtFilePanelModel {
   std::string FPath;
   int32_t FMarkedCount = 0;
   uint64_t FGeneration = 0;
+  int64_t FListingStart = 0;
+  bool FListingSlow = false;
 };
 
 bool VtSizeMatches(int64_t size, char op, int64_t value);

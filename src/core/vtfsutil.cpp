@@ -30,6 +30,16 @@ std::string VtParentDir(const std::string& APath) {
   return keep == std::string::npos ? "/" : APath.substr(0, keep + 1);
 }
 
+std::string VtNearestExistingDir(const std::string& APath) {
+  std::string dir = APath.empty() ? "." : APath;
+  while (!VtIsDir(dir)) {
+    const std::string up = VtParentDir(dir);
+    if (up == dir) break;
+    dir = up;
+  }
+  return dir;
+}
+
 bool VtMakeDirs(const std::string& APath, mode_t AMode) {
   if (APath.empty()) {
     errno = ENOENT;

@@ -15,6 +15,9 @@ bool VtExists(const std::string& APath);  // anything, a dangling link included 
 // are ignored, a bare name or "" lies in ".", "/x" and "/" lie in "/".
 //   "a" -> ".", "a/b" -> "a", "a/b/" -> "a", "/a" -> "/", "/" -> "/"
 std::string VtParentDir(const std::string& APath);
+// APath when it is a folder, else the nearest folder above it that exists
+// ("/" at the latest); a relative path ends at "." when nothing of it exists.
+std::string VtNearestExistingDir(const std::string& APath);
 
 // Creates APath and every missing parent (like mkdir -p, links followed);
 // true when APath is a folder afterwards. errno tells why when false.

@@ -46,6 +46,15 @@ TEST(FsUtil, MakeDirsCreatesParentsAndReportsWhy) {
   EXPECT_FALSE(VtMakeDirs(""));
 }
 
+TEST(FsUtil, NearestExistingDirClimbsToAFolder) {
+  TVtTestTree t({"d/sub/", "f=x"});
+  EXPECT_EQ(VtNearestExistingDir(t.Path("d/sub")), t.Path("d/sub"));
+  EXPECT_EQ(VtNearestExistingDir(t.Path("d/gone/deeper/")), t.Path("d"));
+  EXPECT_EQ(VtNearestExistingDir(t.Path("f/below")), t.Root());  // a file is no folder
+  EXPECT_EQ(VtNearestExistingDir("/no-such-top-folder/x"), "/");
+  EXPECT_EQ(VtNearestExistingDir(""), ".");
+}
+
 TEST(FsUtil, ErrorTexts) {
   EXPECT_EQ(VtErrnoText(EACCES), "Keine Berechtigung");
   EXPECT_EQ(VtIoErrorText("Schreibfehler", "/x/y", ENOSPC), "Schreibfehler: /x/y (Kein Speicherplatz mehr)");

@@ -11,6 +11,9 @@
 #include "vtguiquestions.h"
 #include "vtinifile.h"
 #include "vtmainform.h"
+#include "vtpanelwatch.h"
+#include "vttestmodel.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 // Every hook slot of the context by name, and whether something fills it.
@@ -181,6 +184,132 @@ class TestMainForm : public QObject {
     const auto it = byName.find(slotName.toStdString());
     QVERIFY2(it != byName.end(), qPrintable("no slot " + slotName));
     QCOMPARE(it->second, filled);
+  }
+
+  // Files made by another program show up without F2, the cursor entry and
+  // the marks stay; an unmounted medium is no longer listed.
+  void panelsFollowTheDisk() {
+    TVtTestTree t({"w/a=1", "w/b=1", "w/c=1", "mnt/"});
+    const std::string ini = t.Path("zarodo.ini");
+    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("w") + "\n[Right]\npath=" + t.Path("mnt") + "\n");
+    TVtMainForm f;
+    f.Startup(ini);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TVtFilePanelModel& m = f.LeftModel();
+    m.SetCursor(m.IndexOfName("b"));
+    m.SetMark(m.IndexOfName("c"), true);
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("w")) + " && touch new1 new2 && rm a"), 0);
+    QTRY_COMPARE(VtTestNames(m), (std::vector<std::string>{"..", "b", "c", "new1", "new2"}));
+    QCOMPARE(m.CursorEntry()->Name, std::string("b"));
+    QVERIFY(m.Entry(m.IndexOfName("c"))->Marked);
+    QCOMPARE(VtTestCheckModel(m), std::string());
+    QVERIFY(f.StatusPart(0).startsWith("Links: 4 Dateien, 1 markiert"));
+    // A second burst costs one more re-read, not one per file.
+    const int before = f.Watch(psLeft).Rereads();
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("w")) + " && seq 1 200 | sed s/^/m/ | xargs touch"), 0);
+    QTRY_COMPARE(m.EntryCount(), 204);
+    QTest::qWait(400);
+    QVERIFY2(f.Watch(psLeft).Rereads() - before <= 2, qPrintable(QString::number(f.Watch(psLeft).Rereads())));
+
+    // The right panel follows a new path and sees its medium go.
+    {
+      TVtTestTmpfs stick(t.Path("mnt/stick"), "1m");
+      if (!stick.Ok()) QSKIP("tmpfs cannot be mounted here (needs root)");
+      f.RightModel().SetPath(t.Path("mnt/stick"));
+      f.RefreshAll();
+      QCOMPARE(f.Watch(psRight).WatchedPath(), t.Path("mnt/stick"));
+      QCOMPARE(VtTestShell("touch " + VtTestQuote(t.Path("mnt/stick/on-stick"))), 0);
+      QTRY_COMPARE(VtTestNames(f.RightModel()), (std::vector<std::string>{"..", "on-stick"}));
+    }
+    QTRY_COMPARE(VtTestNames(f.RightModel()), (std::vector<std::string>{".."}));
+  }
+
+  // A saved path that has gone opens its nearest existing folder, and says so;
+  // only widths the user stored are kept, the others fit the listing.
+  void startUpWithAMissingPathAndNoStoredWidths() {
+    TVtTestTree t({"keep/x=1"});
+    VtTestShell("truncate -s 1572864000 " + VtTestQuote(t.Path("keep/big.iso")));
+    const std::string ini = t.Path("zarodo.ini");
+    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("keep/gone/deeper") + "\n[Right]\npath=" + t.Path("keep") +
+                             "\n[Columns]\nRight-Date=150\n");
+    TVtMainForm f;
+    f.Startup(ini);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.LeftModel().Path(), t.Path("keep"));
+    QVERIFY2(f.StatusPart(2).startsWith("Gespeicherter Pfad nicht gefunden: ") && f.StatusPart(2).contains("deeper"),
+             qPrintable(f.StatusPart(2)));
+    TVtFileListView* v = f.View(psLeft);
+    const QFontMetrics fm = v->viewport()->fontMetrics();
+    QVERIFY2(v->Header()->sectionSize(VtColSize) - 4 >= fm.horizontalAdvance(QStringLiteral("1.572.864.000")),
+             qPrintable(QString::number(v->Header()->sectionSize(VtColSize))));
+    QCOMPARE(f.View(psRight)->Header()->sectionSize(VtColDate), 150);
+  }
+
+  // The message takes the width the totals leave; a message too long for it
+  // ends in "…" and is shown in full as the tooltip.
+  void statusMessageTakesTheFreeWidth() {
+    TVtTestTree t({"l/a=1", "r/"});
+    const std::string ini = t.Path("zarodo.ini");
+    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("l") + "\n[Right]\npath=" + t.Path("r") + "\n");
+    TVtMainForm f;
+    f.Startup(ini);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QLabel* parts[3];
+    for (int i = 0; i < 3; ++i) QVERIFY(parts[i] = f.findChild<QLabel*>(QStringLiteral("StatusPart%1").arg(i)));
+    const int line = parts[0]->parentWidget()->width();
+    f.SetLastMessage("Kopiert: 3 Eintraege nach C:\\ziel");
+    f.RefreshAll();
+    QCOMPARE(parts[0]->width() + parts[1]->width() + parts[2]->width(), line);
+    QVERIFY2(parts[2]->width() >= line / 3, qPrintable(QString::number(parts[2]->width())));
+    QCOMPARE(parts[2]->text(), f.StatusPart(2));
+    for (int i = 0; i < 3; ++i) QCOMPARE(parts[i]->toolTip(), f.StatusPart(i));
+    QString longText = "Fehler: ";
+    while (parts[2]->fontMetrics().horizontalAdvance(longText) < line) longText += "Datei nicht lesbar, ";
+    f.SetLastMessage(longText.toStdString());
+    f.RefreshAll();
+    QCOMPARE(f.StatusPart(2), longText);
+    QCOMPARE(parts[2]->toolTip(), longText);
+    QVERIFY2(parts[2]->text().endsWith(QChar(0x2026)), qPrintable(parts[2]->text()));
+    QVERIFY(parts[2]->fontMetrics().horizontalAdvance(parts[2]->text()) <= parts[2]->contentsRect().width());
+  }
+
+  // A listing that takes long shows the busy cursor and says so while it reads;
+  // a quick one shows neither.
+  void slowListingShowsThatItWorks() {
+    TVtTestTree t({"l/sub/x=1", "r/"});
+    const std::string ini = t.Path("zarodo.ini");
+    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("l") + "\n[Right]\npath=" + t.Path("r") + "\n");
+    TVtMainForm f;
+    f.Startup(ini);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TVtFilePanelModel& m = f.LeftModel();
+    const auto shown = m.OnSlowListing;
+    QVERIFY(shown);
+    int calls = 0;
+    bool busyCursor = false;
+    QString text;
+    m.OnSlowListing = [&](bool busy) {
+      shown(busy);
+      ++calls;
+      if (!busy) return;
+      busyCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      text = f.StatusPart(2);
+    };
+    m.SlowListingMs = 0;  // every listing counts as slow
+    m.SetPath(t.Path("l/sub"));
+    QCOMPARE(calls, 2);
+    QVERIFY(busyCursor);
+    QCOMPARE(text, QStringLiteral("Lese Verzeichnis…"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    f.RefreshAll();
+    QVERIFY(f.StatusPart(2).startsWith("Quelle: "));
+    m.SlowListingMs = 300;
+    m.Reload();
+    QCOMPARE(calls, 2);
   }
 
   void unreadableConfigIsReported() {

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +20,7 @@
 #include <cstdlib>
 
 #include "vt7zip.h"
+#include "vtarchive.h"
 #include "vtcmdlinefront.h"
 #include "vtcolor.h"
 #include "vtcommandgate.h"
@@ -29,6 +29,7 @@
 #include "vtfileview.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
+#include "vtfsutil.h"
 #include "vtjobrunner.h"
 #include "vtkeybar.h"
 #include "vtmenufront.h"
@@ -36,6 +37,7 @@
 #include "vtnetdiag.h"
 #include "vtpanelbox.h"
 #include "vtpanelsplitter.h"
+#include "vtpanelwatch.h"
 #include "vtpropsform.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
@@ -105,8 +107,14 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   panels->addWidget(FBoxes[psRight], 1);
   outer->addWidget(area, 1);
   for (TVtPanelSide side : {psLeft, psRight}) {
-    FBoxes[side]->View()->Attach(side == psLeft ? FLeftModel.get() : FRightModel.get());
+    TVtFilePanelModel* model = side == psLeft ? FLeftModel.get() : FRightModel.get();
+    FBoxes[side]->View()->Attach(model);
     ConnectView(FBoxes[side]->View(), side);
+    // A change on disk re-reads the panel between commands, never during a job.
+    FWatches[side] = new TVtPanelWatch(*model, this);
+    FWatches[side]->CanReread = [this] { return !Busy(); };
+    FWatches[side]->OnReread = [this] { RefreshAll(); };
+    model->OnSlowListing = [this](bool busy) { ShowListingBusy(busy); };
   }
   FDriveFront->SetButtonRows(FBoxes[psLeft]->DriveButtons(), FBoxes[psRight]->DriveButtons());
   FCmdLineBar = FCmdLine->BuildBar(central);
@@ -122,6 +130,9 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FStatusLine = new TVtStatusLine(FStatus);
   FStatus->addWidget(FStatusLine, 1);
   setStatusBar(FStatus);
+  FQuickSearchEnd = new QTimer(this);
+  FQuickSearchEnd->setSingleShot(true);
+  connect(FQuickSearchEnd, &QTimer::timeout, this, [this] { UpdateStatus(); });
   FMenuFront->Build(menuBar());
   VtSetQuestionsParent(this);
   // The key preview for the whole program.
@@ -205,31 +216,43 @@ void TVtMainForm::Startup(const std::string& iniPath) {
 
   const std::string home = HomeDir();
   const std::string cwd = VtCurrentDir();
-  std::string left = FConfig->GetPanelPath(psLeft);
-  std::string right = FConfig->GetPanelPath(psRight);
-  if (left.empty()) left = cwd;
-  if (right.empty()) right = home;
+  std::string notice;
+  const std::string left = StartPath(FConfig->GetPanelPath(psLeft), notice);
+  const std::string right = StartPath(FConfig->GetPanelPath(psRight), notice);
   for (TVtPanelSide side : {psLeft, psRight}) {
     TVtFilePanelModel& m = *FCtx->ModelOf(side);
     FConfig->ApplyToModel(side, m);
-    m.SetPath(side == psLeft ? left : right);
+    const std::string& path = side == psLeft ? left : right;
+    m.SetPath(!path.empty() ? path : side == psLeft ? cwd : home);
     FConfig->ApplyUserFilterTo(side, &m);
     TVtFileListView* v = View(side);
     v->SetRightClickMarks(FConfig->RightClickMarksEnabled());
     v->SetTypeIcons(FConfig->TypeIconsEnabled());
     v->SetRightClickMenu(FConfig->GetLayoutBool("RightClickMenu", false));
-    for (int c = 0; c < 4; ++c) v->SetColumnWidth(c, FConfig->GetColumnWidth(side, c, v->ColumnBaseWidth(c)));
+    // Only widths the user set are passed on; the others follow the listing.
+    for (int c = 0; c < 4; ++c) v->SetColumnWidth(c, FConfig->GetColumnWidth(side, c, 0));
     v->Attach(&m);
   }
   ApplyColors();
   ApplyLayoutSwitches();
   ApplyViewMode(2);
-  SetLastMessage("");
+  SetLastMessage(notice);
   RefreshAll();
   // Saved shares are mounted once the event loop runs, i.e. after the window
   // is shown: a server that does not answer must not hold the window back.
   FDriveFront->ReconnectLater();
   FDriveFront->StartWatcher();
+}
+
+std::string TVtMainForm::StartPath(const std::string& saved, std::string& notice) const {
+  if (saved.empty()) return saved;
+  std::string archive, inner;
+  const bool pseudo = VtSplitPseudoPath(saved, archive, inner);
+  if (pseudo ? VtIsFile(archive) : VtIsDir(saved)) return saved;
+  const std::string found = VtNearestExistingDir(pseudo ? VtParentDir(archive) : saved);
+  notice = "Gespeicherter Pfad nicht gefunden: " + FDriveFront->DrivePath(saved) + " - gezeigt wird " +
+           FDriveFront->DrivePath(found);
+  return found;
 }
 
 void TVtMainForm::ApplyColors() {
@@ -273,13 +296,26 @@ void TVtMainForm::RefreshAll() {
   }
   FDriveFront->Refresh();
   UpdateStatus();
+  for (TVtPanelWatch* w : FWatches) w->Follow();
 }
 
 void TVtMainForm::UpdateStatus() {
   FStatusLine->SetPart(0, VtQ(VtStatusText("Links", *FLeftModel)));
   FStatusLine->SetPart(1, VtQ(VtStatusText("Rechts", *FRightModel)));
   const std::string& msg = LastMessage();
-  FStatusLine->SetPart(2, msg.empty() ? VtQ("Quelle: " + FDriveFront->DrivePath(ActiveModel().Path())) : VtQ(msg));
+  if (FRoom->QuickSearchActive()) FStatusLine->SetPart(2, VtQ("Schnellsuche: " + FCtx->QuickSearchBuf));
+  else FStatusLine->SetPart(2, msg.empty() ? VtQ("Quelle: " + FDriveFront->DrivePath(ActiveModel().Path())) : VtQ(msg));
+}
+
+void TVtMainForm::ShowListingBusy(bool busy) {
+  if (!busy) {
+    QGuiApplication::restoreOverrideCursor();
+    return;
+  }
+  // The listing blocks the event loop: show both at once, without running events.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  FStatusLine->SetPart(2, QStringLiteral("Lese Verzeichnis…"));
+  FStatusLine->repaint();
 }
 
 QString TVtMainForm::StatusPart(int i) const { return FStatusLine->Part(i); }
@@ -398,7 +434,7 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
                         (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
   if (editable && !fkey) return false;
   if (key.Key == VTVK_APPS && key.Mods == hmsNone) {
-    FMenuFront->ShowContextMenuAt(QCursor::pos());
+    FMenuFront->ShowContextMenuAtCursorRow();
     return true;
   }
   return DispatchRoomKey(key);
@@ -411,7 +447,9 @@ bool TVtMainForm::DispatchRoomKey(const TVtKeyPress& key) {
   const TVtPanelSide before = ActiveSide();
   const int rows = View(before)->VisibleRows();
   FCtx->PageSize = rows >= 1 ? rows : 10;
-  if (FRoom->HandleKey(key.Key, key.Mods, key.Text) == cmdNone) return false;
+  const TVtCommandId ran = FRoom->HandleKey(key.Key, key.Mods, key.Text);
+  if (ran == cmdNone) return false;
+  if (ran == cmdQuickSearch || ran == cmdQuickSearchNext) FQuickSearchEnd->start(int(VtQuickSearchPauseMs) + 20);
   RequestRefresh();
   if (ActiveSide() != before) View(ActiveSide())->setFocus();
   return true;

@@ -18,6 +18,7 @@
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class TVtCmdLineFront;
 class TVtCmdLineHistory;
 class TVtOpenWithMenu;
@@ -29,6 +30,7 @@ class TVtJobRunner;
 class TVtKeyBar;
 class TVtMenuFront;
 class TVtPanelBox;
+class TVtPanelWatch;
 class TVtPanelSplitter;
 class TVtStatusLine;
 
@@ -50,6 +52,8 @@ class TVtMainForm : public QMainWindow {
   void RequestRefresh();
   // How many times RefreshAll has run (for tests).
   int RefreshCount() const { return FRefreshCount; }
+  // Keeps the panel in step with the disk; follows the panel's path on every refresh.
+  TVtPanelWatch& Watch(TVtPanelSide side) const { return *FWatches[side]; }
   // True while a long job runs; commands are then refused except the few that
   // cannot disturb it (see vtcommandgate.cpp).
   bool Busy() const;
@@ -95,8 +99,12 @@ class TVtMainForm : public QMainWindow {
 
  private:
   void ConnectView(TVtFileListView* view, TVtPanelSide side);
+  // The saved path of a panel, or its nearest existing folder when it has gone.
+  std::string StartPath(const std::string& saved, std::string& notice) const;
   void ApplyColors();
   void UpdateStatus();
+  // A listing that takes long shows the busy cursor and says so in the status line.
+  void ShowListingBusy(bool busy);
   void InstallHooks();
   void HookRestoreSelection();
   void HookProperties();
@@ -121,6 +129,7 @@ class TVtMainForm : public QMainWindow {
   bool FSaved = false;
 
   TVtPanelBox* FBoxes[2] = {};
+  TVtPanelWatch* FWatches[2] = {};
   TVtPanelSplitter* FSplitter = nullptr;
   TVtDriveFront* FDriveFront = nullptr;
   TVtCmdLineFront* FCmdLine = nullptr;
@@ -129,4 +138,5 @@ class TVtMainForm : public QMainWindow {
   QStatusBar* FStatus = nullptr;
   TVtStatusLine* FStatusLine = nullptr;
   TVtMenuFront* FMenuFront = nullptr;
+  QTimer* FQuickSearchEnd = nullptr;  // takes the quick search out of the status line
 };
