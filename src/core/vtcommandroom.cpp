@@ -1,6 +1,7 @@
 #include "vtcommandroom.h"
 
 #include "vtarchive.h"
+#include "vtclock.h"
 #include "vtmask.h"
 #include "vtstrings.h"
 
@@ -103,8 +104,10 @@ TVtCommandId TVtCommandRoom::ResolveTyped(uint16_t key, TVtModifiers mods, const
 
 TVtCommandId TVtCommandRoom::HandleKey(uint16_t key, TVtModifiers mods, const std::string& text) {
   const TVtCommandId id = ResolveTyped(key, mods, text);
-  if (id == cmdQuickSearch) FCtx.QuickSearchBuf += text;
-  else if (id == cmdTypeToCmdLine) FCtx.CmdLineInput += text;
+  if (id == cmdQuickSearch) {
+    if (!QuickSearchActive()) FCtx.QuickSearchBuf.clear();
+    FCtx.QuickSearchBuf += text;
+  } else if (id == cmdTypeToCmdLine) FCtx.CmdLineInput += text;
   ExecuteCommand(id);
   return id;
 }
@@ -125,13 +128,27 @@ bool StartsWithName(const std::string& name, const std::string& prefix, bool ign
 
 }  // namespace
 
+bool TVtCommandRoom::QuickSearchActive() const {
+  const TVtFilePanelModel* a = FCtx.ActiveModel();
+  return !FCtx.QuickSearchBuf.empty() && a && a == FSearchModel && a->Cursor() == FSearchCursor &&
+         a->Path() == FSearchPath && VtTickMs() - FSearchAt < VtQuickSearchPauseMs;
+}
+
 bool TVtCommandRoom::QuickSearch(TVtFilePanelModel* a) {
   const std::string& buf = FCtx.QuickSearchBuf;
   // The cursor stays where it is while its own name still matches the longer text.
-  if (const TVtFileEntry* e = a->CursorEntry();
-      e && !e->IsParent && !buf.empty() && StartsWithName(e->Name, buf, a->SortUpper))
-    return true;
-  return a->QuickSearch(buf);
+  const TVtFileEntry* e = a->CursorEntry();
+  const bool found =
+      (e && !e->IsParent && !buf.empty() && StartsWithName(e->Name, buf, a->SortUpper)) || a->QuickSearch(buf);
+  NoteSearch(*a);
+  return found;
+}
+
+void TVtCommandRoom::NoteSearch(const TVtFilePanelModel& a) {
+  FSearchAt = VtTickMs();
+  FSearchModel = &a;
+  FSearchPath = a.Path();
+  FSearchCursor = a.Cursor();
 }
 
 bool TVtCommandRoom::OpenEntry(bool& refresh) {
@@ -228,7 +245,10 @@ bool TVtCommandRoom::ExecuteCommand(int32_t id) {
       if (a) QuickSearch(a);
       break;
     case cmdQuickSearchNext:
-      if (a) a->QuickSearch(c.QuickSearchBuf);
+      if (a) {
+        a->QuickSearch(c.QuickSearchBuf);
+        NoteSearch(*a);
+      }
       break;
     case cmdSwitchPanel:
     case cmdFocusTargetPanel: c.TogglePanel(); break;

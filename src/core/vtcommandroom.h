@@ -15,6 +15,8 @@
 
 class TVtDriveTable;
 
+constexpr int64_t VtQuickSearchPauseMs = 1000;
+
 class TVtActionRegistry {
  public:
   // Appends unless the id is present already.
@@ -149,6 +151,11 @@ class TVtCommandRoom {
   TVtCommandId HandleKey(uint16_t key, TVtModifiers mods, const std::string& text = {});
   // True when the command was handled; then the context was notified.
   bool ExecuteCommand(int32_t id);
+  // Quick search types ahead: its text grows while the keys follow each other
+  // within VtQuickSearchPauseMs and the cursor stays where the search put it.
+  // After a pause, a cursor move or a change of panel or folder the search is
+  // over, and the next key starts a new one. While it runs the window shows it.
+  bool QuickSearchActive() const;
 
  private:
   std::unique_ptr<TVtActionRegistry> FRegistry;
@@ -157,4 +164,10 @@ class TVtCommandRoom {
 
   bool OpenEntry(bool& refresh);
   bool QuickSearch(TVtFilePanelModel* a);
+  // Where the last search left the cursor and when.
+  void NoteSearch(const TVtFilePanelModel& a);
+  int64_t FSearchAt = 0;
+  const TVtFilePanelModel* FSearchModel = nullptr;
+  std::string FSearchPath;
+  int32_t FSearchCursor = -1;
 };

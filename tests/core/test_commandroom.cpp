@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vtclock.h"
 #include "vtcommandroom.h"
 #include "vttesttree.h"
 
@@ -341,13 +342,16 @@ TEST(CommandRoom, TypedTextGoesToCommandLineAndQuickSearch) {
   f.Room.HandleKey('A', hmsCtrl | hmsAlt, "a");
   EXPECT_EQ(f.Left.CursorEntry()->Name, "a1");
   f.Cursor(f.Left, "abc");
+  f.Room.HandleKey('A', hmsCtrl | hmsAlt, "a");  // the cursor moved: a new search
   f.Room.HandleKey('B', hmsCtrl | hmsAlt, "b");
   EXPECT_EQ(f.Ctx.QuickSearchBuf, "ab");
+  EXPECT_TRUE(f.Room.QuickSearchActive());
   EXPECT_EQ(f.Left.CursorEntry()->Name, "abc");
   f.Room.HandleKey('O', hmsCtrl | hmsAlt, "o");
   EXPECT_EQ(f.Left.CursorEntry()->Name, "about");
   f.Room.HandleKey(VTVK_ESCAPE, hmsNone);
   EXPECT_EQ(f.Ctx.QuickSearchBuf, "");
+  EXPECT_FALSE(f.Room.QuickSearchActive());
 
   // "Next" goes to the very next match, then wraps.
   f.Ctx.QuickSearchBuf = "a";
@@ -357,6 +361,34 @@ TEST(CommandRoom, TypedTextGoesToCommandLineAndQuickSearch) {
     f.Room.ExecuteCommand(cmdQuickSearchNext);
     EXPECT_EQ(f.Left.CursorEntry()->Name, name);
   }
+}
+
+// Type-ahead: a pause or a cursor move ends the search, the next key starts anew.
+TEST(CommandRoom, QuickSearchStartsAnewAfterAPauseOrACursorMove) {
+  TVtTestTree tree({"abc=", "bar=", "bcd=", "zz="});
+  Fixture f;
+  f.Left.SetPath(tree.Root());
+  struct ClockGuard {
+    ~ClockGuard() { VtSetTickOverride(0); }
+  } clock;
+  VtSetTickOverride(10000);
+  f.Room.HandleKey('B', hmsCtrl | hmsAlt, "b");
+  VtSetTickOverride(10000 + VtQuickSearchPauseMs - 1);
+  f.Room.HandleKey('C', hmsCtrl | hmsAlt, "c");
+  EXPECT_EQ(f.Ctx.QuickSearchBuf, "bc");
+  EXPECT_EQ(f.Left.CursorEntry()->Name, "bcd");
+  VtSetTickOverride(20000);
+  EXPECT_FALSE(f.Room.QuickSearchActive());
+  f.Room.HandleKey('A', hmsCtrl | hmsAlt, "a");
+  EXPECT_EQ(f.Ctx.QuickSearchBuf, "a");
+  EXPECT_EQ(f.Left.CursorEntry()->Name, "abc");
+  f.Room.HandleKey(VTVK_DOWN, hmsNone);
+  EXPECT_FALSE(f.Room.QuickSearchActive());
+  f.Room.HandleKey('Z', hmsCtrl | hmsAlt, "z");
+  EXPECT_EQ(f.Ctx.QuickSearchBuf, "z");
+  EXPECT_EQ(f.Left.CursorEntry()->Name, "zz");
+  f.Room.ExecuteCommand(cmdSwitchPanel);  // another panel: over as well
+  EXPECT_FALSE(f.Room.QuickSearchActive());
 }
 
 TEST(CommandRoom, OpenEntry) {

@@ -223,6 +223,52 @@ class TestMainFormKeys : public QObject {
     QApplication::activePopupWidget()->close();
   }
 
+  // Quick search shows its text while it runs; a pause or a cursor move ends
+  // it and the next key starts a new search.
+  void quickSearchTypesAhead() {
+    TVtWindow w({"left/abc=1", "left/bcd=1", "left/bx=1", "right/"});
+    TVtMainForm& f = w.Form;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    w.Key(Qt::Key_B, ctrlAlt, "b");
+    QCOMPARE(w.Cursor(psLeft), std::string("bcd"));
+    QCOMPARE(f.StatusPart(2), QStringLiteral("Schnellsuche: b"));
+    w.Key(Qt::Key_X, ctrlAlt, "x");
+    QCOMPARE(w.Cursor(psLeft), std::string("bx"));
+    QCOMPARE(f.StatusPart(2), QStringLiteral("Schnellsuche: bx"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.StatusPart(2).startsWith("Schnellsuche"), 3000);
+    w.Key(Qt::Key_A, ctrlAlt, "a");
+    QCOMPARE(w.Cursor(psLeft), std::string("abc"));
+    QCOMPARE(f.StatusPart(2), QStringLiteral("Schnellsuche: a"));
+    w.Key(Qt::Key_Down);
+    QVERIFY2(!f.StatusPart(2).startsWith("Schnellsuche"), qPrintable(f.StatusPart(2)));
+    w.Key(Qt::Key_X, ctrlAlt, "x");
+    QCOMPARE(f.Context().QuickSearchBuf, std::string("x"));
+  }
+
+  // Shift+F10 and the menu key open the context menu at the cursor row of the
+  // active panel, wherever the mouse is.
+  void keyboardContextMenuAtTheCursorRow() {
+    TVtWindow w({"left/a=", "left/b=", "left/c=", "right/"});
+    TVtMainForm& f = w.Form;
+    f.move(0, 0);
+    QCursor::setPos(600, 500);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier},
+                                                              {Qt::Key_Menu, Qt::NoModifier}};
+    int row = 1;
+    for (const auto& [key, mods] : keys) {
+      f.LeftModel().SetCursor(row++);
+      f.RefreshAll();
+      w.Key(key, mods);
+      QMenu* ctx = f.ContextMenuForTest();
+      QVERIFY(ctx);
+      QTRY_VERIFY(ctx->isVisible());
+      const QPoint at = f.View(psLeft)->CursorMenuPos();
+      QCOMPARE(ctx->x(), at.x());
+      if (ctx->height() + at.y() <= ctx->screen()->geometry().bottom()) QCOMPARE(ctx->y(), at.y());
+      ctx->hide();
+    }
+  }
+
   void menusButtonsAndContextMenu() {
     TVtWindow w({"left/a.txt=", "left/b.txt=", "right/c.txt=", "right/d.txt="});
     TVtScriptGuard script;
@@ -265,6 +311,15 @@ class TestMainFormKeys : public QObject {
     keyBar->resize(605, 46);
     QCOMPARE(f.findChild<QPushButton*>("KeyButtonF3")->width(), 105);
     QCOMPARE(f.findChild<QPushButton*>("KeyButtonF8")->width(), 100);
+    // Wide enough for every caption: none is cut, the row stays filled.
+    keyBar->resize(940, 46);
+    int sum = 0;
+    for (int i = 3; i <= 8; ++i) {
+      auto* b = f.findChild<QPushButton*>(QStringLiteral("KeyButtonF%1").arg(i));
+      QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+      sum += b->width();
+    }
+    QCOMPARE(sum, 940);
 
     // A context menu asked for on the inactive list makes it active first.
     f.View(psRight)->OnContextRequest(10, 10);

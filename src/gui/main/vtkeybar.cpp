@@ -1,6 +1,8 @@
 #include "vtkeybar.h"
 
 #include <QPushButton>
+#include <algorithm>
+#include <cstdint>
 
 #include "vtcommandroom.h"
 #include "vtqtstrings.h"
@@ -26,11 +28,39 @@ void TVtKeyBar::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   const int w = width() / 6;
   if (w <= 0) return;
-  const int extra = width() % 6;
+  int widths[6];
+  for (int i = 0; i < 6; ++i) widths[i] = i == 0 ? w + width() % 6 : w;
+  // A caption wider than its share takes what the others can spare beyond
+  // their own captions; when the row cannot show every caption the shares
+  // stay even.
+  int need = 0, spare = 0;
+  int natural[6];
+  for (int i = 0; i < 6; ++i) {
+    natural[i] = FButtons[i]->sizeHint().width();
+    need += std::max(0, natural[i] - widths[i]);
+    spare += std::max(0, widths[i] - natural[i]);
+  }
+  if (need > 0 && need <= spare) {
+    int give = need;
+    for (int i = 0; i < 6; ++i) {
+      if (natural[i] > widths[i]) {
+        widths[i] = natural[i];
+      } else {
+        // Each lender gives in proportion to what it can spare; the last one rounds.
+        const int part = std::min(give, int(int64_t(need) * (widths[i] - natural[i]) / spare));
+        widths[i] -= part;
+        give -= part;
+      }
+    }
+    for (int i = 5; i >= 0 && give > 0; --i) {
+      const int part = std::clamp(widths[i] - natural[i], 0, give);
+      widths[i] -= part;
+      give -= part;
+    }
+  }
   int x = 0;
   for (int i = 0; i < 6; ++i) {
-    const int bw = i == 0 ? w + extra : w;
-    FButtons[i]->setGeometry(x, 0, bw, height());
-    x += bw;
+    FButtons[i]->setGeometry(x, 0, widths[i], height());
+    x += widths[i];
   }
 }

@@ -1,6 +1,8 @@
 // The row of buttons under the command line that mirrors F3 to F8 (view,
 // edit, copy, move, new folder, delete). The six buttons share the row's
-// width; the first takes what does not divide evenly. Named "KeyButtonF3"...
+// width; the first takes what does not divide evenly. A caption that would be
+// cut gets the width it needs from the others when the row has room for every
+// caption. Named "KeyButtonF3"...
 #pragma once
 #include <QWidget>
 #include <functional>

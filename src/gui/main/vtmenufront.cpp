@@ -5,6 +5,7 @@
 
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
+#include "vtfileview.h"
 #include "vtmainform.h"
 #include "vtopenwithmenu.h"
 #include "vttoolcmds.h"
@@ -41,7 +42,7 @@ void TVtMenuFront::InstallHooks(TVtActionContext& ACtx) {
     FForm.SetLastMessage("Menueleiste: ALT-Taste oder Maus (F10 ist hier nur der Hinweis).");
   };
   ACtx.OnSourceMenu = [this](TVtActionContext&) { UserMenuPopup(); };
-  ACtx.OnLocalMenu = [this](TVtActionContext&) { ShowContextMenuAt(QCursor::pos()); };
+  ACtx.OnLocalMenu = [this](TVtActionContext&) { ShowContextMenuAtCursorRow(); };
 }
 
 void TVtMenuFront::RunGuarded(const std::function<void()>& ABody) {
@@ -53,6 +54,8 @@ void TVtMenuFront::ShowContextMenuAt(const QPoint& AGlobalPos) {
   if (!FContextMenu) FContextMenu = VtBuildContextMenu(&FForm, [this](int tag) { ContextItemClicked(tag); });
   FContextMenu->popup(AGlobalPos);
 }
+
+void TVtMenuFront::ShowContextMenuAtCursorRow() { ShowContextMenuAt(FForm.View(FForm.ActiveSide())->CursorMenuPos()); }
 
 void TVtMenuFront::ContextItemClicked(int ATag) {
   TVtCommandGate::TScope scope(FForm.Gate());
@@ -84,7 +87,9 @@ void TVtMenuFront::ShowTrash() {
 void TVtMenuFront::ShowOpenWithMenu() {
   const TVtFileEntry* e = FForm.ActiveModel().CursorEntry();
   const bool isFile = e && !e->IsParent && !e->IsDir;
-  FOpenWith->ShowOpenWithMenu(FForm.Context().ActiveEntryPath(), isFile, QCursor::pos());
+  // Where the context menu stood, which may have been opened from the keyboard.
+  FOpenWith->ShowOpenWithMenu(FForm.Context().ActiveEntryPath(), isFile,
+                              FContextMenu ? FContextMenu->pos() : QCursor::pos());
 }
 
 void TVtMenuFront::UserMenuPopup() {

@@ -24,6 +24,8 @@ class TVtMenuFront : public QObject {
   void Build(QMenuBar* ABar);
   void InstallHooks(TVtActionContext& ACtx);
   void ShowContextMenuAt(const QPoint& AGlobalPos);
+  // From the keyboard: at the cursor row of the active panel, not at the mouse.
+  void ShowContextMenuAtCursorRow();
   // Built on first use.
   QMenu* ContextMenu() const { return FContextMenu; }
   // The check items of the layout switches, and "Benutzer".

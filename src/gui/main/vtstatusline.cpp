@@ -1,6 +1,7 @@
 #include "vtstatusline.h"
 
 #include <QLabel>
+#include <algorithm>
 
 TVtStatusLine::TVtStatusLine(QWidget* AParent) : QWidget(AParent) {
   setMinimumWidth(0);
@@ -13,22 +14,38 @@ TVtStatusLine::TVtStatusLine(QWidget* AParent) : QWidget(AParent) {
 }
 
 void TVtStatusLine::SetPart(int AIndex, const QString& AText) {
-  if (AIndex >= 0 && AIndex < 3) FParts[AIndex]->setText(AText);
+  if (AIndex < 0 || AIndex >= 3 || FTexts[AIndex] == AText) return;
+  FTexts[AIndex] = AText;
+  FParts[AIndex]->setToolTip(AText);
+  Arrange();
 }
 
-QString TVtStatusLine::Part(int AIndex) const {
-  return (AIndex >= 0 && AIndex < 3) ? FParts[AIndex]->text() : QString();
-}
+QString TVtStatusLine::Part(int AIndex) const { return (AIndex >= 0 && AIndex < 3) ? FTexts[AIndex] : QString(); }
 
 void TVtStatusLine::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  Arrange();
+}
+
+void TVtStatusLine::Arrange() {
   const int w = width();
   const int h = height();
   if (w <= 0) return;
-  const int half = w / 2;
-  int msg = half >= 380 ? 220 : half - 160;
-  if (msg < 0) msg = 0;
-  FParts[0]->setGeometry(0, 0, half, h);
-  FParts[1]->setGeometry(half, 0, half - msg, h);
-  FParts[2]->setGeometry(2 * half - msg, 0, msg, h);
+  // The frame, its margins and the label's indent around the text.
+  auto natural = [this](int i) {
+    const QLabel* l = FParts[i];
+    return l->fontMetrics().horizontalAdvance(FTexts[i]) + 2 * l->frameWidth() + 2 * l->margin() + 8;
+  };
+  const int totals = w - w / 3;
+  const int left = std::min(natural(0), totals / 2 + (totals / 2 > natural(1) ? totals / 2 - natural(1) : 0));
+  const int right = std::min(natural(1), totals - left);
+  const int widths[3] = {left, right, w - left - right};
+  int x = 0;
+  for (int i = 0; i < 3; ++i) {
+    QLabel* l = FParts[i];
+    l->setGeometry(x, 0, widths[i], h);
+    x += widths[i];
+    const int room = std::max(0, widths[i] - (natural(i) - l->fontMetrics().horizontalAdvance(FTexts[i])));
+    l->setText(l->fontMetrics().elidedText(FTexts[i], Qt::ElideRight, room));
+  }
 }

@@ -1,8 +1,10 @@
 // The three parts of the status bar: left panel totals, right panel totals,
 // the message. They are placed by hand inside one host so that their widths
-// follow the bar's width and never feed back into the window's minimum size:
-// two halves, of which the message takes the right 220 pixels (less on a
-// narrow window). Named "StatusPart0".."StatusPart2".
+// follow the bar's width and never feed back into the window's minimum size.
+// The totals are as wide as their texts and the message takes the rest; when
+// the bar is too narrow for all three, the message keeps a third of it. A
+// text that does not fit ends in "…" and is shown in full as the part's
+// tooltip. Named "StatusPart0".."StatusPart2".
 #pragma once
 #include <QWidget>
 
@@ -13,11 +15,14 @@ class TVtStatusLine : public QWidget {
  public:
   explicit TVtStatusLine(QWidget* AParent);
   void SetPart(int AIndex, const QString& AText);
+  // The full text of a part, also when it is shown shortened.
   QString Part(int AIndex) const;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void Arrange();
   QLabel* FParts[3] = {};
+  QString FTexts[3];
 };
