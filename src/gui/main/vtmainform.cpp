@@ -21,6 +21,7 @@
 
 #include "vt7zip.h"
 #include "vtarchive.h"
+#include "vtbusycursor.h"
 #include "vtcmdlinefront.h"
 #include "vtcolor.h"
 #include "vtcommandgate.h"
@@ -309,11 +310,11 @@ void TVtMainForm::UpdateStatus() {
 
 void TVtMainForm::ShowListingBusy(bool busy) {
   if (!busy) {
-    QGuiApplication::restoreOverrideCursor();
+    FListingCursor.reset();
     return;
   }
   // The listing blocks the event loop: show both at once, without running events.
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  FListingCursor = std::make_unique<TVtBusyCursor>();
   FStatusLine->SetPart(2, QStringLiteral("Lese Verzeichnis…"));
   FStatusLine->repaint();
 }

@@ -19,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class TVtBusyCursor;
 class TVtCmdLineFront;
 class TVtCmdLineHistory;
 class TVtOpenWithMenu;
@@ -138,5 +139,6 @@ class TVtMainForm : public QMainWindow {
   QStatusBar* FStatus = nullptr;
   TVtStatusLine* FStatusLine = nullptr;
   TVtMenuFront* FMenuFront = nullptr;
-  QTimer* FQuickSearchEnd = nullptr;  // takes the quick search out of the status line
+  QTimer* FQuickSearchEnd = nullptr;              // takes the quick search out of the status line
+  std::unique_ptr<TVtBusyCursor> FListingCursor;  // while a slow listing reads
 };
