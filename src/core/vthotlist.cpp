@@ -14,9 +14,7 @@ std::string SafeTitle(std::string_view title) { return VtReplaceAll(std::string(
 
 std::string VtHotTitleOf(std::string_view path) { return SafeTitle(VtLastPathPart(path)); }
 
-const TVtHotEntry* TVtHotlist::Entry(int i) const {
-  return i >= 0 && i < GetCount() ? &FItems[size_t(i)] : nullptr;
-}
+const TVtHotEntry* TVtHotlist::Entry(int i) const { return i >= 0 && i < GetCount() ? &FItems[size_t(i)] : nullptr; }
 
 int TVtHotlist::Add(std::string_view title, std::string_view path) {
   const std::string t = VtTrim(title).empty() ? VtHotTitleOf(path) : SafeTitle(title);
@@ -45,10 +43,8 @@ void TVtHotlist::LoadFromIni(const TVtIniFile* ini, std::string_view section) {
     const std::string v = ini->GetString(section, std::to_string(i));
     if (v.empty()) continue;
     const size_t bar = v.find('|');
-    if (bar == std::string::npos)
-      FItems.push_back({std::string(), v});
-    else
-      FItems.push_back({v.substr(0, bar), v.substr(bar + 1)});
+    if (bar == std::string::npos) FItems.push_back({std::string(), v});
+    else FItems.push_back({v.substr(0, bar), v.substr(bar + 1)});
   }
 }
 

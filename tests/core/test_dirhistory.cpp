@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       THistIni{"PosBelowClamped", "[LeftHistory]\ncount=2\n0=/a\n1=/b\npos=-9\n", 2, -1},
                       THistIni{"PosHugeClamped", "[LeftHistory]\ncount=1\n0=/a\npos=99999999999\n", 1, 0},
                       THistIni{"NoSectionClears", "[Other]\n", 0, -1},
-                      THistIni{"HugeCountReadsOnlyPresentKeys", "[LeftHistory]\ncount=2000000000\n0=/a\npos=0\n", 3, 0}),
+                      THistIni{"HugeCountReadsOnlyPresentKeys", "[LeftHistory]\ncount=2000000000\n0=/a\npos=0\n", 3,
+                               0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DirHistory, ThirtyLoadedAreCutAtTheNextVisitAndSaveRoundTrips) {

@@ -32,7 +32,9 @@ TEST(Hotlist, BarInTitlesSurvivesTheFile) {
   TVtHotlist h;
   h.Add("", "/d/a|b");
   h.Add("one|two", "/d/c");
-  EXPECT_EQ(VtHotTitleOf("/d/a|b"), "a\xC2\xA6" "b");
+  EXPECT_EQ(VtHotTitleOf("/d/a|b"),
+            "a\xC2\xA6"
+            "b");
   TVtIniFile ini;
   h.SaveToIni(&ini, "DirMenu");
   TVtIniFile again;
@@ -45,8 +47,7 @@ TEST(Hotlist, BarInTitlesSurvivesTheFile) {
 
 TEST(Hotlist, LoadSplitsAtTheFirstBarWithoutMerging) {
   TVtIniFile ini;
-  ini.LoadFromString(
-      "[DirMenu]\ncount=2000000000\n0=Home|/home/u\n1=/plain\n2=\n3=|/x|y\n4=Again|/home/u/\n");
+  ini.LoadFromString("[DirMenu]\ncount=2000000000\n0=Home|/home/u\n1=/plain\n2=\n3=|/x|y\n4=Again|/home/u/\n");
   TVtHotlist h;
   h.Add("old", "/old");
   h.LoadFromIni(&ini, "DirMenu");

@@ -109,14 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         TIniCase{"ActiveOutOfRangeSelectsFirst", "[LeftTabs]\ncount=3\n0=/a\n1=/b\n2=/c\nactive=7\n", "/a*,/b,/c"},
         TIniCase{"ActiveKept", "[LeftTabs]\ncount=3\n0=/a\n1=/b\n2=/c\nactive=2\n", "/a,/b,/c*"},
         TIniCase{"BlankDroppedOthersKeepOwnLock",
-                 "[LeftTabs]\ncount=3\n0=/a\n1=\"  \"\n2=/c\nlocked0=0\nlocked1=1\nlocked2=1\nactive=1\n",
-                 "/a,/c!*"},
+                 "[LeftTabs]\ncount=3\n0=/a\n1=\"  \"\n2=/c\nlocked0=0\nlocked1=1\nlocked2=1\nactive=1\n", "/a,/c!*"},
         TIniCase{"CountZeroLeavesList", "[LeftTabs]\ncount=0\n0=/a\n", "/old*"},
         TIniCase{"NoSectionLeavesList", "[Other]\nx=1\n", "/old*"},
         TIniCase{"AllBlankGivesWorkingFolder", "[LeftTabs]\ncount=1\n0=\n", "cwd"},
         TIniCase{"TrailingBlankKept", "[LeftTabs]\ncount=1\n0=\"/data/x \"\n", "/data/x *"},
-        TIniCase{"HugeCountReadsOnlyPresentKeys", "[LeftTabs]\ncount=2000000000\n0=/a\n1=/b\nactive=1\n",
-                 "/a,/b*"}),
+        TIniCase{"HugeCountReadsOnlyPresentKeys", "[LeftTabs]\ncount=2000000000\n0=/a\n1=/b\nactive=1\n", "/a,/b*"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Tabs, SaveRoundTripsBytesAndDropsStaleKeys) {

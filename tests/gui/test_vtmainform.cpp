@@ -79,6 +79,17 @@ std::map<std::string, bool> FilledSlots(const TVtActionContext& c) {
 #undef VT_SLOT
 }
 
+// Starts and shows the window with the panels on two folders of the tree;
+// `more` is appended to the configuration.
+void StartOn(TVtMainForm& f, const TVtTestTree& t, const std::string& left, const std::string& right,
+             const std::string& more = {}) {
+  const std::string ini = t.Path("zarodo.ini");
+  VtTestWriteFile(ini, "[Left]\npath=" + t.Path(left) + "\n[Right]\npath=" + t.Path(right) + "\n" + more);
+  f.Startup(ini);
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+}
+
 class TestMainForm : public QObject {
   Q_OBJECT
 
@@ -190,12 +201,8 @@ class TestMainForm : public QObject {
   // the marks stay; an unmounted medium is no longer listed.
   void panelsFollowTheDisk() {
     TVtTestTree t({"w/a=1", "w/b=1", "w/c=1", "mnt/"});
-    const std::string ini = t.Path("zarodo.ini");
-    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("w") + "\n[Right]\npath=" + t.Path("mnt") + "\n");
     TVtMainForm f;
-    f.Startup(ini);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    StartOn(f, t, "w", "mnt");
     TVtFilePanelModel& m = f.LeftModel();
     m.SetCursor(m.IndexOfName("b"));
     m.SetMark(m.IndexOfName("c"), true);
@@ -230,13 +237,8 @@ class TestMainForm : public QObject {
   void startUpWithAMissingPathAndNoStoredWidths() {
     TVtTestTree t({"keep/x=1"});
     VtTestShell("truncate -s 1572864000 " + VtTestQuote(t.Path("keep/big.iso")));
-    const std::string ini = t.Path("zarodo.ini");
-    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("keep/gone/deeper") + "\n[Right]\npath=" + t.Path("keep") +
-                             "\n[Columns]\nRight-Date=150\n");
     TVtMainForm f;
-    f.Startup(ini);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    StartOn(f, t, "keep/gone/deeper", "keep", "[Columns]\nRight-Date=150\n");
     QCOMPARE(f.LeftModel().Path(), t.Path("keep"));
     QVERIFY2(f.StatusPart(2).startsWith("Gespeicherter Pfad nicht gefunden: ") && f.StatusPart(2).contains("deeper"),
              qPrintable(f.StatusPart(2)));
@@ -251,12 +253,8 @@ class TestMainForm : public QObject {
   // ends in "…" and is shown in full as the tooltip.
   void statusMessageTakesTheFreeWidth() {
     TVtTestTree t({"l/a=1", "r/"});
-    const std::string ini = t.Path("zarodo.ini");
-    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("l") + "\n[Right]\npath=" + t.Path("r") + "\n");
     TVtMainForm f;
-    f.Startup(ini);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    StartOn(f, t, "l", "r");
     QLabel* parts[3];
     for (int i = 0; i < 3; ++i) QVERIFY(parts[i] = f.findChild<QLabel*>(QStringLiteral("StatusPart%1").arg(i)));
     const int line = parts[0]->parentWidget()->width();
@@ -280,12 +278,8 @@ class TestMainForm : public QObject {
   // a quick one shows neither.
   void slowListingShowsThatItWorks() {
     TVtTestTree t({"l/sub/x=1", "r/"});
-    const std::string ini = t.Path("zarodo.ini");
-    VtTestWriteFile(ini, "[Left]\npath=" + t.Path("l") + "\n[Right]\npath=" + t.Path("r") + "\n");
     TVtMainForm f;
-    f.Startup(ini);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    StartOn(f, t, "l", "r");
     TVtFilePanelModel& m = f.LeftModel();
     const auto shown = m.OnSlowListing;
     QVERIFY(shown);

@@ -30,7 +30,6 @@
 #include "vtfileview.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
-#include "vtfsutil.h"
 #include "vtjobrunner.h"
 #include "vtkeybar.h"
 #include "vtmenufront.h"
