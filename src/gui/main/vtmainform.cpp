@@ -38,7 +38,6 @@
 #include "vtpanelbox.h"
 #include "vtpanelsplitter.h"
 #include "vtpanelwatch.h"
-#include "vtpropsform.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstatusline.h"
@@ -205,6 +204,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     if (FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
   };
   FOps->InstallHooks();
+  FOps->LoadFtpQueue();
   FDrives->LoadFromIni(&FConfig->Ini());
   FDrives->SyncFromProc();
   if (!FDrives->ByLetter(VtSystemLetter)) {
@@ -272,6 +272,7 @@ void TVtMainForm::SaveConfig() {
   FDrives->SaveToIni(FConfig->Ini());
   FNetDrives->SaveToIni(FConfig->Ini());
   FCmdLine->SaveHistory(&FConfig->Ini());
+  if (FOps) FOps->SaveFtpQueue();
   if (FConfig->LoadFailed()) return;
   if (!FConfig->Save()) std::fprintf(stderr, "Veltrane: %s\n", FConfig->LastError().c_str());
 }
@@ -463,19 +464,6 @@ void TVtMainForm::HookRestoreSelection() {
   RequestRefresh();
 }
 
-void TVtMainForm::HookProperties() {
-  const std::string path = FCtx->ActiveEntryPath();
-  if (path.empty() || ActiveModel().InArchive()) {
-    SetLastMessage("Kein Eintrag unter dem Cursor.");
-    RequestRefresh();
-    return;
-  }
-  TVtPropertiesForm form(this);
-  form.ShowPath(path);
-  ActiveModel().Reload();  // the read-only switch may have changed the entry
-  RequestRefresh();
-}
-
 void TVtMainForm::HookEditComment() {
   const std::string path = FCtx->ActiveEntryPath();
   if (path.empty()) {
@@ -498,10 +486,6 @@ void TVtMainForm::HookExtra(int32_t id) {
   }
   if (id == cmdEditComment) {
     HookEditComment();
-    return;
-  }
-  if (id == cmdProperties) {
-    HookProperties();
     return;
   }
   if (FOps) FOps->Extra(id);

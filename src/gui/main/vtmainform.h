@@ -108,7 +108,6 @@ class TVtMainForm : public QMainWindow {
   void ShowListingBusy(bool busy);
   void InstallHooks();
   void HookRestoreSelection();
-  void HookProperties();
   void HookEditComment();
   void HookExtra(int32_t id);
 

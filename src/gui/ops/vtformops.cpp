@@ -4,18 +4,23 @@
 
 #include "vtarchive.h"
 #include "vtcmdlinerun.h"
+#include "vtcodecops.h"
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtdeleteops.h"
+#include "vtdrives.h"
 #include "vtfilestream.h"
 #include "vtfiles.h"
 #include "vtfsutil.h"
 #include "vtftpqueue.h"
+#include "vtinfoops.h"
 #include "vtjobrunner.h"
+#include "vtmarkops.h"
 #include "vtmask.h"
 #include "vtmultirenameform.h"
 #include "vtopenops.h"
 #include "vtoutputform.h"
+#include "vtpackops.h"
 #include "vtprocess.h"
 #include "vtprogress.h"
 #include "vtqtstrings.h"
@@ -40,7 +45,11 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FFtpQueue(std::make_unique<TVtFtpQueue>()),
       FJobs(std::make_unique<TVtJobRunner>(AForm)),
       FOpen(std::make_unique<TVtOpenOps>(*this)),
-      FDelete(std::make_unique<TVtDeleteOps>(*this)) {}
+      FDelete(std::make_unique<TVtDeleteOps>(*this)),
+      FMark(std::make_unique<TVtMarkOps>(*this)),
+      FInfo(std::make_unique<TVtInfoOps>(*this)),
+      FPack(std::make_unique<TVtPackOps>(*this)),
+      FCodec(std::make_unique<TVtCodecOps>(*this)) {}
 
 TVtFormOps::~TVtFormOps() = default;
 
@@ -62,6 +71,11 @@ void TVtFormOps::InstallHooks() {
   FCtx.OnManual = bind(&TVtFormOps::HookManual);
   FCtx.OnFind = bind(&TVtFormOps::HookFind);
   FCtx.OnFindByContent = bind(&TVtFormOps::HookFindByContent);
+  FCtx.OnSelectGroup = [this](bool ASelect) { FMark->SelectGroup(ASelect); };
+  FCtx.OnMarkBySize = [this](TVtActionContext&) { FMark->HookMarkBySize(); };
+  FCtx.OnQuickFilter = [this](TVtActionContext&) { FMark->HookQuickFilter(); };
+  FCtx.OnHelp = [this](TVtActionContext&) { FInfo->HookHelp(); };
+  FCtx.OnAbout = [this](TVtActionContext&) { FInfo->HookAbout(); };
 }
 
 void TVtFormOps::Changed() {
@@ -88,6 +102,24 @@ TVtFilePanelModel* TVtFormOps::Target() const { return FCtx.TargetModel(); }
 
 void TVtFormOps::Refresh(TVtFilePanelModel* AModel) {
   if (AModel) AModel->Refresh();
+}
+
+std::string TVtFormOps::ResolveTyped(const std::string& ATyped) const {
+  if (FCtx.Drives && VtLooksLikeDrivePath(ATyped)) return FCtx.Drives->FromDrivePath(ATyped);
+  return VtResolveTypedPath(WorkDir(), ATyped);
+}
+
+void TVtFormOps::RefreshShowing(const std::string& ADir) {
+  for (TVtFilePanelModel* m : {Active(), Target()})
+    if (m && !m->InArchive() && VtIsSamePath(m->Path(), ADir)) m->Refresh();
+}
+
+void TVtFormOps::SaveFtpQueue() {
+  if (FCfg && FFtpQueue) VtFtpQueueSaveToIni(*FFtpQueue, FCfg->Ini());
+}
+
+void TVtFormOps::LoadFtpQueue() {
+  if (FCfg && FFtpQueue) VtFtpQueueLoadFromIni(*FFtpQueue, FCfg->Ini());
 }
 
 std::string TVtFormOps::WorkDir() const { return Active() ? VtPanelWorkDir(Active()->Path()) : std::string(); }
@@ -434,6 +466,15 @@ void TVtFormOps::HookMultiRename(TVtActionContext&) {
 void TVtFormOps::Extra(int32_t AId) {
   switch (AId) {
     case cmdMultiRename: HookMultiRename(FCtx); return;
+    case cmdCalcSpace: FInfo->HookCalcSpace(); return;
+    case cmdProperties: FInfo->HookProperties(); return;
+    case cmdUserFilter: FMark->HookUserFilter(); return;
+    case cmdPack:
+    case cmdPackMove: FPack->HookPack(); return;
+    case cmdUnpack:
+    case cmdTestArchive: FPack->HookUnpack(); return;
+    case cmdEncode: FCodec->HookEncode(); return;
+    case cmdDecode: FCodec->HookDecode(); return;
     default: break;
   }
   const TVtCommandId cmd = TVtCommandId(AId);

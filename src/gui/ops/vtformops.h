@@ -14,13 +14,17 @@
 
 class QWidget;
 class TVtActionContext;
+class TVtCodecOps;
 class TVtCommandRoom;
 class TVtConfig;
 class TVtDeleteOps;
 class TVtFilePanelModel;
 class TVtFtpQueue;
+class TVtInfoOps;
 class TVtJobRunner;
+class TVtMarkOps;
 class TVtOpenOps;
+class TVtPackOps;
 class TVtProgressForm;
 
 class TVtFormOps {
@@ -60,6 +64,10 @@ class TVtFormOps {
   // Commands the main window hands on through the context's OnExtra slot; an
   // id without a tool says so in a message box.
   void Extra(int32_t AId);
+  // The pending FTP transfers in the INI store's "FtpQueue" section: read
+  // once at start-up, written back when the configuration is saved.
+  void SaveFtpQueue();
+  void LoadFtpQueue();
 
   // One engine run on the selection with progress window and questions.
   TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir);
@@ -88,6 +96,11 @@ class TVtFormOps {
   // The folder in which typed commands act: the active panel's directory, or
   // the folder of the archive it shows.
   std::string WorkDir() const;
+  // A typed path: a drive path ("D:\\x") mapped to its folder ("" when there
+  // is no such drive), anything relative taken against WorkDir().
+  std::string ResolveTyped(const std::string& ATyped) const;
+  // Re-reads the panels that show ADir (output was written there).
+  void RefreshShowing(const std::string& ADir);
 
   // What the feature units share: the window that owns their dialogs, the
   // configuration (may be null), the context, and the front end's small steps.
@@ -104,6 +117,7 @@ class TVtFormOps {
   bool Busy();
   bool Confirm(const char* AKey, bool ADefault) const;
   void Refresh(TVtFilePanelModel* AModel);
+  void ShowReport(const std::string& ATitle, const std::string& AText);
 
  private:
   QWidget* FForm;
@@ -115,9 +129,12 @@ class TVtFormOps {
   std::unique_ptr<TVtJobRunner> FJobs;
   std::unique_ptr<TVtOpenOps> FOpen;
   std::unique_ptr<TVtDeleteOps> FDelete;
+  std::unique_ptr<TVtMarkOps> FMark;
+  std::unique_ptr<TVtInfoOps> FInfo;
+  std::unique_ptr<TVtPackOps> FPack;
+  std::unique_ptr<TVtCodecOps> FCodec;
   TVtFileOps* FRunning = nullptr;  // the engine of the running operation
 
-  void ShowReport(const std::string& ATitle, const std::string& AText);
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                 const std::string& AFailText);
 };

@@ -1,0 +1,36 @@
+// Packing and archive browsing in the front end: pack the selection into a
+// ZIP, TAR, TAR.GZ or 7z archive (also encrypted 7z and 7z volumes), and open
+// the archive under the cursor in the archive browser (unpack, test).
+//
+// Packing runs in phases:
+//  1. Questions: target archive (relative names against the panel's folder,
+//     drive paths mapped), volume size, password twice (7z only). Cancel ends
+//     at every question, before anything is written.
+//  2. Checks: 7-Zip installed where it is needed; an existing target is only
+//     replaced after the overwrite question.
+//  3. The engine writes the archive beside the target and renames it into
+//     place (so a failure leaves the old one); the progress window lets the
+//     cancel button stop a 7-Zip run.
+//  4. The panels showing the target's folder are re-read; status or message.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TVtFormOps;
+
+class TVtPackOps {
+ public:
+  explicit TVtPackOps(TVtFormOps& AOps) : FOps(AOps) {}
+
+  void HookPack();
+  void HookUnpack();
+  void HookOpenArchive();
+
+ private:
+  TVtFormOps& FOps;
+
+  // Writes the archive; false with AError on failure.
+  bool Write(const std::string& AArchive, const std::vector<std::string>& AItems, int64_t AVolume,
+             const std::string& APassword, std::vector<std::string>& AParts, std::string& AError);
+};
