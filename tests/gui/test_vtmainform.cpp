@@ -8,6 +8,8 @@
 #include <map>
 
 #include "vtfileview.h"
+#include "vtformops.h"
+#include "vtftpqueue.h"
 #include "vtguiquestions.h"
 #include "vtinifile.h"
 #include "vtmainform.h"
@@ -174,12 +176,16 @@ class TestMainForm : public QObject {
                             "OnExtra",
                             "OnManual",
                             "OnFind",
-                            "OnFindByContent"};
-    const char* empty[] = {
-        "OnSelectGroup", "OnMarkBySize",     "OnQuickFilter", "OnQuickFilterLast", "OnDirHotlist", "OnCDTree",
-        "OnHistoryBack", "OnHistoryForward", "OnHistoryList", "OnNetConnect",      "OnNewTab",     "OnCloseTab",
-        "OnSwitchTab",   "OnTabsList",       "OnQuickView",   "OnQuickViewWin",    "OnFtpConnect", "OnFtpDisconnect",
-        "OnHelp",        "OnAbout",          "OnClipboard",   "OnSwapWithTabs"};
+                            "OnFindByContent",
+                            "OnSelectGroup",
+                            "OnMarkBySize",
+                            "OnQuickFilter",
+                            "OnHelp",
+                            "OnAbout"};
+    const char* empty[] = {"OnQuickFilterLast", "OnDirHotlist",  "OnCDTree",       "OnHistoryBack", "OnHistoryForward",
+                           "OnHistoryList",     "OnNetConnect",  "OnNewTab",       "OnCloseTab",    "OnSwitchTab",
+                           "OnTabsList",        "OnQuickView",   "OnQuickViewWin", "OnFtpConnect",  "OnFtpDisconnect",
+                           "OnClipboard",       "OnSwapWithTabs"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }
@@ -304,6 +310,25 @@ class TestMainForm : public QObject {
     m.SlowListingMs = 300;
     m.Reload();
     QCOMPARE(calls, 2);
+  }
+
+  // Pending FTP transfers come back at start-up and go into the file when
+  // the window closes.
+  void ftpQueueLivesInTheIniFile() {
+    TVtTestTree t({"l/"});
+    VtTestWriteFile(t.Path("zarodo.ini"), "[Left]\npath=" + t.Path("l") +
+                                              "\n[FtpQueue]\n1.src=ftp://host/a.iso\n1.dst=/tmp/a.iso\n1.dir=down\n");
+    {
+      TVtMainForm f;
+      f.Startup(t.Path("zarodo.ini"));
+      QCOMPARE(f.FormOps()->FtpQueue().Count(), 1);
+      f.FormOps()->FtpQueue().Add("/tmp/b.bin", "sftp://host/b.bin", fdUpload);
+      f.close();
+    }
+    TVtIniFile ini;
+    QVERIFY(ini.LoadFromFile(t.Path("zarodo.ini")));
+    QCOMPARE(ini.GetString("FtpQueue", "0.src", ""), std::string("ftp://host/a.iso"));
+    QCOMPARE(ini.GetString("FtpQueue", "1.dst", ""), std::string("sftp://host/b.bin"));
   }
 
   void unreadableConfigIsReported() {
