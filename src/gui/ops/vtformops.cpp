@@ -157,6 +157,24 @@ void TVtFormOps::CollectSelectedNames(std::vector<std::string>& ANames) {
   for (TVtFileEntry* e : Selection(Active())) ANames.push_back(e->Name);
 }
 
+bool TVtFormOps::SelectedLocalPaths(const std::string& ACommand, std::vector<std::string>& APaths) {
+  APaths.clear();
+  TVtFilePanelModel* m = Active();
+  std::vector<std::string> names;
+  CollectSelectedNames(names);
+  if (!m || names.empty()) {
+    Status("Nichts ausgewaehlt.");
+    return false;
+  }
+  if (m->InArchive()) {
+    Status(ACommand + " ist im Archiv nicht verfuegbar.");
+    Changed();
+    return false;
+  }
+  for (const std::string& n : names) APaths.push_back(VtJoinPath(m->Path(), n));
+  return true;
+}
+
 std::string TVtFormOps::ResultText(const std::string& AVerb, const TVtFileOpsResult& R) {
   return VtFormat("%s: %d erledigt, %d uebersprungen, %d Fehler", AVerb.c_str(), R.Copied, R.Skipped, R.Failed) +
          (R.Cancelled ? " - abgebrochen" : "");

@@ -92,6 +92,10 @@ class TVtFormOps {
   // (after telling the user) when a member cannot be extracted.
   std::vector<std::string> SourcePaths(std::vector<std::string>* AExtracted = nullptr);
   void CollectSelectedNames(std::vector<std::string>& ANames);
+  // Full paths of the selection for a command that works on disk files; false
+  // (with the status text) when nothing is selected or the panel shows an
+  // archive, whose members have no paths of their own.
+  bool SelectedLocalPaths(const std::string& ACommand, std::vector<std::string>& APaths);
   static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
   // The folder in which typed commands act: the active panel's directory, or
   // the folder of the archive it shows.

@@ -98,21 +98,8 @@ void TVtInfoOps::HookProperties() {
 }
 
 void TVtInfoOps::HookCalcSpace() {
-  TVtFilePanelModel* m = FOps.Active();
-  if (FOps.Busy() || !m) return;
-  std::vector<std::string> names;
-  FOps.CollectSelectedNames(names);
-  if (names.empty()) {
-    FOps.Status("Nichts ausgewaehlt.");
-    return;
-  }
-  if (m->InArchive()) {
-    FOps.Status("Speicherbedarf ist im Archiv nicht verfuegbar.");
-    FOps.Changed();
-    return;
-  }
   std::vector<std::string> paths;
-  for (const std::string& n : names) paths.push_back(VtJoinPath(m->Path(), n));
+  if (FOps.Busy() || !FOps.SelectedLocalPaths("Speicherbedarf", paths)) return;
   TVtSpaceResult r;
   FOps.Jobs().Run("Speicherbedarf", [&](const auto& AProgress, const auto& ACancelled) {
     r = VtCalcSpace(paths, AProgress, ACancelled);

@@ -48,19 +48,9 @@ bool TVtPackOps::Write(const std::string& AArchive, const std::vector<std::strin
 }
 
 void TVtPackOps::HookPack() {
+  std::vector<std::string> items;
+  if (FOps.Busy() || !FOps.SelectedLocalPaths("Packen", items)) return;
   TVtFilePanelModel* m = FOps.Active();
-  if (FOps.Busy() || !m) return;
-  std::vector<std::string> names;
-  FOps.CollectSelectedNames(names);
-  if (names.empty()) {
-    FOps.Status("Nichts ausgewaehlt.");
-    return;
-  }
-  if (m->InArchive()) {
-    FOps.Status("Packen ist im Archiv nicht verfuegbar.");
-    FOps.Changed();
-    return;
-  }
   std::string answer = VtJoinPath(m->Path(), "archiv.zip");
   if (!VtQuestions().InputQuery("Packen", "Zielarchiv (.zip/.tar/.tar.gz/.7z):", answer)) return;
   answer = VtTrim(answer);
@@ -96,8 +86,6 @@ void TVtPackOps::HookPack() {
   }
   password = VtTrim(password);
 
-  std::vector<std::string> items;
-  for (const std::string& n : names) items.push_back(VtJoinPath(m->Path(), n));
   if (volume > 0 && !Vt7zAvailable()) {
     VtQuestions().ShowMessage("7-Zip ist nicht installiert; Baender koennen nicht erzeugt werden.");
     return;
