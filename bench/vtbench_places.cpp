@@ -30,15 +30,14 @@ long MaxRssKb() {
 
 int Run(const std::vector<std::string>& args) {
   int n = 1000;
-  if (args.size() == 1)
-    n = std::stoi(args[0]);
-  else if (!args.empty())
-    return 2;
+  if (args.size() == 1) n = std::stoi(args[0]);
+  else if (!args.empty()) return 2;
 
   // Histories load exactly as stored, so a long stored list is what a
   // hand-made file can hold.
   std::string hist = "count=" + std::to_string(n) + "\n";
-  for (int i = 0; i < n; ++i) hist += std::to_string(i) + "=/home/user/projects/folder number " + std::to_string(i) + "\n";
+  for (int i = 0; i < n; ++i)
+    hist += std::to_string(i) + "=/home/user/projects/folder number " + std::to_string(i) + "\n";
   TVtIniFile seed;
   seed.LoadFromString("[LeftHistory]\n" + hist + "pos=3\n[RightHistory]\n" + hist + "pos=-1\n");
   TVtDirHistory left, right;

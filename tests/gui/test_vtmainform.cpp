@@ -181,11 +181,18 @@ class TestMainForm : public QObject {
                             "OnMarkBySize",
                             "OnQuickFilter",
                             "OnHelp",
-                            "OnAbout"};
-    const char* empty[] = {"OnQuickFilterLast", "OnDirHotlist",  "OnCDTree",       "OnHistoryBack", "OnHistoryForward",
-                           "OnHistoryList",     "OnNetConnect",  "OnNewTab",       "OnCloseTab",    "OnSwitchTab",
-                           "OnTabsList",        "OnQuickView",   "OnQuickViewWin", "OnFtpConnect",  "OnFtpDisconnect",
-                           "OnClipboard",       "OnSwapWithTabs"};
+                            "OnAbout",
+                            "OnDirHotlist",
+                            "OnHistoryBack",
+                            "OnHistoryForward",
+                            "OnHistoryList",
+                            "OnNewTab",
+                            "OnCloseTab",
+                            "OnSwitchTab",
+                            "OnTabsList",
+                            "OnSwapWithTabs"};
+    const char* empty[] = {"OnQuickFilterLast", "OnCDTree", "OnNetConnect", "OnQuickView", "OnQuickViewWin",
+                           "OnFtpConnect", "OnFtpDisconnect", "OnClipboard"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }

@@ -42,6 +42,7 @@
 #include "vtquestions.h"
 #include "vtstatusline.h"
 #include "vtstrings.h"
+#include "vttabfront.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FDriveFront = new TVtDriveFront(*this, *FDrives, FNetEnv);
   FCmdLine = new TVtCmdLineFront(*this);
   FMenuFront = new TVtMenuFront(*this);
+  FTabFront = new TVtTabFront(*this);
   InstallHooks();
   FRoom = std::make_unique<TVtCommandRoom>(*FCtx);
 
@@ -116,6 +118,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
     model->OnSlowListing = [this](bool busy) { ShowListingBusy(busy); };
   }
   FDriveFront->SetButtonRows(FBoxes[psLeft]->DriveButtons(), FBoxes[psRight]->DriveButtons());
+  FTabFront->SetStrips(FBoxes[psLeft]->TabStrip(), FBoxes[psRight]->TabStrip());
   FCmdLineBar = FCmdLine->BuildBar(central);
   outer->addWidget(FCmdLineBar);
   FKeyBar = new TVtKeyBar(
@@ -216,13 +219,16 @@ void TVtMainForm::Startup(const std::string& iniPath) {
 
   const std::string home = HomeDir();
   const std::string cwd = VtCurrentDir();
+  std::string left = FConfig->GetPanelPath(psLeft);
+  std::string right = FConfig->GetPanelPath(psRight);
+  if (left.empty()) left = cwd;
+  if (right.empty()) right = home;
+  FTabFront->Load(FConfig->Ini(), left, right);
   std::string notice;
-  const std::string left = StartPath(FConfig->GetPanelPath(psLeft), notice);
-  const std::string right = StartPath(FConfig->GetPanelPath(psRight), notice);
   for (TVtPanelSide side : {psLeft, psRight}) {
     TVtFilePanelModel& m = *FCtx->ModelOf(side);
     FConfig->ApplyToModel(side, m);
-    const std::string& path = side == psLeft ? left : right;
+    const std::string path = StartPath(FTabFront->TabListOf(side).ActivePath(), notice);
     m.SetPath(!path.empty() ? path : side == psLeft ? cwd : home);
     FConfig->ApplyUserFilterTo(side, &m);
     TVtFileListView* v = View(side);
@@ -273,6 +279,7 @@ void TVtMainForm::SaveConfig() {
   FNetDrives->SaveToIni(FConfig->Ini());
   FCmdLine->SaveHistory(&FConfig->Ini());
   if (FOps) FOps->SaveFtpQueue();
+  FTabFront->Save(FConfig->Ini());
   if (FConfig->LoadFailed()) return;
   if (!FConfig->Save()) std::fprintf(stderr, "Veltrane: %s\n", FConfig->LastError().c_str());
 }
@@ -291,6 +298,7 @@ void TVtMainForm::RefreshAll() {
     bool& Flag;
     ~Reset() { Flag = false; }
   } reset{FUpdating};
+  FTabFront->Refresh();
   for (TVtPanelSide side : {psLeft, psRight}) {
     View(side)->RefreshView();
     FBoxes[side]->ShowPath(VtQName(FDriveFront->DrivePath(FCtx->ModelOf(side)->Path())), ActiveSide() == side);
@@ -354,6 +362,7 @@ void TVtMainForm::ApplyLayoutSwitches() {
   if (!FConfig) return;
   FStatus->setVisible(FConfig->StatusBarVisible());
   FCmdLineBar->setVisible(FConfig->CmdLineVisible());
+  FTabFront->SetVisible(FConfig->DirectoryTabsVisible());
   const bool buttons = FConfig->GetLayoutBool("DriveButtons", true);
   const bool combos = FConfig->GetLayoutBool("DriveCombos", true);
   FDriveFront->SetVisible(buttons, combos);
@@ -425,6 +434,12 @@ void TVtMainForm::RunMenuCommand(int id) {
 
 bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   if (key.Key == 0) return false;
+  // Alt+1 .. Alt+9 pick a tab before any key binding, even without such a tab.
+  if (key.Mods == hmsAlt && key.Key >= '1' && key.Key <= '9') {
+    TVtCommandGate::TScope scope(*FGate);
+    if (FGate->Admit(-1)) FTabFront->GotoTab(key.Key - '1');
+    return true;
+  }
   const bool fkey = key.Key >= VTVK_F1 && key.Key <= VTVK_F12;
   if (receiver == CmdLineEdit()) return fkey ? DispatchRoomKey(key) : FCmdLine->DoKeyDown(key);
   // Any other text field keeps its typing; only the function keys reach the commands.
@@ -509,4 +524,5 @@ void TVtMainForm::InstallHooks() {
   FMenuFront->InstallHooks(c);
   FDriveFront->InstallHooks(c);
   FCmdLine->InstallHooks(c);
+  FTabFront->InstallHooks(c);
 }

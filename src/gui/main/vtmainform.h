@@ -34,6 +34,7 @@ class TVtPanelBox;
 class TVtPanelWatch;
 class TVtPanelSplitter;
 class TVtStatusLine;
+class TVtTabFront;
 
 // $HOME/.veltrane/zarodo.ini (the current directory without HOME); its folder is created.
 std::string DefaultIniPath();
@@ -78,6 +79,7 @@ class TVtMainForm : public QMainWindow {
   TVtActionContext& Context() { return *FCtx; }
   TVtFormOps* FormOps() const { return FOps.get(); }
   TVtDriveTable& Drives() { return *FDrives; }
+  TVtTabFront& Tabs() const { return *FTabFront; }
   QMenu* ContextMenuForTest() const;
 
   // Keyboard: the window sees every key first.
@@ -133,6 +135,7 @@ class TVtMainForm : public QMainWindow {
   TVtPanelSplitter* FSplitter = nullptr;
   TVtDriveFront* FDriveFront = nullptr;
   TVtCmdLineFront* FCmdLine = nullptr;
+  TVtTabFront* FTabFront = nullptr;
   QWidget* FCmdLineBar = nullptr;
   TVtKeyBar* FKeyBar = nullptr;
   QStatusBar* FStatus = nullptr;

@@ -10,6 +10,7 @@ TVtStatusLine::TVtStatusLine(QWidget* AParent) : QWidget(AParent) {
     FParts[i] = new QLabel(this);
     FParts[i]->setObjectName(QStringLiteral("StatusPart%1").arg(i));
     FParts[i]->setFrameShape(QFrame::StyledPanel);
+    FParts[i]->setTextFormat(Qt::PlainText);  // messages carry file names
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "vtfileview.h"
@@ -25,8 +26,12 @@ TVtPanelBox::TVtPanelBox(const QString& AName, QWidget* AParent) : QFrame(AParen
   FHeader->setObjectName(AName + QStringLiteral("Path"));
   FHeader->setFixedHeight(22);
   FHeader->setAutoFillBackground(true);
+  FHeader->setTextFormat(Qt::PlainText);
   FHeader->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   lay->addWidget(FHeader);
+  FTabs = new QTabBar(this);
+  FTabs->setObjectName(AName + QStringLiteral("Tabs"));
+  lay->addWidget(FTabs);
   FView = new TVtFileListView(this);
   FView->setObjectName(AName + QStringLiteral("View"));
   lay->addWidget(FView, 1);

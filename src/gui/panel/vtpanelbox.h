@@ -1,10 +1,12 @@
 // One side of the main window: a row for the drive buttons (filled by the
-// drive front), the path header and the file grid, in a raised frame. Child
-// names follow the box's name: "LeftBoxDriveButtons", "LeftBoxPath", "LeftBoxView".
+// drive front), the path header, the tab strip (filled by the tab front) and
+// the file grid, in a raised frame. Child names follow the box's name:
+// "LeftBoxDriveButtons", "LeftBoxPath", "LeftBoxTabs", "LeftBoxView".
 #pragma once
 #include <QFrame>
 
 class QLabel;
+class QTabBar;
 class TVtFileListView;
 
 class TVtPanelBox : public QFrame {
@@ -14,6 +16,7 @@ class TVtPanelBox : public QFrame {
 
   QWidget* DriveButtons() const { return FDriveButtons; }
   QLabel* Header() const { return FHeader; }
+  QTabBar* TabStrip() const { return FTabs; }
   TVtFileListView* View() const { return FView; }
   // The header shows the path in drive form; the active side's is highlighted.
   void ShowPath(const QString& ADrivePath, bool AActive);
@@ -21,5 +24,6 @@ class TVtPanelBox : public QFrame {
  private:
   QWidget* FDriveButtons;
   QLabel* FHeader;
+  QTabBar* FTabs;
   TVtFileListView* FView;
 };
