@@ -248,7 +248,8 @@ class TestTabFront : public QObject {
       QCOMPARE(tabs.Tab(int(i) + 1)->Path, expected);
       QCOMPARE(again.Tabs().Hotlist().Entry(int(i))->Path, t.Path("L/" + names[i]));
     }
-    QCOMPARE(again.Tabs().Hotlist().Entry(0)->Title, std::string("a\xC2\xA6" "b"));
+    QCOMPARE(again.Tabs().Hotlist().Entry(0)->Title, std::string("a\xC2\xA6"
+                                                                 "b"));
     const TVtDirHistory& hist = again.Tabs().HistoryOf(psLeft);
     QCOMPARE(hist.Item(0), t.Path("L/<b>x</b>"));
     QCOMPARE(hist.Item(1), t.Path("L/a|b"));

@@ -33,9 +33,7 @@ QTreeWidget* VtAddReportList(QWidget* AParent, const QString& AName,
 
 void VtCenterOnOwner(QWidget* AWindow, QWidget* AOwner) {
   QRect area;
-  if (AOwner)
-    area = AOwner->window()->frameGeometry();
-  else if (QScreen* s = QGuiApplication::primaryScreen())
-    area = s->availableGeometry();
+  if (AOwner) area = AOwner->window()->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
   if (area.isValid()) AWindow->move(area.center() - AWindow->rect().center());
 }

@@ -65,10 +65,8 @@ void TVtTabFront::InstallHooks(TVtActionContext& ACtx) {
 void TVtTabFront::Load(const TVtIniFile& AIni, const std::string& ALeftPath, const std::string& ARightPath) {
   for (TVtPanelSide side : {psLeft, psRight}) {
     TVtTabList& list = TabListOf(side);
-    if (AIni.GetInteger(kTabSections[side], "count", 0) >= 1)
-      list.LoadFromIni(&AIni, kTabSections[side]);
-    else
-      list.Reset(side == psLeft ? ALeftPath : ARightPath);
+    if (AIni.GetInteger(kTabSections[side], "count", 0) >= 1) list.LoadFromIni(&AIni, kTabSections[side]);
+    else list.Reset(side == psLeft ? ALeftPath : ARightPath);
     HistoryOf(side).LoadFromIni(&AIni, kHistorySections[side]);
   }
   FHotlist.LoadFromIni(&AIni, kHotlistSection);
@@ -119,8 +117,7 @@ void TVtTabFront::RefreshTabStrip(QTabBar* AStrip, TVtTabList& AList, TVtPanelSi
   // Every cursor key ends in a refresh: the bar is touched only when what it
   // shows differs.
   bool same = AStrip->count() == AList.Count();
-  for (int i = 0; same && i < AList.Count(); ++i)
-    same = AStrip->tabToolTip(i) == VtQName(AList.Tab(i)->Path);
+  for (int i = 0; same && i < AList.Count(); ++i) same = AStrip->tabToolTip(i) == VtQName(AList.Tab(i)->Path);
   if (!same) {
     while (AStrip->count() > 0) AStrip->removeTab(AStrip->count() - 1);
     for (int i = 0; i < AList.Count(); ++i) {
