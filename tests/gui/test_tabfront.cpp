@@ -219,7 +219,7 @@ class TestTabFront : public QObject {
   // and restart byte for byte; the status shows them as plain text.
   void tabsHistoriesAndHotlistPersist() {
     TVtTestTree t({"L/", "R/"});
-    const std::vector<std::string> names = {"a|b", "T & J", "<b>x</b>", "trail ", "\xE4"};
+    const std::vector<std::string> names = {"a|b", "T & J", "<b>x&lt;b>", "trail ", "\xE4"};
     for (const std::string& n : names) mkdir(t.Path("L/" + n).c_str(), 0755);
     {
       TVtTabsWindow w(t);
@@ -230,7 +230,7 @@ class TestTabFront : public QObject {
       }
       w.Key(Qt::Key_2, Qt::AltModifier);
       QCOMPARE(w.Msg(), "Tab: " + t.Path("L/a|b"));
-      w.Go(psLeft, "L/<b>x</b>");
+      w.Go(psLeft, "L/<b>x&lt;b>");
       auto* status = w.Form->findChild<QLabel*>("StatusPart2");
       QCOMPARE(status->textFormat(), Qt::PlainText);
       w.Form->close();
@@ -242,16 +242,16 @@ class TestTabFront : public QObject {
     TVtTabList& tabs = again.Tabs().TabListOf(psLeft);
     QCOMPARE(tabs.Count(), 6);
     QCOMPARE(tabs.ActiveIndex(), 1);
-    QCOMPARE(again.Path(psLeft), t.Path("L/<b>x</b>"));
+    QCOMPARE(again.Path(psLeft), t.Path("L/<b>x&lt;b>"));
     for (size_t i = 0; i < names.size(); ++i) {
-      const std::string expected = i == 0 ? t.Path("L/<b>x</b>") : t.Path("L/" + names[i]);
+      const std::string expected = i == 0 ? t.Path("L/<b>x&lt;b>") : t.Path("L/" + names[i]);
       QCOMPARE(tabs.Tab(int(i) + 1)->Path, expected);
       QCOMPARE(again.Tabs().Hotlist().Entry(int(i))->Path, t.Path("L/" + names[i]));
     }
     QCOMPARE(again.Tabs().Hotlist().Entry(0)->Title, std::string("a\xC2\xA6"
                                                                  "b"));
     const TVtDirHistory& hist = again.Tabs().HistoryOf(psLeft);
-    QCOMPARE(hist.Item(0), t.Path("L/<b>x</b>"));
+    QCOMPARE(hist.Item(0), t.Path("L/<b>x&lt;b>"));
     QCOMPARE(hist.Item(1), t.Path("L/a|b"));
     QCOMPARE(hist.Pos(), 0);
     QCOMPARE(again.Tabs().TabListOf(psRight).ActivePath(), t.Path("R"));
