@@ -42,6 +42,7 @@ TVtArchiveForm::TVtArchiveForm(QWidget* AOwner) : QDialog(AOwner), FArchive(std:
   FHeader->setObjectName("lblHeader");
   FHeader->setFixedHeight(22);
   FHeader->setTextFormat(Qt::PlainText);
+  FHeader->setIndent(4);
 
   FList = new QTreeWidget(this);
   FList->setObjectName("lstArchive");
@@ -111,6 +112,8 @@ void TVtArchiveForm::Reload() {
   FList->setUpdatesEnabled(false);
   FList->clear();
   FList->addTopLevelItems(rows);
+  // The first row is current, so Enter and the arrow keys work at once.
+  if (!rows.isEmpty()) FList->setCurrentItem(rows.first());
   FList->setUpdatesEnabled(true);
   FHeader->setText(VtQName(FArchive->FileName() + "  ::  /" + FInner));
   FBtnAdd->setEnabled(Editable());
