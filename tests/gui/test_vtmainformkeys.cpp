@@ -562,6 +562,44 @@ class TestMainFormKeys : public QObject {
 
   // Up/Down step through the lines that ran, Tab completes the last word, the
   // pop-up lists them newest first, and the INI keeps them.
+  void userCommandsMenuAndHotKeys() {
+    // user.cmd beside the INI file: menu items, a hot key no built-in binding
+    // has, and one that Ctrl+A (mark all) keeps for itself.
+    TVtTestTree t({"left/a.txt=1", "right/"});
+    VtTestWriteFile(t.Path("user.cmd"), "# Befehle\ncommand1=\"Marke, eins\",touch,marke1,,Strg+Umsch+J\n"
+                                        "command2=Alles,touch marke2,,,Strg+A\ncommand3=Ohne Taste,touch marke3\n");
+    VtTestWriteFile(t.Path("zarodo.ini"), "[Left]\npath=" + t.Path("left") + "\n[Right]\npath=" + t.Path("right") + "\n");
+    TVtMainForm f;
+    f.Startup(t.Path("zarodo.ini"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.View(psLeft)->setFocus();
+    TVtScriptGuard script;
+    QMenu* menu = f.findChild<QMenu*>(QStringLiteral("UserMenu"));
+    QVERIFY(menu);
+    QStringList captions;
+    for (QAction* a : menu->actions()) captions << VtMenuCaption(a);
+    QCOMPARE(captions, QStringList({"Marke, eins (Strg+Umsch+J)", "Alles (Strg+A)", "Ohne Taste"}));
+
+    QKeyEvent userKey(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(f.View(psLeft), &userKey);
+    QTRY_VERIFY(VtTestExists(t.Path("left/marke1")));
+    QCOMPARE(f.LastMessage(), std::string("Benutzerkommando: Marke, eins"));
+
+    QKeyEvent builtIn(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(f.View(psLeft), &builtIn);
+    QVERIFY(f.LeftModel().SelectedCount() > 0);
+    menu->actions().at(2)->trigger();
+    QTRY_VERIFY(VtTestExists(t.Path("left/marke3")));
+    QVERIFY(!VtTestExists(t.Path("left/marke2")));
+
+    // Reloading after the file changed.
+    VtTestWriteFile(t.Path("user.cmd"), "command=Eins,true\n");
+    f.RunMenuCommand(cmdUserCommands);
+    QCOMPARE(f.LastMessage(), std::string("1 Benutzerkommando(s)"));
+    QCOMPARE(menu->actions().size(), 1);
+  }
+
   void commandHistoryAndCompletion() {
     auto w = std::make_unique<TVtWindow>(std::vector<std::string>{"left/alpha-long.txt=", "left/sub/", "right/"});
     TVtMainForm& f = w->Form;

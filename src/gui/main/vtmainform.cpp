@@ -216,6 +216,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   }
   FNetDrives->LoadFromIni(FConfig->Ini());
   FCmdLine->LoadHistory(&FConfig->Ini());
+  FMenuFront->LoadUserCommands(VtParentDir(iniPath));
 
   const std::string home = HomeDir();
   const std::string cwd = VtCurrentDir();
@@ -458,6 +459,8 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
 
 bool TVtMainForm::DispatchRoomKey(const TVtKeyPress& key) {
   TVtCommandGate::TScope scope(*FGate);
+  // User hot keys come before the room's own handling; built-in bindings win.
+  if (FMenuFront->RunUserHotkey(key.Key, key.Mods)) return true;
   const TVtCommandId id = FRoom->ResolveTyped(key.Key, key.Mods, key.Text);
   if (id != cmdNone && !FGate->Admit(id)) return true;
   const TVtPanelSide before = ActiveSide();
@@ -501,6 +504,12 @@ void TVtMainForm::HookExtra(int32_t id) {
   }
   if (id == cmdEditComment) {
     HookEditComment();
+    return;
+  }
+  if (id == cmdUserCommands) {
+    const std::string iniDir = FConfig ? VtParentDir(FConfig->Ini().FileName()) : std::string();
+    SetLastMessage(VtFormat("%d Benutzerkommando(s)", FMenuFront->LoadUserCommands(iniDir)));
+    RequestRefresh();
     return;
   }
   if (FOps) FOps->Extra(id);

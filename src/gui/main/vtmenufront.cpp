@@ -6,6 +6,11 @@
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
 #include "vtfileview.h"
+#include "vtformops.h"
+#include "vtfsutil.h"
+#include "vtmanual.h"
+#include "vtmask.h"
+#include "vtstrings.h"
 #include "vtmainform.h"
 #include "vtopenwithmenu.h"
 #include "vttoolcmds.h"
@@ -97,11 +102,43 @@ void TVtMenuFront::UserMenuPopup() {
     FForm.SetLastMessage("Keine Benutzerbefehle (user.cmd) gefunden.");
     return;
   }
-  QMenu* popup = VtCopyMenu(FItems.UserMenu, &FForm, [this](int) {
-    TVtCommandGate::TScope scope(FForm.Gate());
-    FForm.RequestRefresh();
-  });
+  QMenu* popup = VtCopyMenu(FItems.UserMenu, &FForm, [this](int index) { RunUserCommand(index); });
   popup->setObjectName(QStringLiteral("UserPopup"));
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->popup(QCursor::pos());
+}
+
+int32_t TVtMenuFront::LoadUserCommands(const std::string& AIniDir) {
+  FUserCmds.Clear();
+  for (const std::string& dir : {AIniDir, VtProgramDir()}) {
+    const std::string file = VtJoinPath(dir, "user.cmd");
+    if (!dir.empty() && VtIsFile(file)) {
+      FUserCmds.LoadFromFile(file);
+      break;
+    }
+  }
+  std::vector<TVtUserMenuEntry> entries;
+  for (int32_t i = 0; i < FUserCmds.Count(); ++i) entries.push_back({FUserCmds.Cmd(i)->Title, FUserCmds.Cmd(i)->Hotkey});
+  VtRefreshUserMenu(FItems.UserMenu, entries, [this](int index) { RunUserCommand(index); });
+  return FUserCmds.Count();
+}
+
+void TVtMenuFront::RunUserCommand(int32_t AIndex) {
+  TVtCommandGate::TScope scope(FForm.Gate());
+  const TVtUserCommand* c = FUserCmds.Cmd(AIndex);
+  if (!c || !FForm.Gate().Admit(-1)) return;
+  std::string line = c->Command;
+  if (!VtTrim(c->Params).empty()) line += " " + c->Params;
+  TVtFormOps* ops = FForm.FormOps();
+  if (ops && ops->RunCommandLine(line)) FForm.SetLastMessage("Benutzerkommando: " + c->Title);
+  else FForm.SetLastMessage("Benutzerkommando nicht ausfuehrbar: " + c->Command);
+  FForm.RequestRefresh();
+}
+
+bool TVtMenuFront::RunUserHotkey(uint16_t AKey, TVtModifiers AMods) {
+  if (FForm.Room().Registry().Resolve(AKey, AMods) != cmdNone) return false;
+  const int32_t index = FUserCmds.IndexOfHotkey(AKey, AMods);
+  if (index < 0) return false;
+  RunUserCommand(index);
+  return true;
 }

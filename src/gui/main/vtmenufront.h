@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "vtcommands.h"
 #include "vtmainmenu.h"
+#include "vtusercmd.h"
 
 class QMenuBar;
 class TVtActionContext;
@@ -33,11 +35,22 @@ class TVtMenuFront : public QObject {
   // The context menu's "Oeffnen mit..." and its set-default menu.
   TVtOpenWithMenu* OpenWith() const { return FOpenWith; }
 
+  // Loads "user.cmd" from AIniDir, else from the program's folder, and
+  // rebuilds "Benutzer". Returns the number of commands.
+  int32_t LoadUserCommands(const std::string& AIniDir);
+  const TVtUserCommandFile& UserCommands() const { return FUserCmds; }
+  // Runs user command AIndex as a command-line entry.
+  void RunUserCommand(int32_t AIndex);
+  // Runs the user command whose hot key this is, when no built-in binding
+  // has the key; true when one ran.
+  bool RunUserHotkey(uint16_t AKey, TVtModifiers AMods);
+
  private:
   TVtMainForm& FForm;
   TVtMenuItems FItems;
   QMenu* FContextMenu = nullptr;
   TVtOpenWithMenu* FOpenWith;
+  TVtUserCommandFile FUserCmds;
 
   // An item that is no catalogue command: refused while a job runs.
   void RunGuarded(const std::function<void()>& ABody);
