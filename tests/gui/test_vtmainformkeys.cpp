@@ -565,39 +565,29 @@ class TestMainFormKeys : public QObject {
   void userCommandsMenuAndHotKeys() {
     // user.cmd beside the INI file: menu items, a hot key no built-in binding
     // has, and one that Ctrl+A (mark all) keeps for itself.
-    TVtTestTree t({"left/a.txt=1", "right/"});
-    VtTestWriteFile(t.Path("user.cmd"), "# Befehle\ncommand1=\"Marke, eins\",touch,marke1,,Strg+Umsch+J\n"
-                                        "command2=Alles,touch marke2,,,Strg+A\ncommand3=Ohne Taste,touch marke3\n");
-    VtTestWriteFile(t.Path("zarodo.ini"), "[Left]\npath=" + t.Path("left") + "\n[Right]\npath=" + t.Path("right") + "\n");
-    TVtMainForm f;
-    f.Startup(t.Path("zarodo.ini"));
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.View(psLeft)->setFocus();
+    TVtWindow w({"left/a.txt=1", "right/"});
     TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
     QMenu* menu = f.findChild<QMenu*>(QStringLiteral("UserMenu"));
     QVERIFY(menu);
+    QCOMPARE(VtMenuCaption(menu->actions().at(0)), QStringLiteral("(keine user.cmd gefunden)"));
+    VtTestWriteFile(w.Tree.Path("user.cmd"),
+                    "# Befehle\ncommand1=\"Marke, eins\",touch,marke1,,Strg+Umsch+J\n"
+                    "command2=Alles,touch marke2,,,Strg+A\ncommand3=Ohne Taste,touch marke3\n");
+    f.RunMenuCommand(cmdUserCommands);
+    QCOMPARE(f.LastMessage(), std::string("3 Benutzerkommando(s)"));
     QStringList captions;
     for (QAction* a : menu->actions()) captions << VtMenuCaption(a);
     QCOMPARE(captions, QStringList({"Marke, eins (Strg+Umsch+J)", "Alles (Strg+A)", "Ohne Taste"}));
 
-    QKeyEvent userKey(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::sendEvent(f.View(psLeft), &userKey);
-    QTRY_VERIFY(VtTestExists(t.Path("left/marke1")));
+    w.Key(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(VtTestExists(w.Tree.Path("left/marke1")));
     QCOMPARE(f.LastMessage(), std::string("Benutzerkommando: Marke, eins"));
-
-    QKeyEvent builtIn(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QApplication::sendEvent(f.View(psLeft), &builtIn);
+    w.Key(Qt::Key_A, Qt::ControlModifier);
     QVERIFY(f.LeftModel().SelectedCount() > 0);
     menu->actions().at(2)->trigger();
-    QTRY_VERIFY(VtTestExists(t.Path("left/marke3")));
-    QVERIFY(!VtTestExists(t.Path("left/marke2")));
-
-    // Reloading after the file changed.
-    VtTestWriteFile(t.Path("user.cmd"), "command=Eins,true\n");
-    f.RunMenuCommand(cmdUserCommands);
-    QCOMPARE(f.LastMessage(), std::string("1 Benutzerkommando(s)"));
-    QCOMPARE(menu->actions().size(), 1);
+    QTRY_VERIFY(VtTestExists(w.Tree.Path("left/marke3")));
+    QVERIFY(!VtTestExists(w.Tree.Path("left/marke2")));
   }
 
   void commandHistoryAndCompletion() {

@@ -8,11 +8,11 @@
 #include "vtfileview.h"
 #include "vtformops.h"
 #include "vtfsutil.h"
+#include "vtmainform.h"
 #include "vtmanual.h"
 #include "vtmask.h"
-#include "vtstrings.h"
-#include "vtmainform.h"
 #include "vtopenwithmenu.h"
+#include "vtstrings.h"
 #include "vttoolcmds.h"
 #include "vttrashform.h"
 
@@ -118,7 +118,8 @@ int32_t TVtMenuFront::LoadUserCommands(const std::string& AIniDir) {
     }
   }
   std::vector<TVtUserMenuEntry> entries;
-  for (int32_t i = 0; i < FUserCmds.Count(); ++i) entries.push_back({FUserCmds.Cmd(i)->Title, FUserCmds.Cmd(i)->Hotkey});
+  for (int32_t i = 0; i < FUserCmds.Count(); ++i)
+    entries.push_back({FUserCmds.Cmd(i)->Title, FUserCmds.Cmd(i)->Hotkey});
   VtRefreshUserMenu(FItems.UserMenu, entries, [this](int index) { RunUserCommand(index); });
   return FUserCmds.Count();
 }
