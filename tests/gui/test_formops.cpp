@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vtcommandroom.h"
+#include "vtdrives.h"
 #include "vteditorform.h"
 #include "vtformops.h"
 #include "vtguimodal.h"
@@ -95,6 +96,40 @@ class TestFormOps : public QObject {
     g.Q().AnswerText(T->Path("nowhere"));
     Ctx->OnCopy(*Ctx);
     QCOMPARE(g.Q().Messages().back(), "Kein Verzeichnis: " + T->Path("nowhere"));
+  }
+
+  // The questions name what is copied or moved and propose the target in
+  // drive form; the answer may be in either form.
+  void CopyAndMoveQuestionsSayWhatAndTakeDriveForm() {
+    TVtScriptGuard g;
+    T->Add("l/a=1");
+    T->Add("l/b=2");
+    T->Add("l/c=3");
+    TVtDriveTable drives;
+    std::string err;
+    QVERIFY(drives.AssignLetter('C', "/", "", dkSystem, err));
+    Ctx->Drives = &drives;
+    Open("l", "r");
+    Cursor("a");
+    g.Q().AnswerProposal();
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(g.Q().Asked[0].Text, std::string("\"a\" kopieren nach:"));
+    QCOMPARE(g.Q().Asked[0].Proposed, drives.ToDrivePath(T->Path("r")));
+    QVERIFY(g.Q().Asked[0].Proposed.rfind("C:\\", 0) == 0);
+    QVERIFY(VtTestExists(T->Path("r/a")));
+
+    Mark({"b", "c"});
+    g.Q().AnswerText(T->Path("r"));  // typed in Linux form
+    Ctx->OnMove(*Ctx);
+    QCOMPARE(g.Q().Asked[1].Text, std::string("2 Eintraege verschieben nach:\n(leer = umbenennen)"));
+    QVERIFY(VtTestExists(T->Path("r/b")) && VtTestExists(T->Path("r/c")));
+    QVERIFY(!VtTestExists(T->Path("l/b")));
+
+    Cursor("a");
+    g.Q().AnswerText("Q:\\nirgends");  // a drive that does not exist
+    Ctx->OnCopy(*Ctx);
+    QCOMPARE(g.Q().Messages().back(), std::string("Kein Verzeichnis: Q:\\nirgends"));
+    Ctx->Drives = nullptr;
   }
 
   void ErrorQuestionCarriesReasonAndPath() {

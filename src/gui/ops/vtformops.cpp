@@ -259,10 +259,9 @@ void TVtFormOps::HookCopy(TVtActionContext&) {
     Status("Ziel ist ein Archiv \xe2\x80\x94 dorthin kann nicht kopiert werden.");
     return;
   }
-  std::string dir = Target()->Path();
-  if (!VtQuestions().InputQuery("Kopieren", "Zielverzeichnis:", dir)) return;
-  dir = VtTrim(dir);
-  dir = dir.empty() ? Target()->Path() : VtResolveTypedPath(WorkDir(), dir);
+  std::string dir;
+  if (!AskTarget("Kopieren", "kopieren", "", dir)) return;
+  if (dir.empty()) dir = Target()->Path();
   if (!VtIsDir(dir)) {
     VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
     return;
@@ -270,6 +269,28 @@ void TVtFormOps::HookCopy(TVtActionContext&) {
   TVtFileOpsResult r = RunOperation(okCopy, dir);
   Status(ResultText("Kopiert", r));
   Changed();
+}
+
+bool TVtFormOps::AskTarget(const std::string& ACaption, const std::string& AVerb, const std::string& AHint,
+                           std::string& ADir) {
+  const std::vector<TVtFileEntry*> selection = Selection(Active());
+  const std::string what =
+      selection.size() == 1 ? "\"" + selection[0]->Name + "\"" : VtFormat("%d Eintraege", int(selection.size()));
+  const TVtDriveTable* drives = FCtx.Drives;
+  std::string typed = drives ? drives->ToDrivePath(Target()->Path()) : Target()->Path();
+  if (!VtQuestions().InputQuery(ACaption, what + " " + AVerb + " nach:" + AHint, typed)) return false;
+  typed = VtTrim(typed);
+  if (typed.empty()) {
+    ADir.clear();
+    return true;
+  }
+  ADir = drives ? drives->FromDrivePathOrSame(typed) : typed;
+  if (ADir.empty()) {
+    VtQuestions().ShowMessage("Kein Verzeichnis: " + typed);
+    return false;
+  }
+  ADir = VtResolveTypedPath(WorkDir(), ADir);
+  return true;
 }
 
 void TVtFormOps::HookCopySameDir(TVtActionContext&) {
@@ -319,9 +340,8 @@ void TVtFormOps::HookMove(TVtActionContext&) {
     Status("Ziel ist ein Archiv \xe2\x80\x94 Verschieben geht nicht.");
     return;
   }
-  std::string dir = Target()->Path();
-  if (!VtQuestions().InputQuery("Verschieben/Umbenennen", "Zielverzeichnis (leer = umbenennen):", dir)) return;
-  dir = VtTrim(dir);
+  std::string dir;
+  if (!AskTarget("Verschieben/Umbenennen", "verschieben", "\n(leer = umbenennen)", dir)) return;
   if (dir.empty()) {
     std::string path = FCtx.ActiveEntryPath();
     if (path.empty()) return;
@@ -332,7 +352,6 @@ void TVtFormOps::HookMove(TVtActionContext&) {
     Changed();
     return;
   }
-  dir = VtResolveTypedPath(WorkDir(), dir);
   if (VtIsSamePath(dir, Active()->Path())) {
     std::vector<std::string> src = SourcePaths();
     if (src.size() == 1) {

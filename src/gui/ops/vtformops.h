@@ -141,4 +141,10 @@ class TVtFormOps {
 
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                 const std::string& AFailText);
+  // Asks where the selection goes: the prompt names what ("\"a.txt\" kopieren
+  // nach:", "3 Eintraege kopieren nach:"), the target panel's folder is
+  // proposed in drive form. The answer may be in drive or Linux form; ADir
+  // gets the Linux path, empty for an empty answer. False on Cancel and on a
+  // drive that does not exist (after saying so).
+  bool AskTarget(const std::string& ACaption, const std::string& AVerb, const std::string& AHint, std::string& ADir);
 };
