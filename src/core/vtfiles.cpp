@@ -16,6 +16,7 @@
 #include "vtclock.h"
 #include "vtcomments.h"
 #include "vtmask.h"
+#include "vtprogressfigures.h"
 #include "vtstrings.h"
 
 namespace {
@@ -630,8 +631,8 @@ std::string VtFormatSize(int64_t size) {
 
 std::string VtStatusText(const std::string& prefix, TVtFilePanelModel& model) {
   return VtFormat("%s: %d Dateien, %d markiert, %s frei von %s", prefix.c_str(), model.EntryCount(),
-                  model.SelectedCount(), VtFormatSize(model.VolumeFree()).c_str(),
-                  VtFormatSize(model.VolumeTotal()).c_str());
+                  model.SelectedCount(), VtShortSize(model.VolumeFree()).c_str(),
+                  VtShortSize(model.VolumeTotal()).c_str());
 }
 
 // ---- size specifications ----

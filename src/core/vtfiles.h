@@ -221,6 +221,8 @@ void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile, c
 int64_t VtVolumeFree(const std::string& path);
 // "1.234.567": decimal digits grouped by three with dots.
 std::string VtFormatSize(int64_t size);
-// One panel's status text: "Links: 12 Dateien, 3 markiert, 1.024 frei von 4.096".
+// One panel's status text: "Links: 12 Dateien, 3 markiert, 65,2 GB frei von 251,9 GB".
+// The volume figures are short sizes, so that both panels' texts and a
+// message fit into the status line of a window of the default size.
 std::string VtStatusText(const std::string& prefix, TVtFilePanelModel& model);
 int64_t VtVolumeTotal(const std::string& path);

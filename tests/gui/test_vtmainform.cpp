@@ -274,9 +274,18 @@ class TestMainForm : public QObject {
     f.SetLastMessage("Kopiert: 3 Eintraege nach C:\\ziel");
     f.RefreshAll();
     QCOMPARE(parts[0]->width() + parts[1]->width() + parts[2]->width(), line);
-    QVERIFY2(parts[2]->width() >= line / 3, qPrintable(QString::number(parts[2]->width())));
+    QVERIFY2(parts[2]->width() >= line / 4, qPrintable(QString::number(parts[2]->width())));
     QCOMPARE(parts[2]->text(), f.StatusPart(2));
-    for (int i = 0; i < 3; ++i) QCOMPARE(parts[i]->toolTip(), f.StatusPart(i));
+    // With room for all three every text is shown in full; none is cut at the bottom.
+    f.resize(1200, f.height());
+    QTRY_COMPARE(parts[0]->parentWidget()->width() > line, true);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(parts[i]->text(), f.StatusPart(i));
+      QCOMPARE(parts[i]->toolTip(), f.StatusPart(i));
+      QVERIFY(parts[i]->height() >= parts[i]->sizeHint().height());
+    }
+    f.resize(940, f.height());
+    QTRY_COMPARE(parts[0]->parentWidget()->width(), line);
     QString longText = "Fehler: ";
     while (parts[2]->fontMetrics().horizontalAdvance(longText) < line) longText += "Datei nicht lesbar, ";
     f.SetLastMessage(longText.toStdString());

@@ -12,6 +12,8 @@ TVtStatusLine::TVtStatusLine(QWidget* AParent) : QWidget(AParent) {
     FParts[i]->setFrameShape(QFrame::StyledPanel);
     FParts[i]->setTextFormat(Qt::PlainText);  // messages carry file names
   }
+  // Tall enough for the descenders of the text ("_", "g").
+  setMinimumHeight(FParts[0]->fontMetrics().height() + 2 * FParts[0]->frameWidth() + 2);
 }
 
 void TVtStatusLine::SetPart(int AIndex, const QString& AText) {
@@ -37,7 +39,7 @@ void TVtStatusLine::Arrange() {
     const QLabel* l = FParts[i];
     return l->fontMetrics().horizontalAdvance(FTexts[i]) + 2 * l->frameWidth() + 2 * l->margin() + 8;
   };
-  const int totals = w - w / 3;
+  const int totals = w - w / 4;
   const int left = std::min(natural(0), totals / 2 + (totals / 2 > natural(1) ? totals / 2 - natural(1) : 0));
   const int right = std::min(natural(1), totals - left);
   const int widths[3] = {left, right, w - left - right};
@@ -46,7 +48,8 @@ void TVtStatusLine::Arrange() {
     QLabel* l = FParts[i];
     l->setGeometry(x, 0, widths[i], h);
     x += widths[i];
-    const int room = std::max(0, widths[i] - (natural(i) - l->fontMetrics().horizontalAdvance(FTexts[i])));
-    l->setText(l->fontMetrics().elidedText(FTexts[i], Qt::ElideRight, room));
+    const int advance = l->fontMetrics().horizontalAdvance(FTexts[i]);
+    const int room = std::max(0, widths[i] - (natural(i) - advance));
+    l->setText(advance <= room ? FTexts[i] : l->fontMetrics().elidedText(FTexts[i], Qt::ElideRight, room));
   }
 }

@@ -2,7 +2,7 @@
 // the message. They are placed by hand inside one host so that their widths
 // follow the bar's width and never feed back into the window's minimum size.
 // The totals are as wide as their texts and the message takes the rest; when
-// the bar is too narrow for all three, the message keeps a third of it. A
+// the bar is too narrow for all three, the message keeps a quarter of it. A
 // text that does not fit ends in "…" and is shown in full as the part's
 // tooltip. Named "StatusPart0".."StatusPart2".
 #pragma once
