@@ -1,19 +1,18 @@
 // The file compare window, driven headless.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QtTest/QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "vtcompareform.h"
+#include "vtdiffview.h"
 #include "vtguiquestions.h"
 #include "vttesttree.h"
 
 namespace {
-QPlainTextEdit* View(TVtCompareForm& f, const char* name) { return f.findChild<QPlainTextEdit*>(name); }
-int CaretRow(TVtCompareForm& f, const char* name) { return View(f, name)->textCursor().blockNumber(); }
+TVtDiffView* View(TVtCompareForm& f, const char* name) { return f.findChild<TVtDiffView*>(name); }
+int CaretRow(TVtCompareForm& f, const char* name) { return View(f, name)->CurrentRow(); }
 }  // namespace
 
 class TestCompareForm : public QObject {
@@ -38,8 +37,8 @@ class TestCompareForm : public QObject {
     f.SetFiles(t.Path("l.txt"), t.Path("r.txt"));
     QVERIFY(!f.BinaryMode());
     QCOMPARE(f.windowTitle(), QStringLiteral("Inhalt vergleichen - l.txt <-> r.txt"));
-    QCOMPARE(View(f, "memLeft")->toPlainText(), QStringLiteral("0001: a\n0002: X1\n0003: X2\n0004: b"));
-    QCOMPARE(View(f, "memRight")->toPlainText(), QStringLiteral("0001: a\n0002: Y1\n0003: Y2\n0004: b"));
+    QCOMPARE(View(f, "memLeft")->Text(), QStringLiteral("0001: a\n0002: X1\n0003: X2\n0004: b"));
+    QCOMPARE(View(f, "memRight")->Text(), QStringLiteral("0001: a\n0002: Y1\n0003: Y2\n0004: b"));
     QCOMPARE(f.CurrentDiffIdx(), 1);  // the deletion of X1
     QCOMPARE(CaretRow(f, "memLeft"), 1);
     QTest::keyClick(&f, Qt::Key_Down, Qt::AltModifier);
@@ -86,9 +85,8 @@ class TestCompareForm : public QObject {
     QVERIFY(f.findChild<QCheckBox*>("chkBinary")->isChecked());
     QCOMPARE(f.windowTitle(),
              QString::fromUtf8("Inhalt vergleichen - l.txt <-> r.bin \xE2\x80\x94 1 von 2 Zeilen verschieden"));
-    QCOMPARE(View(f, "memRight")->document()->findBlockByNumber(1).text(),
-             QStringLiteral("00000010  58 59 5A 00  XYZ."));
-    QCOMPARE(View(f, "memLeft")->document()->findBlockByNumber(1).text(), QStringLiteral("00000010    "));
+    QCOMPARE(View(f, "memRight")->LineText(1), QStringLiteral("00000010  58 59 5A 00  XYZ."));
+    QCOMPARE(View(f, "memLeft")->LineText(1), QStringLiteral("00000010    "));
     QCOMPARE(f.CurrentDiffIdx(), 1);
     VtTestWriteFile(t.Path("l.txt"), "0123456789abcdeX");
     f.findChild<QComboBox*>("cbBpl")->setCurrentText("8");
@@ -115,8 +113,8 @@ class TestCompareForm : public QObject {
     QCOMPARE(g.Q().Messages(),
              (std::vector<std::string>{"Datei nicht lesbar: " + t.Path("fifo"), "Datei nicht lesbar: " + t.Path("zero"),
                                        "Datei nicht lesbar: " + t.Path("dir")}));
-    QCOMPARE(View(f, "memLeft")->toPlainText(), QStringLiteral("0001: one"));
-    QCOMPARE(View(f, "memRight")->toPlainText(), QString());
+    QCOMPARE(View(f, "memLeft")->Text(), QStringLiteral("0001: one"));
+    QCOMPARE(View(f, "memRight")->Text(), QString());
     QCOMPARE(f.CurrentDiffIdx(), 0);
     f.findChild<QCheckBox*>("chkBinary")->setChecked(true);  // binary mode asks nothing
     QCOMPARE(g.Q().Messages().size(), size_t(3));
@@ -132,7 +130,7 @@ class TestCompareForm : public QObject {
     f.SetFiles(t.Path("small.txt"), t.Path("big.txt"));
     QVERIFY(f.BinaryMode());
     QVERIFY(f.windowTitle().endsWith(QStringLiteral("(zu gross fuer den Textvergleich)")));
-    QCOMPARE(View(f, "memRight")->document()->blockCount(), 65536);
+    QCOMPARE(View(f, "memRight")->LineCount(), 65536);
   }
 };
 

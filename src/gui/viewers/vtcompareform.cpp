@@ -5,16 +5,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
 #include "vtbindiff.h"
 #include "vtbusycursor.h"
 #include "vtdiff.h"
+#include "vtdiffview.h"
 #include "vtlister.h"
 #include "vtmask.h"
 #include "vtqtstrings.h"
@@ -22,52 +21,22 @@
 #include "vtstrings.h"
 
 namespace {
-// More marked lines than this cost every repaint too much; the jumps still work.
-constexpr int kMaxHighlights = 20000;
-
-QPlainTextEdit* MakeView(QWidget* AParent, const char* AName) {
-  auto* v = new QPlainTextEdit(AParent);
+TVtDiffView* MakeView(QWidget* AParent, const char* AName) {
+  auto* v = new TVtDiffView(AParent);
   v->setObjectName(AName);
-  v->setReadOnly(true);
-  v->setLineWrapMode(QPlainTextEdit::NoWrap);
-  v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  v->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QFont mono(QStringLiteral("monospace"), 10);
   mono.setStyleHint(QFont::Monospace);
+  mono.setFixedPitch(true);
   v->setFont(mono);
-  v->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return v;
 }
 
-// Every line as "%.4d: " and the line, in one text for one setPlainText.
-QString NumberedText(const std::vector<std::string>& ALines) {
-  std::string out;
-  size_t total = 0;
-  for (const auto& l : ALines) total += l.size() + 8;
-  out.reserve(total);
+// Every line behind its number as "%.4d: ".
+std::vector<std::string> Numbered(std::vector<std::string> ALines) {
   char prefix[24];
-  for (size_t i = 0; i < ALines.size(); ++i) {
-    if (i > 0) out += '\n';
-    out.append(prefix, size_t(std::snprintf(prefix, sizeof prefix, "%.4d: ", int(i + 1))));
-    out += ALines[i];
-  }
-  return VtQ(out);
-}
-
-QString JoinRows(const std::vector<std::string>& ARows) {
-  std::string out;
-  for (size_t i = 0; i < ARows.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += ARows[i];
-  }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
-}
-
-void PlaceCaret(QPlainTextEdit* AView, int ARow) {
-  QTextBlock b = AView->document()->findBlockByNumber(ARow);
-  if (!b.isValid()) return;
-  AView->setTextCursor(QTextCursor(b));
-  AView->centerCursor();
+  for (size_t i = 0; i < ALines.size(); ++i)
+    ALines[i].insert(0, prefix, size_t(std::snprintf(prefix, sizeof prefix, "%.4d: ", int(i + 1))));
+  return ALines;
 }
 
 // The text of a file for the text view: missing is empty without a word; a
@@ -191,8 +160,8 @@ bool TVtCompareForm::ShowTextDiff() {
   bool approx = false;
   VtDiffLines(left, right, FDiffEntries, &approx);
   SetCaption(approx ? " (Naeherung)" : "");
-  FLeftMemo->setPlainText(NumberedText(left));
-  FRightMemo->setPlainText(NumberedText(right));
+  FLeftMemo->SetLines(Numbered(std::move(left)), false);
+  FRightMemo->SetLines(Numbered(std::move(right)), false);
   Highlight();
   GotoFirstDiff();
   return true;
@@ -204,39 +173,33 @@ void TVtCompareForm::ShowBinaryDiff(const std::string& ANote) {
       VtBinDiffRows(ReadBuf(FLeftPath, VtBinCompareMaxBytes), ReadBuf(FRightPath, VtBinCompareMaxBytes), BytesPerLine(),
                     0, lrows, rrows, FDiffFlags);
   SetCaption(VtFormat(" \xE2\x80\x94 %d von %d Zeilen verschieden", differing, int(FDiffFlags.size())) + ANote);
-  FLeftMemo->setPlainText(JoinRows(lrows));
-  FRightMemo->setPlainText(JoinRows(rrows));
+  FLeftMemo->SetLines(std::move(lrows), true);
+  FRightMemo->SetLines(std::move(rrows), true);
   Highlight();
   GotoFirstDiff();
 }
 
-// Marks the differing lines of both views with a background colour.
+// Marks the differing lines of both views.
 void TVtCompareForm::Highlight() {
-  QList<QTextEdit::ExtraSelection> left, right;
-  const QColor changed(255, 230, 170);
-  auto mark = [&](QList<QTextEdit::ExtraSelection>& AList, QPlainTextEdit* AView, int ARow) {
-    if (AList.size() >= kMaxHighlights) return;
-    QTextEdit::ExtraSelection sel;
-    sel.cursor = QTextCursor(AView->document()->findBlockByNumber(ARow));
-    sel.format.setBackground(changed);
-    sel.format.setProperty(QTextFormat::FullWidthSelection, true);
-    AList.append(sel);
+  std::vector<char> left(size_t(FLeftMemo->LineCount()), 0), right(size_t(FRightMemo->LineCount()), 0);
+  auto mark = [](std::vector<char>& AMarks, int ARow) {
+    if (ARow >= 0 && size_t(ARow) < AMarks.size()) AMarks[size_t(ARow)] = 1;
   };
   if (FBinaryMode) {
     for (size_t i = 0; i < FDiffFlags.size(); ++i)
       if (FDiffFlags[i] == "1") {
-        mark(left, FLeftMemo, int(i));
-        mark(right, FRightMemo, int(i));
+        mark(left, int(i));
+        mark(right, int(i));
       }
   } else {
     for (const auto& e : FDiffEntries) {
       if (e.Kind == vtdiff::dkEqual) continue;
-      if (e.LeftLine > 0) mark(left, FLeftMemo, e.LeftLine - 1);
-      if (e.RightLine > 0) mark(right, FRightMemo, e.RightLine - 1);
+      mark(left, e.LeftLine - 1);
+      mark(right, e.RightLine - 1);
     }
   }
-  FLeftMemo->setExtraSelections(left);
-  FRightMemo->setExtraSelections(right);
+  FLeftMemo->SetMarks(std::move(left));
+  FRightMemo->SetMarks(std::move(right));
 }
 
 int32_t TVtCompareForm::DiffCount() const {
@@ -256,17 +219,17 @@ void TVtCompareForm::JumpToDiff(int32_t AIndex) {
   if (AIndex < 0 || AIndex >= int32_t(FDiffEntries.size())) return;
   const TVtDiffEntry& e = FDiffEntries[size_t(AIndex)];
   if (e.Kind != vtdiff::dkInsert && e.LeftLine > 0) {
-    PlaceCaret(FLeftMemo, e.LeftLine - 1);
+    FLeftMemo->SetCurrentRow(e.LeftLine - 1);
     FLeftMemo->setFocus();
   }
-  if (e.Kind != vtdiff::dkDelete && e.RightLine > 0) PlaceCaret(FRightMemo, e.RightLine - 1);
+  if (e.Kind != vtdiff::dkDelete && e.RightLine > 0) FRightMemo->SetCurrentRow(e.RightLine - 1);
   FCurrentDiffIdx = AIndex;
 }
 
 void TVtCompareForm::JumpToBinLine(int32_t AIndex) {
   if (AIndex < 0 || AIndex >= int32_t(FDiffFlags.size())) return;
-  if (FLeftMemo->document()->blockCount() > AIndex) PlaceCaret(FLeftMemo, AIndex);
-  if (FRightMemo->document()->blockCount() > AIndex) PlaceCaret(FRightMemo, AIndex);
+  if (FLeftMemo->LineCount() > AIndex) FLeftMemo->SetCurrentRow(AIndex);
+  if (FRightMemo->LineCount() > AIndex) FRightMemo->SetCurrentRow(AIndex);
   FLeftMemo->setFocus();
   FCurrentDiffIdx = AIndex;
 }

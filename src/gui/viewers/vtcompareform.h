@@ -14,8 +14,8 @@ class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
-class QPlainTextEdit;
 class QSplitter;
+class TVtDiffView;
 struct TVtDiffEntry;
 
 constexpr int64_t VtCompareTextMaxBytes = int64_t(64) << 20;
@@ -44,8 +44,8 @@ class TVtCompareForm : public QDialog {
   void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
-  QPlainTextEdit* FLeftMemo;
-  QPlainTextEdit* FRightMemo;
+  TVtDiffView* FLeftMemo;
+  TVtDiffView* FRightMemo;
   QSplitter* FSplitter;
   QWidget* FBottomBar;
   QCheckBox* FBinChk;
