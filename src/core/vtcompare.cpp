@@ -33,29 +33,54 @@ int32_t TVtCompareList::CountOf(TVtDiffKind AKind) const {
   return int32_t(std::count_if(FItems.begin(), FItems.end(), [&](const auto& e) { return e.Kind == AKind; }));
 }
 
-bool VtFilesByteEqual(const std::string& ALeft, const std::string& ARight, int64_t& AFirstDiff,
-                      const TVtJobProgress& AProgress, const TVtJobCancel& ACancel, std::string* AError) {
+namespace {
+
+// Opens a regular file for reading; a FIFO or device is never waited for and
+// anything but a regular file is refused. The descriptor, or -1 with the
+// German text in AError.
+TVtFd OpenRegular(const std::string& APath, bool AFollow, std::string* AError) {
+  TVtFd fd(open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (AFollow ? 0 : O_NOFOLLOW)));
+  struct stat st;
+  if (fd && fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  if (fd) errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (AError) *AError = VtIoErrorText("Datei nicht lesbar", APath);
+  return TVtFd();
+}
+
+// Up to n bytes, fewer only at the end; -1 on an error.
+int64_t ReadFull(int AFd, char* ABuf, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = read(AFd, ABuf + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  return int64_t(got);
+}
+
+// Two files of the same size, block by block.
+bool ContentEqual(const std::string& ALeft, const std::string& ARight, int64_t ASize, bool AFollow, int64_t& AFirstDiff,
+                  const TVtJobProgress& AProgress, const TVtJobCancel& ACancel, std::string* AError) {
   AFirstDiff = -1;
-  struct stat ls, rs;
-  if (stat(ALeft.c_str(), &ls) != 0 || stat(ARight.c_str(), &rs) != 0) return false;
-  if (ls.st_size != rs.st_size) {
-    AFirstDiff = 0;
-    return false;
+  TVtFd l = OpenRegular(ALeft, AFollow, AError);
+  if (!l) return false;
+  TVtFd r = OpenRegular(ARight, AFollow, AError);
+  if (!r) return false;
+  if (ASize > (int64_t(1) << 20)) {
+    posix_fadvise(l.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    posix_fadvise(r.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }
-  TVtFileReader l, r;
-  std::string err;
-  if (!l.Open(ALeft, err) || !r.Open(ARight, err)) {
-    if (AError) *AError = err;
-    return false;
-  }
-  const int64_t size = l.Size();
-  std::unique_ptr<char[]> lb(new char[VtCompareBlock]), rb(new char[VtCompareBlock]);
+  // A block one byte larger than a small file reads it whole and sees its end in one call.
+  const size_t block = size_t(std::min<int64_t>(ASize + 1, VtCompareBlock));
+  std::unique_ptr<char[]> lb(new char[block]), rb(new char[block]);
   int64_t done = 0;
   for (;;) {
-    const int64_t nl = l.Read(lb.get(), VtCompareBlock);
-    const int64_t nr = r.Read(rb.get(), VtCompareBlock);
+    const int64_t nl = ReadFull(l.Get(), lb.get(), block);
+    const int64_t nr = ReadFull(r.Get(), rb.get(), block);
     if (nl < 0 || nr < 0) {
-      if (AError) *AError = nl < 0 ? l.Error() : r.Error();
+      if (AError) *AError = VtIoErrorText("Lesefehler", nl < 0 ? ALeft : ARight);
       return false;
     }
     const int64_t n = std::min(nl, nr);
@@ -70,10 +95,24 @@ bool VtFilesByteEqual(const std::string& ALeft, const std::string& ARight, int64
       return false;
     }
     done += n;
-    if (AProgress) AProgress(ALeft, done, size);
+    if (AProgress) AProgress(ALeft, done, ASize);
     if (VtJobCancelled(ACancel)) return false;
-    if (n < VtCompareBlock) return true;
+    if (size_t(n) < block) return true;
   }
+}
+
+}  // namespace
+
+bool VtFilesByteEqual(const std::string& ALeft, const std::string& ARight, int64_t& AFirstDiff,
+                      const TVtJobProgress& AProgress, const TVtJobCancel& ACancel, std::string* AError) {
+  AFirstDiff = -1;
+  struct stat ls, rs;
+  if (stat(ALeft.c_str(), &ls) != 0 || stat(ARight.c_str(), &rs) != 0) return false;
+  if (ls.st_size != rs.st_size) {
+    AFirstDiff = 0;
+    return false;
+  }
+  return ContentEqual(ALeft, ARight, ls.st_size, true, AFirstDiff, AProgress, ACancel, AError);
 }
 
 namespace {
@@ -96,7 +135,7 @@ TVtDiffKind CompareStats(const std::string& ALeft, const std::string& ARight, co
   if (AOpts.ByContent) {
     if (S_ISREG(ls.st_mode)) {
       int64_t first;
-      return VtFilesByteEqual(ALeft, ARight, first, AProgress, ACancel, AError) ? dkEqual : dkDifferent;
+      return ContentEqual(ALeft, ARight, ls.st_size, false, first, AProgress, ACancel, AError) ? dkEqual : dkDifferent;
     }
     // Special files are never opened: kind and size are all there is.
     if (S_ISLNK(ls.st_mode)) return LinkTargetsEqual(ALeft, ARight) ? dkEqual : dkDifferent;
