@@ -16,6 +16,8 @@
 #include "vtguiquestions.h"
 #include "vtprogress.h"
 #include "vtshell.h"
+#include "vtstrings.h"
+#include "vtsyncform.h"
 #include "vttesttree.h"
 #include "vttrash.h"
 
@@ -470,6 +472,40 @@ class TestFormOps : public QObject {
     QCOMPARE(Msg(), std::string("Kopiert: 1 erledigt, 0 uebersprungen, 0 Fehler"));
     QVERIFY(!Ops->OperationRunning());
     QCOMPARE(g.Q().Pending(), size_t(0));
+  }
+
+  // The compare commands act on the active panel's folder and selection
+  // against the target panel, and the sync window refreshes both panels.
+  void CompareCommandsReachTheirReportsAndWindows() {
+    TVtScriptGuard g;
+    T->Add("l/a=1");
+    T->Add("l/b=12");
+    T->Add("r/b=345");
+    Open("l", "r");
+    std::string title, text;
+    Ops->OnShowReport = [&](const std::string& t, const std::string& x) { title = t, text = x; };
+    Ops->Extra(cmdCompareDirs);
+    QCOMPARE(title, "Vergleich: " + T->Path("l") + "  <->  " + T->Path("r"));
+    QCOMPARE(Msg(), std::string("2 Unterschied(e)"));
+    Mark({"a", "b"});
+    Ops->Extra(cmdCompareFiles);
+    QCOMPARE(text, VtFormat("%-40s nur links\n%-40s verschieden ab Byte 0", "a", "b"));
+    Ops->Extra(cmdCompareTimes);
+    QCOMPARE(title, std::string("Zeiten vergleichen"));
+    T->Add("r/new=1");
+    bool shown = false;
+    TVtModalWatch watch([&](QWidget* w) {
+      if (auto* f = qobject_cast<TVtSyncForm*>(w)) {
+        shown = true;
+        f->reject();
+      }
+    });
+    const int before = Changes;
+    Ops->Extra(cmdSyncDirs);
+    QVERIFY(shown);
+    QCOMPARE(Msg(), std::string("Synchronisieren beendet"));
+    QVERIFY(R->IndexOfName("new") >= 0);
+    QCOMPARE(Changes, before + 1);
   }
 
   void ClosingTheWindowWaitsForTheRunningOperation() {

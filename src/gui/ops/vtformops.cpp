@@ -6,6 +6,7 @@
 #include "vtcmdlinerun.h"
 #include "vtcodecops.h"
 #include "vtcommandroom.h"
+#include "vtcomparecmds.h"
 #include "vtconfig.h"
 #include "vtdeleteops.h"
 #include "vtdrives.h"
@@ -49,7 +50,9 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FMark(std::make_unique<TVtMarkOps>(*this)),
       FInfo(std::make_unique<TVtInfoOps>(*this)),
       FPack(std::make_unique<TVtPackOps>(*this)),
-      FCodec(std::make_unique<TVtCodecOps>(*this)) {}
+      FCodec(std::make_unique<TVtCodecOps>(*this)),
+      FCompare(std::make_unique<TVtCompareCmds>(
+          AForm, *FJobs, [this](const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText); })) {}
 
 TVtFormOps::~TVtFormOps() = default;
 
@@ -500,6 +503,36 @@ void TVtFormOps::HookMultiRename(TVtActionContext&) {
   Changed();
 }
 
+void TVtFormOps::HookCompareDirs(TVtActionContext&) {
+  if (Busy() || !Active() || !Target()) return;
+  Status(FCompare->CompareDirs(Active()->Path(), Target()->Path()));
+  Changed();
+}
+
+void TVtFormOps::HookCompareFiles(TVtActionContext&) {
+  if (Busy() || !Active() || !Target()) return;
+  std::vector<std::string> names;
+  CollectSelectedNames(names);
+  Status(FCompare->CompareFiles(Active()->Path(), Target()->Path(), names));
+  Changed();
+}
+
+void TVtFormOps::HookCompareTimes(TVtActionContext&) {
+  if (Busy() || !Active() || !Target()) return;
+  std::vector<std::string> names;
+  CollectSelectedNames(names);
+  Status(FCompare->CompareTimes(Active()->Path(), Target()->Path(), names));
+  Changed();
+}
+
+void TVtFormOps::HookSyncDirs(TVtActionContext&) {
+  if (Busy() || !Active() || !Target()) return;
+  Status(FCompare->SyncDirs(Active()->Path(), Target()->Path()));
+  Refresh(Active());
+  Refresh(Target());
+  Changed();
+}
+
 void TVtFormOps::Extra(int32_t AId) {
   switch (AId) {
     case cmdMultiRename: HookMultiRename(FCtx); return;
@@ -512,6 +545,10 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdTestArchive: FPack->HookUnpack(); return;
     case cmdEncode: FCodec->HookEncode(); return;
     case cmdDecode: FCodec->HookDecode(); return;
+    case cmdCompareDirs: HookCompareDirs(FCtx); return;
+    case cmdCompareFiles: HookCompareFiles(FCtx); return;
+    case cmdCompareTimes: HookCompareTimes(FCtx); return;
+    case cmdSyncDirs: HookSyncDirs(FCtx); return;
     default: break;
   }
   const TVtCommandId cmd = TVtCommandId(AId);

@@ -16,6 +16,7 @@ class QWidget;
 class TVtActionContext;
 class TVtCodecOps;
 class TVtCommandRoom;
+class TVtCompareCmds;
 class TVtConfig;
 class TVtDeleteOps;
 class TVtFilePanelModel;
@@ -61,6 +62,11 @@ class TVtFormOps {
   void HookFindByContent(TVtActionContext&);
   void DoFindDialog(bool AWithContent);
   void HookMultiRename(TVtActionContext&);
+  // Comparing the two panels and synchronising them live in TVtCompareCmds.
+  void HookCompareDirs(TVtActionContext&);
+  void HookCompareFiles(TVtActionContext&);
+  void HookCompareTimes(TVtActionContext&);
+  void HookSyncDirs(TVtActionContext&);
   // Commands the main window hands on through the context's OnExtra slot; an
   // id without a tool says so in a message box.
   void Extra(int32_t AId);
@@ -137,6 +143,7 @@ class TVtFormOps {
   std::unique_ptr<TVtInfoOps> FInfo;
   std::unique_ptr<TVtPackOps> FPack;
   std::unique_ptr<TVtCodecOps> FCodec;
+  std::unique_ptr<TVtCompareCmds> FCompare;
   TVtFileOps* FRunning = nullptr;  // the engine of the running operation
 
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
