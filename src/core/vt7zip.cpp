@@ -365,17 +365,28 @@ TVtDateTime ParseDateTime7z(const std::string& text) {
     return 0;
   int ms = 0;
   if (t.size() > 20 && t[19] == '.') ms = num(20, 3);
-  struct tm tm = {};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  time_t u = mktime(&tm);
-  if (u == time_t(-1) || u <= 0) return 0;
-  return VtUnixToDateTime(u) + ms / 86400000.0;
+  // The local-time conversion reads the zone on every call; a listing of a
+  // large archive has thousands of stamps within the same hour, so the start
+  // of the last hour seen is kept (zone changes fall on full hours).
+  struct THour {
+    int Y = 0, Mo = 0, D = 0, H = -1;
+    time_t Unix = -1;
+    TVtDateTime Value = 0;
+  };
+  thread_local THour last;
+  if (last.Y != y || last.Mo != mo || last.D != d || last.H != h) {
+    struct tm tm = {};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_isdst = -1;
+    last = {y, mo, d, h, mktime(&tm), 0};
+    if (last.Unix != time_t(-1)) last.Value = VtUnixToDateTime(last.Unix);
+  }
+  const int into = mi * 60 + s;
+  if (last.Unix == time_t(-1) || last.Unix + into <= 0 || last.Value == 0) return 0;
+  return last.Value + into / 86400.0 + ms / 86400000.0;
 }
 
 void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list) {
@@ -400,24 +411,31 @@ void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list) 
     time.clear();
     attr.clear();
   };
-  auto field = [](const std::string& line, const char* key, std::string& into, bool trim) {
-    std::string k = key;
-    for (const std::string& form : {k + " = ", k + "="}) {
-      if (line.compare(0, form.size(), form) == 0) {
-        into = trim ? VtTrim(line.substr(form.size())) : line.substr(form.size());
-        return true;
-      }
-    }
-    return false;
+  // A listing of a large archive has millions of lines: they are looked at
+  // in place, and only the four values kept are copied.
+  auto trimmed = [](std::string_view v) {
+    while (!v.empty() && (unsigned char)v.front() <= ' ') v.remove_prefix(1);
+    while (!v.empty() && (unsigned char)v.back() <= ' ') v.remove_suffix(1);
+    return v;
   };
+  auto field = [&trimmed](std::string_view line, std::string_view key, std::string& into, bool trim) {
+    if (line.compare(0, key.size(), key) != 0) return false;
+    std::string_view rest = line.substr(key.size());
+    if (rest.compare(0, 3, " = ") == 0) rest.remove_prefix(3);
+    else if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
+    else return false;
+    into.assign(trim ? trimmed(rest) : rest);
+    return true;
+  };
+  const std::string_view all(output);
   size_t pos = 0;
-  while (pos <= output.size()) {
-    size_t nl = output.find('\n', pos);
-    if (nl == std::string::npos) nl = output.size();
-    std::string line = output.substr(pos, nl - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (pos <= all.size()) {
+    size_t nl = all.find('\n', pos);
+    if (nl == std::string_view::npos) nl = all.size();
+    std::string_view line = all.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = nl + 1;
-    if (VtTrim(line).empty()) {
+    if (trimmed(line).empty()) {
       flush();
       continue;
     }
