@@ -123,7 +123,7 @@ bool StreamMember(const std::string& archive, const TVt7zEntry& e, const std::st
     more = p.ReadAvailable(chunk, &errText);
     got += int64_t(chunk.size());
     if (ok && !chunk.empty() && !sink(chunk.data(), chunk.size())) {
-      GLastError = "Schreibfehler: " + VtArchErrno(errno);
+      GLastError = "Schreibfehler: " + VtErrnoText(errno);
       ok = false;
     }
     if (!ok || (GCancelled && GCancelled())) {
@@ -250,7 +250,7 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
               std::vector<std::string>* outParts) {
   if (VtTrim(archive).empty() || !Vt7zAvailable()) return false;
   std::string base = VtTrim(baseDir).empty() ? CurrentDir() : baseDir;
-  if (!VtArchIsDir(base)) {
+  if (!VtIsDir(base)) {
     GLastError = "Basisordner nicht gefunden: " + base;
     return false;
   }
@@ -259,7 +259,7 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
   for (const auto& f : files) {
     struct stat st;
     if (!VtTrim(f).empty() && lstat((f[0] == '/' ? f : base + "/" + f).c_str(), &st) != 0) {
-      GLastError = "Nicht gefunden: " + f + " (" + VtArchErrno(errno) + ")";
+      GLastError = "Nicht gefunden: " + f + " (" + VtErrnoText(errno) + ")";
       return false;
     }
   }
@@ -291,10 +291,10 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
   std::string out;
   bool ok = Run7z(args, out, 0, base, password, pwCreate) == 0;
   if (ok && volumeBytes <= 0) {
-    ok = VtArchIsFile(built) && VtArchReplaceFile(built, arc);
+    ok = VtIsFile(built) && VtArchReplaceFile(built, arc);
   } else if (ok) {
     std::vector<std::string> parts;
-    for (int i = 1; i <= 999 && VtArchIsFile(VolumePartName(built, i)); ++i) parts.push_back(VolumePartName(built, i));
+    for (int i = 1; i <= 999 && VtIsFile(VolumePartName(built, i)); ++i) parts.push_back(VolumePartName(built, i));
     ok = !parts.empty();
     if (ok) {
       for (int i = 1; i <= 999; ++i) unlink(VolumePartName(arc, i).c_str());
@@ -324,7 +324,7 @@ std::string IniConfiguredPath() {
   const char* home = getenv("HOME");
   if (!home || !*home) return "";
   std::string ini = std::string(home) + "/.veltrane/zarodo.ini";
-  if (!VtArchIsFile(ini)) return "";
+  if (!VtIsFile(ini)) return "";
   TVtIniFile f;
   if (!f.LoadFromFile(ini)) return "";
   std::string p = VtTrim(f.GetString("Packer", "7zip"));
@@ -446,7 +446,7 @@ void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list) 
 }
 
 bool Vt7zList(const std::string& archive, std::vector<TVt7zEntry>& list, const std::string& password) {
-  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
   std::string out;
   if (Run7z({"l", "-slt", "-ba", "-y", "--", archive}, out, Vt7zListTimeoutSec, "", password, pwAnswer) != 0)
     return false;
@@ -456,7 +456,7 @@ bool Vt7zList(const std::string& archive, std::vector<TVt7zEntry>& list, const s
 
 bool Vt7zExtractOne(const std::string& archive, const std::string& name, const std::string& destDir,
                     const std::string& password) {
-  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
   std::string n = NormalizePath(name);
   if (n.empty()) return false;
   if (n[0] == '/' || ContainsDotDot(n)) {
@@ -479,7 +479,7 @@ bool Vt7zExtractOne(const std::string& archive, const std::string& name, const s
 
 int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password,
                    const std::string& inner) {
-  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return -1;
+  if (!VtIsFile(archive) || !Vt7zAvailable()) return -1;
   TVtExtractRoot root;
   if (!root.Open(destDir.empty() ? CurrentDir() : destDir)) {
     GLastError = root.LastError();
@@ -562,7 +562,7 @@ int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const
 }
 
 bool Vt7zIsEncrypted(const std::string& archive) {
-  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
   std::string out;
   if (Run7z({"l", "-slt", "-ba", "-y", "--", archive}, out, Vt7zListTimeoutSec) != 0) {
     // Encrypted names: the listing itself needs the password.
@@ -582,14 +582,14 @@ bool Vt7zEntryExists(const std::string& archive, const std::string& name) {
 }
 
 bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name) {
-  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
   std::string src = StripTrailingSlashes(AbsolutePath(sourceFile));
   std::string n = name;
   if (n.empty()) n = src.substr(src.find_last_of('/') + 1);
   bool folder = !n.empty() && n.back() == '/';
   n = NormalizePath(n);
   std::string bare = StripTrailingSlashes(n);
-  if (bare.empty() || ContainsDotDot(bare) || (folder ? !VtArchIsDir(src) : !VtArchIsFile(src))) return false;
+  if (bare.empty() || ContainsDotDot(bare) || (folder ? !VtIsDir(src) : !VtIsFile(src))) return false;
   std::string arc = AbsolutePath(archive);
   std::string arcDir = arc.substr(0, arc.find_last_of('/'));
   std::string work = VtArchMakeTempDir(arcDir.empty() ? "/" : arcDir, ".vt7z-work-");
@@ -599,7 +599,7 @@ bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, cons
     ok = CopyTree(src, work + "/" + bare);
   } else {
     size_t slash = bare.find_last_of('/');
-    ok = (slash == std::string::npos || VtArchForceDirs(work + "/" + bare.substr(0, slash))) &&
+    ok = (slash == std::string::npos || VtMakeDirs(work + "/" + bare.substr(0, slash), 0755)) &&
          VtArchCopyFile(src, work + "/" + bare);
   }
   std::string copy;
@@ -614,7 +614,7 @@ bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, cons
 }
 
 bool Vt7zDeleteEntry(const std::string& archive, const std::string& name) {
-  if (!VtArchIsFile(archive) || !Vt7zAvailable()) return false;
+  if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
   std::string bare = StripTrailingSlashes(NormalizePath(name));
   if (bare.empty() || !Vt7zEntryExists(archive, bare)) return false;
   std::string arc = AbsolutePath(archive);

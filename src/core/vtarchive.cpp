@@ -123,7 +123,7 @@ TVtArchiveKind VtArchiveKindOf(const std::string& fileName) {
     if (ext == e) return ak7z;
   if (ext == ".001") {
     std::string second = fileName.substr(0, fileName.size() - 4) + ".002";
-    return VtArchExists(second) ? ak7z : akNone;
+    return VtExists(second) ? ak7z : akNone;
   }
   return akNone;
 }
@@ -172,7 +172,7 @@ std::string VtInnerParent(const std::string& inner) {
   return p == std::string::npos ? "" : n.substr(0, p);
 }
 
-bool VtIsDirPath(const std::string& path) { return VtArchIsDir(path); }
+bool VtIsDirPath(const std::string& path) { return VtIsDir(path); }
 
 std::string VtLocalPath(const std::string& destDir, const std::string& name) {
   if (destDir.empty() || destDir.back() == '/') return destDir + name;
@@ -226,7 +226,7 @@ std::string VtArchiveTempFolder() {
   // One private folder per process: other users cannot read or plant files
   // in it, and nothing from an earlier run is mistaken for a fresh extract.
   static std::string folder;
-  if (folder.empty() || !VtArchIsDir(folder)) folder = VtArchMakeTempDir("", "veltrane-open-");
+  if (folder.empty() || !VtIsDir(folder)) folder = VtArchMakeTempDir("", "veltrane-open-");
   return folder;
 }
 
@@ -236,7 +236,7 @@ bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, 
   if (!VtSplitPseudoPath(pseudoPath, archive, inner)) return false;
   inner = VtArchName(inner);
   while (!inner.empty() && inner.back() == '/') inner.pop_back();
-  if (inner.empty() || !VtArchIsFile(archive)) return false;
+  if (inner.empty() || !VtIsFile(archive)) return false;
   std::string base = VtArchiveTempFolder();
   if (base.empty()) return false;
   TVtArchive a;
@@ -255,7 +255,7 @@ bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, 
   if (error) *error = a.LastError();
   a.Close();
   realPath = VtJoinPath(tmp, inner);
-  if (n < 0 || !VtArchExists(realPath)) {
+  if (n < 0 || !VtExists(realPath)) {
     VtArchRemoveTree(tmp);
     realPath.clear();
     return false;
@@ -560,7 +560,7 @@ bool TVtArchive::ExtractZipMember(int index, TVtExtractRoot& root, const std::st
         break;
       }
     } else if (!VtArchWriteAll(fd, buf.data(), size_t(r))) {
-      FLastError = "Schreibfehler: " + e.Name + " (" + VtArchErrno(errno) + ")";
+      FLastError = "Schreibfehler: " + e.Name + " (" + VtErrnoText(errno) + ")";
       ok = false;
       break;
     }

@@ -10,18 +10,6 @@
 #include <cstring>
 #include <vector>
 
-bool VtArchForceDirs(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (!VtArchForceDirs(path.substr(0, slash))) return false;
-  }
-  if (mkdir(path.c_str(), 0755) == 0) return true;
-  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool VtArchWriteAll(int fd, const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
@@ -71,21 +59,6 @@ void VtArchSetFileTime(const std::string& path, time_t t) {
   ts[0].tv_sec = ts[1].tv_sec = t;
   ts[0].tv_nsec = ts[1].tv_nsec = 0;
   utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW);
-}
-
-bool VtArchIsDir(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool VtArchIsFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool VtArchExists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && lstat(path.c_str(), &st) == 0;
 }
 
 std::string VtArchTempDir() {
@@ -153,5 +126,3 @@ bool VtArchReplaceFile(const std::string& newFile, const std::string& target) {
   unlink(newFile.c_str());
   return false;
 }
-
-std::string VtArchErrno(int err) { return std::strerror(err); }

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-// Creates path and all missing parents (mode 0755 before umask).
-bool VtArchForceDirs(const std::string& path);
+#include "vtfsutil.h"
+
 // Writes all n bytes; false on any error.
 bool VtArchWriteAll(int fd, const void* data, size_t n);
 // Writes all n bytes at offset `at` of the file.
@@ -18,9 +18,6 @@ bool VtArchWriteAllAt(int fd, const void* data, size_t n, int64_t at);
 int VtArchCreateNew(const std::string& target, std::string& name);
 // Sets the modification (and access) time of path without following links.
 void VtArchSetFileTime(const std::string& path, time_t t);
-bool VtArchIsDir(const std::string& path);   // stat, links followed
-bool VtArchIsFile(const std::string& path);  // stat, links followed
-bool VtArchExists(const std::string& path);  // lstat
 // A new folder "<parent>/<prefix>XXXXXX" with mode 0700; parent empty means
 // the system temporary directory. Empty result on failure.
 std::string VtArchMakeTempDir(const std::string& parent, const std::string& prefix);
@@ -35,5 +32,3 @@ bool VtArchCopyFile(const std::string& source, const std::string& dest);
 bool VtArchCopyInto(const std::string& source, int fd);
 // Moves newFile onto target in one rename; on failure newFile is deleted.
 bool VtArchReplaceFile(const std::string& newFile, const std::string& target);
-// The system's text for an errno value.
-std::string VtArchErrno(int err);

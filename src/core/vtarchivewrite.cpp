@@ -44,7 +44,7 @@ bool CollectSources(const std::vector<std::string>& files, const std::string& ba
   for (const auto& p : files) {
     struct stat st;
     if (lstat(p.c_str(), &st) != 0) {
-      SetError(error, "Nicht gefunden: " + p + " (" + VtArchErrno(errno) + ")");
+      SetError(error, "Nicht gefunden: " + p + " (" + VtErrnoText(errno) + ")");
       return false;
     }
     std::vector<std::string> found, dirs;
@@ -168,7 +168,7 @@ bool InstallNewArchive(const std::string& newFile, const std::string& archive, s
   struct stat st;
   chmod(newFile.c_str(), stat(archive.c_str(), &st) == 0 ? st.st_mode & 07777 : DefaultFileMode());
   if (!VtArchReplaceFile(newFile, archive)) {
-    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtArchErrno(errno) + ")");
+    SetError(error, "Archiv nicht ersetzbar: " + archive + " (" + VtErrnoText(errno) + ")");
     return false;
   }
   return true;
@@ -183,7 +183,7 @@ bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive,
     return false;
   }
   // libzip removes an archive left without members; an empty one is written here.
-  if (expected == 0 && !VtArchExists(newFile) && !WriteEmptyZip(newFile)) {
+  if (expected == 0 && !VtExists(newFile) && !WriteEmptyZip(newFile)) {
     SetError(error, "Archiv nicht schreibbar: " + archive);
     return false;
   }
@@ -200,7 +200,7 @@ bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive,
 zip_t* OpenNewZip(const std::string& archive, std::string& newFile, std::string* error) {
   int fd = VtArchCreateNew(archive, newFile);
   if (fd < 0) {
-    SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtArchErrno(errno) + ")");
+    SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtErrnoText(errno) + ")");
     return nullptr;
   }
   close(fd);
@@ -242,7 +242,7 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
   std::string newFile;
   int fd = VtArchCreateNew(destTar, newFile);
   if (fd < 0) {
-    SetError(error, "Archiv nicht anlegbar: " + destTar + ".vtnew (" + VtArchErrno(errno) + ")");
+    SetError(error, "Archiv nicht anlegbar: " + destTar + ".vtnew (" + VtErrnoText(errno) + ")");
     return false;
   }
   TVtTarWriter w;
@@ -272,11 +272,11 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
 
 bool VtZipReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
                        bool deleteOnly, std::string* error) {
-  if (VtArchiveKindOf(archive) != akZip || !VtArchIsFile(archive)) {
+  if (VtArchiveKindOf(archive) != akZip || !VtIsFile(archive)) {
     SetError(error, "Kein ZIP-Archiv: " + archive);
     return false;
   }
-  if (!deleteOnly && !VtArchIsFile(replaceFile)) {
+  if (!deleteOnly && !VtIsFile(replaceFile)) {
     SetError(error, "Datei nicht gefunden: " + replaceFile);
     return false;
   }
@@ -287,7 +287,7 @@ bool VtZipReplaceEntry(const std::string& archive, const std::string& name, cons
   std::string newFile;
   int fd = VtArchCreateNew(archive, newFile);
   if (fd < 0 || !VtArchCopyInto(archive, fd)) {
-    SetError(error, "Kopie nicht anlegbar: " + archive + ".vtnew (" + VtArchErrno(errno) + ")");
+    SetError(error, "Kopie nicht anlegbar: " + archive + ".vtnew (" + VtErrnoText(errno) + ")");
     if (fd >= 0) unlink(newFile.c_str());
     return false;
   }
@@ -327,11 +327,11 @@ bool VtZipDeleteEntry(const std::string& archive, const std::string& name, std::
 
 bool VtTarReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
                        bool deleteOnly, std::string* error) {
-  if (!VtArchIsFile(archive)) {
+  if (!VtIsFile(archive)) {
     SetError(error, "Archiv nicht gefunden: " + archive);
     return false;
   }
-  if (!deleteOnly && !VtArchIsFile(replaceFile)) {
+  if (!deleteOnly && !VtIsFile(replaceFile)) {
     SetError(error, "Datei nicht gefunden: " + replaceFile);
     return false;
   }
@@ -371,7 +371,7 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
   std::string newFile;
   int fd = VtArchCreateNew(archive, newFile);
   if (fd < 0) {
-    SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtArchErrno(errno) + ")");
+    SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtErrnoText(errno) + ")");
     return false;
   }
   // Members that stay are copied record for record, whatever their kind

@@ -296,7 +296,7 @@ class TBinHexWriter {
 // Streams the source through the writer: header with name and length, then the data.
 bool EncodeBinHex(const std::string& ASource, const TBinHexWriter::TSink& ASink, std::string& AErr) {
   AErr.clear();
-  if (!VtIsPlainFile(ASource)) {
+  if (!VtIsFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
     return false;
   }
@@ -349,8 +349,8 @@ bool VtBinHexEncode(const std::string& ASource, std::string& AText, std::string&
 
 bool VtBinHexEncodeFile(const std::string& ASource, const std::string& ADest, std::string& AErr) {
   TVtOutputFile out;
-  std::string folder = VtFolderOf(ADest);
-  if (!folder.empty() && !VtMakeFolders(folder)) {
+  std::string folder = VtParentDir(ADest);
+  if (!VtMakeDirs(folder)) {
     AErr = "Zielverzeichnis nicht anlegbar: " + folder;
     return false;
   }
@@ -366,7 +366,7 @@ bool VtBinHexEncodeFile(const std::string& ASource, const std::string& ADest, st
 bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::string& AErr,
                     const TVtReplaceFunc& AAskReplace) {
   AErr.clear();
-  if (!VtIsPlainFile(ASource)) {
+  if (!VtIsFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
     return false;
   }
@@ -429,9 +429,8 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
     payload = std::move(dataFork);
   }
   std::string dest = VtTrim(ADest), outPath;
-  if (dest.empty() || VtIsFolder(dest) || VtFileExtOf(dest).empty()) {
-    if (dest.empty()) dest = VtFolderOf(ASource);
-    if (dest.empty()) dest = ".";
+  if (dest.empty() || VtIsDir(dest) || VtFileExtOf(dest).empty()) {
+    if (dest.empty()) dest = VtParentDir(ASource);
     if (name.empty()) {
       name = VtLastPathPart(ASource);
       if (VtEndsWithText(name, ".hqx")) name.resize(name.size() - 4);
@@ -444,8 +443,8 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
   } else {
     outPath = dest;
   }
-  std::string folder = VtFolderOf(outPath);
-  if (!folder.empty() && !VtMakeFolders(folder)) {
+  std::string folder = VtParentDir(outPath);
+  if (!VtMakeDirs(folder)) {
     AErr = "Zielverzeichnis nicht anlegbar: " + folder;
     return false;
   }

@@ -8,6 +8,7 @@
 #include "vtinifile.h"
 #include "vtmask.h"
 #include "vtstrings.h"
+#include "vthandles.h"
 
 TVtCmdKind VtClassifyCommandLine(const std::string& ALine, std::string& AArg) {
   AArg.clear();
@@ -127,21 +128,20 @@ std::string VtCompleteFileName(const std::string& ADir, const std::string& APref
   const std::string dir = VtTrim(ADir);
   if (dir.empty()) return {};
   const std::string prefix = VtTrim(APrefix);
-  DIR* d = opendir((dir.back() == '/' ? dir : dir + "/").c_str());
+  TVtDirPtr d(opendir((dir.back() == '/' ? dir : dir + "/").c_str()));
   if (!d) return {};
   // One pass; only the common part is kept, so a folder of 100,000 names
   // costs no list. The single match is stat'ed once at the end.
   std::string common;
   size_t matches = 0;
-  while (const dirent* e = readdir(d)) {
+  while (const dirent* e = readdir(d.get())) {
     const char* name = e->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
     if (!VtStartsWithText(name, prefix)) continue;
     common = matches++ == 0 ? std::string(name) : CommonPrefix(common, name);
   }
-  closedir(d);
   if (matches == 0) return {};
-  if (matches == 1) return VtIsFolder(VtJoinPath(dir, common)) ? common + "/" : common;
+  if (matches == 1) return VtIsDir(VtJoinPath(dir, common)) ? common + "/" : common;
   return common.size() > prefix.size() ? common : std::string();
 }
 

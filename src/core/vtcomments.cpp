@@ -1,4 +1,5 @@
 #include "vtcomments.h"
+#include "vtfsutil.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -32,8 +33,7 @@ bool VtSetFileComment(const std::string& APath, const std::string& AText) {
 }
 
 bool VtCommentsSupported(const std::string& ADir) {
-  struct stat st;
-  if (ADir.empty() || stat(ADir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (!VtIsDir(ADir)) return false;
   if (lsetxattr(ADir.c_str(), VtCommentProbeXattr, "1", 1, 0) != 0) return false;
   lremovexattr(ADir.c_str(), VtCommentProbeXattr);
   return true;

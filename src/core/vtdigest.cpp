@@ -57,14 +57,13 @@ bool Unescape(std::string& name) {
 // block or never end, and files of /proc or /sys claim to be regular while
 // some of them are endless.
 bool IsHashable(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return true;  // the hash reports why it cannot read it
+  TVtFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return true;  // the hash reports why it cannot read it
   struct stat st;
   struct statfs fs;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fstatfs(fd, &fs) == 0 && fs.f_type != PROC_SUPER_MAGIC &&
-            fs.f_type != SYSFS_MAGIC && fs.f_type != DEBUGFS_MAGIC && fs.f_type != TRACEFS_MAGIC;
-  close(fd);
-  return ok;
+  return fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && fstatfs(fd.Get(), &fs) == 0 &&
+         fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC && fs.f_type != DEBUGFS_MAGIC &&
+         fs.f_type != TRACEFS_MAGIC;
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ bool VtWriteDigestFile(const std::vector<std::string>& AFiles, const std::string
   TVtOutputFile out;
   if (!out.Create(ADestFile, AErr)) return false;
   for (const auto& path : AFiles) {
-    if (VtIsFolder(path)) continue;
+    if (VtIsDir(path)) continue;
     std::string digest = VtFileHash(path, AKind);
     if (digest.empty()) {
       AErr = "Nicht lesbar: " + path;
@@ -112,7 +111,7 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
   AOk = true;
   AErr.clear();
   if (AReport) AReport->clear();
-  if (!VtIsPlainFile(ADigestFile)) {
+  if (!VtIsFile(ADigestFile)) {
     AErr = "Datei nicht gefunden: " + ADigestFile;
     return 0;
   }
@@ -121,7 +120,7 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
     AOk = false;
     return 0;
   }
-  std::string base = VtFolderOf(ADigestFile);
+  std::string base = VtParentDir(ADigestFile);
   std::string ext = VtLowerCase(VtFileExtOf(ADigestFile));
   std::string line;
   while (in.ReadLine(line)) {
@@ -137,7 +136,7 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
     ++count;
     // The kind follows the extension; other names (SHA1SUMS, ...) by the digest's length.
     TVtDigestKind kind = ext == ".sha1" ? dgSha1 : ext == ".md5" ? dgMd5 : digest.size() == 40 ? dgSha1 : dgMd5;
-    std::string file = (base.empty() ? "" : base == "/" ? "/" : base + "/") + name;
+    std::string file = (base == "/" ? "/" : base + "/") + name;
     std::string verdict, why;
     struct stat st;
     if (stat(file.c_str(), &st) != 0) {

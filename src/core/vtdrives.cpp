@@ -10,6 +10,7 @@
 #include "vtinifile.h"
 #include "vtmask.h"
 #include "vtstrings.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -126,17 +127,16 @@ TVtMountList VtParseMounts(std::string_view text) {
 }
 
 TVtMountList VtParseMountsFromFile(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  TVtFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return {};
   std::string text;
   char buf[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text.append(buf, size_t(n));
   }
-  ::close(fd);
   return VtParseMounts(text);
 }
 

@@ -45,7 +45,7 @@ bool TVtExtractRoot::Open(const std::string& root) {
   CloseFd(FRoot);
   FPath = root;
   while (FPath.size() > 1 && FPath.back() == '/') FPath.pop_back();
-  if (!VtArchForceDirs(FPath) || (FRoot = open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+  if (!VtMakeDirs(FPath, 0755) || (FRoot = open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
     FLastError = "Ordner nicht anlegbar: " + root;
     return false;
   }
@@ -102,7 +102,7 @@ int TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::string&
       bool link = fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
       close(fd);
       Fail(link ? "Pfad fuehrt durch eine Verknuepfung, abgelehnt: " + rel
-                : "Ordner nicht anlegbar: " + sofar + " (" + VtArchErrno(err) + ")");
+                : "Ordner nicht anlegbar: " + sofar + " (" + VtErrnoText(err) + ")");
       return -1;
     }
     close(fd);
@@ -122,7 +122,7 @@ bool TVtExtractRoot::ClearLeaf(int dirFd, const std::string& leaf, const std::st
     return false;
   }
   if (unlinkat(dirFd, leaf.c_str(), 0) != 0 && errno != ENOENT) {
-    Fail("Datei nicht ersetzbar: " + rel + " (" + VtArchErrno(errno) + ")");
+    Fail("Datei nicht ersetzbar: " + rel + " (" + VtErrnoText(errno) + ")");
     return false;
   }
   return true;
@@ -133,7 +133,7 @@ bool TVtExtractRoot::MakeDir(const std::string& rel) {
   int dir = OpenParent(rel, true, leaf);
   if (dir < 0) return false;
   if (mkdirat(dir, leaf.c_str(), 0755) != 0 && errno != EEXIST) {
-    Fail("Ordner nicht anlegbar: " + rel + " (" + VtArchErrno(errno) + ")");
+    Fail("Ordner nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     close(dir);
     return false;
   }
@@ -156,7 +156,7 @@ int TVtExtractRoot::CreateFile(const std::string& rel) {
   // O_NONBLOCK: a FIFO slipped in meanwhile fails instead of blocking.
   int fd = openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Fail("Datei nicht anlegbar: " + rel + " (" + VtArchErrno(errno) + ")");
+    Fail("Datei nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     close(dir);
     return -1;
   }
@@ -174,7 +174,7 @@ bool TVtExtractRoot::FinishFile(bool ok, time_t mtime) {
     futimens(FFile, ts);
   }
   if (close(FFile) != 0 && ok) {
-    FLastError = "Schreibfehler: " + FFileRel + " (" + VtArchErrno(errno) + ")";
+    FLastError = "Schreibfehler: " + FFileRel + " (" + VtErrnoText(errno) + ")";
     ok = false;
   }
   FFile = -1;
@@ -192,7 +192,7 @@ bool TVtExtractRoot::MakeSymlink(const std::string& rel, const std::string& targ
   if (dir < 0) return false;
   bool ok = ClearLeaf(dir, leaf, rel);
   if (ok && (target.empty() || symlinkat(target.c_str(), dir, leaf.c_str()) != 0)) {
-    Fail("Verknuepfung nicht anlegbar: " + rel + " (" + VtArchErrno(target.empty() ? EINVAL : errno) + ")");
+    Fail("Verknuepfung nicht anlegbar: " + rel + " (" + VtErrnoText(target.empty() ? EINVAL : errno) + ")");
     ok = false;
   }
   if (ok && mtime > 0) {
@@ -216,7 +216,7 @@ bool TVtExtractRoot::MakeHardLink(const std::string& rel, const std::string& exi
   int dir = OpenParent(rel, true, leaf);
   bool ok = dir >= 0 && ClearLeaf(dir, leaf, rel);
   if (ok && linkat(from, fromLeaf.c_str(), dir, leaf.c_str(), 0) != 0) {
-    Fail("Harter Link nicht anlegbar: " + rel + " (" + VtArchErrno(errno) + ")");
+    Fail("Harter Link nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     ok = false;
   }
   if (dir >= 0) close(dir);
@@ -230,7 +230,7 @@ bool TVtExtractRoot::MoveInto(const std::string& rel, const std::string& from) {
   if (dir < 0) return false;
   bool ok = ClearLeaf(dir, leaf, rel);
   if (ok && renameat(AT_FDCWD, from.c_str(), dir, leaf.c_str()) != 0) {
-    Fail("Datei nicht anlegbar: " + rel + " (" + VtArchErrno(errno) + ")");
+    Fail("Datei nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     ok = false;
   }
   close(dir);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "vtfilestream.h"
+#include "vthandles.h"
 #include "vtmask.h"
 
 namespace {
@@ -60,13 +61,6 @@ int ReplaceWith(const std::string& temp, const std::string& dest) {
 
 bool SameObject(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::string ParentOf(const std::string& path) {
-  std::string n = VtNormalizeForCompare(path);
-  size_t k = n.rfind('/');
-  if (k == std::string::npos) return ".";
-  return k == 0 ? "/" : n.substr(0, k);
-}
-
 // True when `dir` (links resolved) or one of its ancestors is the object `st`;
 // catches a destination reached through a link or a bind mount.
 bool ChainContains(const std::string& dir, const struct stat& st) {
@@ -88,18 +82,16 @@ struct TChild {
 };
 
 // Children of an open directory, "." and ".." left out. Takes ownership of fd.
-bool ListChildren(int fd, std::vector<TChild>& out) {
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return false;
-  }
-  while (struct dirent* e = readdir(d)) {
+bool ListChildren(TVtFd fd, std::vector<TChild>& out) {
+  if (!fd) return false;
+  TVtDirPtr d(fdopendir(fd.Get()));
+  if (!d) return false;
+  fd.Release();  // the stream owns it now
+  while (struct dirent* e = readdir(d.get())) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     out.push_back({n, e->d_type});
   }
-  closedir(d);
   return true;
 }
 
@@ -110,12 +102,13 @@ unsigned char TypeAt(int dfd, const TChild& c) {
   return S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
 }
 
-int OpenDirAt(int dfd, const char* name) { return openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+TVtFd OpenDirAt(int dfd, const char* name) {
+  return TVtFd(openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
 
 int64_t BytesBelow(int fd) {
   std::vector<TChild> kids;
-  int dup = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (dup < 0 || !ListChildren(dup, kids)) return 0;
+  if (!ListChildren(TVtFd(fcntl(fd, F_DUPFD_CLOEXEC, 0)), kids)) return 0;
   int64_t sum = 0;
   for (const TChild& c : kids) {
     struct stat st;
@@ -123,11 +116,7 @@ int64_t BytesBelow(int fd) {
     if (S_ISREG(st.st_mode)) {
       sum += st.st_size;
     } else if (S_ISDIR(st.st_mode)) {
-      int sub = OpenDirAt(fd, c.Name.c_str());
-      if (sub >= 0) {
-        sum += BytesBelow(sub);
-        close(sub);
-      }
+      if (TVtFd sub = OpenDirAt(fd, c.Name.c_str())) sum += BytesBelow(sub.Get());
     }
   }
   return sum;
@@ -149,14 +138,13 @@ struct TRemoveSink {
 // removed with a bounded number of descriptors.
 constexpr int kHeldLevels = 64;
 
-bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const std::string& path, int depth,
+bool RemoveTreeAt(TVtFd& dfd, const std::string& name, unsigned char type, const std::string& path, int depth,
                   TRemoveSink& sink, bool& ended);
 
 // Removes the children of the open directory `fd` (path `path`).
-bool RemoveChildren(int& fd, const std::string& path, int depth, TRemoveSink& sink, bool& ended) {
+bool RemoveChildren(TVtFd& fd, const std::string& path, int depth, TRemoveSink& sink, bool& ended) {
   std::vector<TChild> kids;
-  int dup = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (dup < 0 || !ListChildren(dup, kids)) return false;
+  if (!ListChildren(TVtFd(fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0)), kids)) return false;
   bool ok = true;
   for (const TChild& c : kids) {
     if (sink.Stop()) {
@@ -165,7 +153,7 @@ bool RemoveChildren(int& fd, const std::string& path, int depth, TRemoveSink& si
     }
     std::string child = path == "/" ? "/" + c.Name : path + "/" + c.Name;
     for (;;) {
-      if (RemoveTreeAt(fd, c.Name, TypeAt(fd, c), child, depth, sink, ended)) {
+      if (RemoveTreeAt(fd, c.Name, TypeAt(fd.Get(), c), child, depth, sink, ended)) {
         sink.Removed();
         break;
       }
@@ -187,32 +175,26 @@ bool RemoveChildren(int& fd, const std::string& path, int depth, TRemoveSink& si
 // holds. Links are removed as links, never followed. Deep down `dfd` is
 // closed while the directory is emptied and replaced by the same directory
 // opened again.
-bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const std::string& path, int depth,
+bool RemoveTreeAt(TVtFd& dfd, const std::string& name, unsigned char type, const std::string& path, int depth,
                   TRemoveSink& sink, bool& ended) {
-  if (type != DT_DIR) return unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
-  int sub = OpenDirAt(dfd, name.c_str());
-  if (sub < 0) {
+  if (type != DT_DIR) return unlinkat(dfd.Get(), name.c_str(), 0) == 0 || errno == ENOENT;
+  TVtFd sub = OpenDirAt(dfd.Get(), name.c_str());
+  if (!sub) {
     // Replaced by something else since it was listed: remove that as it is.
-    if (errno == ENOTDIR || errno == ELOOP) return unlinkat(dfd, name.c_str(), 0) == 0;
+    if (errno == ENOTDIR || errno == ELOOP) return unlinkat(dfd.Get(), name.c_str(), 0) == 0;
     return errno == ENOENT;
   }
   struct stat parent;
-  bool released = depth >= kHeldLevels && dfd != AT_FDCWD && fstat(dfd, &parent) == 0;
-  if (released) {
-    close(dfd);
-    dfd = -1;
-  }
+  bool released = depth >= kHeldLevels && dfd.Get() != AT_FDCWD && fstat(dfd.Get(), &parent) == 0;
+  if (released) dfd.Reset();
   bool ok = RemoveChildren(sub, path, depth + 1, sink, ended);
   if (released) {
-    dfd = openat(sub, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dfd.Reset(openat(sub.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat again;
-    if (dfd >= 0 && (fstat(dfd, &again) != 0 || !SameObject(again, parent))) {
-      close(dfd);
-      dfd = -1;
-    }
+    if (dfd && (fstat(dfd.Get(), &again) != 0 || !SameObject(again, parent))) dfd.Reset();
   }
-  close(sub);
-  if (released && dfd < 0) {
+  sub.Reset();
+  if (released && !dfd) {
     // The tree was moved away meanwhile: nothing above can be removed safely.
     if (!ended) sink.Failed(path, kDirNotRemovable);
     ended = true;
@@ -220,7 +202,7 @@ bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const s
   }
   if (ended) return false;
   for (;;) {
-    if (unlinkat(dfd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return ok;
+    if (unlinkat(dfd.Get(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return ok;
     TVtErrorAnswer a = sink.Failed(path, kDirNotRemovable);
     if (a == eaRetry) continue;
     if (a == eaCancel) ended = true;
@@ -231,28 +213,6 @@ bool RemoveTreeAt(int& dfd, const std::string& name, unsigned char type, const s
 }  // namespace
 
 // ---- free routines ----
-
-std::string VtErrnoText(int e) {
-  switch (e) {
-    case ENOSPC: return "Kein Speicherplatz mehr";
-    case EDQUOT: return "Speicherkontingent erschoepft";
-    case EACCES:
-    case EPERM: return "Keine Berechtigung";
-    case EROFS: return "Dateisystem ist schreibgeschuetzt";
-    case ENOENT: return "Nicht gefunden";
-    case EEXIST: return "Existiert bereits";
-    case ENOTEMPTY: return "Verzeichnis ist nicht leer";
-    case EISDIR: return "Ist ein Verzeichnis";
-    case ENOTDIR: return "Ist kein Verzeichnis";
-    case EXDEV: return "Anderes Dateisystem";
-    case EIO: return "Ein-/Ausgabefehler";
-    case ENAMETOOLONG: return "Name zu lang";
-    case EBUSY: return "Wird gerade benutzt";
-    case ELOOP: return "Zu viele Verweise";
-    case EFBIG: return "Datei zu gross fuer das Ziel";
-    default: return std::strerror(e);
-  }
-}
 
 void VtCopyXattrs(int AFrom, int ATo) {
   std::vector<char> names(1024);
@@ -292,26 +252,17 @@ int64_t VtBytesTotalOf(const std::string& APath) {
   if (APath.empty() || lstat(APath.c_str(), &st) != 0) return 0;
   if (S_ISREG(st.st_mode)) return st.st_size;
   if (!S_ISDIR(st.st_mode)) return 0;
-  int fd = open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int64_t sum = BytesBelow(fd);
-  close(fd);
-  return sum;
+  TVtFd fd(open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return fd ? BytesBelow(fd.Get()) : 0;
 }
 
 bool VtDirIsEmpty(const std::string& APath) {
   if (VtFsKindOf(APath) != fkDir) return true;
-  DIR* d = opendir(APath.c_str());
+  TVtDirPtr d(opendir(APath.c_str()));
   if (!d) return true;
-  bool empty = true;
-  while (struct dirent* e = readdir(d)) {
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
-      empty = false;
-      break;
-    }
-  }
-  closedir(d);
-  return empty;
+  while (struct dirent* e = readdir(d.get()))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) return false;
+  return true;
 }
 
 bool VtDeleteTree(const std::string& APath) {
@@ -321,7 +272,7 @@ bool VtDeleteTree(const std::string& APath) {
   TRemoveSink quiet;
   bool ended = false;
   unsigned char type = VtFsKindOf(path) == fkDir ? DT_DIR : DT_REG;
-  int cwd = AT_FDCWD;
+  TVtFd cwd(AT_FDCWD);  // the working directory: a negative number, never closed
   return RemoveTreeAt(cwd, path, type, path, 0, quiet, ended);
 }
 
@@ -342,12 +293,11 @@ bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::st
 
 bool VtCreateFileExclusive(const std::string& APath, std::string& AErr) {
   AErr.clear();
-  int fd = open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  TVtFd fd(open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd) {
     AErr = VtErrnoText(errno) + ": " + APath;
     return false;
   }
-  close(fd);
   return true;
 }
 
@@ -460,10 +410,11 @@ TVtTopOutcome TVtFileOps::CheckTop(const std::string& ASource, const std::string
   lstat(ASource.c_str(), &ss);
   bool destExists = lstat(ADest.c_str(), &ds) == 0;
   if (VtIsSamePath(ASource, ADest) || (destExists && SameObject(ss, ds))) return EarlyFail(ASource, kSame);
-  if (S_ISDIR(ss.st_mode) && (VtPathIsInside(ASource, ADest) || ChainContains(ParentOf(ADest), ss)))
+  if (S_ISDIR(ss.st_mode) &&
+      (VtPathIsInside(ASource, ADest) || ChainContains(VtParentDir(VtNormalizeForCompare(ADest)), ss)))
     return EarlyFail(ASource, AMove ? kIntoSelfMove : kIntoSelfCopy);
   // Replacing a directory that holds the source would destroy the source.
-  if (AMove && destExists && S_ISDIR(ds.st_mode) && ChainContains(ParentOf(ASource), ds))
+  if (AMove && destExists && S_ISDIR(ds.st_mode) && ChainContains(VtParentDir(VtNormalizeForCompare(ASource)), ds))
     return EarlyFail(ASource, kDestHoldsSource);
   return toCopied;
 }
@@ -570,9 +521,9 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
     return Fail(ADest, ENOTDIR);
   }
   std::vector<TChild> kids;
-  int fd = open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   // An unreadable directory is a failure, not an empty copy.
-  if (fd < 0 || !ListChildren(fd, kids)) return Fail(ASource, errno);
+  if (!ListChildren(TVtFd(open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)), kids))
+    return Fail(ASource, errno);
   bool result = true;
   std::string src = ASource.back() == '/' ? ASource : ASource + "/";
   std::string dst = ADest.back() == '/' ? ADest : ADest + "/";
@@ -627,11 +578,9 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
     }
   }
   if (fresh) {
-    int from = open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int to = open(ADest.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (from >= 0 && to >= 0) VtCopyXattrs(from, to);
-    if (from >= 0) close(from);
-    if (to >= 0) close(to);
+    TVtFd from(open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    TVtFd to(open(ADest.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (from && to) VtCopyXattrs(from.Get(), to.Get());
     if (FKeepModes) chmod(ADest.c_str(), ASt.st_mode & 07777);
   }
   PreserveTimes(ASource, ADest);
@@ -639,11 +588,10 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
 }
 
 bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest) {
-  int in = open(ASource.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return Fail(ASource, errno);
+  TVtFd in(open(ASource.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!in) return Fail(ASource, errno);
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
+  if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     FReason = kSpecial;
     return Fail(ASource, EINVAL);
   }
@@ -655,38 +603,31 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
   // disk or a cancel leaves the old file as it was. Replacing rather than
   // writing into it also spares its permissions and other hard links to it.
   std::string temp;
-  int out = open(ADest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (out < 0 && errno == EEXIST) {
+  TVtFd out(open(ADest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!out && errno == EEXIST) {
     struct stat ds;
     if (lstat(ADest.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) {
       errno = EISDIR;
     } else {
       // The old content is going: its cached pages need not compete with the
       // new ones while the copy runs.
-      if (int old = open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); old >= 0) {
-        posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
-        close(old);
-      }
+      if (TVtFd old{open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)})
+        posix_fadvise(old.Get(), 0, 0, POSIX_FADV_DONTNEED);
       out = VtCreateTempBeside(ADest, mode, temp);
     }
   }
-  if (out < 0) {
-    int e = errno;
-    close(in);
-    return Fail(ADest, e);
-  }
+  if (!out) return Fail(ADest, errno);
   int64_t copied = 0;
-  int err = CopyData(in, out, st, ASource, copied);
+  int err = CopyData(in.Get(), out.Get(), st, ASource, copied);
   if (!err && !FCancelled) {
-    if (FKeepModes && fchmod(out, st.st_mode & 07777) != 0) err = errno;
-    VtCopyXattrs(in, out);
+    if (FKeepModes && fchmod(out.Get(), st.st_mode & 07777) != 0) err = errno;
+    VtCopyXattrs(in.Get(), out.Get());
     if (FPreserveTimes) {
       struct timespec ts[2] = {st.st_atim, st.st_mtim};
-      futimens(out, ts);
+      futimens(out.Get(), ts);
     }
   }
-  close(in);
-  if (close(out) != 0 && !err) err = errno;
+  if (int e = out.Close(); e && !err) err = e;
   if (!err && !FCancelled && !temp.empty()) err = ReplaceWith(temp, ADest);
   if (!err && !FCancelled) return true;
   // What did not arrive is not counted as copied.
@@ -819,7 +760,7 @@ bool TVtFileOps::DeleteEntry(const std::string& APath) {
   } sink(*this);
   std::string path = VtNormalizePath(APath);
   bool ended = false;
-  int cwd = AT_FDCWD;
+  TVtFd cwd(AT_FDCWD);  // the working directory: a negative number, never closed
   return RemoveTreeAt(cwd, path, DT_DIR, path, 0, sink, ended);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vtfsutil.h"
 #include "vtjob.h"
 
 enum TVtOpKind { okCopy, okMove, okDelete };
@@ -51,8 +52,6 @@ bool VtCreateFileExclusive(const std::string& APath, std::string& AErr);
 // of one open file or folder to another; silently leaves out what either
 // file system does not hold.
 void VtCopyXattrs(int AFrom, int ATo);
-// German text for an errno value.
-std::string VtErrnoText(int AErrno);
 
 class TVtFileOps {
  public:

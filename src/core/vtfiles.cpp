@@ -18,6 +18,8 @@
 #include "vtmask.h"
 #include "vtprogressfigures.h"
 #include "vtstrings.h"
+#include "vtfsutil.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -38,12 +40,6 @@ void SplitPseudo(const std::string& path, std::string& archive, std::string& inn
   inner = p == std::string::npos ? std::string() : path.substr(p + 2);
   while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
   while (!inner.empty() && inner.back() == '/') inner.pop_back();
-}
-
-std::string DirOf(const std::string& path) {
-  size_t p = path.rfind('/');
-  if (p == std::string::npos || p == 0) return "/";
-  return path.substr(0, p);
 }
 
 std::string NameOf(const std::string& path) {
@@ -190,13 +186,13 @@ void TVtFilePanelModel::LoadEntries() {
     SplitPseudo(FPath, archive, inner);
     LoadArchiveInto(*this, archive, inner, FEntries, FLastError);
   } else {
-    DIR* d = opendir(FPath.c_str());
+    TVtDirPtr d(opendir(FPath.c_str()));
     if (!d) {
-      FLastError = std::strerror(errno);
+      FLastError = VtErrnoText(errno);
     } else {
-      const int dfd = dirfd(d);
+      const int dfd = dirfd(d.get());
       uint32_t seen = 0;
-      while (struct dirent* de = readdir(d)) {
+      while (struct dirent* de = readdir(d.get())) {
         if ((++seen & 255) == 0) NoteListingProgress();
         const char* n = de->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
@@ -227,7 +223,6 @@ void TVtFilePanelModel::LoadEntries() {
         e->Size = isDir ? 0 : int64_t(st.st_size);
         FEntries.push_back(std::move(e));
       }
-      closedir(d);
     }
   }
   InsertParentEntry();
@@ -340,14 +335,14 @@ bool TVtFilePanelModel::GoUp() {
       newPath = archive + "::" + (p == std::string::npos ? std::string() : inner.substr(0, p));
       select = p == std::string::npos ? inner : inner.substr(p + 1);
     } else {
-      newPath = DirOf(archive);
+      newPath = VtParentDir(archive);
       select = NameOf(archive);
     }
   } else {
     if (FPath.empty() || FPath == "/") return false;
     std::string p = FPath;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
-    newPath = DirOf(p);
+    newPath = VtParentDir(p);
     select = NameOf(p);
   }
   SetPath(newPath);
@@ -451,7 +446,7 @@ std::string TVtFilePanelModel::VolumePath() const {
   if (!InArchive()) return FPath;
   std::string archive, inner;
   SplitPseudo(FPath, archive, inner);
-  return DirOf(archive);
+  return VtParentDir(archive);
 }
 
 int64_t TVtFilePanelModel::VolumeFree() {

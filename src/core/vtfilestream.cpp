@@ -17,36 +17,9 @@ namespace {
 constexpr size_t kReadChunk = 1 << 20;
 }
 
-std::string VtIoErrorText(const char* what, const std::string& path) {
-  return std::string(what) + ": " + path + " (" + std::strerror(errno) + ")";
-}
-
-std::string VtFolderOf(const std::string& path) {
-  size_t s = path.rfind('/');
-  if (s == std::string::npos) return "";
-  return s == 0 ? "/" : path.substr(0, s);
-}
-
 std::string VtFileExtOf(const std::string& path) {
   std::string name = VtLastPathPart(path);
   return name.substr(VtBaseOf(name).size());
-}
-
-bool VtIsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool VtIsPlainFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool VtMakeFolders(const std::string& dir) {
-  if (dir.empty() || VtIsFolder(dir)) return !dir.empty();
-  std::string parent = VtFolderOf(dir);
-  if (!parent.empty() && parent != dir && !VtMakeFolders(parent)) return false;
-  return mkdir(dir.c_str(), 0777) == 0 || (errno == EEXIST && VtIsFolder(dir));
 }
 
 bool VtIsSameFile(const std::string& out, const std::string& source) {
@@ -55,8 +28,8 @@ bool VtIsSameFile(const std::string& out, const std::string& source) {
 }
 
 std::string VtTempNameBeside(const std::string& path, const char* suffix) {
-  std::string dir = VtFolderOf(path);
-  if (!dir.empty() && dir != "/") dir += "/";
+  std::string dir = VtParentDir(path);
+  if (dir != "/") dir += "/";
   static std::atomic<unsigned> counter{0};
   thread_local std::minstd_rand rnd{std::random_device{}()};
   char tag[64];
@@ -64,25 +37,24 @@ std::string VtTempNameBeside(const std::string& path, const char* suffix) {
   return dir + tag;
 }
 
-int VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
+TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = VtTempNameBeside(path, ".vtnew");
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
+    TVtFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd || errno != EEXIST) {
+      if (!fd) temp.clear();
+      return fd;
+    }
   }
   temp.clear();
-  return -1;
+  return TVtFd();
 }
 
 // ---- reader ----
 
 TVtFileReader::~TVtFileReader() { Close(); }
 
-void TVtFileReader::Close() {
-  if (FFd >= 0) close(FFd);
-  FFd = -1;
-}
+void TVtFileReader::Close() { FFd.Reset(); }
 
 bool TVtFileReader::Open(const std::string& path, std::string& err) {
   Close();
@@ -92,22 +64,22 @@ bool TVtFileReader::Open(const std::string& path, std::string& err) {
   FError.clear();
   // Non-blocking open so that a FIFO under a file's name cannot hang the
   // caller; only regular files are read.
-  FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (FFd < 0) {
+  FFd.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!FFd) {
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     return false;
   }
   struct stat st;
-  if (fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(FFd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) errno = EISDIR;
     else if (!S_ISREG(st.st_mode)) errno = EINVAL;
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     Close();
     return false;
   }
-  fcntl(FFd, F_SETFL, fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(FFd.Get(), F_SETFL, fcntl(FFd.Get(), F_GETFL) & ~O_NONBLOCK);
   FSize = st.st_size;
-  posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  posix_fadvise(FFd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }
 
@@ -121,7 +93,7 @@ int64_t TVtFileReader::Read(void* buf, size_t n) {
     if (got == n) return int64_t(got);
   }
   while (got < n) {
-    ssize_t r = read(FFd, out + got, n - got);
+    ssize_t r = read(FFd.Get(), out + got, n - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       FError = VtIoErrorText("Lesefehler", FPath);
@@ -157,7 +129,7 @@ bool TVtFileReader::Fill() {
   }
   if (FEnd == FBuf.size()) FBuf.resize(FBuf.size() * 2);
   for (;;) {
-    ssize_t r = read(FFd, FBuf.data() + FEnd, FBuf.size() - FEnd);
+    ssize_t r = read(FFd.Get(), FBuf.data() + FEnd, FBuf.size() - FEnd);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       FError = VtIoErrorText("Lesefehler", FPath);
@@ -234,17 +206,17 @@ bool TVtOutputFile::Create(const std::string& path, std::string& err, const std:
     FConsent = true;
   }
   FFd = VtCreateTempBeside(path, mode, FTemp);
-  if (FFd >= 0) return true;
+  if (FFd) return true;
   err = FError = VtIoErrorText("Datei nicht anlegbar", path);
   FTemp.clear();
   return false;
 }
 
 bool TVtOutputFile::Write(const void* data, size_t n) {
-  if (FFd < 0) return false;
+  if (!FFd) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    ssize_t w = write(FFd, p, n);
+    ssize_t w = write(FFd.Get(), p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       if (w == 0) errno = ENOSPC;
@@ -258,14 +230,12 @@ bool TVtOutputFile::Write(const void* data, size_t n) {
 }
 
 bool TVtOutputFile::Commit(std::string& err) {
-  if (FFd < 0) {
+  if (!FFd) {
     err = FError.empty() ? "Datei nicht anlegbar: " + FPath : FError;
     return false;
   }
-  int fd = FFd;
-  FFd = -1;
-  if (close(fd) != 0) {
-    err = FError = VtIoErrorText("Schreibfehler", FPath);
+  if (int e = FFd.Close()) {
+    err = FError = VtIoErrorText("Schreibfehler", FPath, e);
     unlink(FTemp.c_str());
     FTemp.clear();
     return false;
@@ -285,8 +255,7 @@ bool TVtOutputFile::Commit(std::string& err) {
 }
 
 void TVtOutputFile::Discard() {
-  if (FFd >= 0) close(FFd);
-  FFd = -1;
+  FFd.Reset();
   if (!FTemp.empty()) unlink(FTemp.c_str());
   FTemp.clear();
 }
@@ -300,13 +269,13 @@ bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::
 bool VtTransformFile(const std::string& ASource, const std::string& ADest, std::string& AErr,
                      const TVtStreamStep& AStep, TVtOutputFile& AOut, mode_t AMode) {
   AErr.clear();
-  if (!VtIsPlainFile(ASource)) {
+  if (!VtIsFile(ASource)) {
     AErr = "Quelle nicht gefunden";
     return false;
   }
   // A missing target folder is made, as for every encoder and decoder.
-  std::string folder = VtFolderOf(ADest);
-  if (!folder.empty() && !VtMakeFolders(folder)) {
+  std::string folder = VtParentDir(ADest);
+  if (!VtMakeDirs(folder)) {
     AErr = "Zielverzeichnis nicht anlegbar: " + folder;
     return false;
   }

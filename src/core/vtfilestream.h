@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
-// "<what>: <path> (<system message>)" for the current errno.
-std::string VtIoErrorText(const char* what, const std::string& path);
-// Everything before the last "/" ("" for a bare name, "/" for "/x").
-std::string VtFolderOf(const std::string& path);
+#include "vtfsutil.h"
+#include "vthandles.h"
+
 // Extension of the last component including the dot, "" when there is none
 // (a leading dot alone does not start an extension).
 std::string VtFileExtOf(const std::string& path);
-// mkdir -p; true when the folder exists afterwards.
-bool VtMakeFolders(const std::string& dir);
-bool VtIsFolder(const std::string& path);     // follows links
-bool VtIsPlainFile(const std::string& path);  // follows links
 // True when `out` (not followed) and `source` (followed) are the same inode.
 bool VtIsSameFile(const std::string& out, const std::string& source);
 
@@ -31,8 +26,9 @@ bool VtIsSameFile(const std::string& out, const std::string& source);
 std::string VtTempNameBeside(const std::string& path, const char* suffix);
 // Creates a file beside `path` (in its folder) under a fresh hidden name,
 // exclusively and without following links, trying further names while one is
-// taken. Returns the descriptor and the name in `temp`, or -1 with errno set.
-int VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp);
+// taken. Returns the descriptor and the name in `temp`, or an empty owner with
+// errno set.
+TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp);
 
 class TVtFileReader {
  public:
@@ -57,10 +53,10 @@ class TVtFileReader {
   int64_t Size() const { return FSize; }
   const std::string& Error() const { return FError; }
   const std::string& Path() const { return FPath; }
-  int Fd() const { return FFd; }
+  int Fd() const { return FFd.Get(); }
 
  private:
-  int FFd = -1;
+  TVtFd FFd;
   int64_t FSize = 0;
   std::string FPath, FError;
   std::vector<char> FBuf;
@@ -94,10 +90,10 @@ class TVtOutputFile {
   bool Commit(std::string& err);
   void Discard();
   const std::string& Error() const { return FError; }
-  int Fd() const { return FFd; }
+  int Fd() const { return FFd.Get(); }
 
  private:
-  int FFd = -1;
+  TVtFd FFd;
   std::string FPath, FTemp, FError;
   bool FKeep = false;     // replace only with consent
   bool FConsent = false;  // given for the current file

@@ -56,6 +56,28 @@ bool VtMakeDirs(const std::string& APath, mode_t AMode) {
   return false;
 }
 
+std::string VtErrnoText(int AErrno) {
+  switch (AErrno) {
+    case ENOSPC: return "Kein Speicherplatz mehr";
+    case EDQUOT: return "Speicherkontingent erschoepft";
+    case EACCES:
+    case EPERM: return "Keine Berechtigung";
+    case EROFS: return "Dateisystem ist schreibgeschuetzt";
+    case ENOENT: return "Nicht gefunden";
+    case EEXIST: return "Existiert bereits";
+    case ENOTEMPTY: return "Verzeichnis ist nicht leer";
+    case EISDIR: return "Ist ein Verzeichnis";
+    case ENOTDIR: return "Ist kein Verzeichnis";
+    case EXDEV: return "Anderes Dateisystem";
+    case EIO: return "Ein-/Ausgabefehler";
+    case ENAMETOOLONG: return "Name zu lang";
+    case EBUSY: return "Wird gerade benutzt";
+    case ELOOP: return "Zu viele Verweise";
+    case EFBIG: return "Datei zu gross fuer das Ziel";
+    default: return std::strerror(AErrno);
+  }
+}
+
 std::string VtIoErrorText(const std::string& AWhat, const std::string& APath, int AErrno) {
   return AWhat + ": " + APath + " (" + VtErrnoText(AErrno) + ")";
 }

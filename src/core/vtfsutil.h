@@ -24,7 +24,7 @@ std::string VtNearestExistingDir(const std::string& APath);
 bool VtMakeDirs(const std::string& APath, mode_t AMode = 0777);
 
 // The user's text for an errno value: German for the failures users meet,
-// the system's text for the rest (defined with the copy engine for now).
+// the system's text for the rest.
 std::string VtErrnoText(int AErrno);
 // "<what>: <path> (<errno text>)"
 std::string VtIoErrorText(const std::string& AWhat, const std::string& APath, int AErrno = errno);

@@ -16,6 +16,8 @@
 
 #include "vtsafesave.h"
 #include "vtstrings.h"
+#include "vtfsutil.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -157,42 +159,37 @@ bool TVtIniFile::LoadFromFile(const std::string& path) {
   FFileName = path;
   FLastError.clear();
   // Non-blocking, so that a FIFO under the name cannot hang the start.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  TVtFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
     if (errno == ENOENT) return true;
-    return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), std::strerror(errno)));
+    return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), VtErrnoText(errno).c_str()));
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: keine normale Datei", path.c_str()));
   }
   const std::string tooBig = VtFormat("Die Datei \"%s\" ist zu gross (mehr als %lld MiB)", path.c_str(),
                                       static_cast<long long>(kMaxFileSize >> 20));
   if (st.st_size > kMaxFileSize) {
-    ::close(fd);
     return Fail(tooBig);
   }
   std::string bytes;
   bytes.reserve(size_t(st.st_size));
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
-      ::close(fd);
-      return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), std::strerror(err)));
+      return Fail(VtFormat("Die Datei \"%s\" kann nicht gelesen werden: %s", path.c_str(), VtErrnoText(err).c_str()));
     }
     if (n == 0) break;
     // It may still be growing while it is read.
     if (int64_t(bytes.size()) + n > kMaxFileSize) {
-      ::close(fd);
       return Fail(tooBig);
     }
     bytes.append(buf, size_t(n));
   }
-  ::close(fd);
   return LoadFromBytes(std::move(bytes));
 }
 
@@ -335,11 +332,11 @@ bool TVtIniFile::SaveToFile(const std::string& path) {
     case sfNotRegular:
       return Fail(VtFormat("\"%s\" ist keine normale Datei und wird nicht ueberschrieben", error.Path.c_str()));
     case sfCreate:
-      return Fail(
-          VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", error.Path.c_str(), std::strerror(error.Errno)));
+      return Fail(VtFormat("Die Datei \"%s\" kann nicht angelegt werden: %s", error.Path.c_str(),
+                           VtErrnoText(error.Errno).c_str()));
     default:
       return Fail(VtFormat("Die Datei \"%s\" kann nicht gespeichert werden: %s", error.Path.c_str(),
-                           std::strerror(error.Errno)));
+                           VtErrnoText(error.Errno).c_str()));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "vtshell.h"
 #include "vtstrings.h"
 #include "vttrash.h"
+#include "vthandles.h"
 
 namespace {
 std::string Home() {
@@ -33,9 +34,9 @@ std::string TrimRight(const std::string& s) {
 // The file a desktop id names: a path as it is, else the first default folder
 // that holds it.
 std::string FindDesktopFile(const std::string& id) {
-  if (VtIsPlainFile(id)) return id;
+  if (VtIsFile(id)) return id;
   for (const std::string& dir : VtDefaultAppDirs())
-    if (VtIsPlainFile(VtJoinPath(dir, id))) return VtJoinPath(dir, id);
+    if (VtIsFile(VtJoinPath(dir, id))) return VtJoinPath(dir, id);
   return "";
 }
 
@@ -281,9 +282,9 @@ int32_t VtListAppsForMime(const std::string& AMime, std::vector<std::string>* AO
   AOut->clear();
   std::set<std::string> taken;
   for (const std::string& dir : ADirs.empty() ? VtDefaultAppDirs() : ADirs) {
-    DIR* d = opendir(dir.c_str());
+    TVtDirPtr d(opendir(dir.c_str()));
     if (!d) continue;
-    while (const dirent* e = readdir(d)) {
+    while (const dirent* e = readdir(d.get())) {
       const std::string name = e->d_name;
       if (name.size() <= 8 || name.compare(name.size() - 8, 8, ".desktop") != 0 || taken.count(name)) continue;
       TVtAppInfo info;
@@ -293,7 +294,6 @@ int32_t VtListAppsForMime(const std::string& AMime, std::vector<std::string>* AO
       taken.insert(name);
       AOut->push_back(name + "\t" + info.Name);
     }
-    closedir(d);
   }
   return int32_t(AOut->size());
 }
@@ -303,7 +303,7 @@ bool VtSetDefaultApp(const std::string& AMime, const std::string& ADesktopFile, 
   std::string dest = ADestFile;
   if (dest.empty()) {
     dest = VtUserMimeAppsFile();
-    if (dest.empty() || !VtMakeFolders(VtFolderOf(dest))) return false;
+    if (dest.empty() || !VtMakeDirs(VtParentDir(dest))) return false;
   }
   std::vector<std::string> lines;
   struct stat st;
@@ -352,7 +352,7 @@ bool VtSetDefaultApp(const std::string& AMime, const std::string& ADesktopFile, 
 
 bool VtOpenWithDefault(const std::string& APath, std::string& AErr) {
   AErr.clear();
-  if (!VtIsPlainFile(APath) && !VtIsFolder(APath)) {
+  if (!VtIsFile(APath) && !VtIsDir(APath)) {
     AErr = "Datei nicht gefunden: " + APath;
     return false;
   }

@@ -11,20 +11,20 @@ std::string VtProgramDir() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "";
-  return VtFolderOf(std::string(buf, size_t(n)));
+  return VtParentDir(std::string(buf, size_t(n)));
 }
 
 std::string VtFindManual(const std::string& AProgramDir) {
   std::vector<std::string> dirs;
   if (!AProgramDir.empty()) {
-    const std::string up = VtFolderOf(AProgramDir);
-    dirs = {VtFolderOf(up), up, AProgramDir};
+    const std::string up = VtParentDir(AProgramDir);
+    dirs = {VtParentDir(up), up, AProgramDir};
   }
   dirs.push_back("/usr/share/doc/veltrane");
   for (const char* name : {"HANDBUCH.md", "README.md", "ANLEITUNG_MINT.md", "README.txt"})
     for (const std::string& dir : dirs) {
       const std::string path = VtJoinPath(dir.empty() ? "/" : dir, name);
-      if (VtIsPlainFile(path)) return path;
+      if (VtIsFile(path)) return path;
     }
   return "";
 }

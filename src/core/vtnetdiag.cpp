@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "vtstrings.h"
+#include "vtfsutil.h"
 
 std::string VtNetBackendFile(TVtNetProtocol p) {
   switch (p) {
@@ -44,16 +45,9 @@ const std::vector<std::string>& VtGvfsSearchDirs() {
   return dirs;
 }
 
-namespace {
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-}  // namespace
-
 bool VtGvfsFileExists(const std::string& name) {
   for (const auto& d : VtGvfsSearchDirs())
-    if (FileExists(d + "/" + name)) return true;
+    if (VtIsFile(d + "/" + name)) return true;
   return false;
 }
 
@@ -61,7 +55,7 @@ bool VtGioAvailable() {
   const char* path = getenv("PATH");
   if (!path) return false;
   for (const auto& d : VtSplit(path, ':'))
-    if (FileExists(d + "/gio")) return true;
+    if (VtIsFile(d + "/gio")) return true;
   return false;
 }
 

@@ -15,13 +15,10 @@
 #include "vtnetdiag.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
+#include "vtfsutil.h"
+#include "vthandles.h"
 
-namespace {
-bool DirExists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-}  // namespace
+namespace {}  // namespace
 
 // ---- gio and GVFS ----
 
@@ -41,15 +38,14 @@ std::string VtGvfsRootDir() {
 
 std::vector<std::string> VtGvfsListDirs(const std::string& root) {
   std::vector<std::string> out;
-  DIR* d = opendir(root.c_str());
+  TVtDirPtr d(opendir(root.c_str()));
   if (!d) return out;
-  while (struct dirent* e = readdir(d)) {
+  while (struct dirent* e = readdir(d.get())) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     // The listing's own type spares a call into a share whose server may hang.
-    if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && DirExists(root + "/" + name))) out.push_back(name);
+    if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && VtIsDir(root + "/" + name))) out.push_back(name);
   }
-  closedir(d);
   return out;
 }
 
@@ -133,7 +129,7 @@ std::string VtGvfsEntryForUri(const std::string& root, std::string_view uri) {
 
 std::string VtNetDriveExistingMount(std::string_view AUri, const std::string& AGvfsRoot) {
   std::string local = VtNetUriLocalPath(AUri);
-  if (!local.empty()) return DirExists(local) ? local : std::string();
+  if (!local.empty()) return VtIsDir(local) ? local : std::string();
   std::string name = VtGvfsEntryForUri(AGvfsRoot, AUri);
   return name.empty() ? std::string() : AGvfsRoot + "/" + name;
 }
@@ -366,7 +362,7 @@ TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs) {
   }
   std::string local = VtNetUriLocalPath(AArgs.Uri);
   if (!local.empty()) {
-    if (DirExists(local)) {
+    if (VtIsDir(local)) {
       AssignMount(AEnv, AArgs, letter, local, "Netzlaufwerk %s: %s (Bordmittel)", out);
       return out;
     }
@@ -486,7 +482,7 @@ TVtNetOutcome VtNetDisconnect(TVtNetEnv& AEnv, const std::string& APath) {
     std::string output;
     // A share that is still mounted after a failed unmount stays a drive;
     // one that is gone already (unmounted elsewhere) is simply removed.
-    if (!VtNetUnmountViaGio(AEnv.Runner, VtNetMountUri(uri), output) && DirExists(mountPoint)) {
+    if (!VtNetUnmountViaGio(AEnv.Runner, VtNetMountUri(uri), output) && VtIsDir(mountPoint)) {
       out.Hint = VtNetErrorHint(output);
       out.Status = VtFormat("Netzlaufwerk %c: trennen fehlgeschlagen \u2014 ", letter) + out.Hint;
       return out;

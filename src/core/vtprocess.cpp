@@ -16,6 +16,7 @@
 
 #include "vtclock.h"
 #include "vtstrings.h"
+#include "vtfsutil.h"
 
 extern char** environ;
 
@@ -46,7 +47,7 @@ std::vector<char*> CArgs(std::vector<std::string>& v) {
 std::string StartErrorText(const std::string& prog, int err) {
   if (err == ENOENT) return "Programm nicht gefunden: " + prog;
   if (err == EACCES || err == EPERM) return "Keine Berechtigung zum Ausfuehren: " + prog;
-  return "Programm liess sich nicht starten: " + prog + " (" + std::strerror(err) + ")";
+  return "Programm liess sich nicht starten: " + prog + " (" + VtErrnoText(err) + ")";
 }
 
 void SetNonBlock(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -63,16 +64,11 @@ TVtProcess::~TVtProcess() {
   Cleanup();
 }
 
-void TVtProcess::CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 void TVtProcess::Cleanup() {
-  CloseFd(FOut);
-  CloseFd(FErr);
-  CloseFd(FIn);
-  CloseFd(FPidFd);
+  FOut.Reset();
+  FErr.Reset();
+  FIn.Reset();
+  FPidFd.Reset();
 }
 
 bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOptions& opt) {
@@ -97,31 +93,34 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
     }
   }
 
-  int outP[2] = {-1, -1}, errP[2] = {-1, -1}, inP[2] = {-1, -1};
-  auto closeAll = [&] {
-    for (int* p : {outP, errP, inP})
-      for (int i = 0; i < 2; ++i)
-        if (p[i] >= 0) close(p[i]);
+  // [0] the read end, [1] the write end; each side closes itself.
+  TVtFd outP[2], errP[2], inP[2];
+  auto makePipe = [](TVtFd(&p)[2]) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    p[0].Reset(fds[0]);
+    p[1].Reset(fds[1]);
+    return true;
   };
   bool captureOut = opt.Stdout == omCapture;
   bool captureErr = opt.Stderr == omCapture;
   bool errIntoOut = captureErr && captureOut && opt.MergeStderr;
-  if ((captureOut && pipe2(outP, O_CLOEXEC) != 0) || (captureErr && !errIntoOut && pipe2(errP, O_CLOEXEC) != 0) ||
-      ((opt.Stdin == siData || opt.Stdin == siPipe) && pipe2(inP, O_CLOEXEC) != 0)) {
+  if ((captureOut && !makePipe(outP)) || (captureErr && !errIntoOut && !makePipe(errP)) ||
+      ((opt.Stdin == siData || opt.Stdin == siPipe) && !makePipe(inP))) {
     FExecErrno = errno;
     FLastError = StartErrorText(argv[0], FExecErrno);
-    closeAll();
     return false;
   }
 
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
+  TVtSpawnActionsPtr faOwner(&fa);
   if (opt.Stdin == siNull) posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  if (opt.Stdin == siData || opt.Stdin == siPipe) posix_spawn_file_actions_adddup2(&fa, inP[0], 0);
-  if (captureOut) posix_spawn_file_actions_adddup2(&fa, outP[1], 1);
+  if (opt.Stdin == siData || opt.Stdin == siPipe) posix_spawn_file_actions_adddup2(&fa, inP[0].Get(), 0);
+  if (captureOut) posix_spawn_file_actions_adddup2(&fa, outP[1].Get(), 1);
   if (opt.Stdout == omNull) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  if (errIntoOut) posix_spawn_file_actions_adddup2(&fa, outP[1], 2);
-  else if (captureErr) posix_spawn_file_actions_adddup2(&fa, errP[1], 2);
+  if (errIntoOut) posix_spawn_file_actions_adddup2(&fa, outP[1].Get(), 2);
+  else if (captureErr) posix_spawn_file_actions_adddup2(&fa, errP[1].Get(), 2);
   if (opt.Stderr == omNull) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   // Descriptors the program opened without close-on-exec must not leak either.
   posix_spawn_file_actions_addclosefrom_np(&fa, 3);
@@ -154,12 +153,10 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
   }
   pid_t pid = -1;
   int rc = posix_spawn(&pid, prog.c_str(), &fa, &attr, cargv.data(), opt.Env.empty() ? environ : cenv.data());
-  posix_spawn_file_actions_destroy(&fa);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     FExecErrno = rc;
     FLastError = StartErrorText(argv[0], rc);
-    closeAll();
     return false;
   }
 
@@ -167,33 +164,30 @@ bool TVtProcess::Start(const std::vector<std::string>& argv, const TVtProcessOpt
   FReaped = false;
   FExitCode = -1;
   FSignal = 0;
-  if (outP[1] >= 0) close(outP[1]);
-  if (errP[1] >= 0) close(errP[1]);
-  if (inP[0] >= 0) close(inP[0]);
-  FOut = outP[0];
-  FErr = errP[0];
-  FIn = inP[1];
-  if (FOut >= 0) SetNonBlock(FOut);
-  if (FErr >= 0) SetNonBlock(FErr);
-  if (FIn >= 0) SetNonBlock(FIn);
+  // The child's ends go with the arrays; this side keeps its own.
+  FOut = std::move(outP[0]);
+  FErr = std::move(errP[0]);
+  FIn = std::move(inP[1]);
+  for (const TVtFd* fd : {&FOut, &FErr, &FIn})
+    if (*fd) SetNonBlock(fd->Get());
   FStdinData = opt.Stdin == siData ? opt.StdinData : std::string();
   FStdinPos = 0;
   FStdinOpen = opt.Stdin == siPipe;
-  FPidFd = int(syscall(SYS_pidfd_open, pid, 0));
-  if (FPidFd >= 0) fcntl(FPidFd, F_SETFD, FD_CLOEXEC);
+  FPidFd.Reset(int(syscall(SYS_pidfd_open, pid, 0)));
+  if (FPidFd) fcntl(FPidFd.Get(), F_SETFD, FD_CLOEXEC);
   FeedStdin();
   return true;
 }
 
 void TVtProcess::FeedStdin() {
-  if (FIn < 0) return;
+  if (!FIn) return;
   // A reader that went away must not raise SIGPIPE in this program.
   sigset_t pipeSet, old;
   sigemptyset(&pipeSet);
   sigaddset(&pipeSet, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
   while (FStdinPos < FStdinData.size()) {
-    ssize_t n = write(FIn, FStdinData.data() + FStdinPos, FStdinData.size() - FStdinPos);
+    ssize_t n = write(FIn.Get(), FStdinData.data() + FStdinPos, FStdinData.size() - FStdinPos);
     if (n > 0) {
       FStdinPos += size_t(n);
       continue;
@@ -210,12 +204,12 @@ void TVtProcess::FeedStdin() {
   if (FStdinPos >= FStdinData.size()) {
     FStdinData.clear();
     FStdinPos = 0;
-    if (!FStdinOpen) CloseFd(FIn);
+    if (!FStdinOpen) FIn.Reset();
   }
 }
 
 void TVtProcess::WriteStdin(std::string_view data) {
-  if (FIn < 0) return;
+  if (!FIn) return;
   FStdinData.append(data);
   FeedStdin();
 }
@@ -225,18 +219,18 @@ void TVtProcess::CloseStdin() {
   FeedStdin();
 }
 
-bool TVtProcess::ReadFd(int& fd, std::string& into) {
-  if (fd < 0) return false;
+bool TVtProcess::ReadFd(TVtFd& fd, std::string& into) {
+  if (!fd) return false;
   char buf[65536];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(fd.Get(), buf, sizeof buf);
     if (n > 0) {
       into.append(buf, size_t(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return true;
-    CloseFd(fd);  // end of file or a hard error
+    fd.Reset();  // end of file or a hard error
     return false;
   }
 }
@@ -255,13 +249,13 @@ void TVtProcess::WaitEvent(int ms) {
   FeedStdin();
   struct pollfd fds[4];
   int n = 0;
-  for (int fd : {FOut, FErr})
-    if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
+  for (const TVtFd* fd : {&FOut, &FErr})
+    if (*fd) fds[n++] = {fd->Get(), POLLIN, 0};
   // An open pipe with nothing to feed is always writable: not worth a wake-up.
-  if (FIn >= 0 && FStdinPos < FStdinData.size()) fds[n++] = {FIn, POLLOUT, 0};
-  if (FPidFd >= 0 && !FReaped) fds[n++] = {FPidFd, POLLIN, 0};
+  if (FIn && FStdinPos < FStdinData.size()) fds[n++] = {FIn.Get(), POLLOUT, 0};
+  if (FPidFd && !FReaped) fds[n++] = {FPidFd.Get(), POLLIN, 0};
   // Without a pid descriptor the child's end is noticed by polling.
-  if ((FPidFd < 0 && !FReaped) && (ms < 0 || ms > 20)) ms = 20;
+  if ((!FPidFd && !FReaped) && (ms < 0 || ms > 20)) ms = 20;
   if (n == 0 && ms < 0) return;
   poll(fds, nfds_t(n), ms);
   FeedStdin();
@@ -271,7 +265,7 @@ void TVtProcess::Reap(int status) {
   FReaped = true;
   if (WIFEXITED(status)) FExitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) FSignal = WTERMSIG(status);
-  CloseFd(FPidFd);
+  FPidFd.Reset();
 }
 
 bool TVtProcess::TryReap() {
@@ -406,6 +400,8 @@ bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const 
     execErrno = errno;
     return false;
   }
+  // Owned by this side only: the children leave through _exit or exec.
+  TVtFd reportRead(report[0]), reportWrite(report[1]);
   sigset_t none;
   sigemptyset(&none);
   // The intermediate child starts the program and ends at once, so the
@@ -437,9 +433,8 @@ bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const 
     _exit(pid < 0 ? 1 : 0);
   }
   const int forkErr = errno;
-  close(report[1]);
+  reportWrite.Reset();  // so the read below ends when the program's copy closes
   if (mid < 0) {
-    close(report[0]);
     execErrno = forkErr;
     return false;
   }
@@ -447,8 +442,7 @@ bool VtStartProcess(const std::vector<std::string>& argv, int& execErrno, const 
   while (waitpid(mid, &status, 0) < 0 && errno == EINTR) {}
   int e = 0;
   ssize_t n;
-  while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {}
-  close(report[0]);
+  while ((n = read(reportRead.Get(), &e, sizeof e)) < 0 && errno == EINTR) {}
   if (n == ssize_t(sizeof e)) execErrno = e;
   else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) execErrno = EAGAIN;
   return execErrno == 0;
@@ -549,12 +543,7 @@ bool VtSpawnProcess(const std::string& ACommand, const std::vector<std::string>&
   return started;
 }
 
-bool VtIsExecutableFile(const std::string& APath) {
-  if (APath.empty()) return false;
-  struct stat st;
-  if (stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return access(APath.c_str(), X_OK) == 0;
-}
+bool VtIsExecutableFile(const std::string& APath) { return VtIsFile(APath) && access(APath.c_str(), X_OK) == 0; }
 
 std::string VtFindExecutableIn(const std::string& AName, const std::string& APathList) {
   std::string name = VtTrim(AName);

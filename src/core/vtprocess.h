@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "vthandles.h"
+#include "vtjob.h"
+
 enum TVtStdinMode {
   siNull,     // /dev/null (the default: a child never waits for the terminal)
   siInherit,  // the program's own standard input
@@ -33,11 +36,11 @@ struct TVtProcessOptions {
   std::string StdinData;  // with siData
   TVtOutputMode Stdout = omCapture;
   TVtOutputMode Stderr = omCapture;
-  bool MergeStderr = true;          // captured stderr goes into Output, interleaved as written
-  std::vector<std::string> Env;     // "NAME=VALUE" set, "NAME" removed, on top of the environment
-  int64_t TimeLimitMs = 0;          // 0: none; on expiry the child's process group is killed
-  std::function<bool()> Cancelled;  // polled while waiting; true kills the child
-  size_t MaxOutput = 0;             // 0: unlimited; beyond it output is read and dropped
+  bool MergeStderr = true;       // captured stderr goes into Output, interleaved as written
+  std::vector<std::string> Env;  // "NAME=VALUE" set, "NAME" removed, on top of the environment
+  int64_t TimeLimitMs = 0;       // 0: none; on expiry the child's process group is killed
+  TVtJobCancel Cancelled;        // polled while waiting; true kills the child
+  size_t MaxOutput = 0;          // 0: unlimited; beyond it output is read and dropped
 };
 
 struct TVtProcessResult {
@@ -91,8 +94,8 @@ class TVtProcess {
 
  private:
   pid_t FPid = -1;
-  int FPidFd = -1;
-  int FOut = -1, FErr = -1, FIn = -1;
+  TVtFd FPidFd;
+  TVtFd FOut, FErr, FIn;
   bool FOwnGroup = false;
   bool FReaped = false;
   int FExitCode = -1;
@@ -106,8 +109,7 @@ class TVtProcess {
 
   void Reap(int status);
   bool TryReap();
-  void CloseFd(int& fd);
-  bool ReadFd(int& fd, std::string& into);
+  bool ReadFd(TVtFd& fd, std::string& into);
   void FeedStdin();
   void Cleanup();
 };

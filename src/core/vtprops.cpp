@@ -12,28 +12,25 @@
 
 #include "vtfilestream.h"
 #include "vtmask.h"
+#include "vthandles.h"
 
 namespace {
 
 // Large reads keep the digest loop bound by the hash, not by system calls.
 constexpr size_t kHashChunk = 256 * 1024;
 
-int64_t WalkDir(int dirfd, const std::string& path, bool recurse, int32_t& files, int32_t& dirs,
+// Takes ownership of the folder's descriptor.
+int64_t WalkDir(TVtFd fd, const std::string& path, bool recurse, int32_t& files, int32_t& dirs,
                 const TVtPropsProgress& progress, const TVtPropsCancel& cancel) {
-  if (cancel && cancel()) {
-    close(dirfd);
-    return 0;
-  }
-  DIR* d = fdopendir(dirfd);
-  if (!d) {
-    close(dirfd);
-    return 0;
-  }
+  if (!fd || VtJobCancelled(cancel)) return 0;
+  TVtDirPtr d(fdopendir(fd.Get()));
+  if (!d) return 0;
+  const int dirfd = fd.Release();  // the stream owns it now
   int64_t total = 0;
-  while (dirent* e = readdir(d)) {
+  while (dirent* e = readdir(d.get())) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    if (cancel && cancel()) break;
+    if (VtJobCancelled(cancel)) break;
     bool isDir = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat ls;
@@ -46,13 +43,11 @@ int64_t WalkDir(int dirfd, const std::string& path, bool recurse, int32_t& files
       if (progress) progress(path + "/" + n, total, 0);
     } else {
       ++dirs;
-      if (recurse) {
-        int sub = openat(dirfd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub >= 0) total += WalkDir(sub, path + "/" + n, true, files, dirs, progress, cancel);
-      }
+      if (recurse)
+        total += WalkDir(TVtFd(openat(dirfd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)), path + "/" + n, true,
+                         files, dirs, progress, cancel);
     }
   }
-  closedir(d);
   return total;
 }
 
@@ -103,12 +98,12 @@ int64_t VtDirStats(const std::string& APath, bool ARecurse, int32_t& AFileCount,
   struct stat st;
   if (stat(APath.c_str(), &st) != 0) return 0;
   if (S_ISDIR(st.st_mode)) {
-    int fd = open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    TVtFd fd(open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return 0;
     std::string base = APath;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (base == "/") base.clear();
-    return WalkDir(fd, base, ARecurse, AFileCount, ADirCount, AProgress, ACancel);
+    return WalkDir(std::move(fd), base, ARecurse, AFileCount, ADirCount, AProgress, ACancel);
   }
   if (S_ISREG(st.st_mode)) {
     AFileCount = 1;
@@ -120,7 +115,7 @@ int64_t VtDirStats(const std::string& APath, bool ARecurse, int32_t& AFileCount,
 std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtPropsProgress& AProgress,
                        const TVtPropsCancel& ACancel, std::string* AErr) {
   if (AErr) AErr->clear();
-  if (!VtIsPlainFile(APath)) return "";
+  if (!VtIsFile(APath)) return "";
   TVtFileReader in;
   std::string err;
   if (!in.Open(APath, err)) {

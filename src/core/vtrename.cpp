@@ -11,6 +11,7 @@
 #include "vtmask.h"
 #include "vtregex.h"
 #include "vtstrings.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -209,14 +210,13 @@ bool VtRenamePlanCollisions(const TVtRenamePlan& APlan, const std::unordered_set
 
 std::unordered_set<std::string> VtRenameExistingNames(const std::string& ADir) {
   std::unordered_set<std::string> names;
-  DIR* d = opendir(DirOrCurrent(ADir).c_str());
+  TVtDirPtr d(opendir(DirOrCurrent(ADir).c_str()));
   if (!d) return names;
-  while (dirent* e = readdir(d)) {
+  while (dirent* e = readdir(d.get())) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     names.insert(n);
   }
-  closedir(d);
   return names;
 }
 

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <random>
 
+#include "vtfsutil.h"
+#include "vthandles.h"
+
 namespace {
 
 bool WriteAll(int fd, std::string_view data) {
@@ -24,12 +27,6 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-std::string DirOf(const std::string& path) {
-  size_t p = path.rfind('/');
-  if (p == std::string::npos) return ".";
-  return p == 0 ? "/" : path.substr(0, p);
-}
-
 bool Fail(TVtSafeSaveError& error, TVtSafeSaveFailure kind, int err, const std::string& path) {
   error.Kind = kind;
   error.Errno = err;
@@ -39,39 +36,39 @@ bool Fail(TVtSafeSaveError& error, TVtSafeSaveFailure kind, int err, const std::
 
 constexpr int kTempFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
-// Creates the temporary file beside target; -1 with errno set when impossible.
-int CreateTemp(const std::string& target, const std::string& suffix, std::string& tmp, mode_t mode) {
+// Creates the temporary file beside target; empty with errno set when impossible.
+TVtFd CreateTemp(const std::string& target, const std::string& suffix, std::string& tmp, mode_t mode) {
   if (!suffix.empty()) {
     tmp = target + suffix;
-    int fd = ::open(tmp.c_str(), kTempFlags, mode);
-    if (fd < 0 && errno == EEXIST) {
+    TVtFd fd(::open(tmp.c_str(), kTempFlags, mode));
+    if (!fd && errno == EEXIST) {
       // Left over from an interrupted save; unlink removes a link, never its target.
       ::unlink(tmp.c_str());
-      fd = ::open(tmp.c_str(), kTempFlags, mode);
+      fd.Reset(::open(tmp.c_str(), kTempFlags, mode));
     }
     return fd;
   }
-  const std::string dir = DirOf(target);
+  const std::string dir = VtParentDir(target);
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char tag[40];
     std::snprintf(tag, sizeof tag, "/.vt-save-%08x.vtnew", unsigned(rd()));
     tmp = (dir == "/" ? std::string() : dir) + tag;
-    int fd = ::open(tmp.c_str(), kTempFlags, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    TVtFd fd(::open(tmp.c_str(), kTempFlags, mode));
+    if (fd || errno != EEXIST) return fd;
   }
   errno = EEXIST;
-  return -1;
+  return TVtFd();
 }
 
 bool RewriteInPlace(const std::string& target, std::string_view data, TVtSafeSaveError& error) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data) && ::ftruncate(fd, off_t(data.size())) == 0 && ::fsync(fd) == 0;
+  TVtFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd) return false;
+  bool ok = WriteAll(fd.Get(), data) && ::ftruncate(fd.Get(), off_t(data.size())) == 0 && ::fsync(fd.Get()) == 0;
   int err = errno;
-  if (::close(fd) != 0 && ok) {
+  if (int e = fd.Close(); e && ok) {
     ok = false;
-    err = errno;
+    err = e;
   }
   return ok || Fail(error, sfWrite, err, target);
 }
@@ -93,8 +90,8 @@ bool VtSaveFileSafely(const std::string& path, std::string_view data, const TVtS
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return Fail(error, sfNotRegular, 0, target);
   std::string tmp;
-  int fd = CreateTemp(target, options.TempSuffix, tmp, exists ? 0600 : options.NewMode);
-  if (fd < 0) {
+  TVtFd out = CreateTemp(target, options.TempSuffix, tmp, exists ? 0600 : options.NewMode);
+  if (!out) {
     const int err = errno;
     if (options.InPlaceFallback && exists && (err == EACCES || err == EPERM)) {
       if (RewriteInPlace(target, data, error)) return true;
@@ -105,15 +102,16 @@ bool VtSaveFileSafely(const std::string& path, std::string_view data, const TVtS
 
   // Keeps the mode, and the owner of a file that root rewrites (refused for
   // others, which is fine); a new file got its mode through the umask.
+  const int fd = out.Get();
   bool ok = !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
   if (ok && exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
       ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
     ok = false;
   ok = ok && WriteAll(fd, data) && ::fsync(fd) == 0;
   int err = errno;
-  if (::close(fd) != 0 && ok) {
+  if (int e = out.Close(); e && ok) {
     ok = false;
-    err = errno;
+    err = e;
   }
   if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
     ok = false;
@@ -123,15 +121,13 @@ bool VtSaveFileSafely(const std::string& path, std::string_view data, const TVtS
     ::unlink(tmp.c_str());
     return Fail(error, sfWrite, err, target);
   }
-  int dirFd = ::open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  if (TVtFd dir{::open(VtParentDir(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}) {
+    ::fsync(dir.Get());
   }
   return true;
 }
 
 std::string VtSafeSaveReason(const TVtSafeSaveError& error) {
   if (error.Kind == sfNotRegular) return "keine normale Datei";
-  return std::strerror(error.Errno);
+  return VtErrnoText(error.Errno);
 }

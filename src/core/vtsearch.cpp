@@ -9,6 +9,7 @@
 #include "vtlister.h"
 #include "vtmask.h"
 #include "vtstrings.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ struct TFrame {
 // A symbolic link never counts as a directory; the type from the listing
 // saves an lstat per entry on every common file system.
 bool ReadDir(const std::string& ADir, bool ASkipHidden, std::vector<TEntry>& AOut) {
-  DIR* d = opendir(ADir.c_str());
+  TVtDirPtr d(opendir(ADir.c_str()));
   if (!d) return false;
-  while (dirent* e = readdir(d)) {
+  while (dirent* e = readdir(d.get())) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     if (ASkipHidden && n[0] == '.') continue;
@@ -51,7 +52,6 @@ bool ReadDir(const std::string& ADir, bool ASkipHidden, std::vector<TEntry>& AOu
     }
     AOut.push_back({n, isDir});
   }
-  closedir(d);
   return true;
 }
 
@@ -114,11 +114,10 @@ bool FileContains(const std::string& AFileName, std::string_view ANeedle, bool A
 }
 
 int32_t VtSearchFiles(const std::string& ARoot, const TVtSearchOptions& AOptions, std::vector<std::string>* AResults,
-                      int32_t AMaxResults, const std::function<bool()>& ACancel) {
+                      int32_t AMaxResults, const TVtJobCancel& ACancel) {
   if (!AResults) return 0;
   const std::string root = VtNormalizePath(ARoot);
-  struct stat st;
-  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  if (!VtIsDir(root)) return 0;
   const size_t maxResults = size_t(AMaxResults < 1 ? 1 : AMaxResults);
   const size_t before = AResults->size();
   const size_t limit = before + maxResults;
@@ -141,7 +140,7 @@ int32_t VtSearchFiles(const std::string& ARoot, const TVtSearchOptions& AOptions
       stack.pop_back();
       continue;
     }
-    if (ACancel && ACancel()) break;
+    if (VtJobCancelled(ACancel)) break;
     const TEntry& e = f.Entries[f.Next++];
     std::string path = VtJoinPath(f.Dir, e.Name);
     if (e.IsDir) {

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vtjob.h"
+
 // The largest file the content test reads.
 constexpr int64_t ContentMaxBytes = 8388608;
 
@@ -41,7 +43,7 @@ TVtSearchOptions VtSearchOptionsFrom(const std::string& AMask, const std::string
 // added, at most AMaxResults (raised to 1 when smaller). 0 without a result
 // list or when the normalised root is not an existing directory.
 int32_t VtSearchFiles(const std::string& ARoot, const TVtSearchOptions& AOptions, std::vector<std::string>* AResults,
-                      int32_t AMaxResults, const std::function<bool()>& ACancel = {});
+                      int32_t AMaxResults, const TVtJobCancel& ACancel = {});
 
 // True when the file contains ANeedle (ASCII letters folded). An empty needle
 // is always found; a missing file, anything but a regular file, a file larger

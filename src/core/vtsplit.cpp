@@ -11,6 +11,7 @@
 #include "vtfilestream.h"
 #include "vtmask.h"
 #include "vtstrings.h"
+#include "vthandles.h"
 
 namespace {
 constexpr size_t BUFSIZE = 65536;
@@ -53,9 +54,9 @@ std::string VtSplitPartName(const std::string& ABase, int32_t AIndex) { return A
 
 bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_t AChunkBytes,
                  std::vector<std::string>* AOutParts, std::string& AErr, const TVtSplitProgress& AProgress,
-                 const bool* ACancel) {
+                 const TVtSplitCancel& ACancel) {
   AErr.clear();
-  if (!VtIsPlainFile(ASource)) {
+  if (!VtIsFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
     return false;
   }
@@ -65,7 +66,7 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
   }
   std::string dir = ADestDir;
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (!dir.empty() && !VtMakeFolders(dir)) {
+  if (!dir.empty() && !VtMakeDirs(dir)) {
     AErr = "Zielverzeichnis nicht anlegbar: " + dir;
     return false;
   }
@@ -87,7 +88,7 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
     int64_t got = 0;
     bool atEnd = false;
     while (got < AChunkBytes) {
-      if (ACancel && *ACancel) {
+      if (VtJobCancelled(ACancel)) {
         AErr = "Abgebrochen.";
         return false;
       }
@@ -103,7 +104,7 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
       }
       got += n;
       total += n;
-      if (AProgress) AProgress(part, total);
+      if (AProgress) AProgress(name, total, size);
     }
     // A source that shrank meanwhile can leave a last part without data.
     if (got == 0 && part > 1) return true;
@@ -128,15 +129,14 @@ bool VtCollectSplitParts(const std::string& AFirstPart, std::vector<std::string>
   // A later part behind the stop means the set has a hole (or more than 999
   // parts): joining what was found would give a silently truncated file.
   int32_t found = int32_t(AOutParts.size());
-  std::string dir = VtFolderOf(base), prefix = VtLastPathPart(base) + ".";
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  std::string dir = VtParentDir(base), prefix = VtLastPathPart(base) + ".";
+  TVtDirPtr d(opendir(dir.c_str()));
   if (!d) return true;
   int64_t beyond = -1;
-  while (dirent* e = readdir(d)) {
+  while (dirent* e = readdir(d.get())) {
     int64_t n = PartNumber(e->d_name, prefix);
     if (n > found && (beyond < 0 || n < beyond)) beyond = n;
   }
-  closedir(d);
   if (beyond < 0) return true;
   if (AErr) {
     if (found >= kMaxCollected)
@@ -150,7 +150,7 @@ bool VtCollectSplitParts(const std::string& AFirstPart, std::vector<std::string>
 }
 
 bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADest, std::string& AErr,
-                 const TVtSplitProgress& AProgress, const bool* ACancel) {
+                 const TVtSplitProgress& AProgress, const TVtSplitCancel& ACancel) {
   AErr.clear();
   if (AParts.empty()) {
     AErr = "Keine Teildateien angegeben.";
@@ -161,9 +161,13 @@ bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADes
   TVtOutputFile out;
   if (!out.Create(ADest, AErr)) return false;
   std::vector<char> buf;
-  int64_t total = 0;
+  int64_t total = 0, expected = 0;
+  for (const std::string& p : AParts) {
+    struct stat st;
+    if (stat(p.c_str(), &st) == 0) expected += st.st_size;
+  }
   for (size_t i = 0; i < AParts.size(); ++i) {
-    if (ACancel && *ACancel) {
+    if (VtJobCancelled(ACancel)) {
       AErr = "Abgebrochen.";
       return false;
     }
@@ -177,7 +181,7 @@ bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADes
       }
       if (n == 0) break;
       total += n;
-      if (AProgress) AProgress(int32_t(i + 1), total);
+      if (AProgress) AProgress(AParts[i], total, expected);
     }
   }
   return out.Commit(AErr);

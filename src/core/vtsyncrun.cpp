@@ -6,6 +6,7 @@
 
 #include "vtfileops.h"
 #include "vtfilestream.h"
+#include "vtfsutil.h"
 
 namespace {
 // Creates the folders of ARelDir below ARoot one by one; a part that exists
@@ -53,7 +54,7 @@ TVtSyncRunResult VtSyncCopyFiles(const std::vector<std::string>& ARelPaths, cons
       continue;
     }
     const size_t slash = rel.rfind('/');
-    const std::string dir = VtFolderOf(target);
+    const std::string dir = VtParentDir(target);
     if (slash != std::string::npos && !MakeFoldersBelow(AToRoot, rel.substr(0, slash))) {
       ++res.Failed;
       continue;

@@ -364,7 +364,7 @@ bool TVtTarReader::OpenInput() {
   }
   int fd = open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    FLastError = "Archiv nicht lesbar: " + FFileName + " (" + VtArchErrno(errno) + ")";
+    FLastError = "Archiv nicht lesbar: " + FFileName + " (" + VtErrnoText(errno) + ")";
     return false;
   }
   FStream = std::make_unique<TFileInput>(fd);
@@ -599,7 +599,7 @@ bool TVtTarReader::CopyRange(int64_t from, int64_t length, const std::string& na
       return false;
     }
     if (!sink(buf.data(), want)) {
-      if (FLastError.empty()) FLastError = "Schreibfehler: " + VtArchErrno(errno);
+      if (FLastError.empty()) FLastError = "Schreibfehler: " + VtErrnoText(errno);
       return false;
     }
     from += int64_t(want);
@@ -649,7 +649,7 @@ bool TVtTarReader::ExtractFile(const TVtTarEntry& data, const std::string& name,
                      [fd](int64_t at, const char* p, size_t n) { return VtArchWriteAllAt(fd, p, n, at); });
   // A sparse file ends in a hole as often as not: the size comes last.
   if (ok && data.IsSparse && ftruncate(fd, data.Size) != 0) {
-    FLastError = "Schreibfehler: " + name + " (" + VtArchErrno(errno) + ")";
+    FLastError = "Schreibfehler: " + name + " (" + VtErrnoText(errno) + ")";
     ok = false;
   }
   if (!root.FinishFile(ok, mtime) && ok) {
@@ -794,7 +794,7 @@ bool TVtTarWriter::CreateFile(const std::string& fileName, bool gzip) {
   if (FStream || FFinished) return false;
   int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    FLastError = "Archiv nicht anlegbar: " + fileName + " (" + VtArchErrno(errno) + ")";
+    FLastError = "Archiv nicht anlegbar: " + fileName + " (" + VtErrnoText(errno) + ")";
     return false;
   }
   return Attach(fd, gzip);
@@ -825,7 +825,7 @@ bool TVtTarWriter::CanAdd() const { return FStream && !FFinished && !FFailed; }
 bool TVtTarWriter::Write(const void* data, size_t n) {
   if (FFailed) return false;
   if (!FStream->Write(data, n)) {
-    Fail("Schreibfehler im Archiv (" + VtArchErrno(errno) + ")");
+    Fail("Schreibfehler im Archiv (" + VtErrnoText(errno) + ")");
     return false;
   }
   return true;
@@ -942,7 +942,7 @@ bool TVtTarWriter::AddFile(const std::string& source, const std::string& archive
   // O_NONBLOCK so that a FIFO given by mistake is never waited on.
   int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT) FLastError = "Datei nicht lesbar: " + source + " (" + VtArchErrno(errno) + ")";
+    if (errno != ENOENT) FLastError = "Datei nicht lesbar: " + source + " (" + VtErrnoText(errno) + ")";
     return false;
   }
   struct stat st;
@@ -990,7 +990,7 @@ bool TVtTarWriter::Finish() {
   if (!FStream) return false;
   static const char zeros[2 * VtTarBlockSize] = {};
   Write(zeros, sizeof zeros);
-  if (!FStream->Close()) Fail("Archiv konnte nicht abgeschlossen werden (" + VtArchErrno(errno) + ")");
+  if (!FStream->Close()) Fail("Archiv konnte nicht abgeschlossen werden (" + VtErrnoText(errno) + ")");
   FStream.reset();
   FFinished = true;
   return !FFailed;

@@ -16,6 +16,7 @@
 #include "vtfileops.h"
 #include "vtmask.h"
 #include "vtstrings.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -30,12 +31,11 @@ std::string InfoPath(const std::string& root, const std::string& stored) {
 
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
+  if (TVtDirPtr d{opendir(dir.c_str())}) {
+    while (struct dirent* e = readdir(d.get())) {
       std::string n = e->d_name;
       if (n != "." && n != "..") out.push_back(n);
     }
-    closedir(d);
   }
   return out;
 }
@@ -45,10 +45,10 @@ std::vector<std::string> Names(const std::string& dir) {
 bool WriteInfo(const std::string& path, const std::string& original, bool exclusive) {
   std::string text = "[Trash Info]\nPath=" + VtTrashEncodePath(original) +
                      "\nDeletionDate=" + VtFormatDateTimePattern("yyyy-mm-ddThh:nn:ss", VtNow()) + "\n";
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC), 0600);
-  if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-  if (close(fd) != 0) ok = false;
+  TVtFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC), 0600));
+  if (!fd) return false;
+  bool ok = write(fd.Get(), text.data(), text.size()) == ssize_t(text.size());
+  if (fd.Close() != 0) ok = false;
   if (!ok) unlink(path.c_str());
   return ok;
 }

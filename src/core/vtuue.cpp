@@ -174,7 +174,7 @@ bool VtEncodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
 bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncodeKind AKind, std::string& AErr,
                   const TVtReplaceFunc& AAskReplace) {
   AErr.clear();
-  if (!VtIsPlainFile(ASource)) {
+  if (!VtIsFile(ASource)) {
     AErr = "Quelle nicht gefunden";
     return false;
   }
@@ -182,7 +182,7 @@ bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
   mode_t mode = 0666;
   if (AKind != ekMIME && !FindBegin(ASource, mode, name, AErr)) return false;
   std::string outPath = ADest;
-  if (VtIsFolder(ADest) || VtFileExtOf(ADest).empty()) {
+  if (VtIsDir(ADest) || VtFileExtOf(ADest).empty()) {
     std::string file = VtSafeDecodedName(name);
     if (file.empty()) file = VtLastPathPart(ASource);
     for (const char* ext : {".UUE", ".XXE", ".B64"})

@@ -16,6 +16,7 @@
 #include "vtmask.h"
 #include "vtstrings.h"
 #include "vtuue.h"
+#include "vthandles.h"
 
 namespace {
 
@@ -377,24 +378,23 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
                   std::vector<std::string>& AParts) {
   AErr.clear();
   AParts.clear();
-  if (!VtIsPlainFile(ASource)) {
+  if (!VtIsFile(ASource)) {
     AErr = "Quelle nicht gefunden: " + ASource;
     return false;
   }
   std::string folder = VtTrim(ADestDir);
-  if (folder.empty()) folder = VtFolderOf(ASource);
-  if (folder.empty()) folder = ".";
-  if (!VtMakeFolders(folder)) {
+  if (folder.empty()) folder = VtParentDir(ASource);
+  if (!VtMakeDirs(folder)) {
     AErr = "Zielverzeichnis nicht anlegbar: " + folder;
     return false;
   }
-  int fd = open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+  TVtFd in(open(ASource.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) {
+  if (!in || fstat(in.Get(), &st) != 0) {
     AErr = VtIoErrorText("Datei nicht lesbar", ASource);
-    if (fd >= 0) close(fd);
     return false;
   }
+  const int fd = in.Get();
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t total = st.st_size;
   int64_t partSize = total, count = 1;
@@ -464,7 +464,6 @@ bool VtYEncEncode(const std::string& ASource, const std::string& ADestDir, int64
     if (ok) ok = out.Commit(AErr);
     if (ok) AParts.push_back(path);
   }
-  close(fd);
   return ok;
 }
 
@@ -486,9 +485,8 @@ bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::
   YEncBasePath(AFirstPart, base, plain);
 
   std::string d = VtTrim(ADest), outPath;
-  if (d.empty() || VtIsFolder(d) || VtFileExtOf(d).empty()) {
-    if (d.empty()) d = VtFolderOf(AFirstPart);
-    if (d.empty()) d = ".";
+  if (d.empty() || VtIsDir(d) || VtFileExtOf(d).empty()) {
+    if (d.empty()) d = VtParentDir(AFirstPart);
     std::string file = VtSafeDecodedName(head.Name);
     if (file.empty()) file = "decoded.bin";
     while (d.size() > 1 && d.back() == '/') d.pop_back();
@@ -496,9 +494,9 @@ bool VtYEncDecode(const std::string& AFirstPart, const std::string& ADest, std::
   } else {
     outPath = d;
   }
-  std::string folder = VtFolderOf(outPath);
-  bool madeFolder = !folder.empty() && !VtIsFolder(folder);
-  if (!folder.empty() && !VtMakeFolders(folder)) {
+  std::string folder = VtParentDir(outPath);
+  bool madeFolder = !VtIsDir(folder);
+  if (!VtMakeDirs(folder)) {
     AErr = "Zielverzeichnis nicht anlegbar: " + folder;
     return false;
   }

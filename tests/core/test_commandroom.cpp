@@ -2,6 +2,7 @@
 
 #include "vtclock.h"
 #include "vtcommandroom.h"
+#include "vttestmodel.h"
 #include "vttesttree.h"
 
 namespace {
@@ -93,6 +94,11 @@ struct Fixture {
 #undef VT_SET_ARG
   }
   void Cursor(TVtFilePanelModel& m, const std::string& name) { m.SetCursor(m.IndexOfName(name)); }
+  // "" when both panel models are sound.
+  std::string Check() const {
+    std::string l = VtTestCheckModel(Left), r = VtTestCheckModel(Right);
+    return !l.empty() ? "left: " + l : !r.empty() ? "right: " + r : "";
+  }
 };
 
 struct DispatchRow {
@@ -245,6 +251,7 @@ TEST(CommandRoom, DispatchesEveryCommand) {
       f.Cursor(f.Left, "a.bin");
       EXPECT_EQ(f.Room.ExecuteCommand(r.Id), r.HandledWithoutHooks);
       EXPECT_EQ(f.Notified, r.HandledWithoutHooks ? 1 : 0);
+      EXPECT_EQ(f.Check(), "");
     }
     Fixture f;
     f.RecordAllHooks();
@@ -252,6 +259,7 @@ TEST(CommandRoom, DispatchesEveryCommand) {
     EXPECT_EQ(f.Room.ExecuteCommand(r.Id), r.Id != cmdNone);
     EXPECT_EQ(Joined(f.Log), r.HookCalls);
     EXPECT_EQ(f.Notified, r.Id != cmdNone ? 1 : 0);
+    EXPECT_EQ(f.Check(), "");
     if (r.Id != cmdNone) {
       EXPECT_EQ(int(f.Room.LastCommand()), r.Id);
     }
@@ -452,50 +460,62 @@ TEST(CommandRoom, PanelCommandsActOnTheActiveModel) {
   // Mark and move down; on the last entry it marks and stays.
   f.Left.GotoLast();
   f.Room.ExecuteCommand(cmdMarkToggleDown);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_TRUE(f.Left.CursorEntry()->Marked);
   EXPECT_EQ(f.Left.Cursor(), f.Left.Count() - 1);
   f.Cursor(f.Left, "a.bin");
   f.Room.ExecuteCommand(cmdMarkToggleDown);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Left.CursorEntry()->Name, "b.bin");
   EXPECT_EQ(f.Left.SelectedCount(), 2);
 
   // Hidden files: the active panel decides, both follow, and so does the setting.
   f.Left.SetShowHidden(true);
   f.Room.ExecuteCommand(cmdToggleHidden);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_FALSE(f.Left.ShowHidden());
   EXPECT_FALSE(f.Right.ShowHidden());
   EXPECT_FALSE(f.Config.GetShowHidden());
   f.Room.ExecuteCommand(cmdToggleHidden);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_TRUE(f.Right.ShowHidden());
   EXPECT_TRUE(f.Config.GetShowHidden());
 
   // Tab switches the side; the next commands act on the right panel.
   f.Room.HandleKey(VTVK_TAB, hmsNone);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Ctx.ActiveSide, psRight);
   f.Room.ExecuteCommand(cmdSortSize);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Right.SortMode(), smSize);
   EXPECT_EQ(f.Left.SortMode(), smName);
   f.Room.ExecuteCommand(cmdSortSize);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_TRUE(f.Right.SortDesc());
 
   f.Right.SetMask("*.x");
   f.Right.SetProgramOnly(true);
   f.Room.ExecuteCommand(cmdEscape);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Right.Mask(), "");
   EXPECT_FALSE(f.Right.ProgramOnly());
 
   std::string left = f.Left.Path(), right = f.Right.Path();
   f.Room.ExecuteCommand(cmdSwapPanels);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Left.Path(), right);
   EXPECT_EQ(f.Right.Path(), left);
 
   f.Room.HandleKey(VTVK_BACKSLASH, hmsCtrl);
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Right.Path(), "/");
 
   f.Ctx.ApplyUserFilter(psLeft, "*.bin");
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Left.Mask(), "*.bin");
   EXPECT_EQ(f.Config.GetUserFilter(psLeft), "*.bin");
   f.Ctx.ApplyUserFilter(psLeft, "  ");
+  EXPECT_EQ(f.Check(), "");
   EXPECT_EQ(f.Left.Mask(), "");
 
   // Without models the panel commands still refresh; the ones needing both do not.

@@ -3,14 +3,13 @@
 #include "vtclock.h"
 #include "vtgio.h"
 #include "vtstrings.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
 
 namespace {
 // Runs a block with PATH emptied, so gio counts as not installed.
-struct TNoPath {
-  std::string Old = getenv("PATH") ? getenv("PATH") : "";
-  TNoPath() { setenv("PATH", "/nonexistent", 1); }
-  ~TNoPath() { setenv("PATH", Old.c_str(), 1); }
+struct TNoPath : TVtTestEnv {
+  TNoPath() : TVtTestEnv("PATH", "/nonexistent") {}
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "vtnetdiag.h"
 #include "vtstrings.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
 
 namespace {
@@ -62,16 +63,18 @@ TEST(NetDiag, MissingPieces) {
 
 TEST(NetDiag, GioIsLookedUpAlongPath) {
   TVtTestTree t({"bin/gio=#!/bin/sh", "empty/"});
-  std::string old = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (t.Path("empty") + ":" + t.Path("bin")).c_str(), 1);
-  EXPECT_TRUE(VtGioAvailable());
-  EXPECT_EQ(VtNetMissingPieces(npSmb, VtGioAvailable(), true, true), "");
-  setenv("PATH", t.Path("empty").c_str(), 1);
+  {
+    TVtTestEnv path("PATH", t.Path("empty") + ":" + t.Path("bin"));
+    EXPECT_TRUE(VtGioAvailable());
+    EXPECT_EQ(VtNetMissingPieces(npSmb, VtGioAvailable(), true, true), "");
+  }
+  {
+    TVtTestEnv path("PATH", t.Path("empty"));
+    EXPECT_FALSE(VtGioAvailable());
+    EXPECT_EQ(VtNetSystemMissing(npSmb), "gvfs");
+  }
+  TVtTestEnv path("PATH", std::nullopt);
   EXPECT_FALSE(VtGioAvailable());
-  EXPECT_EQ(VtNetSystemMissing(npSmb), "gvfs");
-  unsetenv("PATH");
-  EXPECT_FALSE(VtGioAvailable());
-  setenv("PATH", old.c_str(), 1);
 }
 
 TEST(NetDiag, Notes) {

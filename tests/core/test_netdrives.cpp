@@ -18,6 +18,7 @@
 #include "vtnetdiag.h"
 #include "vtnetdrives.h"
 #include "vtstrings.h"
+#include "vttestenv.h"
 #include "vttestnet.h"
 #include "vttesttree.h"
 
@@ -82,23 +83,23 @@ class NetDriveProcedures : public ::testing::Test {
 }  // namespace
 
 TEST(NetDrives, GvfsRootFollowsTheRuntimeFolder) {
-  std::string old = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-  setenv("XDG_RUNTIME_DIR", "/run/user/1000/", 1);
-  EXPECT_EQ(VtGvfsRootDir(), "/run/user/1000/gvfs");
-  unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(VtGvfsRootDir(), VtFormat("/run/user/%d/gvfs", int(getuid())));
-  if (!old.empty()) setenv("XDG_RUNTIME_DIR", old.c_str(), 1);
+  {
+    TVtTestEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000/");
+    EXPECT_EQ(VtGvfsRootDir(), "/run/user/1000/gvfs");
+  }
+  {
+    TVtTestEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    EXPECT_EQ(VtGvfsRootDir(), VtFormat("/run/user/%d/gvfs", int(getuid())));
+  }
   EXPECT_EQ(VtGioMountArgs("smb://h/s"), (std::vector<std::string>{"mount", "smb://h/s"}));
   EXPECT_EQ(VtGioUnmountArgs("smb://h/s"), (std::vector<std::string>{"mount", "-u", "smb://h/s"}));
 }
 
 TEST(NetDrives, MissingGioIsExplained) {
   TVtTestTree t({"bin/"});
-  std::string old = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", t.Path("bin").c_str(), 1);
+  TVtTestEnv path("PATH", t.Path("bin"));
   TVtGioRunner gio;
   TVtRunnerResult r = gio.RunGio(VtGioMountArgs("smb://nas/x"));
-  setenv("PATH", old.c_str(), 1);
   EXPECT_EQ(r.ExitCode, -1);
   EXPECT_TRUE(VtStartsWithText(VtNetErrorHint(r.Output), "gio (GVFS) fehlt auf diesem Rechner")) << r.Output;
 }
@@ -112,12 +113,10 @@ TEST(NetDrives, PromptsAreAnsweredOnceAndNeverForever) {
                   "#!/bin/sh\nn=0\nwhile printf 'User [x]: ' && read u; do n=$((n+1)); done\n"
                   "echo \"users=$n\"\nexit 2\n");
   chmod(t.Path("bin/gio").c_str(), 0755);
-  std::string old = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (t.Path("bin") + ":" + old).c_str(), 1);
+  TVtTestEnv path("PATH", t.Path("bin") + ":" + (getenv("PATH") ? getenv("PATH") : ""));
   TVtGioRunner gio;
   gio.SetTimeLimitMs(20000);
   TVtRunnerResult r = gio.RunGio(VtGioMountArgs("ftp://h"), "pw");
-  setenv("PATH", old.c_str(), 1);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_NE(r.Output.find("users=4"), std::string::npos) << r.Output;
 
@@ -126,9 +125,7 @@ TEST(NetDrives, PromptsAreAnsweredOnceAndNeverForever) {
                   "#!/bin/sh\necho 'The identity of the remote computer is unknown.'\necho '[1] Log In Anyway'\n"
                   "echo '[2] Cancel Login'\nprintf 'Choice: '\nif read c; then echo \"chose $c\"; exit 0; fi\n"
                   "echo 'gio: sftp://h/: Login dialog cancelled'\nexit 2\n");
-  setenv("PATH", (t.Path("bin") + ":" + old).c_str(), 1);
   r = gio.RunGio(VtGioMountArgs("sftp://h"), "1");
-  setenv("PATH", old.c_str(), 1);
   EXPECT_EQ(r.ExitCode, 2) << r.Output;
   EXPECT_TRUE(VtStartsWithText(VtNetErrorHint(r.Output), "Der Server verlangt eine Bestaetigung")) << r.Output;
 }

@@ -3,6 +3,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "vtsplit.h"
 #include "vttestmount.h"
 #include "vttesttree.h"
@@ -77,9 +79,8 @@ TEST(Split, Errors) {
   EXPECT_EQ(err, "Teilgroesse muss > 0 sein.");
   EXPECT_FALSE(VtSplitFile(t.Path("a"), t.Path("blocker/sub/"), 10, nullptr, err));
   EXPECT_EQ(err, "Zielverzeichnis nicht anlegbar: " + t.Path("blocker/sub"));
-  bool cancel = true;
   std::vector<std::string> parts;
-  EXPECT_FALSE(VtSplitFile(t.Path("a"), t.Path("c"), 1, &parts, err, {}, &cancel));
+  EXPECT_FALSE(VtSplitFile(t.Path("a"), t.Path("c"), 1, &parts, err, {}, [] { return true; }));
   EXPECT_EQ(err, "Abgebrochen.");
 }
 
@@ -103,12 +104,12 @@ TEST(Split, PartsReplaceLinksAtTheirNamesInsteadOfWritingThroughThem) {
 
 TEST(Split, ProgressReportsPartAndRunningTotal) {
   TVtTestTree t({"f#300"});
-  std::vector<std::pair<int32_t, int64_t>> seen;
+  std::vector<std::tuple<std::string, int64_t, int64_t>> seen;
   std::string err;
-  ASSERT_TRUE(
-      VtSplitFile(t.Path("f"), t.Path("o"), 100, nullptr, err, [&](int32_t p, int64_t d) { seen.emplace_back(p, d); }));
+  ASSERT_TRUE(VtSplitFile(t.Path("f"), t.Path("o"), 100, nullptr, err,
+                          [&](const std::string& n, int64_t d, int64_t tot) { seen.emplace_back(n, d, tot); }));
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[2], std::make_pair(3, int64_t(300)));
+  EXPECT_EQ(seen[2], std::make_tuple(t.Path("o/f.003"), int64_t(300), int64_t(300)));
 }
 
 TEST(Join, CollectAndJoinReproduceTheOriginal) {

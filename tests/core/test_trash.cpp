@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "vtfileops.h"
+#include "vttestenv.h"
 #include "vttestmount.h"
 #include "vttesttree.h"
 #include "vttrash.h"
@@ -17,18 +18,8 @@ namespace {
 class Trash : public ::testing::Test {
  protected:
   TVtTestTree T{{"data/", "home/", "work/"}};
-  std::string OldXdg, OldHome;
-  void SetUp() override {
-    if (const char* v = getenv("XDG_DATA_HOME")) OldXdg = v;
-    if (const char* v = getenv("HOME")) OldHome = v;
-    setenv("XDG_DATA_HOME", T.Path("data").c_str(), 1);
-    setenv("HOME", T.Path("home").c_str(), 1);
-  }
-  void TearDown() override {
-    if (OldXdg.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", OldXdg.c_str(), 1);
-    setenv("HOME", OldHome.c_str(), 1);
-  }
+  TVtTestEnv Xdg{"XDG_DATA_HOME", T.Path("data")};
+  TVtTestHome Home{T.Path("home")};
   std::string Root() const { return T.Path("data/Trash"); }
   std::vector<std::string> List() {
     std::vector<std::string> l;

@@ -4,15 +4,10 @@
 #include <unistd.h>
 
 #include "vtfiles.h"
+#include "vttestmodel.h"
 #include "vttesttree.h"
 
 namespace {
-
-std::vector<std::string> Names(const TVtFilePanelModel& m) {
-  std::vector<std::string> r;
-  for (const auto& e : m.Entries()) r.push_back(e->Name);
-  return r;
-}
 
 using V = std::vector<std::string>;
 
@@ -22,40 +17,50 @@ TEST(PanelModel, ListsWithParentAndFilters) {
   TVtTestTree t({"sub/", ".hiddendir/", ".profile=x", "..odd=x", "run.sh=x", "tool=x@0755", "a.txt=hello", "b.pas=x"});
   TVtFilePanelModel m;
   m.SetPath(t.Root() + "/");
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Path(), t.Root());
-  EXPECT_EQ(Names(m), (V{"..", "sub", "..odd", "a.txt", "b.pas", "run.sh", "tool"}));
+  EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "..odd", "a.txt", "b.pas", "run.sh", "tool"}));
   EXPECT_TRUE(m.Entry(2)->IsHidden());  // a "..x" name is listed yet counts as hidden
   EXPECT_EQ(m.EntryCount(), 6);
 
   m.SetShowHidden(true);
-  EXPECT_EQ(Names(m), (V{"..", ".hiddendir", "sub", "..odd", ".profile", "a.txt", "b.pas", "run.sh", "tool"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", ".hiddendir", "sub", "..odd", ".profile", "a.txt", "b.pas", "run.sh", "tool"}));
   m.SetShowHidden(false);
+  EXPECT_EQ(VtTestCheckModel(m), "");
 
   m.SetProgramOnly(true);  // directories stay; run.sh without x bit goes
-  EXPECT_EQ(Names(m), (V{"..", "sub", "tool"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "tool"}));
   m.SetProgramOnly(false);
+  EXPECT_EQ(VtTestCheckModel(m), "");
 
   m.SetMask("*.pas");  // a mask never hides directories
-  EXPECT_EQ(Names(m), (V{"..", "sub", "b.pas"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "b.pas"}));
 }
 
 TEST(PanelModel, RootEmptyAndUnreadable) {
   TVtFilePanelModel m;
   m.SetPath("/");
+  EXPECT_EQ(VtTestCheckModel(m), "");
   ASSERT_GT(m.Count(), 0);
   EXPECT_FALSE(m.Entry(0)->IsParent);
 
   TVtTestTree t({"d/"});
   m.SetPath(t.Path("missing"));
-  EXPECT_EQ(Names(m), (V{".."}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{".."}));
   EXPECT_FALSE(m.LastError().empty());
   EXPECT_FALSE(m.Refresh());
+  EXPECT_EQ(VtTestCheckModel(m), "");
 }
 
 TEST(PanelModel, SymlinkToDirectoryIsDirWithLinkBit) {
   TVtTestTree t({"real/", "ln->real", "dead->nowhere"});
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   const TVtFileEntry* ln = m.Entry(m.IndexOfName("ln"));
   ASSERT_NE(ln, nullptr);
   EXPECT_TRUE(ln->IsDir);
@@ -71,25 +76,35 @@ TEST(PanelModel, SortModes) {
   TVtTestTree t({"d1/", "D2/", "a#10", "B#30", "c#30", "e.zip#5"});
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetSort(smSize, true);
-  EXPECT_EQ(Names(m), (V{"..", "D2", "d1", "c", "B", "a", "e.zip"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "D2", "d1", "c", "B", "a", "e.zip"}));
   m.SetSort(smExt, false);
-  EXPECT_EQ(Names(m), (V{"..", "d1", "D2", "a", "B", "c", "e.zip"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "d1", "D2", "a", "B", "c", "e.zip"}));
   m.SortUpper = false;
   m.SetSort(smName, false);
-  EXPECT_EQ(Names(m), (V{"..", "D2", "d1", "B", "a", "c", "e.zip"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "D2", "d1", "B", "a", "c", "e.zip"}));
   m.SortUpper = true;
   m.SortDirsByName = false;
   m.SetSort(smSize, true);  // directories by name only (descending flag applies)
-  EXPECT_EQ(Names(m), (V{"..", "D2", "d1", "c", "B", "a", "e.zip"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "D2", "d1", "c", "B", "a", "e.zip"}));
 
   m.SetSort(smName, false);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.ToggleSort(smName);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_TRUE(m.SortDesc());
   m.ToggleSort(smName);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_FALSE(m.SortDesc());
   m.SetSort(smDate, true);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.ToggleSort(smName);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.SortMode(), smName);
   EXPECT_FALSE(m.SortDesc());
 }
@@ -98,17 +113,25 @@ TEST(PanelModel, CursorFollowsNameAndClamps) {
   TVtTestTree t({"a=1", "b=2", "c=3"});
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetCursor(m.IndexOfName("c"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetSort(smName, true);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.CursorEntry()->Name, "c");
   m.SetSort(smName, false);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetCursor(3);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   unlink(t.Path("c").c_str());
   m.Reload();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Cursor(), 2);
   m.SetCursor(99);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Cursor(), 2);
   m.PageStep(-1, 0);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Cursor(), 1);
 }
 
@@ -116,12 +139,16 @@ TEST(PanelModel, IndexOfNamePrefersExactMatch) {
   TVtTestTree t({"readme=1", "README=2"});
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Entry(m.IndexOfName("README"))->Name, "README");
   EXPECT_EQ(m.Entry(m.IndexOfName("readme"))->Name, "readme");
   EXPECT_NE(m.IndexOfName("ReadMe"), -1);
   m.SetMark(m.IndexOfName("README"), true);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.UnmarkAll();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.RestoreMarkSnapshot(), 1);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_TRUE(m.Entry(m.IndexOfName("README"))->Marked);
   EXPECT_FALSE(m.Entry(m.IndexOfName("readme"))->Marked);
 }
@@ -130,50 +157,76 @@ TEST(PanelModel, QuickSearchWrapsAndChecksCursorLast) {
   TVtTestTree t({"abc=", "about=", "zeta="});
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetCursor(m.IndexOfName("zeta"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_TRUE(m.QuickSearch("ZE"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.CursorEntry()->Name, "zeta");
   EXPECT_TRUE(m.QuickSearch("ab"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.CursorEntry()->Name, "abc");
   EXPECT_TRUE(m.QuickSearch("ab"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.CursorEntry()->Name, "about");
   EXPECT_FALSE(m.QuickSearch("x"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_FALSE(m.QuickSearch(""));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SortUpper = false;
   EXPECT_FALSE(m.QuickSearch("ZE"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
 }
 
 TEST(PanelModel, Marks) {
   TVtTestTree t({"d/", "a.txt#100", "b.txt#2000", "c.bin#0", "x.;=", "y.*="});
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.MarkDirectories = false;
   m.MarkAll();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.SelectedCount(), 5);
   EXPECT_FALSE(m.Entry(0)->Marked);  // parent never
   EXPECT_FALSE(m.Entry(m.IndexOfName("d"))->Marked);
   m.MarkDirectories = true;
   m.SetMark(m.IndexOfName("d"), true);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.UnmarkAll();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.SelectedCount(), 0);
   EXPECT_EQ(m.RestoreMarkSnapshot(), 6);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.RestoreMarkSnapshot(), 0);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.UnmarkFilesOnly(), 5);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.SelectedCount(), 1);
   m.InvertMarks();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.SelectedCount(), 5);
   m.UnmarkAll();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.MarkByMask("*.txt", true), 2);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.TotalSize(true), 2100);
   EXPECT_EQ(m.MarkBySize('=', 0, true), 3);  // c.bin and the two empty files
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.UnmarkAll();
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetCursor(m.IndexOfName("x.;"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.MarkSameExt(true), 1);  // ";" is no mask separator here
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetCursor(m.IndexOfName("y.*"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.MarkSameExt(true), 1);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.MarkRange(3, 0);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_TRUE(m.Entry(1)->Marked);
   m.ToggleMark(0);
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_FALSE(m.Entry(0)->Marked);
 }
 
@@ -197,13 +250,19 @@ TEST(PanelModel, GoUpSelectsTheDirectoryLeft) {
   TVtTestTree t({"sub/inner/"});
   TVtFilePanelModel m;
   m.SetPath(t.Path("sub/inner"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_TRUE(m.GoUp());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Path(), t.Path("sub"));
   EXPECT_EQ(m.CursorEntry()->Name, "inner");
   m.SetPath("/");
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_FALSE(m.GoUp());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   m.SetPath(t.Path("arch.zip") + "::");
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_TRUE(m.GoUp());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Path(), t.Root());
 }
 
@@ -263,6 +322,7 @@ TEST(PanelModel, ReadsCommentsOnlyWhenAsked) {
     GTEST_SKIP() << "no user extended attributes on the temporary folder's file system";
   TVtFilePanelModel m;
   m.SetPath(t.Root());
+  EXPECT_EQ(VtTestCheckModel(m), "");
   EXPECT_EQ(m.Entry(m.IndexOfName("a.txt"))->Comment, "");
   m.SetReadComments(true);
   EXPECT_EQ(m.Entry(m.IndexOfName("a.txt"))->Comment, "Hallo");

@@ -54,8 +54,8 @@ TVtCommentForm::TVtCommentForm(QWidget* AOwner) : QDialog(AOwner) {
 void TVtCommentForm::LoadPath(const std::string& APath) {
   FPath = APath;
   std::string heading = "Kommentar fuer: " + APath;
-  std::string dir = VtFolderOf(APath);
-  if (!VtCommentsSupported(dir.empty() ? "." : dir))
+  std::string dir = VtParentDir(APath);
+  if (!VtCommentsSupported(dir))
     heading +=
         "  —  ACHTUNG: Dieses Dateisystem unterstuetzt keine Kommentare "
         "(erweiterte Attribute). Speichern wird hier fehlschlagen.";

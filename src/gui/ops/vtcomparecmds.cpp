@@ -8,6 +8,7 @@
 #include "vtcompareform.h"
 #include "vtdatetime.h"
 #include "vtfilestream.h"
+#include "vtfsutil.h"
 #include "vtjobrunner.h"
 #include "vtmask.h"
 #include "vtquestions.h"
@@ -55,8 +56,8 @@ std::string TVtCompareCmds::CompareFiles(const std::string& AActive, const std::
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& name : ANames) {
     const std::string left = VtJoinPath(AActive, name), right = VtJoinPath(ATarget, name);
-    if (!VtIsPlainFile(left)) continue;
-    if (!VtIsPlainFile(right)) lines.push_back(VtFormat("%-40s nur links", name.c_str()));
+    if (!VtIsFile(left)) continue;
+    if (!VtIsFile(right)) lines.push_back(VtFormat("%-40s nur links", name.c_str()));
     else pairs.emplace_back(left, right);
   }
   if (lines.empty() && pairs.size() == 1) {

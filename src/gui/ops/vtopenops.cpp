@@ -7,6 +7,7 @@
 #include "vteditorlaunch.h"
 #include "vtfilestream.h"
 #include "vtformops.h"
+#include "vtfsutil.h"
 #include "vtlaunch.h"
 #include "vtmanual.h"
 #include "vtmask.h"
@@ -17,10 +18,10 @@
 
 std::string TVtOpenOps::LocalEntryPath(const std::string& APath) {
   TVtFilePanelModel* m = FOps.Active();
-  if (!m || !m->InArchive() || VtIsPlainFile(APath)) return APath;
+  if (!m || !m->InArchive() || VtIsFile(APath)) return APath;
   const TVtFileEntry* e = m->CursorEntry();
   const TVtActionContext& ctx = FOps.Ctx();
-  if (e && ctx.LastEntryName == e->Name && VtIsPlainFile(ctx.LastEntryPath) &&
+  if (e && ctx.LastEntryName == e->Name && VtIsFile(ctx.LastEntryPath) &&
       VtLastPathPart(ctx.LastEntryPath) == e->Name)
     return ctx.LastEntryPath;
   std::string real;
@@ -35,7 +36,7 @@ void TVtOpenOps::HookViewFile() {
     FOps.Status("Auspacken fehlgeschlagen.");
     return;
   }
-  if (!VtIsPlainFile(path) && !VtIsFolder(path)) {
+  if (!VtIsFile(path) && !VtIsDir(path)) {
     FOps.Status("Nicht lesbar: " + path);
     return;
   }

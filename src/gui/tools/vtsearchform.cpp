@@ -20,6 +20,7 @@
 #include "vtdrives.h"
 #include "vtfiles.h"
 #include "vtfilestream.h"
+#include "vtfsutil.h"
 #include "vtmask.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
@@ -235,8 +236,8 @@ void TVtSearchForm::SearchDone(quint64 AId, const std::vector<std::string>& ARes
     h.Path = path;
     h.Name = VtLastPathPart(path);
     if (skipHidden && !h.Name.empty() && h.Name[0] == '.') continue;
+    h.IsDir = VtIsDir(path);
     struct stat st;
-    h.IsDir = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (lstat(path.c_str(), &st) == 0) {
       if (!h.IsDir) h.Size = st.st_size;
       if (st.st_mtime != 0) h.Modified = VtUnixToDateTime(st.st_mtime);
@@ -258,7 +259,7 @@ void TVtSearchForm::PopulateList() {
     const TVtSearchHit h = FHitList->GetHit(i);
     auto* item = new QTreeWidgetItem;
     item->setText(0, VtQName(h.Name));
-    item->setText(1, VtQName(VtFolderOf(h.Path)));
+    item->setText(1, VtQName(VtParentDir(h.Path)));
     item->setText(2, h.IsDir ? QStringLiteral("<DIR>") : VtQ(VtFormatSize(h.Size)));
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     item->setText(3, VtQ(VtFormatDateTime(h.Modified)));
@@ -301,9 +302,9 @@ void TVtSearchForm::ChooseSelected() {
   QTreeWidgetItem* item = FList->currentItem();
   if (!item) return;
   const TVtSearchHit h = FHitList->GetHit(item->data(0, Qt::UserRole).toInt());
-  const std::string dir = VtFolderOf(h.Path);
+  const std::string dir = VtParentDir(h.Path);
   TVtFilePanelModel* target = FCtx.TargetModel();
-  if (h.Path.empty() || !target || !VtIsFolder(dir)) return;
+  if (h.Path.empty() || !target || !VtIsDir(dir)) return;
   target->SetPath(dir);
   const int32_t i = target->IndexOfName(h.Name);
   if (i >= 0) target->SetCursor(i);
