@@ -240,7 +240,8 @@ TEST(PanelModel, RereadAfterAChangeOnDiskKeepsCursorAndMarks) {
   t.Add("0new=x");
   unlink(t.Path("c").c_str());
   m.Reread();
-  EXPECT_EQ(Names(m), (V{"..", "0new", "a", "b", "d"}));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "0new", "a", "b", "d"}));
   EXPECT_EQ(m.CursorEntry()->Name, "d");
   EXPECT_TRUE(m.Entry(m.IndexOfName("a"))->Marked);
   EXPECT_EQ(m.SelectedCount(), 1);  // the mark of the vanished "c" is gone
