@@ -216,7 +216,7 @@ class TestEditorForm : public QObject {
     QTest::keyClick(Syn(f), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(g.Q().Asked.size(), size_t(1));
     QCOMPARE(g.Q().Asked[0].Caption, std::string("Bearbeiten"));
-    QCOMPARE(g.Q().Asked[0].Text, "Speichern fehlgeschlagen: " + t.Path("d/f.txt") + " (Not a directory)");
+    QCOMPARE(g.Q().Asked[0].Text, "Speichern fehlgeschlagen: " + t.Path("d/f.txt") + " (Ist kein Verzeichnis)");
     QCOMPARE(Info(f), status);
     QVERIFY(Syn(f)->isModified());
     QCOMPARE(VtTestReadFile(t.Path("moved/f.txt")), std::string("old"));
@@ -232,7 +232,7 @@ class TestEditorForm : public QObject {
     g2.SetText(std::string(200000, 'x'));
     g.Q().AnswerButton(mbOK);
     QVERIFY(!g2.SaveFile());
-    QCOMPARE(g.Q().Asked.back().Text, "Speichern fehlgeschlagen: " + path + " (No space left on device)");
+    QCOMPARE(g.Q().Asked.back().Text, "Speichern fehlgeschlagen: " + path + " (Kein Speicherplatz mehr)");
     QCOMPARE(VtTestReadFile(path), std::string("original\n"));
     QCOMPARE(VtTestShell("ls -A " + VtTestQuote(t.Path("full")) + " | wc -l | grep -qx 2"), 0);
   }

@@ -21,8 +21,7 @@ std::string TVtOpenOps::LocalEntryPath(const std::string& APath) {
   if (!m || !m->InArchive() || VtIsFile(APath)) return APath;
   const TVtFileEntry* e = m->CursorEntry();
   const TVtActionContext& ctx = FOps.Ctx();
-  if (e && ctx.LastEntryName == e->Name && VtIsFile(ctx.LastEntryPath) &&
-      VtLastPathPart(ctx.LastEntryPath) == e->Name)
+  if (e && ctx.LastEntryName == e->Name && VtIsFile(ctx.LastEntryPath) && VtLastPathPart(ctx.LastEntryPath) == e->Name)
     return ctx.LastEntryPath;
   std::string real;
   return VtExtractInnerToTemp(APath, real) ? real : std::string();
