@@ -191,8 +191,8 @@ class TestMainForm : public QObject {
                             "OnSwitchTab",
                             "OnTabsList",
                             "OnSwapWithTabs"};
-    const char* empty[] = {"OnQuickFilterLast", "OnCDTree", "OnNetConnect", "OnQuickView", "OnQuickViewWin",
-                           "OnFtpConnect", "OnFtpDisconnect", "OnClipboard"};
+    const char* empty[] = {"OnQuickFilterLast", "OnCDTree",     "OnNetConnect",    "OnQuickView",
+                           "OnQuickViewWin",    "OnFtpConnect", "OnFtpDisconnect", "OnClipboard"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }
