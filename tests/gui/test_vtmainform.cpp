@@ -190,9 +190,11 @@ class TestMainForm : public QObject {
                             "OnCloseTab",
                             "OnSwitchTab",
                             "OnTabsList",
-                            "OnSwapWithTabs"};
-    const char* empty[] = {"OnQuickFilterLast", "OnCDTree",     "OnNetConnect",    "OnQuickView",
-                           "OnQuickViewWin",    "OnFtpConnect", "OnFtpDisconnect", "OnClipboard"};
+                            "OnSwapWithTabs",
+                            "OnNetConnect",
+                            "OnFtpConnect",
+                            "OnFtpDisconnect"};
+    const char* empty[] = {"OnQuickFilterLast", "OnCDTree", "OnQuickView", "OnQuickViewWin", "OnClipboard"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }

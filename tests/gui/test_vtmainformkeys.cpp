@@ -11,9 +11,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest/QtTest>
 
 #include "vtcmdlinehistory.h"
+#include "vtdriveletterform.h"
+#include "vtguiclick.h"
+#include "vtguimodal.h"
 #include "vtfileview.h"
 #include "vtopenwithmenu.h"
 #include "vtguiquestions.h"
@@ -527,31 +531,43 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(f.LeftModel().Path(), w.Tree.Path("left"));
   }
 
-  void driveLetterQuestionsAndCommentHook() {
+  void driveLetterWindowAndCommentHook() {
     TVtWindow w({"left/", "right/", "data/"});
     TVtMainForm& f = w.Form;
     TVtScriptGuard script;
     std::string err;
     QVERIFY(f.Drives().AssignLetter('Q', w.Tree.Path("data"), "", dkFixed, err));
-    int index = 0;
-    while (f.Drives().Drive(index)->Letter != 'Q') ++index;
+    // Picks the drive's row, a target letter and a name, then "Uebernehmen".
+    auto apply = [&](const QString& row, const QString& target, const QString& name) {
+      bool seen = false;
+      TVtModalWatch watch([&](QWidget* m) {
+        auto* form = qobject_cast<TVtDriveLetterForm*>(m);
+        if (!form || seen) return;
+        seen = true;
+        auto* list = form->findChild<QTreeWidget*>("DriveLetterList");
+        const QList<QTreeWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        list->setCurrentItem(rows.first());
+        auto* combo = form->findChild<QComboBox*>("DriveLetterCombo");
+        combo->setCurrentIndex(combo->findText(target));
+        form->findChild<QLineEdit*>("DriveLetterName")->setText(name);
+        VT_CLICK(form, "DriveLetterApply");
+      });
+      f.Room().ExecuteCommand(cmdDriveLetters);
+      QVERIFY(seen);
+    };
     // Q becomes R with a label; the table is saved at once.
-    script.Q().AnswerChoice(index);
-    script.Q().AnswerText("r");
-    script.Q().AnswerText("Daten");
-    f.Room().ExecuteCommand(cmdDriveLetters);
+    apply("Q:", "R", "Daten");
     QCOMPARE(f.LastMessage(), std::string("Laufwerk Q: heisst jetzt R:"));
     QCOMPARE(f.Drives().ByLetter('R')->VolumeLabel, std::string("Daten"));
     const std::string ini = VtTestReadFile(w.Tree.Path("zarodo.ini"));
     QVERIFY(ini.find("R=" + w.Tree.Path("data")) != std::string::npos);
     QVERIFY(ini.find("[DriveLabels]") != std::string::npos);
+    // Nothing changed: the same letter comes back.
+    apply("R:", "R", "Daten");
+    QCOMPARE(f.LastMessage(), std::string("Laufwerkszuordnung gespeichert"));
     // C cannot be renamed: the engine's text comes in a box.
-    int c = 0;
-    while (f.Drives().Drive(c)->Letter != 'C') ++c;
-    script.Q().AnswerChoice(c);
-    script.Q().AnswerText("D");
-    script.Q().AnswerText("");
-    f.Room().ExecuteCommand(cmdDriveLetters);
+    apply("C:", "D", "");
     QCOMPARE(script.Q().Messages().back(), std::string("C: ist das Systemlaufwerk und kann nicht geaendert werden."));
 
     // Ctrl+Z on ".." has no entry to comment.

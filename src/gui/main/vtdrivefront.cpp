@@ -8,7 +8,10 @@
 
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
+#include "vtdrivejumpform.h"
+#include "vtdriveletterform.h"
 #include "vtdrives.h"
+#include "vtnetdriveform.h"
 #include "vtfsutil.h"
 #include "vtmainform.h"
 #include "vtqtstrings.h"
@@ -63,6 +66,9 @@ void TVtDriveFront::InstallHooks(TVtActionContext& ACtx) {
   ACtx.OnChangeDrive = [this](TVtActionContext&) { HookChangeDrive(); };
   ACtx.OnDriveLetters = [this](TVtActionContext&) { HookDriveLetters(); };
   ACtx.OnNetDisconnect = [this](TVtActionContext&) { HookNetDisconnect(); };
+  ACtx.OnNetConnect = [this](TVtActionContext&) { HookNetConnect(); };
+  ACtx.OnFtpConnect = [this](TVtActionContext&) { HookNetConnect(); };
+  ACtx.OnFtpDisconnect = [this](TVtActionContext&) { HookNetDisconnect(); };
   ACtx.OnNetReconnect = [this](TVtActionContext&) { ShowNetOutcome(VtNetReconnectAll(FNet, false)); };
 }
 
@@ -228,40 +234,33 @@ void TVtDriveFront::HookDriveSelect(TVtPanelSide ASide) {
 }
 
 void TVtDriveFront::HookChangeDrive() {
-  std::vector<std::string> items;
-  for (int i = 0; i < FDrives.Count(); ++i) items.push_back(FDrives.Drive(i)->DisplayText());
-  const int choice = VtQuestions().ChooseItem("Gehe zu Laufwerk", "Laufwerk:", items, 0);
-  if (const TVtDriveInfo* d = FDrives.Drive(choice)) {
-    if (VtIsDir(d->MountPoint)) {
-      FForm.ActiveModel().SetPath(d->MountPoint);
+  std::string mount;
+  TVtDriveJumpForm form(&FForm);
+  if (form.Run(FDrives, mount) && !mount.empty()) {
+    if (VtIsDir(mount)) {
+      FForm.ActiveModel().SetPath(mount);
       FForm.SetLastMessage(DrivePath(FForm.ActiveModel().Path()));
     } else {
-      FForm.SetLastMessage("Laufwerk nicht erreichbar: " + d->MountPoint);
+      FForm.SetLastMessage("Laufwerk nicht erreichbar: " + mount);
     }
   }
   FForm.RequestRefresh();
 }
 
 void TVtDriveFront::HookDriveLetters() {
-  std::vector<std::string> items;
-  for (int i = 0; i < FDrives.Count(); ++i) items.push_back(FDrives.Drive(i)->DisplayText());
-  const TVtDriveInfo* d = FDrives.Drive(VtQuestions().ChooseItem("Laufwerksbuchstaben", "Laufwerk:", items, 0));
-  std::string letter, label;
-  if (d) {
-    letter = std::string(1, d->Letter);
-    label = d->VolumeLabel;
-  }
-  if (!d || !VtQuestions().InputQuery("Laufwerksbuchstaben", "Neuer Buchstabe:", letter) ||
-      !VtQuestions().InputQuery("Laufwerksbuchstaben", "Bezeichnung:", label)) {
+  char old = 0, wanted = 0;
+  std::string label;
+  TVtDriveLetterForm form(&FForm);
+  if (!form.Run(FDrives, old, wanted, label)) {
     FForm.RequestRefresh();
     return;
   }
-  const char old = d->Letter;
-  const char wanted = VtNormalizeLetter(letter);
-  if (!VtTrim(label).empty()) FDrives.SetLabel(old, label);
-  if (!VtTrim(letter).empty() && wanted != old) {
+  if (!label.empty()) FDrives.SetLabel(old, label);
+  if (wanted != old) {
+    // Through the network list as well, so a network drive keeps its letter
+    // there and reconnects and disconnects under the new one.
     std::string err;
-    if (FDrives.ChangeLetter(old, wanted ? wanted : letter[0], err))
+    if (VtNetChangeDriveLetter(FNet, old, wanted, err))
       FForm.SetLastMessage(VtFormat("Laufwerk %c: heisst jetzt %c:", old, wanted));
     else VtQuestions().ShowMessage(err);
   } else {
@@ -269,7 +268,23 @@ void TVtDriveFront::HookDriveLetters() {
   }
   if (TVtConfig* cfg = FForm.Config()) {
     FDrives.SaveToIni(cfg->Ini());
-    cfg->Save();
+    FNet.List->SaveToIni(cfg->Ini());
+    if (!cfg->LoadFailed()) cfg->Save();
+  }
+  FForm.RequestRefresh();
+}
+
+void TVtDriveFront::HookNetConnect() {
+  TVtNetConnectRequest request;
+  bool ok = false;
+  {
+    // The window and the password it held are gone before anything connects.
+    TVtNetDriveForm form(&FForm);
+    ok = form.Run(&FDrives, request);
+  }
+  if (ok) {
+    ShowNetOutcome(VtNetConnectRequest(FNet, request));
+    if (TVtConfig* cfg = FForm.Config(); cfg && !cfg->LoadFailed()) cfg->Save();
   }
   FForm.RequestRefresh();
 }

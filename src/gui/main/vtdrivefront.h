@@ -2,8 +2,9 @@
 // a row of drive buttons above each panel, the two-second watcher that turns
 // new and vanished mounts into letters and status texts, and the hooks of the
 // drive and network-drive commands (drive select, change drive, drive letters,
-// disconnect, reconnect). Owns its controls and the watcher; asks the window
-// for refreshes and shows its texts in the window's status line.
+// connect, disconnect, reconnect) with their windows. Owns its controls and
+// the watcher; asks the window for refreshes and shows its texts in the
+// window's status line.
 #pragma once
 #include <QObject>
 #include <string>
@@ -66,4 +67,5 @@ class TVtDriveFront : public QObject {
   void HookChangeDrive();
   void HookDriveLetters();
   void HookNetDisconnect();
+  void HookNetConnect();
 };
