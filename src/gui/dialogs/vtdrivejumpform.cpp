@@ -12,8 +12,8 @@ void VtFillDriveRows(QTreeWidget* AList, const TVtDriveTable& ADrives) {
   AList->clear();
   for (int i = 0; i < ADrives.Count(); ++i) {
     const TVtDriveInfo* d = ADrives.Drive(i);
-    auto* row = new QTreeWidgetItem(
-        QStringList{QString(QChar(d->Letter)) + ":", VtQ(d->VolumeLabel), VtQName(d->MountPoint)});
+    auto* row =
+        new QTreeWidgetItem(QStringList{QString(QChar(d->Letter)) + ":", VtQ(d->VolumeLabel), VtQName(d->MountPoint)});
     row->setData(0, Qt::UserRole, QChar(d->Letter));
     row->setData(0, Qt::UserRole + 1, QByteArray(d->MountPoint.data(), qsizetype(d->MountPoint.size())));
     AList->addTopLevelItem(row);
@@ -25,8 +25,9 @@ TVtDriveJumpForm::TVtDriveJumpForm(QWidget* AOwner) : QDialog(AOwner) {
   setWindowTitle(QStringLiteral("Gehe zu Laufwerk"));
   setWindowFlag(Qt::Tool);
   resize(480, 320);
-  FList = VtAddReportList(this, QStringLiteral("DriveJumpList"),
-                          {{QStringLiteral("Laufwerk"), 90}, {QStringLiteral("Name"), 150}, {QStringLiteral("Pfad"), 220}});
+  FList =
+      VtAddReportList(this, QStringLiteral("DriveJumpList"),
+                      {{QStringLiteral("Laufwerk"), 90}, {QStringLiteral("Name"), 150}, {QStringLiteral("Pfad"), 220}});
   auto* go = new QPushButton(QStringLiteral("Wechseln"), this);
   go->setObjectName(QStringLiteral("DriveJumpGo"));
   auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);

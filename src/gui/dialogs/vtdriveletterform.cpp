@@ -17,8 +17,9 @@ TVtDriveLetterForm::TVtDriveLetterForm(QWidget* AOwner) : QDialog(AOwner) {
   setWindowTitle(QStringLiteral("Laufwerksbuchstaben aendern"));
   setWindowFlag(Qt::Tool);
   resize(540, 400);
-  FList = VtAddReportList(this, QStringLiteral("DriveLetterList"),
-                          {{QStringLiteral("Buchstabe"), 90}, {QStringLiteral("Name"), 150}, {QStringLiteral("Pfad"), 250}});
+  FList = VtAddReportList(
+      this, QStringLiteral("DriveLetterList"),
+      {{QStringLiteral("Buchstabe"), 90}, {QStringLiteral("Name"), 150}, {QStringLiteral("Pfad"), 250}});
   FList->setGeometry(10, 10, 510, 220);
   VtAddLabel(this, 10, 240, 100, QStringLiteral("Zielbuchstabe:"));
   FLetter = new QComboBox(this);
@@ -63,12 +64,9 @@ void TVtDriveLetterForm::DoSelect() {
 }
 
 void TVtDriveLetterForm::DoApply() {
-  if (!SelectedLetter())
-    FHint->setText(QStringLiteral("Bitte zuerst ein Laufwerk in der Liste waehlen."));
-  else if (FLetter->currentText().isEmpty())
-    FHint->setText(QStringLiteral("Bitte einen Zielbuchstaben waehlen."));
-  else
-    accept();
+  if (!SelectedLetter()) FHint->setText(QStringLiteral("Bitte zuerst ein Laufwerk in der Liste waehlen."));
+  else if (FLetter->currentText().isEmpty()) FHint->setText(QStringLiteral("Bitte einen Zielbuchstaben waehlen."));
+  else accept();
 }
 
 bool TVtDriveLetterForm::Run(const TVtDriveTable& ADrives, char& AOld, char& ANew, std::string& ALabel) {

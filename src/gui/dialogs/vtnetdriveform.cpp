@@ -145,12 +145,9 @@ TVtNetConnectRequest TVtNetDriveForm::Request() const {
 void TVtNetDriveForm::DoOK() {
   const TVtNetConnectRequest r = Request();
   std::string uri, mountUri, error;
-  if (!VtNetConnectUris(r, uri, mountUri, error))
-    FHint->setText(VtQ(error));
-  else if (!r.Letter)
-    FHint->setText(QStringLiteral("Kein freier Laufwerksbuchstabe mehr verfuegbar."));
-  else
-    accept();
+  if (!VtNetConnectUris(r, uri, mountUri, error)) FHint->setText(VtQ(error));
+  else if (!r.Letter) FHint->setText(QStringLiteral("Kein freier Laufwerksbuchstabe mehr verfuegbar."));
+  else accept();
 }
 
 bool TVtNetDriveForm::Run(const TVtDriveTable* ADrives, TVtNetConnectRequest& ARequest) {
