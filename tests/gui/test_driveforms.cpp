@@ -24,20 +24,6 @@
 
 namespace {
 
-// Runs `run`; `act` gets the first modal window of type T it opens.
-template <class T>
-void WithModal(const std::function<void(T*)>& act, const std::function<void()>& run) {
-  bool seen = false;
-  TVtModalWatch watch([&](QWidget* w) {
-    if (auto* f = qobject_cast<T*>(w); f && !seen) {
-      seen = true;
-      act(f);
-    }
-  });
-  run();
-  QVERIFY(seen);
-}
-
 void SelectDrive(QWidget* form, const char* list, const QString& row) {
   auto* l = form->findChild<QTreeWidget*>(list);
   const QList<QTreeWidgetItem*> rows = l->findItems(row, Qt::MatchExactly);
@@ -73,7 +59,7 @@ class TestDriveForms : public QObject {
     std::string err;
     QVERIFY(f.Drives().AssignLetter('Q', t.Path("stick"), "Stick", dkRemovable, err));
     QVERIFY(f.Drives().AssignLetter('P', t.Path("disk"), "Platte", dkFixed, err));
-    WithModal<TVtDriveJumpForm>(
+    VtWithModal<TVtDriveJumpForm>(
         [&](TVtDriveJumpForm* form) {
           QCOMPARE(form->windowTitle(), QString("Gehe zu Laufwerk"));
           SelectDrive(form, "DriveJumpList", "P:");
@@ -83,7 +69,7 @@ class TestDriveForms : public QObject {
         [&] { f.Room().ExecuteCommand(cmdChangeDrive); });
     QCOMPARE(f.ActiveModel().Path(), t.Path("disk"));
     QCOMPARE(f.LastMessage(), std::string("P:\\"));
-    WithModal<TVtDriveJumpForm>(
+    VtWithModal<TVtDriveJumpForm>(
         [&](TVtDriveJumpForm* form) {
           SelectDrive(form, "DriveJumpList", "Q:");
           QVERIFY(f.Drives().RemoveLetter('Q'));
@@ -202,7 +188,7 @@ class TestDriveForms : public QObject {
     TVtMainForm f;
     StartOn(f, t);
     TVtScriptGuard script;
-    WithModal<TVtNetDriveForm>(
+    VtWithModal<TVtNetDriveForm>(
         [&](TVtNetDriveForm* form) {
           Child<QComboBox>(form, "VtProtocolCombo")->setCurrentIndex(4);
           Child<QLineEdit>(form, "VtServerEdit")->setText(QString::fromStdString(t.Path("nas")));
@@ -216,8 +202,8 @@ class TestDriveForms : public QObject {
     QVERIFY(f.LastMessage().find("Geheim-4711") == std::string::npos);
     // The FTP command opens the same window; cancelled, nothing changes.
     const int count = f.Drives().Count();
-    WithModal<TVtNetDriveForm>([](TVtNetDriveForm* form) { VT_CLICK(form, "VtCancelButton"); },
-                               [&] { f.Room().ExecuteCommand(cmdFtpConnect); });
+    VtWithModal<TVtNetDriveForm>([](TVtNetDriveForm* form) { VT_CLICK(form, "VtCancelButton"); },
+                                 [&] { f.Room().ExecuteCommand(cmdFtpConnect); });
     QCOMPARE(f.Drives().Count(), count);
   }
 };

@@ -58,20 +58,6 @@ struct TVtTabsWindow {
   }
 };
 
-// Runs `run` while `act` handles the first modal window of type T it opens.
-template <class T>
-void WithModal(const std::function<void(T*)>& act, const std::function<void()>& run) {
-  bool seen = false;
-  TVtModalWatch watch([&](QWidget* w) {
-    if (auto* f = qobject_cast<T*>(w); f && !seen) {
-      seen = true;
-      act(f);
-    }
-  });
-  run();
-  QVERIFY(seen);
-}
-
 void SelectRow(QTreeWidget* list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
 
 }  // namespace
@@ -170,7 +156,7 @@ class TestTabFront : public QObject {
     QCOMPARE(w.Msg(), "Verlauf vor: " + A);
     QCOMPARE(w.Tabs().HistoryOf(psLeft).Count(), 3);  // moves in the history are no visits
     QString shown;
-    WithModal<TVtTextOutputForm>(
+    VtWithModal<TVtTextOutputForm>(
         [&](TVtTextOutputForm* f) {
           shown = f->windowTitle() + "\n" + f->Text();
           f->reject();
@@ -188,7 +174,7 @@ class TestTabFront : public QObject {
     w.Tabs().Hotlist().Add("Rechts", t.Path("R"));
     w.Go(psLeft, "L/x|y");
     script.Q().AnswerProposal();
-    WithModal<TVtHotlistForm>(
+    VtWithModal<TVtHotlistForm>(
         [&](TVtHotlistForm* f) {
           QCOMPARE(f->windowTitle(), QString("Verzeichnis-Hotlist"));
           VT_CLICK(f, "HotlistAdd");
@@ -202,7 +188,7 @@ class TestTabFront : public QObject {
     QCOMPARE(w.Msg(), "Hotlist: " + t.Path("R"));
     QCOMPARE(w.Tabs().HistoryOf(psLeft).Item(0), XY);  // a hotlist jump is no visit
     // Removing needs no question and stays after "Abbrechen".
-    WithModal<TVtHotlistForm>(
+    VtWithModal<TVtHotlistForm>(
         [&](TVtHotlistForm* f) {
           SelectRow(f->List(), 0);
           VT_CLICK(f, "HotlistRemove");

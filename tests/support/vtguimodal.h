@@ -3,6 +3,7 @@
 // what such a window shows and close it.
 #pragma once
 #include <QTimer>
+#include <QtTest/QtTest>
 #include <functional>
 
 class QWidget;
@@ -16,3 +17,18 @@ class TVtModalWatch {
  private:
   QTimer FTimer;
 };
+
+// Runs ARun; AAct gets the first modal window of type T it opens. The test
+// fails when no such window came.
+template <class T>
+void VtWithModal(const std::function<void(T*)>& AAct, const std::function<void()>& ARun) {
+  bool seen = false;
+  TVtModalWatch watch([&](QWidget* w) {
+    if (auto* f = qobject_cast<T*>(w); f && !seen) {
+      seen = true;
+      AAct(f);
+    }
+  });
+  ARun();
+  QVERIFY2(seen, "the expected window did not open");
+}
