@@ -19,7 +19,7 @@
 
 namespace {
 std::string GConfiguredPath;
-std::function<bool()> GCancelled;
+TVtJobCancel GCancelled;
 std::string GLastError;
 // 7-Zip exits with 2 and says "Wrong password" when the data of an encrypted
 // member does not decrypt; anything else is a failure of another kind.
@@ -126,7 +126,7 @@ bool StreamMember(const std::string& archive, const TVt7zEntry& e, const std::st
       GLastError = "Schreibfehler: " + VtErrnoText(errno);
       ok = false;
     }
-    if (!ok || (GCancelled && GCancelled())) {
+    if (!ok || VtJobCancelled(GCancelled)) {
       p.Kill(SIGKILL);
       ok = false;
       break;
@@ -214,13 +214,12 @@ bool CopyTree(const std::string& src, const std::string& dst) {
   if (!S_ISDIR(st.st_mode)) return true;
   if (mkdir(dst.c_str(), 0755) != 0 && errno != EEXIST) return false;
   bool ok = true;
-  if (DIR* d = opendir(src.c_str())) {
-    while (dirent* de = readdir(d)) {
+  if (TVtDirPtr d{opendir(src.c_str())}) {
+    while (dirent* de = readdir(d.get())) {
       std::string n = de->d_name;
       if (n == "." || n == "..") continue;
       if (!CopyTree(src + "/" + n, dst + "/" + n)) ok = false;
     }
-    closedir(d);
   } else {
     ok = false;
   }
@@ -314,7 +313,8 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
 
 void Vt7zSetConfiguredPath(const std::string& path) { GConfiguredPath = VtTrim(path); }
 std::string Vt7zConfiguredPath() { return GConfiguredPath; }
-void Vt7zSetCancelCheck(std::function<bool()> cancelled) { GCancelled = std::move(cancelled); }
+TVt7zCancelScope::TVt7zCancelScope(TVtJobCancel ACancel) : FPrevious(std::exchange(GCancelled, std::move(ACancel))) {}
+TVt7zCancelScope::~TVt7zCancelScope() { GCancelled = std::move(FPrevious); }
 std::string Vt7zLastError() { return GLastError; }
 
 namespace {
@@ -505,7 +505,7 @@ int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const
       if (!IsBelow(e.Name, sel)) continue;
       if (ExtractEntry(archive, e, root, password)) count += e.IsDir || e.IsSymlink ? 0 : 1;
       else failed(GLastError);
-      if (GCancelled && GCancelled()) break;
+      if (VtJobCancelled(GCancelled)) break;
     }
     GLastError = firstError;
     return firstError.empty() ? count : -1;
@@ -603,8 +603,8 @@ bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, cons
          VtArchCopyFile(src, work + "/" + bare);
   }
   std::string copy;
-  int fd = ok ? VtArchCreateNew(arc, copy) : -1;
-  ok = ok && fd >= 0 && VtArchCopyInto(arc, fd);
+  TVtFd fd = ok ? VtArchCreateNew(arc, copy) : TVtFd();
+  ok = ok && fd && VtArchCopyInto(arc, std::move(fd));
   std::string out;
   ok = ok && Run7z({"u", "-t7z", "-y", "-spd", "--", copy, bare}, out, 0, work) == 0;
   ok = ok && VtArchReplaceFile(copy, arc);
@@ -619,9 +619,9 @@ bool Vt7zDeleteEntry(const std::string& archive, const std::string& name) {
   if (bare.empty() || !Vt7zEntryExists(archive, bare)) return false;
   std::string arc = AbsolutePath(archive);
   std::string copy;
-  int fd = VtArchCreateNew(arc, copy);
-  if (fd < 0) return false;
-  if (!VtArchCopyInto(arc, fd)) {
+  TVtFd fd = VtArchCreateNew(arc, copy);
+  if (!fd) return false;
+  if (!VtArchCopyInto(arc, std::move(fd))) {
     unlink(copy.c_str());
     return false;
   }

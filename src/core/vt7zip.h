@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vtjob.h"
 
 struct TVt7zEntry {
   std::string Name;  // "/" separators, no leading "/", no trailing "/"
@@ -25,8 +26,19 @@ constexpr int Vt7zListTimeoutSec = 120;
 
 void Vt7zSetConfiguredPath(const std::string& path);
 std::string Vt7zConfiguredPath();
-// Polled while a long 7-Zip run goes on; true ends the run (a failure).
-void Vt7zSetCancelCheck(std::function<bool()> cancelled);
+// While one lives, its check is polled during long 7-Zip runs; true ends the
+// run (a failure). The check it replaced comes back when it goes, so a job
+// cannot leave a stale check (capturing a freed window) behind.
+class TVt7zCancelScope {
+ public:
+  explicit TVt7zCancelScope(TVtJobCancel ACancel);
+  ~TVt7zCancelScope();
+  TVt7zCancelScope(const TVt7zCancelScope&) = delete;
+  TVt7zCancelScope& operator=(const TVt7zCancelScope&) = delete;
+
+ private:
+  TVtJobCancel FPrevious;
+};
 
 // The program to run: the configured path when it names an executable file,
 // else 7z, 7za or 7zr from the absolute directories of PATH and the usual

@@ -200,10 +200,10 @@ void VtCollect(const std::string& path, const std::string& archiveName, std::vec
     return;
   }
   if (!archiveName.empty()) dirs.push_back(archiveName + "/");
-  DIR* d = opendir(path.c_str());
+  TVtDirPtr d(opendir(path.c_str()));
   if (!d) return;
   std::vector<std::pair<std::string, bool>> children;
-  while (dirent* de = readdir(d)) {
+  while (dirent* de = readdir(d.get())) {
     std::string n = de->d_name;
     if (n == "." || n == "..") continue;
     bool isDir = de->d_type == DT_DIR;
@@ -213,7 +213,7 @@ void VtCollect(const std::string& path, const std::string& archiveName, std::vec
     }
     children.emplace_back(std::move(n), isDir);
   }
-  closedir(d);
+  d.reset();
   for (auto& [n, isDir] : children) {
     std::string child = path + "/" + n;
     std::string childName = archiveName.empty() ? n : archiveName + "/" + n;
@@ -278,8 +278,7 @@ TVtArchive::~TVtArchive() { Close(); }
 void TVtArchive::FlushCache() { Cache().clear(); }
 
 void TVtArchive::Close() {
-  if (FZip) zip_discard(static_cast<zip_t*>(FZip));
-  FZip = nullptr;
+  FZip.reset();
   FTar.reset();
   FList.reset();
   FKind = akNone;
@@ -359,7 +358,8 @@ bool TVtArchive::Open(const std::string& fileName, const std::string& password) 
 
 bool TVtArchive::LoadZip() {
   int err = 0;
-  zip_t* z = zip_open(FFileName.c_str(), ZIP_RDONLY, &err);
+  TVtZipPtr owner(zip_open(FFileName.c_str(), ZIP_RDONLY, &err));
+  zip_t* z = owner.get();
   if (!z) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, err);
@@ -391,7 +391,6 @@ bool TVtArchive::LoadZip() {
     AddEntry(name, (st.valid & ZIP_STAT_SIZE) ? int64_t(st.size) : 0, VtUnixToDateTime(mt), mt, isDir, i,
              RawNameUnsafe(name), link && !isDir, false);
   }
-  zip_discard(z);
   return true;
 }
 
@@ -502,7 +501,7 @@ void TVtArchive::ListDir(const std::string& inner, TVtArchiveEntryList* list) co
 bool TVtArchive::OpenEngine() {
   if (FKind == akZip && !FZip) {
     int err = 0;
-    FZip = zip_open(FFileName.c_str(), ZIP_RDONLY, &err);
+    FZip.reset(zip_open(FFileName.c_str(), ZIP_RDONLY, &err));
     if (!FZip) FLastError = "ZIP-Archiv nicht lesbar: " + FFileName;
     return FZip != nullptr;
   }
@@ -528,9 +527,10 @@ bool TVtArchive::Refuse(int index) {
 
 bool TVtArchive::ExtractZipMember(int index, TVtExtractRoot& root, const std::string& password) {
   const TVtArchiveEntry& e = FList->Entries[size_t(index)];
-  zip_t* z = static_cast<zip_t*>(FZip);
+  zip_t* z = FZip.get();
   zip_uint64_t zi = zip_uint64_t(FList->EngineIndex[size_t(index)]);
-  zip_file_t* zf = password.empty() ? zip_fopen_index(z, zi, 0) : zip_fopen_index_encrypted(z, zi, 0, password.c_str());
+  TVtZipFilePtr zf(password.empty() ? zip_fopen_index(z, zi, 0)
+                                    : zip_fopen_index_encrypted(z, zi, 0, password.c_str()));
   if (!zf) {
     FLastError = "Mitglied nicht lesbar: " + e.Name + " (" + zip_strerror(z) + ")";
     return false;
@@ -539,16 +539,15 @@ bool TVtArchive::ExtractZipMember(int index, TVtExtractRoot& root, const std::st
   int fd = link ? -1 : root.CreateFile(e.Name);
   if (!link && fd < 0) {
     FLastError = root.LastError();
-    zip_fclose(zf);
     return false;
   }
   std::vector<char> buf(link ? 4096 : 1 << 20);
   std::string linkTarget;
   bool ok = true;
   for (;;) {
-    zip_int64_t r = zip_fread(zf, buf.data(), buf.size());
+    zip_int64_t r = zip_fread(zf.get(), buf.data(), buf.size());
     if (r < 0) {
-      FLastError = "Mitglied beschaedigt: " + e.Name + " (" + zip_file_strerror(zf) + ")";
+      FLastError = "Mitglied beschaedigt: " + e.Name + " (" + zip_file_strerror(zf.get()) + ")";
       ok = false;
     }
     if (r <= 0) break;
@@ -566,7 +565,7 @@ bool TVtArchive::ExtractZipMember(int index, TVtExtractRoot& root, const std::st
     }
   }
   // A CRC mismatch is only reported when the member is closed.
-  if (zip_fclose(zf) != 0 && ok) {
+  if (zip_fclose(zf.release()) != 0 && ok) {
     FLastError = "Pruefsummenfehler: " + e.Name;
     ok = false;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vthandles.h"
 
 enum TVtArchiveKind { akNone = 0, akZip = 1, akTar = 2, akTarGz = 3, ak7z = 4 };
 
@@ -109,7 +110,7 @@ class TVtArchive {
   std::string FFileName;
   TVtArchiveKind FKind = akNone;
   std::shared_ptr<TVtArchiveListing> FList;  // shared with the listing cache
-  void* FZip = nullptr;                      // zip_t while a ZIP member is extracted
+  TVtZipPtr FZip;                            // open while ZIP members are extracted
   std::unique_ptr<TVtTarReader> FTar;
   std::string FLastError;
   std::unordered_set<std::string> FDone;  // files written by the running extraction

@@ -39,18 +39,18 @@ bool VtArchWriteAllAt(int fd, const void* data, size_t n, int64_t at) {
   return true;
 }
 
-int VtArchCreateNew(const std::string& target, std::string& name) {
+TVtFd VtArchCreateNew(const std::string& target, std::string& name) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   name = target + ".vtnew";
-  int fd = open(name.c_str(), flags, 0600);
-  for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 100; ++attempt) {
+  TVtFd fd(open(name.c_str(), flags, 0600));
+  for (int attempt = 0; !fd && errno == EEXIST && attempt < 100; ++attempt) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string tag;
     for (int i = 0; i < 8; ++i) tag += kLetters[arc4random_uniform(sizeof kLetters - 1)];
     name = target + "." + tag + ".vtnew";
-    fd = open(name.c_str(), flags, 0600);
+    fd.Reset(open(name.c_str(), flags, 0600));
   }
-  if (fd < 0) name.clear();
+  if (!fd) name.clear();
   return fd;
 }
 
@@ -95,28 +95,27 @@ void VtArchRemoveTree(const std::string& path) {
   nftw(path.c_str(), RemoveOne, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
-bool VtArchCopyInto(const std::string& source, int out) {
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = in >= 0;
+bool VtArchCopyInto(const std::string& source, TVtFd out) {
+  TVtFd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  bool ok = bool(in);
   std::vector<char> buf(1 << 20);
   while (ok) {
-    ssize_t r = read(in, buf.data(), buf.size());
+    ssize_t r = read(in.Get(), buf.data(), buf.size());
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       ok = r == 0;
       break;
     }
-    ok = VtArchWriteAll(out, buf.data(), size_t(r));
+    ok = VtArchWriteAll(out.Get(), buf.data(), size_t(r));
   }
-  if (in >= 0) close(in);
-  if (close(out) != 0) ok = false;
+  if (out.Close() != 0) ok = false;
   return ok;
 }
 
 bool VtArchCopyFile(const std::string& source, const std::string& dest) {
-  int out = open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0) return false;
-  if (VtArchCopyInto(source, out)) return true;
+  TVtFd out(open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!out) return false;
+  if (VtArchCopyInto(source, std::move(out))) return true;
   unlink(dest.c_str());
   return false;
 }

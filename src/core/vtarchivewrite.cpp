@@ -78,11 +78,8 @@ std::string ZipErr(zip_t* z) { return z ? zip_strerror(z) : "unbekannter Fehler"
 // end-of-directory record.
 bool WriteEmptyZip(const std::string& path) {
   static const unsigned char eocd[22] = {0x50, 0x4B, 0x05, 0x06};
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = VtArchWriteAll(fd, eocd, sizeof eocd);
-  if (close(fd) != 0) ok = false;
-  return ok;
+  TVtFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  return fd && VtArchWriteAll(fd.Get(), eocd, sizeof eocd) && fd.Close() == 0;
 }
 
 // Adds one disk file (or link) under member; false with error on failure.
@@ -142,11 +139,8 @@ bool ZipAddDir(zip_t* z, const std::string& path, const std::string& member, std
 // Checks a freshly written ZIP by reading its whole directory back.
 bool ZipLooksComplete(const std::string& path, zip_int64_t expected) {
   int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  if (!z) return false;
-  bool ok = expected < 0 || zip_get_num_entries(z, 0) == expected;
-  zip_discard(z);
-  return ok;
+  TVtZipPtr z(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+  return z && (expected < 0 || zip_get_num_entries(z.get(), 0) == expected);
 }
 
 // The permission bits a new file gets from the process's umask.
@@ -174,14 +168,15 @@ bool InstallNewArchive(const std::string& newFile, const std::string& archive, s
   return true;
 }
 
-bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive, zip_int64_t expected,
+// Writes the archive; a handle that could not be written is discarded with z.
+bool ZipFinish(TVtZipPtr z, const std::string& newFile, const std::string& archive, zip_int64_t expected,
                std::string* error) {
-  if (zip_close(z) != 0) {
-    SetError(error, "Archiv nicht schreibbar: " + archive + " (" + ZipErr(z) + ")");
-    zip_discard(z);
+  if (zip_close(z.get()) != 0) {
+    SetError(error, "Archiv nicht schreibbar: " + archive + " (" + ZipErr(z.get()) + ")");
     unlink(newFile.c_str());
     return false;
   }
+  z.release();  // zip_close freed it
   // libzip removes an archive left without members; an empty one is written here.
   if (expected == 0 && !VtExists(newFile) && !WriteEmptyZip(newFile)) {
     SetError(error, "Archiv nicht schreibbar: " + archive);
@@ -197,15 +192,13 @@ bool ZipFinish(zip_t* z, const std::string& newFile, const std::string& archive,
 
 // A ZIP writer on a fresh temporary file beside archive (see VtArchCreateNew);
 // libzip writes its own temporary file and renames it over that name.
-zip_t* OpenNewZip(const std::string& archive, std::string& newFile, std::string* error) {
-  int fd = VtArchCreateNew(archive, newFile);
-  if (fd < 0) {
+TVtZipPtr OpenNewZip(const std::string& archive, std::string& newFile, std::string* error) {
+  if (!VtArchCreateNew(archive, newFile)) {
     SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtErrnoText(errno) + ")");
     return nullptr;
   }
-  close(fd);
   int err = 0;
-  zip_t* z = zip_open(newFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  TVtZipPtr z(zip_open(newFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err));
   if (!z) {
     SetError(error, "Archiv nicht anlegbar: " + archive);
     unlink(newFile.c_str());
@@ -219,20 +212,21 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
   std::vector<TSource> sources;
   if (!CollectSources(files, baseDir, destZip, sources, error)) return false;
   std::string newFile;
-  zip_t* z = OpenNewZip(destZip, newFile, error);
+  TVtZipPtr z = OpenNewZip(destZip, newFile, error);
   if (!z) return false;
   std::unordered_set<std::string> seen;
   for (const auto& s : sources) {
     bool ok = seen.insert(s.Member).second;
     if (!ok) SetError(error, "Doppelter Name im Archiv: " + s.Member);
-    else ok = s.IsDir ? ZipAddDir(z, s.Path, s.Member, error) : ZipAddDiskFile(z, s.Path, s.Member, error);
+    else
+      ok = s.IsDir ? ZipAddDir(z.get(), s.Path, s.Member, error) : ZipAddDiskFile(z.get(), s.Path, s.Member, error);
     if (!ok) {
-      zip_discard(z);
       unlink(newFile.c_str());
       return false;
     }
   }
-  return ZipFinish(z, newFile, destZip, zip_get_num_entries(z, 0), error);
+  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+  return ZipFinish(std::move(z), newFile, destZip, count, error);
 }
 
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
@@ -240,13 +234,13 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
   std::vector<TSource> sources;
   if (!CollectSources(files, baseDir, destTar, sources, error)) return false;
   std::string newFile;
-  int fd = VtArchCreateNew(destTar, newFile);
-  if (fd < 0) {
+  TVtFd fd = VtArchCreateNew(destTar, newFile);
+  if (!fd) {
     SetError(error, "Archiv nicht anlegbar: " + destTar + ".vtnew (" + VtErrnoText(errno) + ")");
     return false;
   }
   TVtTarWriter w;
-  if (!w.Attach(fd, gzip)) {
+  if (!w.Attach(std::move(fd), gzip)) {
     SetError(error, w.LastError());
     unlink(newFile.c_str());
     return false;
@@ -285,14 +279,16 @@ bool VtZipReplaceEntry(const std::string& archive, const std::string& name, cons
   // Work on a copy beside the archive: members that stay are carried over
   // byte for byte (never extracted and packed again), so none can be lost.
   std::string newFile;
-  int fd = VtArchCreateNew(archive, newFile);
-  if (fd < 0 || !VtArchCopyInto(archive, fd)) {
+  TVtFd fd = VtArchCreateNew(archive, newFile);
+  const bool created = bool(fd);
+  if (!created || !VtArchCopyInto(archive, std::move(fd))) {
     SetError(error, "Kopie nicht anlegbar: " + archive + ".vtnew (" + VtErrnoText(errno) + ")");
-    if (fd >= 0) unlink(newFile.c_str());
+    if (created) unlink(newFile.c_str());
     return false;
   }
   int err = 0;
-  zip_t* z = zip_open(newFile.c_str(), 0, &err);
+  TVtZipPtr owner(zip_open(newFile.c_str(), 0, &err));
+  zip_t* z = owner.get();
   if (!z) {
     SetError(error, "ZIP-Archiv nicht lesbar: " + archive);
     unlink(newFile.c_str());
@@ -314,11 +310,10 @@ bool VtZipReplaceEntry(const std::string& archive, const std::string& name, cons
   }
   if (!ok) {
     if (error && error->empty()) *error = "Archiv nicht bearbeitbar: " + archive + " (" + ZipErr(z) + ")";
-    zip_discard(z);
     unlink(newFile.c_str());
     return false;
   }
-  return ZipFinish(z, newFile, archive, kept, error);
+  return ZipFinish(std::move(owner), newFile, archive, kept, error);
 }
 
 bool VtZipDeleteEntry(const std::string& archive, const std::string& name, std::string* error) {
@@ -369,15 +364,15 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
     return false;
   }
   std::string newFile;
-  int fd = VtArchCreateNew(archive, newFile);
-  if (fd < 0) {
+  TVtFd fd = VtArchCreateNew(archive, newFile);
+  if (!fd) {
     SetError(error, "Archiv nicht anlegbar: " + archive + ".vtnew (" + VtErrnoText(errno) + ")");
     return false;
   }
   // Members that stay are copied record for record, whatever their kind
   // (hard links, FIFOs, sparse files, pax attributes): nothing is lost.
   TVtTarWriter w;
-  bool ok = w.Attach(fd, gz);
+  bool ok = w.Attach(std::move(fd), gz);
   for (int i = 0; ok && i < r.Count(); ++i)
     if (!matches(r.Entry(i)->Name)) ok = w.AddRecord(r, i);
   if (ok && !deleteOnly) ok = w.AddFile(replaceFile, target);

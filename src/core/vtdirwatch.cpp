@@ -17,12 +17,10 @@ constexpr uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MO
 
 TVtDirWatch::TVtDirWatch() : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
-TVtDirWatch::~TVtDirWatch() {
-  if (FFd >= 0) close(FFd);
-}
+TVtDirWatch::~TVtDirWatch() = default;
 
 void TVtDirWatch::Unwatch() {
-  if (FWd >= 0) inotify_rm_watch(FFd, FWd);
+  if (FWd >= 0) inotify_rm_watch(FFd.Get(), FWd);
   FWd = -1;
 }
 
@@ -35,12 +33,12 @@ bool TVtDirWatch::AddWatch() {
     folder = slash == 0 || slash == std::string::npos ? std::string("/") : FPath.substr(0, slash);
     FName = FPath.substr(slash == std::string::npos ? 0 : slash + 1);
   }
-  FWd = inotify_add_watch(FFd, folder.c_str(), kFolderEvents);
+  FWd = inotify_add_watch(FFd.Get(), folder.c_str(), kFolderEvents);
   return FWd >= 0;
 }
 
 bool TVtDirWatch::Watch(const std::string& path) {
-  if (FFd < 0) return false;
+  if (!FFd) return false;
   Unwatch();
   FPath = path;
   FChangedAt = -1;
@@ -49,11 +47,11 @@ bool TVtDirWatch::Watch(const std::string& path) {
 }
 
 bool TVtDirWatch::Drain(int64_t nowMs) {
-  if (FFd < 0) return false;
+  if (!FFd) return false;
   alignas(inotify_event) char buf[16384];
   bool changed = false;
   for (;;) {
-    const ssize_t n = read(FFd, buf, sizeof buf);
+    const ssize_t n = read(FFd.Get(), buf, sizeof buf);
     if (n <= 0) break;
     for (ssize_t off = 0; off < n;) {
       inotify_event ev;
@@ -80,5 +78,5 @@ int64_t TVtDirWatch::DueInMs(int64_t nowMs) const {
 void TVtDirWatch::Reread(int64_t startMs, int64_t endMs) {
   FChangedAt = -1;
   FLastCost = std::max<int64_t>(0, endMs - startMs);
-  if (FWd < 0 && !FPath.empty() && FFd >= 0) AddWatch();
+  if (FWd < 0 && !FPath.empty() && FFd) AddWatch();
 }

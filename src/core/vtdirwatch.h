@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vthandles.h"
+
 constexpr int64_t VtDirWatchDelayMs = 200;
 
 class TVtDirWatch {
@@ -28,7 +30,7 @@ class TVtDirWatch {
   bool Watch(const std::string& path);
   const std::string& Path() const { return FPath; }
   // Readable when events are pending; -1 when inotify is not available.
-  int Fd() const { return FFd; }
+  int Fd() const { return FFd.Get(); }
 
   // Reads the pending events without blocking; true when one of them concerns
   // the watched path (a re-read is then due, see DueInMs).
@@ -42,7 +44,7 @@ class TVtDirWatch {
   void Reread(int64_t startMs, int64_t endMs);
 
  private:
-  int FFd = -1;
+  TVtFd FFd;
   int FWd = -1;
   std::string FPath;
   std::string FName;  // for a file: its name in the watched folder; empty for a folder

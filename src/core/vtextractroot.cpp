@@ -13,11 +13,6 @@
 namespace {
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 // The components of a member path; false for a ".." anywhere.
 bool SplitRel(const std::string& rel, std::vector<std::string>& parts) {
   parts.clear();
@@ -35,17 +30,16 @@ bool SplitRel(const std::string& rel, std::vector<std::string>& parts) {
 }  // namespace
 
 TVtExtractRoot::~TVtExtractRoot() {
-  if (FFile >= 0) FinishFile(false, 0);
-  CloseFd(FParentFd);
-  CloseFd(FRoot);
+  if (FFile) FinishFile(false, 0);
 }
 
 bool TVtExtractRoot::Open(const std::string& root) {
-  CloseFd(FParentFd);
-  CloseFd(FRoot);
+  FParentFd.Reset();
+  FRoot.Reset();
   FPath = root;
   while (FPath.size() > 1 && FPath.back() == '/') FPath.pop_back();
-  if (!VtMakeDirs(FPath, 0755) || (FRoot = open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+  if (VtMakeDirs(FPath, 0755)) FRoot.Reset(open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!FRoot) {
     FLastError = "Ordner nicht anlegbar: " + root;
     return false;
   }
@@ -58,27 +52,27 @@ void TVtExtractRoot::Fail(const std::string& text) {
 }
 
 void TVtExtractRoot::Rollback() {
-  if (!FMade.empty()) CloseFd(FParentFd);  // it may be one of the folders removed now
-  for (auto it = FMade.rbegin(); it != FMade.rend(); ++it) unlinkat(FRoot, it->c_str(), AT_REMOVEDIR);
+  if (!FMade.empty()) FParentFd.Reset();  // it may be one of the folders removed now
+  for (auto it = FMade.rbegin(); it != FMade.rend(); ++it) unlinkat(FRoot.Get(), it->c_str(), AT_REMOVEDIR);
   FMade.clear();
 }
 
-int TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::string& leaf) {
+TVtFd TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::string& leaf) {
   FMade.clear();
   std::vector<std::string> parts;
-  if (FRoot < 0) {
+  if (!FRoot) {
     FLastError = "Kein Zielordner offen";
-    return -1;
+    return TVtFd();
   }
   if (!SplitRel(rel, parts) || parts.empty()) {
     FLastError = "Unsicherer Name im Archiv abgelehnt: " + rel;
-    return -1;
+    return TVtFd();
   }
   // Tools elsewhere (copy, delete, the panels) work with whole paths, so a
   // member they could not reach is not created at all.
   if (FPath.size() + 1 + rel.size() >= PATH_MAX) {
     FLastError = "Pfad zu lang: " + rel.substr(0, 200) + "...";
-    return -1;
+    return TVtFd();
   }
   leaf = parts.back();
   parts.pop_back();
@@ -86,30 +80,27 @@ int TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::string&
   // one is used again instead of walking its path once more.
   std::string parent;
   for (const std::string& part : parts) parent += part + "/";
-  if (FParentFd >= 0 && parent == FParentRel) return dup(FParentFd);
-  int fd = dup(FRoot);
+  if (FParentFd && parent == FParentRel) return TVtFd(dup(FParentFd.Get()));
+  TVtFd fd(dup(FRoot.Get()));
   std::string sofar;
   for (const std::string& part : parts) {
     sofar = sofar.empty() ? part : sofar + "/" + part;
-    int next = openat(fd, part.c_str(), kDirFlags);
-    if (next < 0 && errno == ENOENT && create) {
-      if (mkdirat(fd, part.c_str(), 0755) == 0) FMade.push_back(sofar);
-      next = openat(fd, part.c_str(), kDirFlags);
+    TVtFd next(openat(fd.Get(), part.c_str(), kDirFlags));
+    if (!next && errno == ENOENT && create) {
+      if (mkdirat(fd.Get(), part.c_str(), 0755) == 0) FMade.push_back(sofar);
+      next.Reset(openat(fd.Get(), part.c_str(), kDirFlags));
     }
-    if (next < 0) {
+    if (!next) {
       int err = errno;
       struct stat st;
-      bool link = fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-      close(fd);
+      bool link = fstatat(fd.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
       Fail(link ? "Pfad fuehrt durch eine Verknuepfung, abgelehnt: " + rel
                 : "Ordner nicht anlegbar: " + sofar + " (" + VtErrnoText(err) + ")");
-      return -1;
+      return TVtFd();
     }
-    close(fd);
-    fd = next;
+    fd = std::move(next);
   }
-  CloseFd(FParentFd);
-  FParentFd = dup(fd);
+  FParentFd.Reset(dup(fd.Get()));
   FParentRel = parent;
   return fd;
 }
@@ -130,109 +121,96 @@ bool TVtExtractRoot::ClearLeaf(int dirFd, const std::string& leaf, const std::st
 
 bool TVtExtractRoot::MakeDir(const std::string& rel) {
   std::string leaf;
-  int dir = OpenParent(rel, true, leaf);
-  if (dir < 0) return false;
-  if (mkdirat(dir, leaf.c_str(), 0755) != 0 && errno != EEXIST) {
+  TVtFd dir = OpenParent(rel, true, leaf);
+  if (!dir) return false;
+  if (mkdirat(dir.Get(), leaf.c_str(), 0755) != 0 && errno != EEXIST) {
     Fail("Ordner nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
-    close(dir);
     return false;
   }
   struct stat st;
-  bool ok = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-  close(dir);
+  bool ok = fstatat(dir.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
   if (!ok) Fail("Ordner nicht anlegbar: " + rel);
   return ok;
 }
 
 int TVtExtractRoot::CreateFile(const std::string& rel) {
-  if (FFile >= 0) FinishFile(false, 0);
+  if (FFile) FinishFile(false, 0);
   std::string leaf;
-  int dir = OpenParent(rel, true, leaf);
-  if (dir < 0) return -1;
-  if (!ClearLeaf(dir, leaf, rel)) {
-    close(dir);
-    return -1;
-  }
+  TVtFd dir = OpenParent(rel, true, leaf);
+  if (!dir || !ClearLeaf(dir.Get(), leaf, rel)) return -1;
   // O_NONBLOCK: a FIFO slipped in meanwhile fails instead of blocking.
-  int fd = openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  TVtFd fd(openat(dir.Get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!fd) {
     Fail("Datei nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
-    close(dir);
     return -1;
   }
-  FFile = fd;
-  FFileDir = dir;
+  FFile = std::move(fd);
+  FFileDir = std::move(dir);
   FFileLeaf = leaf;
   FFileRel = rel;
-  return fd;
+  return FFile.Get();
 }
 
 bool TVtExtractRoot::FinishFile(bool ok, time_t mtime) {
-  if (FFile < 0) return false;
+  if (!FFile) return false;
   if (ok && mtime > 0) {
     struct timespec ts[2] = {{mtime, 0}, {mtime, 0}};
-    futimens(FFile, ts);
+    futimens(FFile.Get(), ts);
   }
-  if (close(FFile) != 0 && ok) {
-    FLastError = "Schreibfehler: " + FFileRel + " (" + VtErrnoText(errno) + ")";
+  if (int err = FFile.Close(); err != 0 && ok) {
+    FLastError = "Schreibfehler: " + FFileRel + " (" + VtErrnoText(err) + ")";
     ok = false;
   }
-  FFile = -1;
   if (!ok) {
-    unlinkat(FFileDir, FFileLeaf.c_str(), 0);
+    unlinkat(FFileDir.Get(), FFileLeaf.c_str(), 0);
     Rollback();
   }
-  CloseFd(FFileDir);
+  FFileDir.Reset();
   return ok;
 }
 
 bool TVtExtractRoot::MakeSymlink(const std::string& rel, const std::string& target, time_t mtime) {
   std::string leaf;
-  int dir = OpenParent(rel, true, leaf);
-  if (dir < 0) return false;
-  bool ok = ClearLeaf(dir, leaf, rel);
-  if (ok && (target.empty() || symlinkat(target.c_str(), dir, leaf.c_str()) != 0)) {
+  TVtFd dir = OpenParent(rel, true, leaf);
+  if (!dir) return false;
+  bool ok = ClearLeaf(dir.Get(), leaf, rel);
+  if (ok && (target.empty() || symlinkat(target.c_str(), dir.Get(), leaf.c_str()) != 0)) {
     Fail("Verknuepfung nicht anlegbar: " + rel + " (" + VtErrnoText(target.empty() ? EINVAL : errno) + ")");
     ok = false;
   }
   if (ok && mtime > 0) {
     struct timespec ts[2] = {{mtime, 0}, {mtime, 0}};
-    utimensat(dir, leaf.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+    utimensat(dir.Get(), leaf.c_str(), ts, AT_SYMLINK_NOFOLLOW);
   }
-  close(dir);
   return ok;
 }
 
 bool TVtExtractRoot::MakeHardLink(const std::string& rel, const std::string& existingRel) {
   std::string fromLeaf, leaf;
-  int from = OpenParent(existingRel, false, fromLeaf);
-  if (from < 0) return false;
+  TVtFd from = OpenParent(existingRel, false, fromLeaf);
+  if (!from) return false;
   struct stat st;
-  if (fstatat(from, fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstatat(from.Get(), fromLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
     FLastError = "Linkziel nicht vorhanden: " + existingRel;
-    close(from);
     return false;
   }
-  int dir = OpenParent(rel, true, leaf);
-  bool ok = dir >= 0 && ClearLeaf(dir, leaf, rel);
-  if (ok && linkat(from, fromLeaf.c_str(), dir, leaf.c_str(), 0) != 0) {
+  TVtFd dir = OpenParent(rel, true, leaf);
+  bool ok = dir && ClearLeaf(dir.Get(), leaf, rel);
+  if (ok && linkat(from.Get(), fromLeaf.c_str(), dir.Get(), leaf.c_str(), 0) != 0) {
     Fail("Harter Link nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     ok = false;
   }
-  if (dir >= 0) close(dir);
-  close(from);
   return ok;
 }
 
 bool TVtExtractRoot::MoveInto(const std::string& rel, const std::string& from) {
   std::string leaf;
-  int dir = OpenParent(rel, true, leaf);
-  if (dir < 0) return false;
-  bool ok = ClearLeaf(dir, leaf, rel);
-  if (ok && renameat(AT_FDCWD, from.c_str(), dir, leaf.c_str()) != 0) {
+  TVtFd dir = OpenParent(rel, true, leaf);
+  if (!dir) return false;
+  bool ok = ClearLeaf(dir.Get(), leaf, rel);
+  if (ok && renameat(AT_FDCWD, from.c_str(), dir.Get(), leaf.c_str()) != 0) {
     Fail("Datei nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     ok = false;
   }
-  close(dir);
   return ok;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "vthandles.h"
+
 class TVtExtractRoot {
  public:
   TVtExtractRoot() = default;
@@ -48,18 +50,18 @@ class TVtExtractRoot {
 
  private:
   // Opens the folder that holds rel, creating missing folders when asked;
-  // leaf receives the last component. -1 with LastError on failure.
-  int OpenParent(const std::string& rel, bool create, std::string& leaf);
+  // leaf receives the last component. Empty with LastError on failure.
+  TVtFd OpenParent(const std::string& rel, bool create, std::string& leaf);
   // Removes whatever non-folder sits at leaf; false when a folder is there.
   bool ClearLeaf(int dirFd, const std::string& leaf, const std::string& rel);
   void Fail(const std::string& text);
   void Rollback();
 
-  int FRoot = -1;
+  TVtFd FRoot;
   std::string FPath, FLastError;
   std::vector<std::string> FMade;  // folders made for the current member
-  int FParentFd = -1;              // the folder of the last member, opened safely
+  TVtFd FParentFd;                 // the folder of the last member, opened safely
   std::string FParentRel;          // its path below the root, with a trailing "/"
-  int FFileDir = -1, FFile = -1;   // the open file of CreateFile
+  TVtFd FFileDir, FFile;           // the open file of CreateFile
   std::string FFileLeaf, FFileRel;
 };

@@ -459,13 +459,14 @@ TVtProcessResult VtRunLauncher(const std::vector<std::string>& argv, int64_t AWa
     return r;
   }
   std::vector<char*> cargs = CArgs(args);
-  const int out = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  const TVtFd outFd(open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  const int out = outFd.Get();
   int status[2];
-  if (out < 0 || pipe2(status, O_CLOEXEC) != 0) {
+  if (!outFd || pipe2(status, O_CLOEXEC) != 0) {
     r.Error = StartErrorText(argv[0], errno);
-    if (out >= 0) close(out);
     return r;
   }
+  TVtFd statusRead(status[0]), statusWrite(status[1]);
   // Two forks: the middle process exits at once and is reaped here, so the
   // worker below belongs to init and never becomes our zombie. The worker runs
   // the launcher, waits for it and reports its exit status through the pipe.
@@ -494,7 +495,7 @@ TVtProcessResult VtRunLauncher(const std::vector<std::string>& argv, int64_t AWa
     (void)!write(status[1], &code, sizeof code);
     _exit(0);
   }
-  close(status[1]);
+  statusWrite.Reset();
   if (middle > 0) {
     int st = 0;
     while (waitpid(middle, &st, 0) < 0 && errno == EINTR) {}
@@ -514,7 +515,7 @@ TVtProcessResult VtRunLauncher(const std::vector<std::string>& argv, int64_t AWa
       break;
     }
   }
-  close(status[0]);
+  statusRead.Reset();
   if (ended) {
     r.ExitCode = code;
     char buf[4096];
@@ -527,7 +528,6 @@ TVtProcessResult VtRunLauncher(const std::vector<std::string>& argv, int64_t AWa
   } else if (r.Started) {
     r.ExitCode = 0;  // still running: the application runs in its place
   }
-  close(out);
   return r;
 }
 

@@ -139,11 +139,10 @@ namespace {
 // cost one system call per window instead of one each.
 class TFileInput : public TVtTarInput {
  public:
-  explicit TFileInput(int fd) : FFd(fd), FWindow(256 * 1024) {
+  explicit TFileInput(TVtFd fd) : FFd(std::move(fd)), FWindow(256 * 1024) {
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) FEnd = st.st_size;
+    if (fstat(FFd.Get(), &st) == 0 && S_ISREG(st.st_mode)) FEnd = st.st_size;
   }
-  ~TFileInput() override { close(FFd); }
   int64_t KnownEnd() const override { return FEnd; }
   int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
     if (pos >= FStart && pos + int64_t(n) <= FStart + int64_t(FFill)) {
@@ -167,7 +166,7 @@ class TFileInput : public TVtTarInput {
   int64_t Pread(int64_t pos, void* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
-      ssize_t r = pread(FFd, static_cast<char*>(buf) + done, n - done, pos + int64_t(done));
+      ssize_t r = pread(FFd.Get(), static_cast<char*>(buf) + done, n - done, pos + int64_t(done));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return -1;
       if (r == 0) break;
@@ -175,7 +174,7 @@ class TFileInput : public TVtTarInput {
     }
     return int64_t(done);
   }
-  int FFd;
+  TVtFd FFd;
   int64_t FEnd = -1;
   std::vector<char> FWindow;
   int64_t FStart = 0;
@@ -234,11 +233,10 @@ class TGzipInput : public TVtTarInput {
 // ---- free routines ----
 
 bool VtIsGzip(const std::string& fileName) {
-  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  TVtFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return false;
   unsigned char m[2];
-  ssize_t r = pread(fd, m, 2, 0);
-  close(fd);
+  ssize_t r = pread(fd.Get(), m, 2, 0);
   return r == 2 && m[0] == 0x1F && m[1] == 0x8B;
 }
 
@@ -362,12 +360,12 @@ bool TVtTarReader::OpenInput() {
     FStream = std::make_unique<TGzipInput>(gz);
     return true;
   }
-  int fd = open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  TVtFd fd(open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
     FLastError = "Archiv nicht lesbar: " + FFileName + " (" + VtErrnoText(errno) + ")";
     return false;
   }
-  FStream = std::make_unique<TFileInput>(fd);
+  FStream = std::make_unique<TFileInput>(std::move(fd));
   return true;
 }
 
@@ -732,7 +730,7 @@ int TVtTarReader::ExtractAll(const std::string& destDir) {
 
 class TVtTarWriter::TOutput {
  public:
-  TOutput(int fd) : FFd(fd), FBuf(kCopyChunk) {}
+  TOutput(TVtFd fd) : FFd(std::move(fd)), FBuf(kCopyChunk) {}
   TOutput(gzFile gz) : FGz(gz) { gzbuffer(FGz, 1 << 20); }
   ~TOutput() { Close(); }
   bool Write(const void* data, size_t n) {
@@ -748,7 +746,7 @@ class TVtTarWriter::TOutput {
     }
     if (FUsed + n > FBuf.size()) {
       if (!Flush()) return false;
-      if (n >= FBuf.size()) return VtArchWriteAll(FFd, data, n);
+      if (n >= FBuf.size()) return VtArchWriteAll(FFd.Get(), data, n);
     }
     memcpy(FBuf.data() + FUsed, data, n);
     FUsed += n;
@@ -759,21 +757,20 @@ class TVtTarWriter::TOutput {
     if (FGz) {
       ok = gzclose(FGz) == Z_OK;
       FGz = nullptr;
-    } else if (FFd >= 0) {
+    } else if (FFd) {
       ok = Flush();
-      if (close(FFd) != 0) ok = false;
-      FFd = -1;
+      if (FFd.Close() != 0) ok = false;
     }
     return ok;
   }
 
  private:
   bool Flush() {
-    bool ok = VtArchWriteAll(FFd, FBuf.data(), FUsed);
+    bool ok = VtArchWriteAll(FFd.Get(), FBuf.data(), FUsed);
     FUsed = 0;
     return ok;
   }
-  int FFd = -1;
+  TVtFd FFd;
   gzFile FGz = nullptr;
   std::vector<char> FBuf;
   size_t FUsed = 0;
@@ -792,27 +789,24 @@ void TVtTarWriter::Fail(const std::string& message) {
 
 bool TVtTarWriter::CreateFile(const std::string& fileName, bool gzip) {
   if (FStream || FFinished) return false;
-  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  TVtFd fd(open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd) {
     FLastError = "Archiv nicht anlegbar: " + fileName + " (" + VtErrnoText(errno) + ")";
     return false;
   }
-  return Attach(fd, gzip);
+  return Attach(std::move(fd), gzip);
 }
 
-bool TVtTarWriter::Attach(int fd, bool gzip) {
-  if (FStream || FFinished) {
-    close(fd);
-    return false;
-  }
+bool TVtTarWriter::Attach(TVtFd fd, bool gzip) {
+  if (FStream || FFinished) return false;
   FLastError.clear();
   if (!gzip) {
-    FStream = std::make_unique<TOutput>(fd);
+    FStream = std::make_unique<TOutput>(std::move(fd));
     return true;
   }
-  gzFile gz = gzdopen(fd, "wb");
+  gzFile gz = gzdopen(fd.Get(), "wb");
+  if (gz) fd.Release();  // the gzip stream owns it now
   if (!gz) {
-    close(fd);
     FLastError = "Archiv nicht anlegbar (zlib)";
     return false;
   }
@@ -940,14 +934,13 @@ bool TVtTarWriter::AddFile(const std::string& source, const std::string& archive
   if (!CanAdd()) return false;
   if (!FFailed) FLastError.clear();
   // O_NONBLOCK so that a FIFO given by mistake is never waited on.
-  int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  TVtFd fd(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
     if (errno != ENOENT) FLastError = "Datei nicht lesbar: " + source + " (" + VtErrnoText(errno) + ")";
     return false;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     FLastError = "Keine regulaere Datei, nicht gepackt: " + source;
     return false;
   }
@@ -955,8 +948,7 @@ bool TVtTarWriter::AddFile(const std::string& source, const std::string& archive
   int64_t size = st.st_size;
   time_t mtime = st.st_mtime > 0 ? st.st_mtime : ::time(nullptr);
   bool ok = (archiveName.size() <= 100 || WriteLongName(archiveName, 'L')) &&
-            WriteHeader(archiveName, size, mtime, 0644, '0', "") && WriteFileData(fd, source, size);
-  close(fd);
+            WriteHeader(archiveName, size, mtime, 0644, '0', "") && WriteFileData(fd.Get(), source, size);
   return ok;
 }
 

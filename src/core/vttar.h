@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vthandles.h"
 
 constexpr int VtTarBlockSize = 512;
 
@@ -133,7 +134,7 @@ class TVtTarWriter {
   // Creates fileName, which must not exist yet (never through a link).
   bool CreateFile(const std::string& fileName, bool gzip);
   // Writes into a new, empty file the caller created; the writer owns fd.
-  bool Attach(int fd, bool gzip);
+  bool Attach(TVtFd fd, bool gzip);
   // Appends a regular file. False without effect when the source is missing;
   // false with LastError when reading or writing fails (the archive then
   // stays structurally valid but the writer is marked failed).

@@ -272,3 +272,25 @@ TEST_F(SevenZip, EveryMemberIsAccountedFor) {
   EXPECT_FALSE(a.ExtractNamed("new_line.txt", t.Path("y")));
   EXPECT_FALSE(VtTestExists(t.Path("y/new_line.txt")));
 }
+
+TEST_F(SevenZip, CancelScopeEndsRunsAndBringsBackTheOuterCheck) {
+  TVtTestTree t({"src/"});
+  // Random data keeps 7-Zip busy long enough to be asked whether to stop.
+  ASSERT_EQ(VtTestShell("head -c 20000000 /dev/urandom > " + VtTestQuote(t.Path("src/big"))), 0);
+  int outerPolls = 0;
+  {
+    TVt7zCancelScope outer([&] {
+      ++outerPolls;
+      return false;
+    });
+    {
+      TVt7zCancelScope inner([] { return true; });
+      EXPECT_FALSE(Vt7zCreate(t.Path("a.7z"), {t.Path("src/big")}, t.Path("src")));
+    }
+    EXPECT_TRUE(Vt7zCreate(t.Path("b.7z"), {t.Path("src/big")}, t.Path("src")));
+    EXPECT_GT(outerPolls, 0);
+  }
+  outerPolls = 0;
+  EXPECT_TRUE(Vt7zCreate(t.Path("c.7z"), {t.Path("src/big")}, t.Path("src")));
+  EXPECT_EQ(outerPolls, 0);
+}

@@ -161,8 +161,7 @@ TEST(TarWriter, WriteAndCloseErrorsAreReported) {
   // /dev/full accepts the open and fails every write with ENOSPC.
   for (bool gz : {false, true}) {
     TVtTarWriter w;
-    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_TRUE(w.Attach(full, gz));
+    ASSERT_TRUE(w.Attach(TVtFd(open("/dev/full", O_WRONLY | O_CLOEXEC)), gz));
     w.AddFile(t.Path("f"), "f");
     EXPECT_FALSE(w.Finish());
     EXPECT_FALSE(w.LastError().empty());
