@@ -28,7 +28,7 @@ bool TVtPackOps::Write(const std::string& AArchive, const std::vector<std::strin
   const std::string base = FOps.Active()->Path();
   bool ok = false;
   FOps.Jobs().Run("Packen", [&](const auto&, const auto& ACancelled) {
-    Vt7zSetCancelCheck(ACancelled);
+    TVt7zCancelScope cancel(ACancelled);
     if (AVolume > 0) {
       ok = Vt7zCreateVolumes(AArchive, AItems, base, AVolume, APassword, &AParts, AError);
     } else if (EndsWith7z(AArchive)) {
@@ -42,7 +42,6 @@ bool TVtPackOps::Write(const std::string& AArchive, const std::vector<std::strin
     } else {
       ok = VtCreateTar(AArchive, AItems, base, VtArchiveKindOf(AArchive) == akTarGz, &AError);
     }
-    Vt7zSetCancelCheck({});
   });
   return ok;
 }
