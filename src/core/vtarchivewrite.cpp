@@ -218,8 +218,7 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
   for (const auto& s : sources) {
     bool ok = seen.insert(s.Member).second;
     if (!ok) SetError(error, "Doppelter Name im Archiv: " + s.Member);
-    else
-      ok = s.IsDir ? ZipAddDir(z.get(), s.Path, s.Member, error) : ZipAddDiskFile(z.get(), s.Path, s.Member, error);
+    else ok = s.IsDir ? ZipAddDir(z.get(), s.Path, s.Member, error) : ZipAddDiskFile(z.get(), s.Path, s.Member, error);
     if (!ok) {
       unlink(newFile.c_str());
       return false;
