@@ -4,9 +4,10 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "vtqtstrings.h"
+
 namespace {
 // Names are bytes; the edit shows them as the file system's names.
-QString Q(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 std::string Bytes(const QString& s) { return QFile::encodeName(s).toStdString(); }
 }  // namespace
 
@@ -17,14 +18,14 @@ void TVtCmdLineHistory::Status(const std::string& AText) {
 }
 
 void TVtCmdLineHistory::HistoryStep(bool ANewer) {
-  FEdit->setText(Q(ANewer ? FCmdHist.Next() : FCmdHist.Prev()));
+  FEdit->setText(VtQName(ANewer ? FCmdHist.Next() : FCmdHist.Prev()));
   FEdit->end(false);
 }
 
 void TVtCmdLineHistory::CompleteCmdLine(const std::string& ADir) {
   std::string text, completion, word;
   if (VtCompleteCommandWord(Bytes(FEdit->text()), ADir, text, completion, word)) {
-    FEdit->setText(Q(text));
+    FEdit->setText(VtQName(text));
     FEdit->end(false);
     Status("Vervollstaendigt: " + completion);
   } else {
@@ -41,7 +42,7 @@ QMenu* TVtCmdLineHistory::OnCommandLineHistory(const QPoint& APos) {
   menu->setObjectName(QStringLiteral("CmdHistoryMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   for (int32_t i = FCmdHist.Count() - 1; i >= 0; --i) {
-    const QString line = Q(FCmdHist.Item(i));
+    const QString line = VtQName(FCmdHist.Item(i));
     // Plain text: an "&" in a command must not become a shortcut marker.
     QAction* a = menu->addAction(QString(line).replace(QLatin1Char('&'), QLatin1String("&&")));
     connect(a, &QAction::triggered, this, [this, line] {

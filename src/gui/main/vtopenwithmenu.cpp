@@ -6,11 +6,10 @@
 #include "vtgio.h"
 #include "vtlaunch.h"
 #include "vtmask.h"
+#include "vtqtstrings.h"
 #include "vtquestions.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 std::string IdOf(const std::string& line) { return line.substr(0, line.find('\t')); }
 
 // The name part of a candidate line, else its desktop id.
@@ -56,9 +55,9 @@ QMenu* TVtOpenWithMenu::ShowOpenWithMenu(const std::string& APath, bool AIsFile,
     else others.push_back(line);
   }
   if (!FDefaultApp.empty())
-    menu->addAction(Q(defaultCaption + "  (Standard)"), this, [this, id = FDefaultApp] { OpenWith(id); });
+    menu->addAction(VtQ(defaultCaption + "  (Standard)"), this, [this, id = FDefaultApp] { OpenWith(id); });
   for (const std::string& line : others)
-    menu->addAction(Q(CaptionOf(line)), this, [this, id = IdOf(line)] { OpenWith(id); });
+    menu->addAction(VtQ(CaptionOf(line)), this, [this, id = IdOf(line)] { OpenWith(id); });
   if (!FOpenWithApps.empty()) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Als Standard-App merken..."), this, [this] { ShowSetDefaultMenu(QCursor::pos()); });
@@ -81,7 +80,7 @@ QMenu* TVtOpenWithMenu::ShowSetDefaultMenu(const QPoint& APos) {
   }
   QMenu* menu = NewMenu("SetDefaultMenu");
   for (const std::string& line : FOpenWithApps)
-    menu->addAction(Q(CaptionOf(line)), this, [this, id = IdOf(line)] { SetDefault(id); });
+    menu->addAction(VtQ(CaptionOf(line)), this, [this, id = IdOf(line)] { SetDefault(id); });
   menu->popup(APos);
   return menu;
 }
