@@ -137,9 +137,10 @@ void TVtMenuFront::RunUserCommand(int32_t AIndex) {
 }
 
 bool TVtMenuFront::RunUserHotkey(uint16_t AKey, TVtModifiers AMods) {
-  if (FForm.Room().Registry().Resolve(AKey, AMods) != cmdNone) return false;
+  // The user's list first: most keys match no user command, and the binding
+  // table is then not searched a second time on every key press.
   const int32_t index = FUserCmds.IndexOfHotkey(AKey, AMods);
-  if (index < 0) return false;
+  if (index < 0 || FForm.Room().Registry().Resolve(AKey, AMods) != cmdNone) return false;
   RunUserCommand(index);
   return true;
 }
