@@ -3,10 +3,12 @@
 // quick-search keys must never re-read the directory.
 
 #include <QElapsedTimer>
+#include <QTabBar>
 #include <QtTest/QtTest>
 
 #include "vtfileview.h"
 #include "vtmainform.h"
+#include "vttabfront.h"
 #include "vttesttree.h"
 
 class BenchKeys : public QObject {
@@ -33,6 +35,21 @@ class BenchKeys : public QObject {
     return double(t.nsecsElapsed()) / 1e6 / n;
   }
 
+  static QKeyEvent CursorKey(int i) {
+    return QKeyEvent(QEvent::KeyPress, (i / 5000) % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+  }
+
+  // The window on the 100,000-entry folder, left panel focused.
+  void Open(TVtMainForm& f) {
+    f.Startup(FTree->Path("bench.ini"));
+    f.LeftModel().SetPath(FTree->Path("big"));
+    f.RefreshAll();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.View(psLeft)->setFocus();
+    QCOMPARE(f.LeftModel().EntryCount(), 100000);
+  }
+
  private slots:
   void initTestCase() {
     FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"big/"});
@@ -41,19 +58,10 @@ class BenchKeys : public QObject {
 
   void keysOn100kPanel() {
     TVtMainForm f;
-    f.Startup(FTree->Path("bench.ini"));
-    f.LeftModel().SetPath(FTree->Path("big"));
-    f.RefreshAll();
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.View(psLeft)->setFocus();
-    QCOMPARE(f.LeftModel().EntryCount(), 100000);
+    Open(f);
 
     int reads = 0;
-    const double cursor = Press(
-        f, 10000,
-        [](int i) { return QKeyEvent(QEvent::KeyPress, (i / 5000) % 2 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier); },
-        reads);
+    const double cursor = Press(f, 10000, CursorKey, reads);
     const double page = Press(
         f, 2000,
         [](int i) { return QKeyEvent(QEvent::KeyPress, i % 2 ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier); },
@@ -78,6 +86,36 @@ class BenchKeys : public QObject {
     qInfo("directory reads during cursor, mark and quick-search keys: %d (figure: 0)", reads);
     QCOMPARE(reads, 0);
     QVERIFY(f.LeftModel().SelectedCount() > 0);
+  }
+
+  // Tab strips are redrawn by every refresh; with 20 tabs per side a cursor
+  // key must cost about what it costs with one tab per side.
+  void cursorKeysWith20Tabs() {
+    TVtMainForm f;
+    Open(f);
+    QVERIFY(f.Tabs().Strip(psLeft)->isVisible());
+    int reads = 0;
+    double alone = 1e9, tabbed = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      for (TVtPanelSide side : {psLeft, psRight}) {
+        TVtTabList& tabs = f.Tabs().TabListOf(side);
+        tabs.Reset(side == psLeft ? f.LeftModel().Path() : f.RightModel().Path());
+      }
+      f.RefreshAll();
+      alone = std::min(alone, Press(f, 4000, CursorKey, reads));
+      for (TVtPanelSide side : {psLeft, psRight}) {
+        TVtTabList& tabs = f.Tabs().TabListOf(side);
+        for (int i = 1; i < 20; ++i) tabs.Add(FTree->Path("tab" + std::to_string(i)), false);
+      }
+      f.RefreshAll();
+      QCOMPARE(f.Tabs().Strip(psLeft)->count(), 20);
+      tabbed = std::min(tabbed, Press(f, 4000, CursorKey, reads));
+    }
+    qInfo(
+        "cursor keys with one tab per side %.4f ms, with 20 tabs per side %.4f ms per key: ratio %.2f (figure: "
+        "1.1 at most)",
+        alone, tabbed, tabbed / alone);
+    QCOMPARE(reads, 0);
   }
 };
 

@@ -420,22 +420,6 @@ struct TVtRealNet {
   }
 };
 
-// The FUSE bridge drops an unmounted share's folder a moment later.
-bool GvfsEmptied(const std::string& root) {
-  for (int i = 0; i < 50 && !VtGvfsListDirs(root).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return VtGvfsListDirs(root).empty();
-}
-
-// Why GVFS cannot mount here, or empty.
-std::string GvfsMissing(const char* backend) {
-  if (!VtTestHaveProgram("gio")) return "gio fehlt (libglib2.0-bin)";
-  if (!VtGvfsFileExists(backend) || !VtGvfsFileExists("gvfsd-fuse"))
-    return std::string(backend) + " oder gvfsd-fuse fehlt (gvfs-backends, gvfs-fuse)";
-  if (!VtTestExists("/dev/fuse")) return "kein /dev/fuse auf diesem Rechner";
-  return std::string();
-}
-
 constexpr const char* kPassword = "G3h:ei/m%@";
 
 // Reads every process's command line while a mount runs.
@@ -463,7 +447,7 @@ class TVtSecretWatch {
 }  // namespace
 
 TEST(NetDrivesGvfs, SftpShareBecomesADriveLetter) {
-  if (std::string why = GvfsMissing("gvfsd-sftp"); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = TVtTestGvfsSession::Missing("gvfsd-sftp"); !why.empty()) GTEST_SKIP() << why;
   TVtTestSshServer ssh(kPassword);
   if (!ssh.Ok()) GTEST_SKIP() << "SFTP-Server nicht startbar: " << ssh.Error();
   TVtTestGvfsSession gvfs;
@@ -512,11 +496,11 @@ TEST(NetDrivesGvfs, SftpShareBecomesADriveLetter) {
   o = VtNetDisconnect(env, d->MountPoint + "/tmp");
   EXPECT_TRUE(o.Ok) << o.Status;
   EXPECT_EQ(drives.ByLetter('S'), nullptr);
-  EXPECT_TRUE(GvfsEmptied(gvfs.GvfsRoot()));
+  EXPECT_TRUE(gvfs.Emptied());
 }
 
 TEST(NetDrivesGvfs, FtpShareOnAnotherPort) {
-  if (std::string why = GvfsMissing("gvfsd-ftp"); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = TVtTestGvfsSession::Missing("gvfsd-ftp"); !why.empty()) GTEST_SKIP() << why;
   TVtTestTree srvDir({"pub/liesmich.txt=ftp ueber gio"});
   TVtTestFtpServer ftp(srvDir.Root(), "vtnutzer", kPassword);
   ASSERT_TRUE(ftp.Ok()) << ftp.Error();
@@ -542,7 +526,7 @@ TEST(NetDrivesGvfs, FtpShareOnAnotherPort) {
   EXPECT_EQ(VtNetDriveExistingMount(list.ByLetter('F')->Uri, gvfs.GvfsRoot()), mp);
   EXPECT_EQ(VtNetDriveExistingMount("ftp://127.0.0.1", gvfs.GvfsRoot()), "");
   EXPECT_TRUE(VtNetDisconnect(env, mp).Ok);
-  EXPECT_TRUE(GvfsEmptied(gvfs.GvfsRoot()));
+  EXPECT_TRUE(gvfs.Emptied());
 }
 
 TEST(NetDrivesGvfs, ServerThatDoesNotAnswerHitsTheTimeLimit) {

@@ -19,7 +19,9 @@
 #include "vtguiquestions.h"
 #include "vtmainform.h"
 #include "vtnetdriveform.h"
+#include "vtnetdrives.h"
 #include "vtneturl.h"
+#include "vttestnet.h"
 #include "vttesttree.h"
 
 namespace {
@@ -205,6 +207,73 @@ class TestDriveForms : public QObject {
     VtWithModal<TVtNetDriveForm>([](TVtNetDriveForm* form) { VT_CLICK(form, "VtCancelButton"); },
                                  [&] { f.Room().ExecuteCommand(cmdFtpConnect); });
     QCOMPARE(f.Drives().Count(), count);
+  }
+
+  // A real FTP server through the desktop's GVFS: the window's request mounts
+  // the share as a network drive the panel can browse; renaming its letter
+  // moves the stored connection along; disconnecting unmounts it. The password
+  // reaches neither the configuration file nor a message.
+  void netConnectMountsAnFtpShareThroughGio() {
+    if (std::string why = TVtTestGvfsSession::Missing("gvfsd-ftp"); !why.empty()) QSKIP(why.c_str());
+    const std::string password = "Ftp-Geheim:4711";
+    TVtTestTree t({"l/", "r/", "srv/pub/liesmich.txt=ueber gio"});
+    TVtTestFtpServer ftp(t.Path("srv"), "vtnutzer", password);
+    QVERIFY2(ftp.Ok(), ftp.Error().c_str());
+    TVtTestGvfsSession gvfs;
+    QVERIFY2(gvfs.Ok(), gvfs.Error().c_str());
+    TVtMainForm f;
+    StartOn(f, t);
+    TVtScriptGuard script;
+    VtWithModal<TVtNetDriveForm>(
+        [&](TVtNetDriveForm* form) {
+          Child<QComboBox>(form, "VtProtocolCombo")->setCurrentIndex(5);  // FTP (gio)
+          Child<QLineEdit>(form, "VtServerEdit")->setText("127.0.0.1");
+          Child<QLineEdit>(form, "VtPortEdit")->setText(QString::number(ftp.Port()));
+          Child<QLineEdit>(form, "VtShareEdit")->setText("pub");
+          Child<QLineEdit>(form, "VtUserEdit")->setText("vtnutzer");
+          Child<QLineEdit>(form, "VtPasswordEdit")->setText(QString::fromStdString(password));
+          auto* letter = Child<QComboBox>(form, "VtLetterCombo");
+          letter->setCurrentIndex(letter->findText("F"));
+          Child<QCheckBox>(form, "VtPersistBox")->setChecked(true);
+          VT_CLICK(form, "VtConnectButton");
+        },
+        [&] { f.Room().ExecuteCommand(cmdNetConnect); });
+    const TVtDriveInfo* d = f.Drives().ByLetter('F');
+    QVERIFY2(d, f.LastMessage().c_str());
+    QCOMPARE(int(d->Kind), int(dkNetwork));
+    const std::string mount = d->MountPoint;
+    QVERIFY2(mount.rfind(gvfs.GvfsRoot() + "/ftp:host=127.0.0.1", 0) == 0, mount.c_str());
+    f.LeftModel().SetPath(mount + "/pub");
+    QVERIFY2(f.LeftModel().IndexOfName("liesmich.txt") >= 0, f.LeftModel().LastError().c_str());
+
+    // F becomes N in the drive-letter window: the stored connection follows.
+    bool seen = false;
+    TVtModalWatch watch([&](QWidget* m) {
+      auto* form = qobject_cast<TVtDriveLetterForm*>(m);
+      if (!form || seen) return;
+      seen = true;
+      SelectDrive(form, "DriveLetterList", "F:");
+      auto* combo = Child<QComboBox>(form, "DriveLetterCombo");
+      combo->setCurrentIndex(combo->findText("N"));
+      VT_CLICK(form, "DriveLetterApply");
+    });
+    f.Room().ExecuteCommand(cmdDriveLetters);
+    QVERIFY(f.Drives().ByLetter('N'));
+    std::string ini = VtTestReadFile(t.Path("zarodo.ini"));
+    QVERIFY2(ini.find("[NetDrives]\nN=ftp://") != std::string::npos, ini.c_str());
+    QVERIFY(ini.find("\nF=ftp://") == std::string::npos);
+
+    // Disconnecting from inside the drive unmounts it and sends the panel home.
+    f.SetActiveSide(psLeft);
+    f.Room().ExecuteCommand(cmdNetDisconnect);
+    QVERIFY2(!f.Drives().ByLetter('N'), f.LastMessage().c_str());
+    QVERIFY(f.LeftModel().Path().rfind(mount, 0) != 0);
+    QVERIFY(gvfs.Emptied());
+    f.SaveConfig();
+    ini = VtTestReadFile(t.Path("zarodo.ini"));
+    QVERIFY(ini.find(password) == std::string::npos);
+    QVERIFY(f.LastMessage().find(password) == std::string::npos);
+    for (const std::string& m : script.Q().Messages()) QVERIFY(m.find(password) == std::string::npos);
   }
 };
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include "vtnetdiag.h"
+#include "vtnetdrives.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
 
@@ -219,6 +221,20 @@ TVtTestSshServer::~TVtTestSshServer() {
 }
 
 // ---- GVFS ----
+
+std::string TVtTestGvfsSession::Missing(const char* backend) {
+  if (!VtTestHaveProgram("gio")) return "gio fehlt (libglib2.0-bin)";
+  if (!VtGvfsFileExists(backend) || !VtGvfsFileExists("gvfsd-fuse"))
+    return std::string(backend) + " oder gvfsd-fuse fehlt (gvfs-backends, gvfs-fuse)";
+  if (!VtTestExists("/dev/fuse")) return "kein /dev/fuse auf diesem Rechner";
+  return std::string();
+}
+
+bool TVtTestGvfsSession::Emptied() const {
+  const std::string root = GvfsRoot();
+  for (int i = 0; i < 50 && !VtGvfsListDirs(root).empty(); ++i) SleepMs(100);
+  return VtGvfsListDirs(root).empty();
+}
 
 TVtTestGvfsSession::TVtTestGvfsSession() : FDir({"run/"}), FBus(std::make_unique<TVtProcess>()) {
   VtTestPrivateMounts();  // the FUSE folder then never outlives the test

@@ -66,11 +66,16 @@ class TVtTestSshServer {
 
 class TVtTestGvfsSession {
  public:
+  // Why GVFS cannot mount through the backend here (a reason to skip), or empty.
+  static std::string Missing(const char* backend);
   TVtTestGvfsSession();
   ~TVtTestGvfsSession();
   bool Ok() const { return FError.empty(); }
   const std::string& Error() const { return FError; }
   std::string GvfsRoot() const { return FDir.Path("run/gvfs"); }
+  // Waits until the FUSE bridge has dropped the folders of unmounted shares
+  // (it does so a moment after the unmount); false when some stay.
+  bool Emptied() const;
 
  private:
   TVtTestTree FDir;

@@ -13,6 +13,7 @@
 #include "vtdrives.h"
 #include "vtnetdriveform.h"
 #include "vtfsutil.h"
+#include "vtmask.h"
 #include "vtmainform.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
@@ -220,9 +221,17 @@ void TVtDriveFront::ShowNetOutcome(const TVtNetOutcome& AOutcome) {
 }
 
 void TVtDriveFront::HookNetDisconnect() {
+  const TVtDriveInfo* drive = FDrives.BestDriveForPath(FForm.ActiveModel().Path());
+  // A share's GVFS folder lingers a moment after the unmount, so a panel in it
+  // would still find it: it leaves as soon as the drive is gone.
+  const std::string mount = drive && VtPathIsInside(VtGvfsRootDir(), drive->MountPoint) ? drive->MountPoint : "";
   const TVtNetOutcome outcome = VtNetDisconnect(FNet, FForm.ActiveModel().Path());
-  FallbackToRoot(psLeft);
-  FallbackToRoot(psRight);
+  for (TVtPanelSide side : {psLeft, psRight}) {
+    TVtFilePanelModel& m = Model(side);
+    if (outcome.Ok && !mount.empty() && (VtIsSamePath(m.Path(), mount) || VtPathIsInside(mount, m.Path())))
+      m.SetPath("/");
+    FallbackToRoot(side);
+  }
   ShowNetOutcome(outcome);
   if (TVtConfig* cfg = FForm.Config(); cfg && !cfg->LoadFailed()) cfg->Save();
 }
