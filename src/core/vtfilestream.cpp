@@ -62,14 +62,21 @@ bool TVtFileReader::Open(const std::string& path, std::string& err) {
   FPos = FEnd = 0;
   FEof = false;
   FError.clear();
-  // Non-blocking open so that a FIFO under a file's name cannot hang the
-  // caller; only regular files are read.
-  FFd.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // Only regular files are read. A device is never opened at all (opening a
+  // tape or a watchdog has effects of its own); the open is non-blocking so
+  // that a FIFO put in place after the check cannot hang the caller either.
+  struct stat st;
+  const bool found = stat(path.c_str(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode)) {
+    if (found) errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    err = FError = VtIoErrorText("Datei nicht lesbar", path);
+    return false;
+  }
+  FFd.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!FFd) {
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     return false;
   }
-  struct stat st;
   if (fstat(FFd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) errno = EISDIR;
     else if (!S_ISREG(st.st_mode)) errno = EINVAL;

@@ -2,10 +2,15 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QtTest/QtTest>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "vtapplication.h"
 #include "vtguiquestions.h"
+#include "vtquickview.h"
+#include "vttesttree.h"
 
 namespace {
 
@@ -42,9 +47,27 @@ class TestApplication : public QObject {
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
   }
+
+  // Started under a German locale (see main): the toolkit takes it over, the
+  // numbers printed by the program keep their point.
+  void numbersKeepTheirPointUnderAGermanLocale() {
+    if (!std::getenv("LOCPATH")) QSKIP("localedef could not build de_DE.UTF-8");
+    QVERIFY2(QByteArray(std::setlocale(LC_CTYPE, nullptr)).startsWith("de_DE"), std::setlocale(LC_CTYPE, nullptr));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", 1.0);
+    QCOMPARE(QByteArray(buf), QByteArray("1.0"));
+    QCOMPARE(VtQuickViewFormatSize(1024), std::string("1.0 KB"));
+  }
 };
 
 int main(int argc, char** argv) {
+  // A German locale built into a temporary folder, in force before the
+  // application starts, as on a German desktop.
+  TVtTestTree locales;
+  if (VtTestShell("localedef -i de_DE -f UTF-8 " + VtTestQuote(locales.Path("de_DE.UTF-8")) + " 2>/dev/null") <= 1) {
+    setenv("LOCPATH", locales.Root().c_str(), 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+  }
   TVtApplication app(argc, argv);
   TestApplication test;
   return QTest::qExec(&test, argc, argv);

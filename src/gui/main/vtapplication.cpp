@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <clocale>
 #include <exception>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 #include "vtquestions.h"
 
 TVtApplication::TVtApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The toolkit has taken the user's locale for everything; numbers written
+  // with printf (sizes, INI values) keep their decimal point.
+  std::setlocale(LC_NUMERIC, "C");
   const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   for (const char* name : {"qtbase_de", "qscintilla_de"}) {
     auto t = std::make_unique<QTranslator>(this);
