@@ -16,8 +16,8 @@ class BenchPlaces : public QObject {
   void hotlistWindowWith1000Entries() {
     TVtHotlist hot;
     for (int i = 0; i < 1000; ++i)
-      hot.Add("Projekt " + std::to_string(i), "/srv/daten/projekte/abteilung-" + std::to_string(i % 37) + "/p" +
-                                                  std::to_string(i));
+      hot.Add("Projekt " + std::to_string(i),
+              "/srv/daten/projekte/abteilung-" + std::to_string(i % 37) + "/p" + std::to_string(i));
     double best = 1e9, first = 0;
     for (int round = 0; round < 5; ++round) {
       QElapsedTimer t;
@@ -39,9 +39,10 @@ class BenchPlaces : public QObject {
       if (round == 0) first = shown;
       best = std::min(best, shown);
     }
-    qInfo("hotlist window with 1,000 entries open and painted: first %.1f ms, best of 5 %.1f ms (figure: 100 ms at "
-          "most)",
-          first, best);
+    qInfo(
+        "hotlist window with 1,000 entries open and painted: first %.1f ms, best of 5 %.1f ms (figure: 100 ms at "
+        "most)",
+        first, best);
   }
 };
 

@@ -17,9 +17,7 @@ std::string VtQuickViewRead(const std::string& path, int64_t maxBytes) {
   return data;
 }
 
-std::string VtQuickViewTextOfBuf(std::string_view buffer, TVtPreviewKind& kind) {
-  return VtPreviewText(buffer, kind);
-}
+std::string VtQuickViewTextOfBuf(std::string_view buffer, TVtPreviewKind& kind) { return VtPreviewText(buffer, kind); }
 
 std::string VtQuickViewPreview(const std::string& path, int64_t maxBytes, TVtPreviewKind& kind) {
   return VtQuickViewTextOfBuf(VtQuickViewRead(path, maxBytes), kind);

@@ -33,9 +33,16 @@ int FindCount(const std::string& dir, const std::string& what) {
 
 TEST(QuickView, FormatSizeCases) {
   const std::pair<int64_t, const char*> cases[] = {
-      {0, "0 B"},          {1023, "1023 B"},          {1024, "1.0 KB"},      {1280, "1.2 KB"},  // a tie goes to even
-      {1536, "1.5 KB"},    {1048575, "1024.0 KB"},    {1048576, "1.0 MB"},   {1073741823, "1024.0 MB"},
-      {1073741824, "1.0 GB"}, {int64_t(5) << 40, "5120.0 GB"},
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1024, "1.0 KB"},
+      {1280, "1.2 KB"},  // a tie goes to even
+      {1536, "1.5 KB"},
+      {1048575, "1024.0 KB"},
+      {1048576, "1.0 MB"},
+      {1073741823, "1024.0 MB"},
+      {1073741824, "1.0 GB"},
+      {int64_t(5) << 40, "5120.0 GB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(VtQuickViewFormatSize(bytes), text) << bytes;
   // Whatever the value, the same digits as printf gives in the C locale.
@@ -80,7 +87,8 @@ TEST(QuickView, ReadGivesTheHeadOfRegularFilesOnly) {
   EXPECT_EQ(VtQuickViewRead(t.Path("ten"), 4), "0123");
   EXPECT_EQ(VtQuickViewRead(t.Path("big"), 65536), Head(t.Path("big")));
   EXPECT_EQ(VtQuickViewRead(t.Path("ln"), 0), Head(t.Path("big")));
-  for (const char* name : {"empty", "dir", "dangling", "missing"}) EXPECT_EQ(VtQuickViewRead(t.Path(name), 0), "") << name;
+  for (const char* name : {"empty", "dir", "dangling", "missing"})
+    EXPECT_EQ(VtQuickViewRead(t.Path(name), 0), "") << name;
   EXPECT_EQ(VtQuickViewRead("", 0), "");
   EXPECT_EQ(VtQuickViewRead("/dev/zero", 0), "");  // a device is not opened
   // A FIFO nobody writes to: the alarm turns a hang into a failure.
@@ -99,8 +107,7 @@ TEST(QuickView, TextOfBufKeepsTextAndDumpsBinary) {
   EXPECT_EQ(VtQuickViewTextOfBuf("hallo\nwelt", kind), "hallo\nwelt");
   EXPECT_EQ(kind, pkText);
   const std::string bin("ab\0cdefghijklmnopq", 18);
-  EXPECT_EQ(VtQuickViewTextOfBuf(bin, kind),
-            VtHexDump(bin, 0)[0] + "\n" + VtHexDump(bin, 0)[1] + "\n");
+  EXPECT_EQ(VtQuickViewTextOfBuf(bin, kind), VtHexDump(bin, 0)[0] + "\n" + VtHexDump(bin, 0)[1] + "\n");
   EXPECT_EQ(kind, pkHex);
   TVtTestTree t({"b.bin#40"});
   std::string viaPath = VtQuickViewPreview(t.Path("b.bin"), 0, kind);
@@ -135,8 +142,8 @@ TEST(QuickView, DirHeaderAndItsFiveSeconds) {
   TVtTestTree t({"top/a#1000", "top/s/b#2000", "top/s/t/c#48", "top/e/"});
   const std::string top = t.Path("top");
   const int files = FindCount(top, "! -type d"), dirs = FindCount(top, "-type d");
-  const std::string expected =
-      "Ordner: top — Platzbedarf: 3.0 KB in " + std::to_string(files) + " Dateien, " + std::to_string(dirs) + " Unterordnern";
+  const std::string expected = "Ordner: top — Platzbedarf: 3.0 KB in " + std::to_string(files) + " Dateien, " +
+                               std::to_string(dirs) + " Unterordnern";
   EXPECT_EQ(VtQuickViewDirHeader(top), expected);
   EXPECT_EQ(VtQuickViewDirHeader(top + "/"), expected);
   EXPECT_EQ(VtQuickViewDirHeader(t.Path("gone")), "Ordner: gone — Platzbedarf: 0 B in 0 Dateien, 0 Unterordnern");

@@ -193,8 +193,11 @@ class TestMainForm : public QObject {
                             "OnSwapWithTabs",
                             "OnNetConnect",
                             "OnFtpConnect",
-                            "OnFtpDisconnect"};
-    const char* empty[] = {"OnQuickFilterLast", "OnCDTree", "OnQuickView", "OnQuickViewWin", "OnClipboard"};
+                            "OnFtpDisconnect",
+                            "OnQuickFilterLast",
+                            "OnQuickView",
+                            "OnQuickViewWin"};
+    const char* empty[] = {"OnCDTree", "OnClipboard"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }

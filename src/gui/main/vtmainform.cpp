@@ -28,6 +28,7 @@
 #include "vtcommentform.h"
 #include "vtdrivefront.h"
 #include "vtfileview.h"
+#include "vtfilterbar.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
 #include "vtjobrunner.h"
@@ -39,6 +40,7 @@
 #include "vtpanelsplitter.h"
 #include "vtpanelwatch.h"
 #include "vtqtstrings.h"
+#include "vtquickpane.h"
 #include "vtquestions.h"
 #include "vtstatusline.h"
 #include "vtstrings.h"
@@ -86,6 +88,8 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FCmdLine = new TVtCmdLineFront(*this);
   FMenuFront = new TVtMenuFront(*this);
   FTabFront = new TVtTabFront(*this);
+  FFilterBar = new TVtFilterBar(*this);
+  FQuickPane = new TVtQuickPane(*this);
   InstallHooks();
   FRoom = std::make_unique<TVtCommandRoom>(*FCtx);
 
@@ -96,7 +100,12 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   outer->addWidget(FDriveFront->BuildBar(central));
   auto* area = new QWidget(central);
   area->setObjectName(QStringLiteral("PanelsArea"));
-  auto* panels = new QHBoxLayout(area);
+  // A column: the filter bar, the row of panels, the quick-view pane.
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(FFilterBar->Build(area));
+  auto* panels = new QHBoxLayout();
   panels->setContentsMargins(0, 0, 0, 0);
   panels->setSpacing(0);
   FBoxes[psLeft] = new TVtPanelBox(QStringLiteral("LeftBox"), area);
@@ -106,6 +115,8 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   panels->addWidget(FBoxes[psLeft]);
   panels->addWidget(FSplitter);
   panels->addWidget(FBoxes[psRight], 1);
+  column->addLayout(panels, 1);
+  column->addWidget(FQuickPane->Build(area));
   outer->addWidget(area, 1);
   for (TVtPanelSide side : {psLeft, psRight}) {
     TVtFilePanelModel* model = side == psLeft ? FLeftModel.get() : FRightModel.get();
@@ -281,6 +292,7 @@ void TVtMainForm::SaveConfig() {
   FCmdLine->SaveHistory(&FConfig->Ini());
   if (FOps) FOps->SaveFtpQueue();
   FTabFront->Save(FConfig->Ini());
+  FFilterBar->Save(*FConfig);
   if (FConfig->LoadFailed()) return;
   if (!FConfig->Save()) std::fprintf(stderr, "Veltrane: %s\n", FConfig->LastError().c_str());
 }
@@ -305,6 +317,8 @@ void TVtMainForm::RefreshAll() {
     FBoxes[side]->ShowPath(VtQName(FDriveFront->DrivePath(FCtx->ModelOf(side)->Path())), ActiveSide() == side);
   }
   FDriveFront->Refresh();
+  // Keys and re-reads change the cursor entry without the view's cursor event.
+  FQuickPane->RefreshQuickView();
   UpdateStatus();
   for (TVtPanelWatch* w : FWatches) w->Follow();
 }
@@ -443,6 +457,7 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   }
   const bool fkey = key.Key >= VTVK_F1 && key.Key <= VTVK_F12;
   if (receiver == CmdLineEdit()) return fkey ? DispatchRoomKey(key) : FCmdLine->DoKeyDown(key);
+  if (receiver == FFilterBar->Edit() && !fkey) return FFilterBar->DoFilterKeyDown(key);
   // Any other text field keeps its typing; only the function keys reach the commands.
   auto* w = qobject_cast<QWidget*>(receiver);
   const auto* edit = qobject_cast<const QLineEdit*>(w);
@@ -452,6 +467,11 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   if (editable && !fkey) return false;
   if (key.Key == VTVK_APPS && key.Mods == hmsNone) {
     FMenuFront->ShowContextMenuAtCursorRow();
+    return true;
+  }
+  if (key.Key == VTVK_ESCAPE && FQuickPane->Shown()) {
+    TVtCommandGate::TScope scope(*FGate);
+    if (FGate->Admit(cmdQuickView)) FQuickPane->HookQuickView();
     return true;
   }
   return DispatchRoomKey(key);
@@ -502,6 +522,10 @@ void TVtMainForm::HookExtra(int32_t id) {
     ApplyViewMode(id == cmdViewThumbs ? 4 : 5);
     return;
   }
+  if (id == cmdDirFilter) {
+    FFilterBar->HookDirFilter();
+    return;
+  }
   if (id == cmdEditComment) {
     HookEditComment();
     return;
@@ -534,4 +558,6 @@ void TVtMainForm::InstallHooks() {
   FDriveFront->InstallHooks(c);
   FCmdLine->InstallHooks(c);
   FTabFront->InstallHooks(c);
+  FFilterBar->InstallHooks(c);
+  FQuickPane->InstallHooks(c);
 }

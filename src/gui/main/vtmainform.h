@@ -26,6 +26,7 @@ class TVtOpenWithMenu;
 class TVtCommandGate;
 class TVtDriveFront;
 class TVtFileListView;
+class TVtFilterBar;
 class TVtFormOps;
 class TVtJobRunner;
 class TVtKeyBar;
@@ -33,6 +34,7 @@ class TVtMenuFront;
 class TVtPanelBox;
 class TVtPanelWatch;
 class TVtPanelSplitter;
+class TVtQuickPane;
 class TVtStatusLine;
 class TVtTabFront;
 
@@ -80,6 +82,8 @@ class TVtMainForm : public QMainWindow {
   TVtFormOps* FormOps() const { return FOps.get(); }
   TVtDriveTable& Drives() { return *FDrives; }
   TVtTabFront& Tabs() const { return *FTabFront; }
+  TVtFilterBar& FilterBar() const { return *FFilterBar; }
+  TVtQuickPane& QuickPane() const { return *FQuickPane; }
   QMenu* ContextMenuForTest() const;
 
   // Keyboard: the window sees every key first.
@@ -136,6 +140,8 @@ class TVtMainForm : public QMainWindow {
   TVtDriveFront* FDriveFront = nullptr;
   TVtCmdLineFront* FCmdLine = nullptr;
   TVtTabFront* FTabFront = nullptr;
+  TVtFilterBar* FFilterBar = nullptr;
+  TVtQuickPane* FQuickPane = nullptr;
   QWidget* FCmdLineBar = nullptr;
   TVtKeyBar* FKeyBar = nullptr;
   QStatusBar* FStatus = nullptr;

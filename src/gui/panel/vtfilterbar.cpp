@@ -1,0 +1,107 @@
+#include "vtfilterbar.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QWidget>
+
+#include "vtcommandgate.h"
+#include "vtcommandroom.h"
+#include "vtconfig.h"
+#include "vtfileview.h"
+#include "vtfilter.h"
+#include "vtformops.h"
+#include "vtmainform.h"
+#include "vtqtstrings.h"
+#include "vtstrings.h"
+
+TVtFilterBar::TVtFilterBar(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+
+QWidget* TVtFilterBar::Build(QWidget* AArea) {
+  FPanel = new QWidget(AArea);
+  FPanel->setObjectName(QStringLiteral("FilterPanel"));
+  FPanel->setFixedHeight(26);
+  auto* lay = new QHBoxLayout(FPanel);
+  lay->setContentsMargins(0, 0, 0, 0);
+  FEdit = new QLineEdit(FPanel);
+  FEdit->setObjectName(QStringLiteral("FilterEdit"));
+  FEdit->setPlaceholderText(VtQ("Filter (z.B. pas oder *.pas;*.md) — ENTER uebernimmt, ESC schliesst"));
+  lay->addWidget(FEdit);
+  // Typing is a command of its own: refused while a job runs, one refresh.
+  connect(FEdit, &QLineEdit::textChanged, this, [this] {
+    TVtCommandGate::TScope scope(FForm.Gate());
+    if (FForm.Gate().Admit(cmdDirFilter)) ApplyFilterForActive();
+  });
+  FPanel->hide();
+  return FPanel;
+}
+
+void TVtFilterBar::InstallHooks(TVtActionContext& ACtx) {
+  ACtx.OnQuickFilterLast = [this](TVtActionContext&) { HookQuickFilterLast(); };
+}
+
+bool TVtFilterBar::DoFilterKeyDown(const TVtKeyPress& AKey) {
+  if (AKey.Key != VTVK_ESCAPE && AKey.Key != VTVK_RETURN) return false;
+  TVtCommandGate::TScope scope(FForm.Gate());
+  if (!FForm.Gate().Admit(cmdDirFilter)) return true;
+  if (AKey.Key == VTVK_ESCAPE) {
+    HookDirFilter();
+    return true;
+  }
+  if (AKey.Mods & hmsShift) SetActiveMask(VtTrim(VtStd(FEdit->text())));
+  else ApplyFilterForActive();
+  if (TVtConfig* config = FForm.Config()) config->Ini().SetString(VtSecLayout, "FilterText", VtStd(FEdit->text()));
+  FForm.SetLastMessage("Filter gesetzt");
+  FForm.RequestRefresh();
+  return true;
+}
+
+void TVtFilterBar::HookDirFilter() {
+  if (FPanel->isVisible()) {
+    FPanel->hide();
+    SetActiveMask("");
+    FForm.SetLastMessage("Filter aus");
+    // Qt would hand the focus on to the next field, the command line.
+    FForm.View(FForm.ActiveSide())->setFocus();
+  } else {
+    {
+      // The stored text is applied once below, also when it equals what the
+      // edit still holds (then no change signal would come).
+      const QSignalBlocker quiet(FEdit);
+      const TVtConfig* config = FForm.Config();
+      FEdit->setText(config ? VtQ(config->Ini().GetString(VtSecLayout, "FilterText")) : QString());
+    }
+    FPanel->show();
+    FEdit->setFocus();
+    ApplyFilterForActive();
+    FForm.SetLastMessage("Filter (F11 beendet)");
+  }
+  FForm.RequestRefresh();
+}
+
+void TVtFilterBar::ApplyFilterForActive() {
+  const std::string text = VtStd(FEdit->text());
+  SetActiveMask(VtTrim(text).empty() ? std::string() : VtLiveFilterMask(text));
+  FForm.RequestRefresh();
+}
+
+void TVtFilterBar::HookQuickFilterLast() {
+  const std::string last = FForm.FormOps() ? FForm.FormOps()->LastQuickFilter() : std::string();
+  if (last.empty()) {
+    FForm.SetLastMessage("Noch kein Schnellfilter benutzt — STRG+F legt einen fest.");
+    return;
+  }
+  SetActiveMask(last);
+  FForm.SetLastMessage("Filter (letzter): " + last);
+  FForm.RequestRefresh();
+}
+
+void TVtFilterBar::Save(TVtConfig& AConfig) const {
+  AConfig.Ini().SetString(VtSecLayout, "FilterText", VtStd(FEdit->text()));
+}
+
+void TVtFilterBar::SetActiveMask(const std::string& AMask) {
+  // Setting the mask re-reads the folder; an unchanged mask needs no re-read.
+  TVtFilePanelModel& m = FForm.ActiveModel();
+  if (m.Mask() != AMask) m.SetMask(AMask);
+}

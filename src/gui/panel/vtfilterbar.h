@@ -1,0 +1,48 @@
+// The filter bar above the panels: while it is open, the active panel shows
+// only the names matching what is typed, keystroke by keystroke. F11 opens it
+// with the last confirmed text and closes it (Escape in its edit too), which
+// clears the active panel's mask; Enter confirms and remembers the text
+// ("Layout" "FilterText"), Shift+Enter takes the text as a plain mask. The
+// mask goes to whichever panel is active at that moment and stays there when
+// the other panel becomes active. Also fills the "repeat last quick filter" hook.
+#pragma once
+#include <QObject>
+#include <string>
+
+#include "vtkeys.h"
+
+class QLineEdit;
+class QWidget;
+class TVtActionContext;
+class TVtConfig;
+class TVtMainForm;
+
+class TVtFilterBar : public QObject {
+  Q_OBJECT
+ public:
+  explicit TVtFilterBar(TVtMainForm& AForm);
+
+  // "FilterPanel" with "FilterEdit", hidden.
+  QWidget* Build(QWidget* AArea);
+  void InstallHooks(TVtActionContext& ACtx);
+  // The window's key preview hands over the keys of the edit: Escape closes
+  // the bar, Enter confirms; true when the key was taken.
+  bool DoFilterKeyDown(const TVtKeyPress& AKey);
+  // F11: opens or closes the bar.
+  void HookDirFilter();
+  // The mask of the edit's text on the active panel.
+  void ApplyFilterForActive();
+  void HookQuickFilterLast();
+  // The edit's text to "Layout" "FilterText" (when the window saves).
+  void Save(TVtConfig& AConfig) const;
+
+  QWidget* Panel() const { return FPanel; }
+  QLineEdit* Edit() const { return FEdit; }
+
+ private:
+  void SetActiveMask(const std::string& AMask);
+
+  TVtMainForm& FForm;
+  QWidget* FPanel = nullptr;
+  QLineEdit* FEdit = nullptr;
+};

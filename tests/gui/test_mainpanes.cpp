@@ -1,0 +1,237 @@
+// The filter bar above the panels and the quick-view pane below them, driven
+// by real keys on the started main window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest/QtTest>
+
+#include "vtconfig.h"
+#include "vtfileview.h"
+#include "vtfilterbar.h"
+#include "vtformops.h"
+#include "vtguimodal.h"
+#include "vtguiquestions.h"
+#include "vtinifile.h"
+#include "vtmainform.h"
+#include "vtoutputform.h"
+#include "vtquickpane.h"
+#include "vttesttree.h"
+
+namespace {
+
+struct TWindow {
+  TVtTestTree Tree;
+  TVtMainForm Form;
+  TWindow(const std::vector<std::string>& lines, const std::string& layout = {}) : Tree(lines) {
+    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" +
+                                                 Tree.Path("right") + "\n[Layout]\n" + layout);
+    Form.Startup(Tree.Path("zarodo.ini"));
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form)) qWarning("window not exposed");
+    Form.activateWindow();
+    Form.View(psLeft)->setFocus();
+  }
+  // A real key on whatever has the focus, so the window's key preview sees it first.
+  void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : &Form, k, m);
+  }
+  // The listing as one text, so a failing comparison shows it whole.
+  QString Names(TVtPanelSide side) {
+    QStringList v;
+    TVtFilePanelModel& m = side == psLeft ? Form.LeftModel() : Form.RightModel();
+    for (const auto& e : m.Entries()) v << QString::fromStdString(e->Name);
+    return v.join(QLatin1Char(' '));
+  }
+  void CursorOn(const std::string& name) {
+    Form.LeftModel().SetCursor(Form.LeftModel().IndexOfName(name));
+    Form.RefreshAll();
+  }
+  QString Header() const { return Form.QuickPane().Header()->text(); }
+  QString Memo() const { return Form.QuickPane().Memo()->toPlainText(); }
+  std::string StoredFilter() {
+    TVtIniFile ini;
+    ini.LoadFromFile(Tree.Path("zarodo.ini"));
+    return ini.GetString("Layout", "FilterText");
+  }
+};
+
+}  // namespace
+
+class TestMainPanes : public QObject {
+  Q_OBJECT
+ private slots:
+  void filterBarFollowsTheTyping() {
+    TWindow w({"left/a.pas=1", "left/B.PAS=2", "left/pas=3", "left/x.md=4", "left/sub/", "right/r.pas=5", "right/r.md=6"},
+              "FilterText=md\n");
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    QLineEdit* edit = f.FilterBar().Edit();
+    QCOMPARE(edit->objectName(), QStringLiteral("FilterEdit"));
+    QVERIFY(f.FilterBar().Panel()->isHidden());
+
+    // F11 brings the last confirmed text back and applies it at once.
+    w.Key(Qt::Key_F11);
+    QVERIFY(f.FilterBar().Panel()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    QCOMPARE(edit->text(), QStringLiteral("md"));
+    QCOMPARE(f.LastMessage(), std::string("Filter (F11 beendet)"));
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub x.md"));
+
+    // Plain text matches names containing it, a mask as typed; folders stay.
+    edit->clear();
+    QTest::keyClicks(edit, "pas");
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub a.pas B.PAS pas"));
+    edit->clear();
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub a.pas B.PAS pas x.md"));
+    QTest::keyClicks(edit, "*.pas");
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub a.pas B.PAS"));
+
+    // Shift+Enter: the text as a plain mask, which matches the name "pas" only.
+    edit->clear();
+    QTest::keyClicks(edit, "pas");
+    w.Key(Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(f.LeftModel().Mask(), std::string("pas"));
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub pas"));
+    QCOMPARE(f.LastMessage(), std::string("Filter gesetzt"));
+    QVERIFY(f.FilterBar().Panel()->isVisible());
+    // Enter: the live mask again; the text is remembered as typed.
+    edit->setText(QStringLiteral("x.m"));
+    w.Key(Qt::Key_Return);
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub x.md"));
+    f.Config()->Save();
+    QCOMPARE(w.StoredFilter(), std::string("x.m"));
+
+    // Escape closes the bar, clears the mask and keeps the text in the edit.
+    w.Key(Qt::Key_Escape);
+    QVERIFY(f.FilterBar().Panel()->isHidden());
+    QCOMPARE(f.LeftModel().Mask(), std::string());
+    QCOMPARE(f.LastMessage(), std::string("Filter aus"));
+    QCOMPARE(edit->text(), QStringLiteral("x.m"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.View(psLeft)));
+
+    // The mask goes to the active panel and stays there when the other one becomes active.
+    w.Key(Qt::Key_F11);
+    edit->setText(QStringLiteral("pas"));
+    f.SetActiveSide(psRight);
+    edit->setText(QStringLiteral("md"));
+    QCOMPARE(w.Names(psRight), QStringLiteral(".. r.md"));
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub a.pas B.PAS pas"));
+    // F11 from the edit closes the bar as its message says.
+    w.Key(Qt::Key_F11);
+    QVERIFY(f.FilterBar().Panel()->isHidden());
+    QCOMPARE(f.RightModel().Mask(), std::string());
+    QVERIFY(script.Q().Messages().empty());
+  }
+
+  void quickFilterRepeatAndSaving() {
+    TWindow w({"left/a.pas=1", "left/x.md=2", "right/"});
+    TVtMainForm& f = w.Form;
+    w.Key(Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(f.LastMessage(), std::string("Noch kein Schnellfilter benutzt — STRG+F legt einen fest."));
+    QCOMPARE(f.LeftModel().Mask(), std::string());
+    f.FormOps()->SetLastQuickFilter("*.md");
+    w.Key(Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(f.LastMessage(), std::string("Filter (letzter): *.md"));
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. x.md"));
+    // Closing the window writes the edit's text too.
+    f.FilterBar().Edit()->setText(QStringLiteral("typed"));
+    f.SaveConfig();
+    QCOMPARE(w.StoredFilter(), std::string("typed"));
+  }
+
+  void paneFollowsTheCursor() {
+    TWindow w({"left/sub/x#2048", "left/a.txt=hallo welt", "left/b.bin#300", "left/<i>c.txt=x", "right/r.txt=rechts"});
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    TVtQuickPane& pane = f.QuickPane();
+    QCOMPARE(pane.Header()->text(), QStringLiteral("Schnellansicht (STRG+Q schliesst)"));
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(pane.Shown());
+    QCOMPARE(f.LastMessage(), std::string("Schnellansicht an"));
+    QCOMPARE(w.Header(), QString::fromUtf8("Schnellansicht: (kein Eintrag)"));
+    // Arrow keys move the cursor through the room, not through the view's own event.
+    w.Key(Qt::Key_Down);
+    QCOMPARE(w.Header(), QString::fromUtf8("Ordner: sub — Platzbedarf: 2.0 KB in 1 Dateien, 0 Unterordnern"));
+    QCOMPARE(w.Memo(), QString());
+    w.Key(Qt::Key_Down);
+    QCOMPARE(w.Header(), QString::fromUtf8("<i>c.txt - UTF-8, 1"));
+    QCOMPARE(pane.Header()->textFormat(), Qt::PlainText);
+    w.Key(Qt::Key_Down);
+    QCOMPARE(w.Header(), QString::fromUtf8("a.txt - UTF-8, 10"));
+    QCOMPARE(w.Memo(), QString::fromUtf8("hallo welt"));
+    w.Key(Qt::Key_Down);
+    QCOMPARE(w.Header(), QString::fromUtf8("b.bin - Hex-Ansicht (Binaer)"));
+    QVERIFY2(w.Memo().startsWith("00000000  00 1f 3e"), qPrintable(w.Memo()));
+    // Back and forth over the same file costs no read.
+    const int64_t reads = pane.Cache().ReadCount();
+    w.Key(Qt::Key_Down);
+    QCOMPARE(pane.Cache().ReadCount(), reads);
+    // Tab: the other panel's cursor entry.
+    w.Key(Qt::Key_Tab);
+    QCOMPARE(f.ActiveSide(), psRight);
+    w.Key(Qt::Key_Down);
+    QCOMPARE(w.Header(), QString::fromUtf8("r.txt - UTF-8, 6"));
+    QCOMPARE(w.Memo(), QString::fromUtf8("rechts"));
+    // A changed file shows its new bytes once the panel is read again (F2).
+    VtTestWriteFile(w.Tree.Path("right/r.txt"), "neu");
+    w.Key(Qt::Key_F2);
+    QCOMPARE(w.Memo(), QString::fromUtf8("neu"));
+    QCOMPARE(w.Header(), QString::fromUtf8("r.txt - UTF-8, 3"));
+    // Escape closes the shown pane before anything else; then it is the panel's again.
+    w.Key(Qt::Key_Escape);
+    QVERIFY(!pane.Shown());
+    QCOMPARE(f.LastMessage(), std::string("Schnellansicht aus"));
+    QVERIFY(script.Q().Messages().empty());
+  }
+
+  // A FIFO or a device under the cursor is not opened; the alarm turns a hang into a failure.
+  void fifoUnderTheCursorDoesNotHang() {
+    TWindow w({"left/", "right/"});
+    QCOMPARE(mkfifo(w.Tree.Path("left/pipe").c_str(), 0600), 0);
+    w.Key(Qt::Key_F2);
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    alarm(20);
+    w.CursorOn("pipe");
+    QCOMPARE(w.Memo(), QString());
+    QVERIFY2(w.Header().startsWith("pipe - "), qPrintable(w.Header()));
+    bool shown = false;
+    VtWithModal<TVtTextOutputForm>(
+        [&](TVtTextOutputForm* out) {
+          shown = out->Text().isEmpty();
+          out->reject();
+        },
+        [&] { w.Key(Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); });
+    alarm(0);
+    QVERIFY(shown);
+  }
+
+  void quickViewWindow() {
+    TWindow w({"left/sub/x#1024", "left/a.txt=hallo", "right/"});
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    w.Key(Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(f.LastMessage(), std::string("Schnellansicht: kein Eintrag."));
+    QString title, text;
+    auto grab = [&](TVtTextOutputForm* out) {
+      title = out->windowTitle();
+      text = out->Text();
+      out->reject();
+    };
+    w.CursorOn("a.txt");
+    VtWithModal<TVtTextOutputForm>(grab, [&] { w.Key(Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); });
+    QCOMPARE(title, QStringLiteral("*a.txt"));
+    QCOMPARE(text, QStringLiteral("hallo"));
+    w.CursorOn("sub");
+    VtWithModal<TVtTextOutputForm>(grab, [&] { w.Key(Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); });
+    QCOMPARE(title, QStringLiteral("*sub"));
+    QCOMPARE(text, QString::fromUtf8("Ordner: sub — Platzbedarf: 1.0 KB in 1 Dateien, 0 Unterordnern"));
+    QVERIFY(script.Q().Messages().empty());
+  }
+};
+
+QTEST_MAIN(TestMainPanes)
+#include "test_mainpanes.moc"
