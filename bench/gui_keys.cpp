@@ -3,11 +3,15 @@
 // quick-search keys must never re-read the directory.
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QtTest/QtTest>
 
 #include "vtfileview.h"
+#include "vtfilterbar.h"
 #include "vtmainform.h"
+#include "vtquickpane.h"
 #include "vttabfront.h"
 #include "vttesttree.h"
 
@@ -52,8 +56,15 @@ class BenchKeys : public QObject {
 
  private slots:
   void initTestCase() {
-    FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"big/"});
+    FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"big/", "bin/"});
     VtTestMakeFlatFiles(FTree->Path("big"), 100000);
+    // 200 binary files of 64 KiB: every step of the cursor reads and dumps one.
+    std::string bytes(65536, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 31 + i / 7) & 0xff);
+    for (int i = 0; i < 200; ++i) {
+      bytes[0] = char(i);
+      VtTestWriteFile(FTree->Path("bin/f" + std::to_string(1000 + i) + ".bin"), bytes);
+    }
   }
 
   void keysOn100kPanel() {
@@ -116,6 +127,70 @@ class BenchKeys : public QObject {
         "1.1 at most)",
         alone, tabbed, tabbed / alone);
     QCOMPARE(reads, 0);
+  }
+
+  // With the quick-view pane shown every cursor key reads the new file's
+  // 64 KiB and shows their hex dump of 4,096 lines.
+  void cursorKeysWithQuickView() {
+    TVtMainForm f;
+    f.Startup(FTree->Path("bench.ini"));
+    f.LeftModel().SetPath(FTree->Path("bin"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.View(psLeft)->setFocus();
+    QTest::keyClick(f.View(psLeft), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(f.QuickPane().Shown());
+    QTest::keyClick(f.View(psLeft), Qt::Key_Down);
+    const int64_t before = f.QuickPane().Cache().ReadCount();
+    int reads = 0;
+    // Down over the 200 files and back up, so that every key reaches a new file.
+    const int keys = 398;
+    const double perKey = Press(
+        f, keys, [](int i) { return QKeyEvent(QEvent::KeyPress, i < 199 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier); },
+        reads);
+    const int64_t files = f.QuickPane().Cache().ReadCount() - before;
+    qInfo(
+        "cursor keys with the quick-view pane on 64 KiB binary files: %.2f ms per key, %lld file reads for %d keys "
+        "(figure: 30 ms at most)",
+        perKey, static_cast<long long>(files), keys);
+    QCOMPARE(files, int64_t(keys));
+    QVERIFY(f.QuickPane().Memo()->blockCount() >= 4096);
+  }
+
+  // Typing into the filter bar re-reads the 100,000-entry folder once per
+  // keystroke, never more.
+  void liveFilterKeystrokes() {
+    TVtMainForm f;
+    Open(f);
+    TVtFilePanelModel& m = f.LeftModel();
+    // Every listing reports itself as slow at once, so each one is counted.
+    int listings = 0;
+    auto shown = m.OnSlowListing;
+    m.SlowListingMs = 0;
+    m.OnSlowListing = [&](bool busy) {
+      if (busy) ++listings;
+      shown(busy);
+    };
+    QTest::keyClick(f.View(psLeft), Qt::Key_F11);
+    QLineEdit* edit = f.FilterBar().Edit();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    listings = 0;
+    QElapsedTimer t;
+    t.start();
+    const QString typed = QStringLiteral("file_9");
+    for (QChar c : typed) QTest::keyClick(edit, c.toLatin1());
+    const int32_t narrowed = m.EntryCount();
+    for (int i = 0; i < typed.size(); ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    const int keystrokes = 2 * int(typed.size());
+    const double perKey = double(t.nsecsElapsed()) / 1e6 / keystrokes;
+    qInfo(
+        "live filter on 100,000 entries: %d listings for %d keystrokes, %.1f ms per keystroke (figure: one "
+        "listing per keystroke)",
+        listings, keystrokes, perKey);
+    QCOMPARE(listings, keystrokes);
+    QCOMPARE(narrowed, 11111);
+    QCOMPARE(m.EntryCount(), 100000);
+    m.OnSlowListing = shown;
   }
 };
 

@@ -26,8 +26,8 @@ struct TWindow {
   TVtTestTree Tree;
   TVtMainForm Form;
   TWindow(const std::vector<std::string>& lines, const std::string& layout = {}) : Tree(lines) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" +
-                                                 Tree.Path("right") + "\n[Layout]\n" + layout);
+    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") +
+                                                 "\n[Right]\npath=" + Tree.Path("right") + "\n[Layout]\n" + layout);
     Form.Startup(Tree.Path("zarodo.ini"));
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form)) qWarning("window not exposed");
@@ -65,8 +65,9 @@ class TestMainPanes : public QObject {
   Q_OBJECT
  private slots:
   void filterBarFollowsTheTyping() {
-    TWindow w({"left/a.pas=1", "left/B.PAS=2", "left/pas=3", "left/x.md=4", "left/sub/", "right/r.pas=5", "right/r.md=6"},
-              "FilterText=md\n");
+    TWindow w(
+        {"left/a.pas=1", "left/B.PAS=2", "left/pas=3", "left/x.md=4", "left/sub/", "right/r.pas=5", "right/r.md=6"},
+        "FilterText=md\n");
     TVtScriptGuard script;
     TVtMainForm& f = w.Form;
     QLineEdit* edit = f.FilterBar().Edit();

@@ -150,8 +150,7 @@ void TVtQuickPane::RefreshQuickView() {
     if (i > 0) text += '\n';
     text += lines.LineView(i);
   }
-  const QString shown =
-      utf8 ? VtQ(text) : QString::fromLatin1(text.data(), qsizetype(text.size()));
+  const QString shown = utf8 ? VtQ(text) : QString::fromLatin1(text.data(), qsizetype(text.size()));
   Show(name + " - " + encoding + ", " + VtCellText(e, VtColSize), shown);
 }
 
