@@ -1,7 +1,10 @@
 #include "vtquestions.h"
 #include "vtqtstrings.h"
 
+#include <algorithm>
+
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -17,10 +20,21 @@ namespace {
 
 QPointer<QWidget> gParent;
 
+// Questions quote file names and paths: shown as typed, never as markup, and
+// wide enough for a long path in one line (up to most of a screen).
+void ShowAsPlainText(QDialog& dialog, const QString& text) {
+  const int wanted = std::min(dialog.fontMetrics().horizontalAdvance(text) + 20, 860);
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(wanted);
+  }
+}
+
 class TVtQtQuestions final : public TVtQuestions {
  public:
   void ShowMessage(const std::string& text) override {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Veltrane"), VtQ(text), QMessageBox::Ok, gParent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
   }
 
@@ -35,6 +49,7 @@ class TVtQtQuestions final : public TVtQuestions {
       case dkCustom: break;
     }
     QMessageBox box(icon, VtQ(caption), VtQ(text), QMessageBox::NoButton, gParent);
+    box.setTextFormat(Qt::PlainText);
     static const struct {
       TVtDlgButton b;
       const char* text;
@@ -64,9 +79,15 @@ class TVtQtQuestions final : public TVtQuestions {
                  int preselected) override {
     QStringList list;
     for (const auto& s : items) list << VtQ(s);
-    bool ok = false;
-    QString r = QInputDialog::getItem(gParent, VtQ(caption), VtQ(prompt), list, preselected, false, &ok);
-    return ok ? int(list.indexOf(r)) : -1;
+    QInputDialog dialog(gParent);
+    dialog.setWindowTitle(VtQ(caption));
+    dialog.setLabelText(VtQ(prompt));
+    dialog.setComboBoxItems(list);
+    dialog.setComboBoxEditable(false);
+    if (preselected >= 0 && preselected < list.size()) dialog.setTextValue(list[preselected]);
+    ShowAsPlainText(dialog, VtQ(prompt));
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return int(list.indexOf(dialog.textValue()));
   }
 
   bool ChooseDirectory(const std::string& caption, std::string& dir) override {
@@ -92,11 +113,16 @@ class TVtQtQuestions final : public TVtQuestions {
 
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override {
-    bool ok = false;
-    QString r = QInputDialog::getText(gParent, VtQ(caption), VtQ(prompt),
-                                      masked ? QLineEdit::Password : QLineEdit::Normal, VtQ(text), &ok);
-    if (ok) text = r.toStdString();
-    return ok;
+    QInputDialog dialog(gParent);
+    dialog.setWindowTitle(VtQ(caption));
+    dialog.setLabelText(VtQ(prompt));
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(VtQ(text));
+    ShowAsPlainText(dialog, std::max(VtQ(prompt), VtQ(text),
+                                     [](const QString& a, const QString& b) { return a.size() < b.size(); }));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    text = dialog.textValue().toStdString();
+    return true;
   }
 };
 

@@ -1,0 +1,69 @@
+// The real Qt questions (not the scripted ones): names and paths they quote
+// show as typed, never as markup, and a long path fits the text query.
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest/QtTest>
+
+#include "vtguimodal.h"
+#include "vtquestions.h"
+
+namespace {
+const std::string kName = "<b>Tom</b> & <img src=\"bild.png\">";
+}
+
+class TestQuestions : public QObject {
+  Q_OBJECT
+ private slots:
+  void messagesShowNamesAsTyped() {
+    for (int kind = 0; kind < 2; ++kind) {
+      VtWithModal<QMessageBox>(
+          [](QMessageBox* box) {
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QCOMPARE(box->text(), QString::fromStdString("Geloescht: " + kName));
+            box->buttons().first()->click();
+          },
+          [kind] {
+            if (kind == 0)
+              VtQuestions().ShowMessage("Geloescht: " + kName);
+            else
+              VtQuestions().MessageDlg("Veltrane", "Geloescht: " + kName, dkInformation, mbOK);
+          });
+    }
+  }
+
+  void textQueryIsPlainAndWideEnoughForALongPath() {
+    const std::string path = "/media/daten/archiv/projekte/2026/abteilung/" + kName;
+    std::string value = path;
+    VtWithModal<QInputDialog>(
+        [&](QInputDialog* d) {
+          for (QLabel* l : d->findChildren<QLabel*>()) QCOMPARE(l->textFormat(), Qt::PlainText);
+          QVERIFY(d->width() > d->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
+          QCOMPARE(d->textValue(), QString::fromStdString(path));
+          d->setTextValue(d->textValue() + "/neu");
+          d->accept();
+        },
+        [&] { QVERIFY(VtQuestions().InputQuery("Umbenennen", "Neuer Name fuer " + kName + ":", value)); });
+    QCOMPARE(value, path + "/neu");
+  }
+
+  void choiceReturnsTheIndexOrMinusOne() {
+    const std::vector<std::string> items = {"A: /", kName, "D: /media/stick"};
+    int chosen = -2;
+    VtWithModal<QInputDialog>(
+        [&](QInputDialog* d) {
+          QCOMPARE(d->textValue(), QString::fromStdString(kName));  // the preselected item
+          d->setTextValue(QString::fromStdString(items[2]));
+          d->accept();
+        },
+        [&] { chosen = VtQuestions().ChooseItem("Laufwerk", "Wohin?", items, 1); });
+    QCOMPARE(chosen, 2);
+    VtWithModal<QInputDialog>([](QInputDialog* d) { d->reject(); },
+                              [&] { chosen = VtQuestions().ChooseItem("Laufwerk", "Wohin?", items, 0); });
+    QCOMPARE(chosen, -1);
+  }
+};
+
+QTEST_MAIN(TestQuestions)
+#include "test_questions.moc"
