@@ -178,4 +178,14 @@ TEST(QuickView, CutSummaryIsMarked) {
   // A folder summed within the deadline is complete.
   TVtQuickViewCache c;
   EXPECT_EQ(c.DirHeaderOf(t.Path("top"), 60000), VtQuickViewDirHeader(t.Path("top")));
+  // 10,000 files take far longer than a millisecond to sum: the pane's
+  // summary is cut, and the cut one is kept for its five seconds.
+  t.Add("many/");
+  VtTestMakeFlatFiles(t.Path("many"), 10000);
+  c.SetNowMsForTest(1000);
+  const std::string cut = c.DirHeaderOf(t.Path("many"), 1);
+  EXPECT_EQ(cut.substr(cut.size() - 17), " (unvollstaendig)") << cut;
+  EXPECT_EQ(c.DirHeaderOf(t.Path("many"), 60000), cut);
+  c.SetNowMsForTest(6000);
+  EXPECT_EQ(c.DirHeaderOf(t.Path("many"), 60000), "Ordner: many — Platzbedarf: 0 B in 10000 Dateien, 0 Unterordnern");
 }

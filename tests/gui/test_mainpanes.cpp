@@ -129,8 +129,13 @@ class TestMainPanes : public QObject {
   }
 
   void quickFilterRepeatAndSaving() {
-    TWindow w({"left/a.pas=1", "left/x.md=2", "right/"});
+    TWindow w({"left/a.pas=1", "left/x.md=2", "right/"}, "FilterText=kept\n");
     TVtMainForm& f = w.Form;
+    // A bar never opened keeps the stored text and filters nothing.
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. a.pas x.md"));
+    f.FilterBar().Save(*f.Config());
+    f.Config()->Save();
+    QCOMPARE(w.StoredFilter(), std::string("kept"));
     w.Key(Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier);
     QCOMPARE(f.LastMessage(), std::string("Noch kein Schnellfilter benutzt — STRG+F legt einen fest."));
     QCOMPARE(f.LeftModel().Mask(), std::string());

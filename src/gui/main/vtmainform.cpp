@@ -228,6 +228,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   FNetDrives->LoadFromIni(FConfig->Ini());
   FCmdLine->LoadHistory(&FConfig->Ini());
   FMenuFront->LoadUserCommands(VtParentDir(iniPath));
+  FFilterBar->LoadStoredText();
 
   const std::string home = HomeDir();
   const std::string cwd = VtCurrentDir();

@@ -64,13 +64,9 @@ void TVtFilterBar::HookDirFilter() {
     // Qt would hand the focus on to the next field, the command line.
     FForm.View(FForm.ActiveSide())->setFocus();
   } else {
-    {
-      // The stored text is applied once below, also when it equals what the
-      // edit still holds (then no change signal would come).
-      const QSignalBlocker quiet(FEdit);
-      const TVtConfig* config = FForm.Config();
-      FEdit->setText(config ? VtQ(config->Ini().GetString(VtSecLayout, "FilterText")) : QString());
-    }
+    // The stored text is applied once below, also when it equals what the
+    // edit still holds (then no change signal would come).
+    LoadStoredText();
     FPanel->show();
     FEdit->setFocus();
     ApplyFilterForActive();
@@ -94,6 +90,12 @@ void TVtFilterBar::HookQuickFilterLast() {
   SetActiveMask(last);
   FForm.SetLastMessage("Filter (letzter): " + last);
   FForm.RequestRefresh();
+}
+
+void TVtFilterBar::LoadStoredText() {
+  const QSignalBlocker quiet(FEdit);
+  const TVtConfig* config = FForm.Config();
+  FEdit->setText(config ? VtQ(config->Ini().GetString(VtSecLayout, "FilterText")) : QString());
 }
 
 void TVtFilterBar::Save(TVtConfig& AConfig) const {

@@ -33,6 +33,9 @@ class TVtFilterBar : public QObject {
   // The mask of the edit's text on the active panel.
   void ApplyFilterForActive();
   void HookQuickFilterLast();
+  // The stored text into the edit, without filtering. Also run at start, so
+  // that saving at close keeps the text when the bar was never opened.
+  void LoadStoredText();
   // The edit's text to "Layout" "FilterText" (when the window saves).
   void Save(TVtConfig& AConfig) const;
 
