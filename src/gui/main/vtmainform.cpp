@@ -22,6 +22,7 @@
 #include "vt7zip.h"
 #include "vtarchive.h"
 #include "vtbusycursor.h"
+#include "vtbuttonbars.h"
 #include "vtcmdlinefront.h"
 #include "vtcolor.h"
 #include "vtcommandgate.h"
@@ -33,6 +34,7 @@
 #include "vtformops.h"
 #include "vtjobrunner.h"
 #include "vtkeybar.h"
+#include "vtmanual.h"
 #include "vtmenufront.h"
 #include "vtmask.h"
 #include "vtnetdiag.h"
@@ -90,6 +92,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FTabFront = new TVtTabFront(*this);
   FFilterBar = new TVtFilterBar(*this);
   FQuickPane = new TVtQuickPane(*this);
+  FBars = new TVtButtonBars(*this);
   InstallHooks();
   FRoom = std::make_unique<TVtCommandRoom>(*FCtx);
 
@@ -97,6 +100,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
+  outer->addWidget(FBars->BuildIconBar(central));
   outer->addWidget(FDriveFront->BuildBar(central));
   auto* area = new QWidget(central);
   area->setObjectName(QStringLiteral("PanelsArea"));
@@ -117,7 +121,10 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   panels->addWidget(FBoxes[psRight], 1);
   column->addLayout(panels, 1);
   column->addWidget(FQuickPane->Build(area));
-  outer->addWidget(area, 1);
+  auto* middle = new QHBoxLayout();
+  middle->addWidget(area, 1);
+  middle->addWidget(FBars->BuildVertBar(central));
+  outer->addLayout(middle, 1);
   for (TVtPanelSide side : {psLeft, psRight}) {
     TVtFilePanelModel* model = side == psLeft ? FLeftModel.get() : FRightModel.get();
     FBoxes[side]->View()->Attach(model);
@@ -255,6 +262,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   ApplyColors();
   ApplyLayoutSwitches();
   ApplyViewMode(2);
+  FBars->LoadButtonBars(*FConfig, VtProgramDir());
   SetLastMessage(notice);
   RefreshAll();
   // Saved shares are mounted once the event loop runs, i.e. after the window
@@ -379,6 +387,7 @@ void TVtMainForm::ApplyLayoutSwitches() {
   FStatus->setVisible(FConfig->StatusBarVisible());
   FCmdLineBar->setVisible(FConfig->CmdLineVisible());
   FTabFront->SetVisible(FConfig->DirectoryTabsVisible());
+  FBars->ApplyLayoutSwitches(FConfig->ToolbarIconsEnabled());
   const bool buttons = FConfig->GetLayoutBool("DriveButtons", true);
   const bool combos = FConfig->GetLayoutBool("DriveCombos", true);
   FDriveFront->SetVisible(buttons, combos);

@@ -20,6 +20,7 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class TVtBusyCursor;
+class TVtButtonBars;
 class TVtCmdLineFront;
 class TVtCmdLineHistory;
 class TVtOpenWithMenu;
@@ -142,6 +143,7 @@ class TVtMainForm : public QMainWindow {
   TVtTabFront* FTabFront = nullptr;
   TVtFilterBar* FFilterBar = nullptr;
   TVtQuickPane* FQuickPane = nullptr;
+  TVtButtonBars* FBars = nullptr;
   QWidget* FCmdLineBar = nullptr;
   TVtKeyBar* FKeyBar = nullptr;
   QStatusBar* FStatus = nullptr;
