@@ -20,14 +20,16 @@ struct TVtWindow {
   TVtTestTree Tree;
   TVtMainForm Form;
   TVtWindow(const std::vector<std::string>& lines, const std::string& layout) : Tree(lines) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" +
-                                                 Tree.Path("right") + "\n[Layout]\n" + layout);
+    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") +
+                                                 "\n[Right]\npath=" + Tree.Path("right") + "\n[Layout]\n" + layout);
     Form.Startup(Tree.Path("zarodo.ini"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
   }
   QWidget* Bar(const char* name) const { return Form.findChild<QWidget*>(name); }
-  QToolButton* IconButton(int pos) const { return Form.findChild<QToolButton*>(QStringLiteral("IconButton%1").arg(pos)); }
+  QToolButton* IconButton(int pos) const {
+    return Form.findChild<QToolButton*>(QStringLiteral("IconButton%1").arg(pos));
+  }
 };
 
 }  // namespace
