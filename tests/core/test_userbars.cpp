@@ -5,6 +5,7 @@
 
 #include "vtbuttonbar.h"
 #include "vtfsutil.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
 #include "vtusercmd.h"
 
@@ -86,6 +87,9 @@ TEST(ButtonBar, FindsTheFileBesideTheProgramFirst) {
   EXPECT_EQ(VtFindBarFile("", prog), prog + "/veltrane.bar");
   VtTestWriteFile(t.Path("own.bar"), "");
   EXPECT_EQ(VtFindBarFile(t.Path("own.bar"), prog), t.Path("own.bar"));
+  // A relative name is looked for in the working folder first; the build
+  // folder holds a veltrane.bar of its own.
+  TVtTestCwd cwd(t.Path("share"));
   EXPECT_EQ(VtFindBarFile("veltrane.bar", prog), prog + "/veltrane.bar");
   EXPECT_EQ(VtFindBarFile("none.bar", prog), "");
 }
