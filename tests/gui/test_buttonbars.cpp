@@ -1,6 +1,8 @@
 // The icon bar and the vertical button bar of the main window: the default
 // bar file beside the program, buttons that run registry commands and real
 // command lines through /bin/sh, the width sharing, and when the bars hide.
+#include <sys/stat.h>
+
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -81,13 +83,24 @@ class TestButtonBars : public QObject {
     TVtTestTree files;
     VtTestWriteFile(files.Path("h.bar"),
                     "button1=,copy,Marke setzen,touch marke1\nbutton2=,,,cd sub\nbutton3=,,Alles,cm_selectall\n"
-                    "button4=,,,cm_GibtEsNicht\nbutton5=,tree,Nur Bild\n");
+                    "button4=,,,cm_GibtEsNicht\nbutton5=,tree,Nur Bild\nbutton6=,bild.png,Bild,true\n"
+                    "button7=,fifo.png,Fifo,true\nbutton8=,fehlt.png,Fehlt,true\n");
+    // Icon files beside the bar file: a picture (shrunk to the bar), and a
+    // FIFO that must neither block the start nor give an icon.
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(QString::fromStdString(files.Path("bild.png"))));
+    QCOMPARE(mkfifo(files.Path("fifo.png").c_str(), 0600), 0);
     VtTestWriteFile(files.Path("v.bar"), "button1=/bin/sh,,Shell-Marke,,-c 'touch marke2'\n");
     TVtWindow w({"left/a.txt=1", "left/sub/", "right/"},
                 "ButtonBar=" + files.Path("h.bar") + "\nButtonbarVertical=" + files.Path("v.bar") + "\n");
     TVtScriptGuard script;
     TVtMainForm& f = w.Form;
-    QCOMPARE(w.Bar("IconBar")->findChildren<QToolButton*>().size(), 4);
+    QCOMPARE(w.Bar("IconBar")->findChildren<QToolButton*>().size(), 7);
+    QCOMPARE(w.IconButton(4)->iconSize(), QSize(24, 16));
+    QCOMPARE(w.IconButton(4)->icon().pixmap(24, 16).toImage().pixelColor(3, 3), QColor(Qt::red));
+    QVERIFY(w.IconButton(5)->icon().isNull());
+    QVERIFY(w.IconButton(6)->icon().isNull());
     QVERIFY(!w.IconButton(0)->icon().isNull());
     QCOMPARE(w.IconButton(1)->text(), QStringLiteral("cd sub"));
     QVERIFY(w.IconButton(1)->icon().isNull());

@@ -7,9 +7,12 @@
 
 #include "vtcommandgate.h"
 #include "vtconfig.h"
+#include "vtfsutil.h"
 #include "vtformops.h"
 #include "vticonbitmap.h"
 #include "vtinifile.h"
+#include "vtlister.h"
+#include "vtmask.h"
 #include "vtmainform.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
@@ -20,9 +23,28 @@ constexpr int kIconBarHeight = 62;
 constexpr int kIconButtonWidth = 74;
 constexpr int kVertBarWidth = 120;
 constexpr int kBarButtonHeight = 30;
+constexpr int kMaxGlyphSize = 24;
+constexpr int64_t kMaxIconFileBytes = 1 << 20;
 
 // A caption is shown as written: "&" is no mnemonic here.
 QString ButtonText(const TVtBarButton& AButton) { return VtQ(VtBarButtonCaption(AButton)).replace('&', "&&"); }
+
+// The built-in icon a word names, else a picture file (relative names beside
+// the bar file), read only when it is a regular file of sane size so that a
+// FIFO cannot hold the start-up. Large pictures are shrunk to the bar's size.
+QPixmap Glyph(const std::string& AIcon, const std::string& ABarDir) {
+  const QPixmap builtIn = VtIconBitmap(AIcon);
+  if (!builtIn.isNull() || AIcon.empty()) return builtIn;
+  const std::string path = AIcon[0] == '/' ? AIcon : VtJoinPath(ABarDir, AIcon);
+  std::string data, err;
+  bool truncated = false;
+  if (!VtReadFileHead(path, kMaxIconFileBytes, data, truncated, err) || truncated) return QPixmap();
+  QPixmap pix;
+  if (!pix.loadFromData(reinterpret_cast<const uchar*>(data.data()), uint(data.size()))) return QPixmap();
+  if (pix.width() > kMaxGlyphSize || pix.height() > kMaxGlyphSize)
+    pix = pix.scaled(kMaxGlyphSize, kMaxGlyphSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return pix;
+}
 
 }  // namespace
 
@@ -53,6 +75,7 @@ void TVtButtonBars::LoadButtonBars(const TVtConfig& AConfig, const std::string& 
   FHorzBarFile.Clear();
   FVertBarFile.Clear();
   const std::string horz = VtFindBarFile(AConfig.ButtonBarFile(), AProgramDir);
+  FHorzBarDir = horz.empty() ? std::string() : VtParentDir(horz);
   if (!horz.empty()) FHorzBarFile.LoadFromFile(horz);
   const std::string vertName = AConfig.Ini().GetString("Layout", "ButtonbarVertical");
   if (!VtTrim(vertName).empty()) {
@@ -83,7 +106,7 @@ void TVtButtonBars::FillIconButtons() {
     b->setText(ButtonText(btn));
     b->setToolTip(VtQ(btn.Tip));
     b->setFocusPolicy(Qt::NoFocus);
-    const QPixmap glyph = VtIconBitmap(btn.Icon);
+    const QPixmap glyph = Glyph(btn.Icon, FHorzBarDir);
     if (!glyph.isNull()) {
       b->setIcon(QIcon(glyph));
       b->setIconSize(glyph.size());

@@ -1,10 +1,11 @@
 // The main window's two button bars, filled from bar files: the icon bar on
-// top ("IconBar", buttons "IconButton<pos>" with the built-in icon above the
-// caption, sharing the bar's width) and the vertical bar on the right
-// ("VertBar", buttons "BarButton<1000+pos>" stacked from the top). A bar
-// without buttons stays hidden; the icon bar also follows the "ToolbarIcons"
-// switch. A click runs the button's registry command (cm_...) or its command
-// line like a typed one, through the window's command gate.
+// top ("IconBar", buttons "IconButton<pos>" with their icon above the caption
+// - a built-in icon word, or a picture file - sharing the bar's width) and the
+// vertical bar on the right ("VertBar", buttons "BarButton<1000+pos>" stacked
+// from the top). A bar without buttons stays hidden; the icon bar also
+// follows the "ToolbarIcons" switch. A click runs the button's registry
+// command (cm_...) or its command line like a typed one, through the
+// window's command gate.
 #pragma once
 #include <QObject>
 #include <string>
@@ -48,6 +49,7 @@ class TVtButtonBars : public QObject {
   TVtMainForm& FForm;
   TVtButtonBarFile FHorzBarFile;
   TVtButtonBarFile FVertBarFile;
+  std::string FHorzBarDir;  // relative icon files are looked for here
   QWidget* FIconBar = nullptr;
   QWidget* FVertBar = nullptr;
   std::vector<QAbstractButton*> FIconButtons;
