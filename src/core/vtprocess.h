@@ -87,6 +87,10 @@ class TVtProcess {
   void Kill(int sig);
 
   pid_t Pid() const { return FPid; }
+  // The captured output pipe (-1 once it reached its end), for an event loop
+  // that wants to wake up when the child writes or ends. Only watch it; read
+  // through ReadAvailable, which closes it at the end.
+  int OutputFd() const { return FOut.Get(); }
   int ExitCode() const { return FExitCode; }
   int TermSignal() const { return FSignal; }
   int ExecErrno() const { return FExecErrno; }

@@ -21,16 +21,16 @@ TVtScriptedQuestions::Answer TVtScriptedQuestions::Take(const std::string& what)
   return a;
 }
 
-void TVtScriptedQuestions::ShowMessage(const std::string& text) { Asked.push_back({"message", {}, text, {}}); }
+void TVtScriptedQuestions::ShowMessage(const std::string& text) { Asked.push_back({"message", {}, text, {}, {}}); }
 
 TVtModalResult TVtScriptedQuestions::MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind,
                                                 TVtDlgButtons) {
-  Asked.push_back({"dlg", caption, text, {}});
+  Asked.push_back({"dlg", caption, text, {}, {}});
   return Take(caption + ": " + text).Button;
 }
 
 bool TVtScriptedQuestions::AskText(const std::string& caption, const std::string& prompt, std::string& text, bool) {
-  Asked.push_back({"input", caption, prompt, text});
+  Asked.push_back({"input", caption, prompt, text, {}});
   Answer a = Take(caption + ": " + prompt);
   if (a.Ok && !a.KeepProposal) text = a.Text;
   return a.Ok;
@@ -38,30 +38,36 @@ bool TVtScriptedQuestions::AskText(const std::string& caption, const std::string
 
 int TVtScriptedQuestions::ChooseItem(const std::string& caption, const std::string& prompt,
                                      const std::vector<std::string>&, int) {
-  Asked.push_back({"choose", caption, prompt, {}});
+  Asked.push_back({"choose", caption, prompt, {}, {}});
   Answer a = Take(caption + ": " + prompt);
   return a.Ok ? a.Choice : -1;
 }
 
 bool TVtScriptedQuestions::ChooseDirectory(const std::string& caption, std::string& dir) {
-  Asked.push_back({"directory", caption, {}, dir});
+  Asked.push_back({"directory", caption, {}, dir, {}});
   Answer a = Take(caption);
   if (a.Ok) dir = a.Text;
   return a.Ok;
 }
 
 bool TVtScriptedQuestions::ChooseFile(const std::string& caption, std::string& path) {
-  Asked.push_back({"file", caption, {}, path});
+  Asked.push_back({"file", caption, {}, path, {}});
   Answer a = Take(caption);
   if (a.Ok) path = a.Text;
   return a.Ok;
 }
 
 bool TVtScriptedQuestions::AskPassword(const std::string& caption, std::string& password) {
-  Asked.push_back({"password", caption, {}, {}});
+  Asked.push_back({"password", caption, {}, {}, {}});
   Answer a = Take(caption);
   if (a.Ok) password = a.Text;
   return a.Ok;
+}
+
+int TVtScriptedQuestions::ChooseButton(const std::string& text, const std::vector<std::string>& buttons, QWidget*) {
+  Asked.push_back({"buttons", "Veltrane", text, {}, buttons});
+  Answer a = Take(text);
+  return a.Ok ? a.Choice : -1;
 }
 
 TVtScriptGuard::TVtScriptGuard() {

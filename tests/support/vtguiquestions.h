@@ -8,10 +8,11 @@
 #include "vtquestions.h"
 
 struct TVtAsked {
-  std::string Kind;  // "message", "dlg", "input", "choose", "directory", "file", "password"
+  std::string Kind;  // "message", "dlg", "input", "choose", "directory", "file", "password", "buttons"
   std::string Caption;
-  std::string Text;      // message text or prompt
-  std::string Proposed;  // as the edit showed it
+  std::string Text;                  // message text or prompt
+  std::string Proposed;              // as the edit showed it
+  std::vector<std::string> Buttons;  // the captions of a "buttons" question
 };
 
 class TVtScriptedQuestions final : public TVtQuestions {
@@ -23,6 +24,7 @@ class TVtScriptedQuestions final : public TVtQuestions {
   // OK on the proposal as shown, like a user who changes nothing.
   void AnswerProposal() { FAnswers.push_back({mbOK, {}, true, -1, true}); }
   void AnswerCancel() { FAnswers.push_back({mbCancel, {}, false, -1}); }
+  // Also the button of a free-caption question; AnswerCancel closes that by its frame.
   void AnswerChoice(int index) { FAnswers.push_back({mbOK, {}, true, index}); }
 
   std::vector<TVtAsked> Asked;
@@ -40,6 +42,8 @@ class TVtScriptedQuestions final : public TVtQuestions {
   // Answered like a text query; asked as "file" and "password".
   bool ChooseFile(const std::string& caption, std::string& path) override;
   bool AskPassword(const std::string& caption, std::string& password) override;
+  // Answered by AnswerChoice (the button's index) or AnswerCancel (-1).
+  int ChooseButton(const std::string& text, const std::vector<std::string>& buttons, QWidget* owner) override;
 
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override;

@@ -31,6 +31,11 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
   h.JoinFiles = [this] { RunGuarded([this] { RunToolCommand(VtToolJoinFiles); }); };
   h.MakeDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolWriteChecksums); }); };
   h.VerifyDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolVerifyChecksums); }); };
+  h.FtpTransfer = [this] {
+    RunGuarded([this] {
+      if (TVtFormOps* ops = FForm.FormOps()) ops->HookFtpTransfer();
+    });
+  };
   h.ToggleTypeIcons = [this] { RunGuarded([this] { FForm.ToggleTypeIcons(); }); };
   h.ToggleDriveButtons = [this] {
     RunGuarded([this] { FForm.ToggleLayoutSwitch("DriveButtons", "Laufwerksknopfe an", "Laufwerksknopfe aus"); });

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "vtftpaskform.h"
 #include "vtnamebytes.h"
 #include "vtpasswordform.h"
 
@@ -109,6 +110,11 @@ class TVtQtQuestions final : public TVtQuestions {
     if (form.exec() != QDialog::Accepted) return false;
     password = form.Password();
     return true;
+  }
+
+  int ChooseButton(const std::string& text, const std::vector<std::string>& buttons, QWidget* owner) override {
+    TVtFtpAskForm form(owner ? owner : gParent.data());
+    return form.Run(text, buttons);
   }
 
  protected:

@@ -48,6 +48,11 @@ class TVtQuestions {
   // The password window; false on Cancel. `password` receives what was typed
   // (it may be empty).
   virtual bool AskPassword(const std::string& caption, std::string& password) = 0;
+  // A question with up to three buttons of free captions: the index of the
+  // pressed one, -1 when the window was closed otherwise (frame, Escape).
+  // `owner` is the window the question belongs to (nullptr: the usual parent).
+  virtual int ChooseButton(const std::string& text, const std::vector<std::string>& buttons,
+                           QWidget* owner = nullptr) = 0;
 
  protected:
   // The edit itself: `text` holds the shown proposal and receives the typed answer.

@@ -14,6 +14,7 @@
 #include "vtfiles.h"
 #include "vtfsutil.h"
 #include "vtftpqueue.h"
+#include "vtftptransferform.h"
 #include "vtinfoops.h"
 #include "vtjobrunner.h"
 #include "vtmarkops.h"
@@ -54,7 +55,11 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FCompare(std::make_unique<TVtCompareCmds>(
           AForm, *FJobs, [this](const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText); })) {}
 
-TVtFormOps::~TVtFormOps() = default;
+TVtFormOps::~TVtFormOps() {
+  // The window kills a running curl; its close notice must not reach a half-destroyed front end.
+  if (FFtpForm) FFtpForm->OnClosed = nullptr;
+  FFtpForm.reset();
+}
 
 void TVtFormOps::InstallHooks() {
   auto bind = [this](void (TVtFormOps::*m)(TVtActionContext&)) {
@@ -124,6 +129,16 @@ void TVtFormOps::SaveFtpQueue() {
 void TVtFormOps::LoadFtpQueue() {
   if (FCfg && FFtpQueue) VtFtpQueueLoadFromIni(*FFtpQueue, FCfg->Ini());
 }
+
+void TVtFormOps::HookFtpTransfer() {
+  if (!FFtpForm) {
+    FFtpForm = std::make_unique<TVtFtpTransferForm>(FForm, *FFtpQueue);
+    FFtpForm->OnClosed = [this] { FtpFormClosed(); };
+  }
+  FFtpForm->ShowTransfers();
+}
+
+void TVtFormOps::FtpFormClosed() { SaveFtpQueue(); }
 
 std::string TVtFormOps::WorkDir() const { return Active() ? VtPanelWorkDir(Active()->Path()) : std::string(); }
 

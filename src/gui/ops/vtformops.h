@@ -21,6 +21,7 @@ class TVtConfig;
 class TVtDeleteOps;
 class TVtFilePanelModel;
 class TVtFtpQueue;
+class TVtFtpTransferForm;
 class TVtInfoOps;
 class TVtJobRunner;
 class TVtMarkOps;
@@ -74,6 +75,11 @@ class TVtFormOps {
   // once at start-up, written back when the configuration is saved.
   void SaveFtpQueue();
   void LoadFtpQueue();
+  // The FTP transfer window: made once, then shown and raised; closing it
+  // saves the queue (FtpFormClosed). It lives until this object goes.
+  void HookFtpTransfer();
+  void FtpFormClosed();
+  TVtFtpTransferForm* FtpForm() const { return FFtpForm.get(); }
 
   // One engine run on the selection with progress window and questions.
   TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir);
@@ -136,6 +142,7 @@ class TVtFormOps {
   TVtCommandRoom* FRoom;
   std::string FLastQuickFilter;
   std::unique_ptr<TVtFtpQueue> FFtpQueue;
+  std::unique_ptr<TVtFtpTransferForm> FFtpForm;  // works on FFtpQueue, so it goes first
   std::unique_ptr<TVtJobRunner> FJobs;
   std::unique_ptr<TVtOpenOps> FOpen;
   std::unique_ptr<TVtDeleteOps> FDelete;
