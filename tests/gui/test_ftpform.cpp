@@ -107,7 +107,9 @@ class TestFtpForm : public QObject {
           QVERIFY(!Child<QPushButton>(f, "FtpAskButton3")->isVisible());
           f->close();
         },
-        [&] { r = TVtFtpAskForm().Run("Frage", {"Ja, abbrechen", "Nein, weiterlaufen"}); });
+        [&] {
+          r = TVtFtpAskForm().Run("Frage", {"Ja, abbrechen", "Nein, weiterlaufen"});
+        });
     QCOMPARE(r, -1);
   }
 
@@ -119,15 +121,19 @@ class TestFtpForm : public QObject {
     QTest::addColumn<int>("direction");  // forced after typing, -1: as guessed
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("upload to a local target") << "/tmp/a" << "/tmp/b" << int(fdUpload)
-                                              << "Das Ziel muss eine ftp://- oder sftp://-Adresse sein."
-                                              << "FtpAddTarget";
-    QTest::newRow("upload without source") << "  " << "sftp://h/x" << -1 << "Bitte die lokale Quelldatei angeben."
+    QTest::newRow("upload to a local target")
+        << "/tmp/a"
+        << "/tmp/b" << int(fdUpload) << "Das Ziel muss eine ftp://- oder sftp://-Adresse sein."
+        << "FtpAddTarget";
+    QTest::newRow("upload without source") << "  "
+                                           << "sftp://h/x" << -1 << "Bitte die lokale Quelldatei angeben."
                                            << "FtpAddSource";
-    QTest::newRow("download from a local source") << "/tmp/a" << "/tmp/b" << -1
-                                                  << "Die Quelle muss eine ftp://- oder sftp://-Adresse sein."
-                                                  << "FtpAddSource";
-    QTest::newRow("download without target") << "ftp://h/x" << "" << -1 << "Bitte die lokale Zieldatei angeben."
+    QTest::newRow("download from a local source")
+        << "/tmp/a"
+        << "/tmp/b" << -1 << "Die Quelle muss eine ftp://- oder sftp://-Adresse sein."
+        << "FtpAddSource";
+    QTest::newRow("download without target") << "ftp://h/x"
+                                             << "" << -1 << "Bitte die lokale Zieldatei angeben."
                                              << "FtpAddTarget";
   }
   void addFormChecks() {
@@ -347,14 +353,18 @@ class TestFtpForm : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("message");
-    QTest::newRow("silent exit 6") << "exit 6" << "ftp://127.0.0.1:1/x" << int(fdDownload)
-                                   << "curl meldete Fehler (Code 6)";
-    QTest::newRow("much output") << "head -c 300000 /dev/zero | tr '\\0' x; echo; exit 3" << "ftp://127.0.0.1:1/x"
-                                 << int(fdDownload) << QString(64 * 1024, QLatin1Char('x'));
-    QTest::newRow("no curl") << "none" << "ftp://127.0.0.1:1/x" << int(fdDownload) << "curl liess sich nicht starten: ";
-    QTest::newRow("missing upload") << "" << "nothing.bin" << int(fdUpload) << "Die Quelldatei existiert nicht: ";
-    QTest::newRow("upload from a fifo") << "" << "fifo" << int(fdUpload) << "Die Quelldatei existiert nicht: ";
-    QTest::newRow("upload from a folder") << "" << "folder" << int(fdUpload) << "Die Quelldatei existiert nicht: ";
+    QTest::newRow("silent exit 6") << "exit 6"
+                                   << "ftp://127.0.0.1:1/x" << int(fdDownload) << "curl meldete Fehler (Code 6)";
+    QTest::newRow("much output") << "head -c 300000 /dev/zero | tr '\\0' x; echo; exit 3"
+                                 << "ftp://127.0.0.1:1/x" << int(fdDownload) << QString(64 * 1024, QLatin1Char('x'));
+    QTest::newRow("no curl") << "none"
+                             << "ftp://127.0.0.1:1/x" << int(fdDownload) << "curl liess sich nicht starten: ";
+    QTest::newRow("missing upload") << ""
+                                    << "nothing.bin" << int(fdUpload) << "Die Quelldatei existiert nicht: ";
+    QTest::newRow("upload from a fifo") << ""
+                                        << "fifo" << int(fdUpload) << "Die Quelldatei existiert nicht: ";
+    QTest::newRow("upload from a folder") << ""
+                                          << "folder" << int(fdUpload) << "Die Quelldatei existiert nicht: ";
   }
   void failures() {
     QFETCH(QString, curl);
@@ -428,7 +438,7 @@ class TestFtpForm : public QObject {
       form->Reload();
       VT_CLICK(form, "FtpStart");
       QVERIFY(form->Running());
-      QVERIFY(!VtTestProcessesWith(target).empty());
+      QTRY_VERIFY_WITH_TIMEOUT(!VtTestProcessesWith(target).empty(), 5000);
       QVERIFY(form->close());
       item->trigger();
       QCOMPARE(f.FormOps()->FtpForm(), form);

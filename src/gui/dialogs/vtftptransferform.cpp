@@ -38,8 +38,8 @@ std::string PartFileFor(const std::string& ATarget) {
   const std::string dir = VtParentDir(ATarget);
   const std::string base = ATarget.substr(ATarget.find_last_of('/') + 1);
   for (;;) {
-    std::string part = (dir == "/" ? "" : dir) + "/.vtpart-" + base + "." + std::to_string(getpid()) + "-" +
-                       std::to_string(++counter);
+    std::string part =
+        (dir == "/" ? "" : dir) + "/.vtpart-" + base + "." + std::to_string(getpid()) + "-" + std::to_string(++counter);
     if (!VtExists(part)) return part;
   }
 }
