@@ -9,6 +9,7 @@
 
 #include "vtbuttonbar.h"
 #include "vtcommandroom.h"
+#include "vtformops.h"
 #include "vtguiclick.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
@@ -91,7 +92,8 @@ class TestButtonBars : public QObject {
     picture.fill(Qt::red);
     QVERIFY(picture.save(QString::fromStdString(files.Path("bild.png"))));
     QCOMPARE(mkfifo(files.Path("fifo.png").c_str(), 0600), 0);
-    VtTestWriteFile(files.Path("v.bar"), "button1=/bin/sh,,Shell-Marke,,-c 'touch marke2'\n");
+    VtTestWriteFile(files.Path("v.bar"),
+                    "button1=/bin/sh,,Shell-Marke,,-c 'touch marke2'\nbutton2=,,Ausgabe,>ls,-1 a.txt\n");
     TVtWindow w({"left/a.txt=1", "left/sub/", "right/"},
                 "ButtonBar=" + files.Path("h.bar") + "\nButtonbarVertical=" + files.Path("v.bar") + "\n");
     TVtScriptGuard script;
@@ -117,6 +119,17 @@ class TestButtonBars : public QObject {
     VT_CLICK(&f, "BarButton1000");
     QCOMPARE(f.LastMessage(), std::string("Buttonbar: /bin/sh -c 'touch marke2'"));
     QTRY_VERIFY(VtTestExists(w.Tree.Path("left/marke2")));
+    // Output capture after the shell question, as on the command line.
+    std::string title, report;
+    f.FormOps()->OnShowReport = [&](const std::string& t, const std::string& text) {
+      title = t;
+      report = text;
+    };
+    script.Q().AnswerButton(mbYes);
+    VT_CLICK(&f, "BarButton1001");
+    QCOMPARE(title, std::string("Ausgabe: ls -1 a.txt"));
+    QCOMPARE(report, std::string("a.txt\n"));
+    QCOMPARE(f.LastMessage(), std::string("Buttonbar: >ls -1 a.txt"));
     VT_CLICK(&f, "IconButton0");
     QCOMPARE(f.LastMessage(), std::string("Buttonbar: touch marke1"));
     QTRY_VERIFY(VtTestExists(w.Tree.Path("left/marke1")));
