@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <csignal>
 #include <cstdio>
@@ -61,6 +63,7 @@ TVtFtpTransferForm::TVtFtpTransferForm(QWidget* AOwner, TVtFtpQueue& AQueue)
                            {QStringLiteral("Status"), 100},
                            {QStringLiteral("Meldung"), 160}});
   FList->setGeometry(10, 10, 870, 330);
+  FList->viewport()->installEventFilter(this);
   FStatus = VtAddLabel(this, 12, 346, 860, QString());
   FStatus->setObjectName(QStringLiteral("VtFtpStatus"));
   FHint = VtAddLabel(this, 12, 368, 860,
@@ -333,6 +336,21 @@ void TVtFtpTransferForm::DoRemove() {
 void TVtFtpTransferForm::DoClear() {
   FQueue.ClearDone();
   Reload();
+}
+
+bool TVtFtpTransferForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // Long addresses and curl's messages do not fit their columns: the cell
+  // under the mouse shows its whole text (asked for here rather than stored
+  // in every row, which would slow down Reload).
+  if (AWatched == FList->viewport() && AEvent->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(AEvent);
+    const QTreeWidgetItem* row = FList->itemAt(help->pos());
+    const int col = FList->columnAt(help->pos().x());
+    if (row && col >= 0) QToolTip::showText(help->globalPos(), row->text(col), FList->viewport());
+    else QToolTip::hideText();
+    return true;
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TVtFtpTransferForm::closeEvent(QCloseEvent* AEvent) {

@@ -60,6 +60,7 @@ class TVtFtpTransferForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   QWidget* FOwner;
