@@ -70,7 +70,9 @@ class BenchFtp : public QObject {
            AName;
   }
   std::string Out(const std::string& AName) const { return FTree->Path("out/" + AName); }
-  void CleanOut() { VtTestShell("rm -rf " + VtTestQuote(FTree->Path("out")) + " && mkdir " + VtTestQuote(FTree->Path("out"))); }
+  void CleanOut() {
+    VtTestShell("rm -rf " + VtTestQuote(FTree->Path("out")) + " && mkdir " + VtTestQuote(FTree->Path("out")));
+  }
 
  private slots:
   void initTestCase() {
@@ -105,8 +107,8 @@ class BenchFtp : public QObject {
 
   void smallFiles() {
     std::string loop = "for i in $(seq 0 19); do curl -sS -o " + VtTestQuote(FTree->Path("out")) + "/s$i.bin " +
-                       VtTestQuote("ftp://" + std::string(kUser) + ":" + kPassword + "@127.0.0.1:" +
-                                   std::to_string(FServer->Port()) + "/") +
+                       VtTestQuote("ftp://" + std::string(kUser) + ":" + kPassword +
+                                   "@127.0.0.1:" + std::to_string(FServer->Port()) + "/") +
                        "s$i.bin || exit 1; done";
     std::vector<double> shell, window;
     for (int run = 0; run < 3; ++run) {
@@ -116,7 +118,8 @@ class BenchFtp : public QObject {
       }));
       CleanOut();
       TVtFtpQueue q;
-      for (int i = 0; i < 20; ++i) q.Add(Url("s" + std::to_string(i) + ".bin"), Out("s" + std::to_string(i) + ".bin"), fdDownload);
+      for (int i = 0; i < 20; ++i)
+        q.Add(Url("s" + std::to_string(i) + ".bin"), Out("s" + std::to_string(i) + ".bin"), fdDownload);
       double stall = 0;
       window.push_back(TimeMs([&] { RunQueue(q, stall); }));
     }
@@ -128,8 +131,8 @@ class BenchFtp : public QObject {
   void reload() {
     TVtFtpQueue q;
     for (int i = 0; i < 10000; ++i)
-      q.Add("ftp://user:pw@host.example/pub/file" + std::to_string(i) + ".iso", "/tmp/dl/file" + std::to_string(i) + ".iso",
-            fdDownload);
+      q.Add("ftp://user:pw@host.example/pub/file" + std::to_string(i) + ".iso",
+            "/tmp/dl/file" + std::to_string(i) + ".iso", fdDownload);
     TVtFtpTransferForm f(nullptr, q);
     std::vector<double> ms;
     for (int run = 0; run < 7; ++run) ms.push_back(TimeMs([&] { f.Reload(); }));
