@@ -17,6 +17,8 @@
 #include "vtguiclick.h"
 #include "vtguimodal.h"
 #include "vtguiquestions.h"
+#include "vthotlist.h"
+#include "vthotlistform.h"
 #include "vtmainform.h"
 #include "vtnetdriveform.h"
 #include "vtnetdrives.h"
@@ -88,6 +90,36 @@ class TestDriveForms : public QObject {
     QTimer::singleShot(0, &form, [&] { VT_CLICK(&form, "DriveJumpGo"); });
     QVERIFY(!form.Run(f.Drives(), mount));
     QCOMPARE(mount, std::string());
+  }
+
+  // Enter on a row chooses it, as a double click does; Enter on the list
+  // used to do nothing, so a keyboard user could not leave with a choice.
+  void enterOnARowChooses() {
+    TVtTestTree t({"stick/"});
+    TVtDriveTable drives;
+    std::string err;
+    QVERIFY(drives.AssignLetter('Q', t.Path("stick"), "Stick", dkRemovable, err));
+    TVtDriveJumpForm jump;
+    std::string mount;
+    QTimer::singleShot(0, &jump, [&] {
+      SelectDrive(&jump, "DriveJumpList", "Q:");
+      QTest::keyClick(jump.List(), Qt::Key_Return);
+      if (jump.isVisible()) jump.reject();
+    });
+    QVERIFY(jump.Run(drives, mount));
+    QCOMPARE(mount, t.Path("stick"));
+
+    TVtHotlist hot;
+    hot.Add("Stick", t.Path("stick"));
+    TVtHotlistForm list;
+    std::string chosen;
+    QTimer::singleShot(0, &list, [&] {
+      list.List()->setCurrentItem(list.List()->topLevelItem(0));
+      QTest::keyClick(list.List(), Qt::Key_Return);
+      if (list.isVisible()) list.reject();
+    });
+    QVERIFY(list.Run(hot, "/", chosen));
+    QCOMPARE(chosen, t.Path("stick"));
   }
 
   void driveLetterHintsAndVanishedDrive() {

@@ -43,7 +43,8 @@ TVtDriveJumpForm::TVtDriveJumpForm(QWidget* AOwner) : QDialog(AOwner) {
   }
   connect(go, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] {
+  // Activation is a double click or Enter on a row.
+  connect(FList, &QTreeWidget::itemActivated, this, [this] {
     if (FList->currentItem()) accept();
   });
 }

@@ -39,7 +39,8 @@ TVtHotlistForm::TVtHotlistForm(QWidget* AOwner) : QDialog(AOwner) {
   }
   connect(findChild<QPushButton*>(QStringLiteral("HotlistGo")), &QPushButton::clicked, this, &QDialog::accept);
   connect(findChild<QPushButton*>(QStringLiteral("HotlistCancel")), &QPushButton::clicked, this, &QDialog::reject);
-  connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { DoGo(); });
+  // Activation is a double click or Enter on a row.
+  connect(FList, &QTreeWidget::itemActivated, this, [this] { DoGo(); });
 }
 
 bool TVtHotlistForm::Run(TVtHotlist& AHotlist, const std::string& ACurrent, std::string& AChosen) {
