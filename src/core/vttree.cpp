@@ -1,0 +1,136 @@
+#include "vttree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "vthandles.h"
+#include "vtmask.h"
+#include "vtstrings.h"
+
+namespace {
+
+// A folder opened for listing; O_NOFOLLOW for the levels below a node, which
+// were found as real folders and must not turn into links meanwhile.
+TVtDirPtr OpenDirAt(int ADirFd, const char* APath, bool ANoFollow) {
+  TVtFd fd(openat(ADirFd, APath, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (ANoFollow ? O_NOFOLLOW : 0)));
+  if (!fd) return nullptr;
+  TVtDirPtr d(fdopendir(fd.Get()));
+  if (d) fd.Release();
+  return d;
+}
+
+// The entry type the directory reports; a file system that does not tell
+// (DT_UNKNOWN) costs one lstat.
+bool IsRealDirEntry(int ADirFd, const dirent& AEntry) {
+  if (AEntry.d_type == DT_DIR) return true;
+  if (AEntry.d_type != DT_UNKNOWN) return false;
+  struct stat st;
+  return fstatat(ADirFd, AEntry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Calls AFound with every subfolder the tree shows until it returns false.
+template <class F>
+void ForEachSubdir(DIR* ADir, bool AShowHidden, F&& AFound) {
+  const int fd = dirfd(ADir);
+  while (const dirent* e = readdir(ADir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (!AShowHidden || n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    if (IsRealDirEntry(fd, *e) && !AFound(n)) return;
+  }
+}
+
+}  // namespace
+
+bool VtIsRealDir(const std::string& APath) {
+  struct stat st;
+  return lstat(APath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TVtTreeNode::TVtTreeNode(std::string AName, std::string AFullPath, TVtTreeNode* AParent)
+    : Name(std::move(AName)), FullPath(VtNormalizePath(AFullPath)), Parent(AParent) {}
+
+TVtTreeNode* TVtTreeNode::ChildByName(std::string_view AName) const {
+  for (const auto& c : Children)
+    if (c->Name == AName) return c.get();
+  for (const auto& c : Children)
+    if (VtSameText(c->Name, AName)) return c.get();
+  return nullptr;
+}
+
+TVtTreeModel::TVtTreeModel(const std::string& ARootPath) { SetRoot(ARootPath); }
+
+void TVtTreeModel::SetRoot(const std::string& ARootPath) {
+  const std::string path = VtNormalizePath(ARootPath);
+  FRoot = std::make_unique<TVtTreeNode>(VtLastPathPart(path), path, nullptr);
+  FRoot->HasChildren = ProbeHasChildren(path);
+}
+
+bool TVtTreeModel::ProbeHasChildren(const std::string& APath) const {
+  return Probe(AT_FDCWD, (APath.empty() || APath.back() == '/' ? APath : APath + "/").c_str(), false);
+}
+
+bool TVtTreeModel::Probe(int ADirFd, const char* APath, bool ANoFollow) const {
+  TVtDirPtr d = OpenDirAt(ADirFd, APath, ANoFollow);
+  if (!d) return false;
+  bool found = false;
+  ForEachSubdir(d.get(), FShowHidden, [&](const char*) { return !(found = true); });
+  return found;
+}
+
+void TVtTreeModel::LoadChildren(TVtTreeNode* ANode) {
+  if (!ANode) return;
+  ANode->Children.clear();
+  ANode->Loaded = true;
+  const std::string& path = ANode->FullPath;
+  TVtDirPtr d = OpenDirAt(AT_FDCWD, (path.back() == '/' ? path : path + "/").c_str(), false);
+  if (!d) return;
+  std::vector<std::string> names;
+  ForEachSubdir(d.get(), FShowHidden, [&](const char* n) {
+    names.emplace_back(n);
+    return true;
+  });
+  // Case-insensitive order; names equal but for case keep a fixed order.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int c = VtCompareText(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  // Probing relative to the open folder spares resolving the whole path per child.
+  const int fd = dirfd(d.get());
+  ANode->Children.reserve(names.size());
+  for (std::string& n : names) {
+    auto child = std::make_unique<TVtTreeNode>(n, VtJoinPath(path, n), ANode);
+    child->HasChildren = Probe(fd, n.c_str(), true);
+    ANode->Children.push_back(std::move(child));
+  }
+}
+
+int32_t TVtTreeModel::Expand(TVtTreeNode* ANode) {
+  if (!ANode) return 0;
+  if (!ANode->Loaded) LoadChildren(ANode);
+  return int32_t(ANode->Children.size());
+}
+
+void TVtTreeModel::Collapse(TVtTreeNode* ANode) {
+  if (!ANode) return;
+  ANode->Children.clear();
+  ANode->Loaded = false;
+}
+
+TVtTreeNode* TVtTreeModel::NodeForPath(const std::string& APath) {
+  const std::string p = VtNormalizePath(APath);
+  const std::string& root = FRoot->FullPath;
+  if (!VtIsSamePath(p, root) && !VtPathIsInside(root, p)) return nullptr;
+  TVtTreeNode* node = FRoot.get();
+  const size_t skip = VtNormalizeForCompare(root).size();
+  for (const std::string& part : VtSplit(std::string_view(p).substr(std::min(skip, p.size())), '/')) {
+    if (VtTrim(part).empty()) continue;
+    Expand(node);
+    node = node->ChildByName(part);
+    if (!node) return nullptr;
+  }
+  return node;
+}
