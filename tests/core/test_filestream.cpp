@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "vtbinhex.h"
 #include "vtfilestream.h"
@@ -123,4 +129,30 @@ TEST(FileStream, EveryEncoderMakesAMissingTargetFolder) {
   EXPECT_TRUE(VtTestExists(t.Path("n2/a.xxe")));
   EXPECT_TRUE(VtTestExists(t.Path("n3/a.b64")));
   EXPECT_TRUE(VtTestExists(t.Path("n4/a.yenc")));
+}
+
+// A FIFO is never opened: a writer waiting for a reader stays blocked (an
+// open, even a non-blocking one, would let it through). The alarm ends the
+// test instead of hanging CI should the read ever block.
+TEST(FileStream, ReaderNeverOpensAFifo) {
+  TVtTestTree t;
+  const std::string fifo = t.Path("x.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  alarm(20);
+  TVtFileReader in;
+  std::string err;
+  EXPECT_FALSE(in.Open(fifo, err));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int status = 0;
+  EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the FIFO was opened";
+  const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  waitpid(writer, &status, 0);
+  if (release >= 0) close(release);
+  alarm(0);
 }
