@@ -17,24 +17,24 @@ class ImageKindOf : public testing::TestWithParam<BytesCase> {};
 
 TEST_P(ImageKindOf, ByFirstBytes) { EXPECT_EQ(VtImageKindOf(GetParam().Bytes), GetParam().Kind); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ImageKindOf,
-    testing::Values(BytesCase{"png", std::string("\x89PNG\r\n\x1a\n", 8), K::ikPng},
-                    BytesCase{"jpeg", std::string("\xFF\xD8\xFF\xE0", 4), K::ikJpeg},
-                    BytesCase{"jpegThreeBytes", std::string("\xFF\xD8\xFF", 3), K::ikNone},
-                    BytesCase{"bmp", std::string("BM\x36\x00", 4), K::ikBmp}, BytesCase{"gif87", "GIF87a", K::ikGif},
-                    BytesCase{"gif9", "GIF9", K::ikNone}, BytesCase{"empty", "", K::ikNone},
-                    BytesCase{"text", "hello", K::ikNone}, BytesCase{"bmLower", "bm12", K::ikNone},
-                    BytesCase{"nul", std::string(8, '\0'), K::ikNone}),
-    [](const auto& info) { return std::string(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Table, ImageKindOf,
+                         testing::Values(BytesCase{"png", std::string("\x89PNG\r\n\x1a\n", 8), K::ikPng},
+                                         BytesCase{"jpeg", std::string("\xFF\xD8\xFF\xE0", 4), K::ikJpeg},
+                                         BytesCase{"jpegThreeBytes", std::string("\xFF\xD8\xFF", 3), K::ikNone},
+                                         BytesCase{"bmp", std::string("BM\x36\x00", 4), K::ikBmp},
+                                         BytesCase{"gif87", "GIF87a", K::ikGif}, BytesCase{"gif9", "GIF9", K::ikNone},
+                                         BytesCase{"empty", "", K::ikNone}, BytesCase{"text", "hello", K::ikNone},
+                                         BytesCase{"bmLower", "bm12", K::ikNone},
+                                         BytesCase{"nul", std::string(8, '\0'), K::ikNone}),
+                         [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(ImageKind, ByNameAndName) {
   const struct {
     const char* Name;
     K Kind;
   } cases[] = {{"Photo.JPG", K::ikJpeg}, {"photo.jpeg", K::ikJpeg}, {"a.png", K::ikPng},  {"a.PnG", K::ikPng},
-               {"x.bmp", K::ikBmp},      {"y.gif", K::ikGif},      {"png", K::ikNone},    {".png", K::ikNone},
-               {"a.png.txt", K::ikNone}, {"a.tiff", K::ikNone},    {"a.jpe", K::ikNone}, {"", K::ikNone}};
+               {"x.bmp", K::ikBmp},      {"y.gif", K::ikGif},       {"png", K::ikNone},   {".png", K::ikNone},
+               {"a.png.txt", K::ikNone}, {"a.tiff", K::ikNone},     {"a.jpe", K::ikNone}, {"", K::ikNone}};
   for (const auto& c : cases) EXPECT_EQ(VtImageExtOf(c.Name), c.Kind) << c.Name;
   EXPECT_EQ(VtImageKindName(K::ikPng), "PNG");
   EXPECT_EQ(VtImageKindName(K::ikJpeg), "JPEG");

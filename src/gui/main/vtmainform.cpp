@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@
 #include "vtstatusline.h"
 #include "vtstrings.h"
 #include "vttabfront.h"
+#include "vtthumbpane.h"
+#include "vttreepane.h"
 
 namespace {
 
@@ -93,6 +96,8 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FFilterBar = new TVtFilterBar(*this);
   FQuickPane = new TVtQuickPane(*this);
   FBars = new TVtButtonBars(*this);
+  FTreePane = new TVtTreePane(*this);
+  FThumbs = new TVtThumbPane(*this);
   InstallHooks();
   FRoom = std::make_unique<TVtCommandRoom>(*FCtx);
 
@@ -116,9 +121,11 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FBoxes[psLeft]->setFixedWidth(460);
   FBoxes[psRight] = new TVtPanelBox(QStringLiteral("RightBox"), area);
   FSplitter = new TVtPanelSplitter(area, FBoxes[psLeft]);
+  panels->addWidget(FTreePane->Build(area));
   panels->addWidget(FBoxes[psLeft]);
   panels->addWidget(FSplitter);
   panels->addWidget(FBoxes[psRight], 1);
+  panels->addWidget(FThumbs->Build(area, {FBoxes[psLeft], FSplitter, FBoxes[psRight]}, FTreePane), 1);
   column->addLayout(panels, 1);
   column->addWidget(FQuickPane->Build(area));
   auto* middle = new QHBoxLayout();
@@ -263,6 +270,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   ApplyLayoutSwitches();
   ApplyViewMode(2);
   FBars->LoadButtonBars(*FConfig, VtProgramDir());
+  FTreePane->Startup();
   SetLastMessage(notice);
   RefreshAll();
   // Saved shares are mounted once the event loop runs, i.e. after the window
@@ -328,6 +336,7 @@ void TVtMainForm::RefreshAll() {
   FDriveFront->Refresh();
   // Keys and re-reads change the cursor entry without the view's cursor event.
   FQuickPane->RefreshQuickView();
+  FThumbs->RefreshThumbnailsIfChanged();
   UpdateStatus();
   for (TVtPanelWatch* w : FWatches) w->Follow();
 }
@@ -386,6 +395,7 @@ void TVtMainForm::ApplyLayoutSwitches() {
   if (!FConfig) return;
   FStatus->setVisible(FConfig->StatusBarVisible());
   FCmdLineBar->setVisible(FConfig->CmdLineVisible());
+  FTreePane->SetSwitchedOn(FConfig->SeparateTreeVisible());
   FTabFront->SetVisible(FConfig->DirectoryTabsVisible());
   FBars->ApplyLayoutSwitches(FConfig->ToolbarIconsEnabled());
   const bool buttons = FConfig->GetLayoutBool("DriveButtons", true);
@@ -406,7 +416,9 @@ void TVtMainForm::ApplyViewMode(int32_t mode) {
   }
   FLeftModel->SetReadComments(mode == 3);
   FRightModel->SetReadComments(mode == 3);
+  FThumbs->ShowThumbView(mode == 4);
   if (mode == 4) {
+    FThumbs->RefreshThumbnails();
     SetLastMessage("Miniaturansicht");
     return;
   }
@@ -473,7 +485,8 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   const auto* edit = qobject_cast<const QLineEdit*>(w);
   const bool editable = (edit && !edit->isReadOnly()) || qobject_cast<QAbstractSpinBox*>(w) ||
                         qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-                        (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable());
+                        (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable()) ||
+                        w == FTreePane->Tree();  // the tree walks with the arrow keys
   if (editable && !fkey) return false;
   if (key.Key == VTVK_APPS && key.Mods == hmsNone) {
     FMenuFront->ShowContextMenuAtCursorRow();
@@ -570,4 +583,5 @@ void TVtMainForm::InstallHooks() {
   FTabFront->InstallHooks(c);
   FFilterBar->InstallHooks(c);
   FQuickPane->InstallHooks(c);
+  FTreePane->InstallHooks(c);
 }

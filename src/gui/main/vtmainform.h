@@ -38,6 +38,8 @@ class TVtPanelSplitter;
 class TVtQuickPane;
 class TVtStatusLine;
 class TVtTabFront;
+class TVtThumbPane;
+class TVtTreePane;
 
 // $HOME/.veltrane/zarodo.ini (the current directory without HOME); its folder is created.
 std::string DefaultIniPath();
@@ -85,6 +87,8 @@ class TVtMainForm : public QMainWindow {
   TVtTabFront& Tabs() const { return *FTabFront; }
   TVtFilterBar& FilterBar() const { return *FFilterBar; }
   TVtQuickPane& QuickPane() const { return *FQuickPane; }
+  TVtTreePane& TreePane() const { return *FTreePane; }
+  TVtThumbPane& Thumbs() const { return *FThumbs; }
   QMenu* ContextMenuForTest() const;
 
   // Keyboard: the window sees every key first.
@@ -144,6 +148,8 @@ class TVtMainForm : public QMainWindow {
   TVtFilterBar* FFilterBar = nullptr;
   TVtQuickPane* FQuickPane = nullptr;
   TVtButtonBars* FBars = nullptr;
+  TVtTreePane* FTreePane = nullptr;
+  TVtThumbPane* FThumbs = nullptr;
   QWidget* FCmdLineBar = nullptr;
   TVtKeyBar* FKeyBar = nullptr;
   QStatusBar* FStatus = nullptr;

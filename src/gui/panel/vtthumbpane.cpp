@@ -1,0 +1,146 @@
+#include "vtthumbpane.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include "vtbusycursor.h"
+#include "vtcommands.h"
+#include "vtfiles.h"
+#include "vtimagekind.h"
+#include "vtlister.h"
+#include "vtmainform.h"
+#include "vtmask.h"
+#include "vtqtstrings.h"
+#include "vtstrings.h"
+#include "vttreepane.h"
+
+QImage VtThumbnailOf(const std::string& APath) {
+  // The bytes come through the core: it opens the name's own bytes, reads
+  // only regular files and never blocks on a FIFO.
+  std::string data, err;
+  bool tooLarge = false;
+  if (!VtReadFileHead(APath, VtThumbMaxFileBytes, data, tooLarge, err) || tooLarge) return QImage();
+  QByteArray bytes = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  // Decoders that can (JPEG) scale while decoding, which is far cheaper
+  // than decoding the whole picture; Qt's allocation limit keeps picture
+  // bombs out.
+  reader.setScaledSize(QSize(VtThumbSize, VtThumbSize));
+  const QImage picture = reader.read();
+  if (picture.isNull()) return QImage();
+  QImage thumb(VtThumbSize, VtThumbSize, QImage::Format_RGB32);
+  thumb.fill(Qt::white);
+  QPainter p(&thumb);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRect(0, 0, VtThumbSize, VtThumbSize), picture);
+  return thumb;
+}
+
+TVtThumbPane::TVtThumbPane(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+
+QWidget* TVtThumbPane::Build(QWidget* AParent, std::vector<QWidget*> ACovered, TVtTreePane* ATree) {
+  FCovered = std::move(ACovered);
+  FTree = ATree;
+  FPanel = new QWidget(AParent);
+  FPanel->setObjectName(QStringLiteral("ThumbPanel"));
+  auto* lay = new QHBoxLayout(FPanel);
+  lay->setContentsMargins(0, 0, 0, 0);
+  FList = new QListWidget(FPanel);
+  FList->setObjectName(QStringLiteral("ThumbList"));
+  FList->setViewMode(QListView::IconMode);
+  FList->setIconSize(QSize(VtThumbSize, VtThumbSize));
+  FList->setGridSize(QSize(VtThumbSize + 32, VtThumbSize + 40));
+  FList->setResizeMode(QListView::Adjust);
+  FList->setMovement(QListView::Static);
+  FList->setUniformItemSizes(true);
+  FList->setWordWrap(true);
+  FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FList->setSelectionMode(QAbstractItemView::SingleSelection);
+  lay->addWidget(FList);
+  FPanel->hide();
+  // Selection changes the program makes run with the signals blocked.
+  connect(FList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) { DoItemChosen(item); });
+  connect(FList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { DoItemOpened(item); });
+  return FPanel;
+}
+
+void TVtThumbPane::ShowThumbView(bool AShow) {
+  FInThumbView = AShow;
+  if (FPanel) FPanel->setVisible(AShow);
+  for (QWidget* w : FCovered) w->setVisible(!AShow);
+  if (FTree) FTree->SetCovered(AShow);
+}
+
+std::string TVtThumbPane::Stamp() const {
+  const TVtFilePanelModel& m = FForm.ActiveModel();
+  return m.Path() + "|" + std::to_string(m.Count());
+}
+
+void TVtThumbPane::RefreshThumbnails() {
+  if (!FList) return;
+  const TVtFilePanelModel& m = FForm.ActiveModel();
+  // Remembered here, so the refresh that follows entering the view does not
+  // decode everything a second time.
+  FThumbStamp = Stamp();
+  const TVtBusyCursor busy;
+  const QSignalBlocker block(FList);
+  FList->setUpdatesEnabled(false);
+  FList->clear();
+  int32_t count = 0;
+  for (const auto& e : m.Entries()) {
+    if (!e || e->IsDir || e->IsParent || VtImageExtOf(e->Name) == TVtImageKind::ikNone) continue;
+    auto* item = new QListWidgetItem(VtQName(e->Name));
+    item->setData(Qt::UserRole, QByteArray(e->Name.data(), qsizetype(e->Name.size())));
+    ++FDecodes;
+    const QImage thumb = VtThumbnailOf(VtJoinPath(m.Path(), e->Name));
+    if (!thumb.isNull()) item->setIcon(QIcon(QPixmap::fromImage(thumb)));
+    FList->addItem(item);
+    ++count;
+  }
+  FList->setUpdatesEnabled(true);
+  SelectCursorEntry();
+  FForm.SetLastMessage(VtFormat("%d Miniaturbild(er)", count));
+}
+
+void TVtThumbPane::RefreshThumbnailsIfChanged() {
+  if (!FInThumbView) return;
+  if (Stamp() != FThumbStamp) RefreshThumbnails();
+  else SelectCursorEntry();
+}
+
+void TVtThumbPane::SelectCursorEntry() {
+  const TVtFileEntry* e = FForm.ActiveModel().CursorEntry();
+  if (!e) return;
+  const QByteArray name(e->Name.data(), qsizetype(e->Name.size()));
+  QListWidgetItem* cur = FList->currentItem();
+  if (cur && cur->data(Qt::UserRole).toByteArray() == name) return;
+  for (int i = 0; i < FList->count(); ++i) {
+    QListWidgetItem* item = FList->item(i);
+    if (item->data(Qt::UserRole).toByteArray() != name) continue;
+    const QSignalBlocker block(FList);
+    FList->setCurrentItem(item);
+    FList->scrollToItem(item);
+    return;
+  }
+}
+
+bool TVtThumbPane::DoItemChosen(QListWidgetItem* AItem) {
+  if (!AItem) return false;
+  TVtFilePanelModel& m = FForm.ActiveModel();
+  const QByteArray name = AItem->data(Qt::UserRole).toByteArray();
+  const int32_t i = m.IndexOfName(std::string(name.constData(), size_t(name.size())));
+  // The panel's cursor follows, so F3, F5 or Enter act on the chosen picture.
+  if (i < 0) return false;
+  m.SetCursor(i);
+  return true;
+}
+
+void TVtThumbPane::DoItemOpened(QListWidgetItem* AItem) {
+  if (DoItemChosen(AItem)) FForm.RunMenuCommand(cmdOpenEntry);
+}

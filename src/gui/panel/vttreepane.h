@@ -1,0 +1,62 @@
+// The folder tree left of the panels ("Tree"). It mirrors a lazily read tree
+// model rooted at "/": a control node's children are made when the user first
+// expands it, and a node that has subfolders carries one empty placeholder
+// child so that its expand marker shows before anything below it is read.
+// Choosing a folder (click or keys) moves the active panel there. The tree is
+// placed on the active panel's folder only when it is switched on and at
+// start; it does not follow later navigation by itself. Selections the
+// program makes itself never move a panel (they would re-read it and drop
+// its marks).
+#pragma once
+#include <QObject>
+#include <memory>
+
+#include "vttree.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TVtActionContext;
+class TVtMainForm;
+
+class TVtTreePane : public QObject {
+  Q_OBJECT
+ public:
+  explicit TVtTreePane(TVtMainForm& AForm);
+  ~TVtTreePane() override;
+
+  // The tree control: width 180, hidden until switched on.
+  QTreeWidget* Build(QWidget* AParent);
+  void InstallHooks(TVtActionContext& ACtx);
+  // At start: hidden folders as configured, the tree built and, when shown,
+  // placed on the active panel's folder.
+  void Startup();
+  // The layout switch "SeparateTree".
+  void SetSwitchedOn(bool AOn);
+  bool SwitchedOn() const { return FSwitchedOn; }
+  // While the thumbnail view covers the panels the tree is hidden as well.
+  void SetCovered(bool ACovered);
+
+  void RebuildTree();
+  void FillTreeNode(QTreeWidgetItem* AItem);
+  // Fills the node; false when it turned out to have no subfolders.
+  bool DoTreeExpanding(QTreeWidgetItem* AItem);
+  // The user chose a folder.
+  void DoTreeChange(QTreeWidgetItem* AItem);
+  void SyncTreeToActive();
+  void HookToggleTree();
+
+  QTreeWidget* Tree() const { return FTree; }
+  TVtTreeModel& Model() { return *FModel; }
+  static TVtTreeNode* NodeOf(const QTreeWidgetItem* AItem);
+
+ private:
+  TVtMainForm& FForm;
+  std::unique_ptr<TVtTreeModel> FModel;
+  QTreeWidget* FTree = nullptr;
+  bool FSwitchedOn = false;
+  bool FCovered = false;
+
+  QTreeWidgetItem* MakeItem(TVtTreeNode* ANode);
+  void UpdateVisible();
+};

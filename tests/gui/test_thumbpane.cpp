@@ -1,0 +1,172 @@
+// The thumbnail view (view mode 4) over real pictures written by Qt and by an
+// independent encoder (netpbm), driven through the real window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QtTest/QtTest>
+#include <memory>
+
+#include "vtfileview.h"
+#include "vtguiquestions.h"
+#include "vtmainform.h"
+#include "vttesttree.h"
+#include "vtthumbpane.h"
+
+namespace {
+
+struct TVtThumbWindow {
+  TVtTestTree& Tree;
+  std::unique_ptr<TVtMainForm> Form = std::make_unique<TVtMainForm>();
+  explicit TVtThumbWindow(TVtTestTree& ATree) : Tree(ATree) {
+    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("L") + "\n[Right]\npath=" + Tree.Path("R") +
+                                                 "\n[Layout]\nSeparateTree=1\n");
+    Form->Startup(Tree.Path("zarodo.ini"));
+    Form->show();
+    Form->activateWindow();
+    Form->View(psLeft)->setFocus();
+  }
+  TVtThumbPane& Thumbs() { return Form->Thumbs(); }
+  void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
+    QTest::keyClick(target, k, m);
+  }
+  void EnterThumbs() { Key(Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier); }
+  // "name" or "name(no picture)" per item, in order.
+  QStringList Items() {
+    QStringList r;
+    QListWidget* l = Thumbs().List();
+    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text() + (l->item(i)->icon().isNull() ? "(-)" : "");
+    return r;
+  }
+};
+
+void SaveQt(const std::string& path, const char* format, int w = 40, int h = 30) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(200, 30, 30));
+  QVERIFY(img.save(QString::fromStdString(path), format));
+}
+
+}  // namespace
+
+class TestThumbPane : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void picturesOfEveryKindBecomeItems() {
+    if (!VtTestHaveProgram("pnmtopng")) QSKIP("netpbm is not installed");
+    TVtTestTree t({"L/notes.txt=hello", "L/dir.png/", "R/"});
+    SaveQt(t.Path("L/qt.png"), "PNG");
+    SaveQt(t.Path("L/qt.jpg"), "JPEG");
+    SaveQt(t.Path("L/qt.bmp"), "BMP");
+    const std::string ppm = VtTestQuote(t.Path("src.ppm"));
+    QCOMPARE(VtTestShell("ppmmake rgb:10/80/20 33 17 > " + ppm), 0);
+    QCOMPARE(VtTestShell("pnmtopng " + ppm + " > " + VtTestQuote(t.Path("L/nb.png")) + " 2>/dev/null"), 0);
+    QCOMPARE(VtTestShell("pnmtojpeg " + ppm + " > " + VtTestQuote(t.Path("L/nb.jpeg")) + " 2>/dev/null"), 0);
+    QCOMPARE(VtTestShell("ppmtobmp " + ppm + " > " + VtTestQuote(t.Path("L/nb.BMP")) + " 2>/dev/null"), 0);
+    QCOMPARE(VtTestShell("pamtogif " + ppm + " > " + VtTestQuote(t.Path("L/nb.gif")) + " 2>/dev/null"), 0);
+    // A damaged picture: a real JPEG cut to its first bytes, and text under a picture's name.
+    const std::string jpeg = VtTestReadFile(t.Path("L/nb.jpeg"));
+    VtTestWriteFile(t.Path("L/cut.jpg"), jpeg.substr(0, 100));
+    VtTestWriteFile(t.Path("L/fake.gif"), "not a picture");
+
+    TVtScriptGuard script;
+    TVtThumbWindow w(t);
+    w.EnterThumbs();
+    QVERIFY(w.Thumbs().InThumbView());
+    QVERIFY(w.Thumbs().List()->isVisible());
+    QCOMPARE(w.Form->LastMessage(), std::string("Miniaturansicht"));
+    QCOMPARE(w.Items(), QStringList({"cut.jpg(-)", "fake.gif(-)", "nb.BMP", "nb.gif", "nb.jpeg", "nb.png", "qt.bmp",
+                                     "qt.jpg", "qt.png"}));
+    // Entering decoded each picture once, the refresh after it none again.
+    QCOMPARE(w.Thumbs().DecodeCount(), 9);
+    w.Form->RefreshAll();
+    QCOMPARE(w.Thumbs().DecodeCount(), 9);
+    const QSize size = w.Thumbs().List()->item(2)->icon().availableSizes().value(0);
+    QCOMPARE(size, QSize(96, 96));
+  }
+
+  void twoPicturesAndTextGiveTwoItemsAndRebuildOnlyOnChange() {
+    TVtTestTree t({"L/a.txt=x", "R/"});
+    SaveQt(t.Path("L/one.png"), "PNG");
+    SaveQt(t.Path("L/two.jpg"), "JPEG");
+    TVtScriptGuard script;
+    TVtThumbWindow w(t);
+    w.EnterThumbs();
+    w.Thumbs().RefreshThumbnails();
+    QCOMPARE(w.Form->LastMessage(), std::string("2 Miniaturbild(er)"));
+    const int64_t decodes = w.Thumbs().DecodeCount();
+    // Cursor moves and plain refreshes keep the pictures ...
+    w.Key(Qt::Key_Down);
+    w.Form->RefreshAll();
+    QCOMPARE(w.Thumbs().DecodeCount(), decodes);
+    // ... a new entry in the folder rebuilds them.
+    SaveQt(t.Path("L/three.bmp"), "BMP");
+    w.Form->LeftModel().Reread();
+    w.Form->RefreshAll();
+    QCOMPARE(w.Thumbs().List()->count(), 3);
+    QCOMPARE(w.Thumbs().DecodeCount(), decodes + 3);
+  }
+
+  void thumbnailIsTheWholePictureStretchedOnWhite() {
+    TVtTestTree t;
+    // Left half red, right half blue, 200 x 50; a half-transparent corner.
+    QImage img(200, 50, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(0, 0, 100, 50, Qt::red);
+    p.fillRect(100, 0, 100, 25, Qt::blue);
+    p.end();
+    QVERIFY(img.save(QString::fromStdString(t.Path("p.png")), "PNG"));
+    const QImage thumb = VtThumbnailOf(t.Path("p.png"));
+    QCOMPARE(thumb.size(), QSize(96, 96));
+    QCOMPARE(QColor(thumb.pixel(10, 10)), QColor(Qt::red));
+    QCOMPARE(QColor(thumb.pixel(10, 90)), QColor(Qt::red));   // stretched to the full height
+    QCOMPARE(QColor(thumb.pixel(90, 10)), QColor(Qt::blue));  // and the full width
+    QCOMPARE(QColor(thumb.pixel(90, 90)), QColor(Qt::white));
+    QVERIFY(VtThumbnailOf(t.Path("missing.png")).isNull());
+  }
+
+  // A FIFO named like a picture is listed without a picture, and entering the
+  // view does not wait for a writer. The alarm ends a hanging run.
+  void fifoUnderAPictureNameDoesNotBlock() {
+    TVtTestTree t({"L/", "R/"});
+    QCOMPARE(mkfifo(t.Path("L/x.png").c_str(), 0600), 0);
+    SaveQt(t.Path("L/y.png"), "PNG");
+    TVtScriptGuard script;
+    TVtThumbWindow w(t);
+    alarm(30);
+    w.EnterThumbs();
+    alarm(0);
+    QCOMPARE(w.Items(), QStringList({"x.png(-)", "y.png"}));
+  }
+
+  void doubleClickOpensTheEntryAndSelectionFollowsTheCursor() {
+    TVtTestTree t({"L/", "R/"});
+    SaveQt(t.Path("L/a.png"), "PNG");
+    SaveQt(t.Path("L/b.png"), "PNG");
+    TVtScriptGuard script;
+    TVtThumbWindow w(t);
+    std::string opened;
+    w.Form->Context().OnOpenExternal = [&](TVtActionContext& c) { opened = c.LastEntryPath; };
+    w.EnterThumbs();
+    QListWidget* list = w.Thumbs().List();
+    QCOMPARE(list->count(), 2);
+    const QRect r = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w.Form->LeftModel().CursorEntry()->Name, std::string("b.png"));
+    QVERIFY(opened.empty());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(opened, t.Path("L/b.png"));
+    QCOMPARE(w.Form->LeftModel().CursorEntry()->Name, std::string("b.png"));
+    // The panel's cursor moved by a key: the selection goes with it.
+    w.Form->LeftModel().SetCursor(w.Form->LeftModel().IndexOfName("a.png"));
+    w.Form->RefreshAll();
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("a.png"));
+  }
+};
+
+QTEST_MAIN(TestThumbPane)
+#include "test_thumbpane.moc"
