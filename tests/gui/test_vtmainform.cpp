@@ -196,8 +196,9 @@ class TestMainForm : public QObject {
                             "OnFtpDisconnect",
                             "OnQuickFilterLast",
                             "OnQuickView",
-                            "OnQuickViewWin"};
-    const char* empty[] = {"OnCDTree", "OnClipboard"};
+                            "OnQuickViewWin",
+                            "OnCDTree"};
+    const char* empty[] = {"OnClipboard"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
     for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }

@@ -9,6 +9,7 @@
 
 #include "vtbusycursor.h"
 #include "vtcommands.h"
+#include "vtfileview.h"
 #include "vtfiles.h"
 #include "vtimagekind.h"
 #include "vtlister.h"
@@ -71,10 +72,15 @@ QWidget* TVtThumbPane::Build(QWidget* AParent, std::vector<QWidget*> ACovered, T
 }
 
 void TVtThumbPane::ShowThumbView(bool AShow) {
+  const bool leaving = FInThumbView && !AShow;
   FInThumbView = AShow;
-  if (FPanel) FPanel->setVisible(AShow);
   for (QWidget* w : FCovered) w->setVisible(!AShow);
+  if (FPanel) FPanel->setVisible(AShow);
   if (FTree) FTree->SetCovered(AShow);
+  // The focused grid or list going out of sight would hand the keys to the
+  // command line.
+  if (AShow && FList) FList->setFocus();
+  if (leaving) FForm.View(FForm.ActiveSide())->setFocus();
 }
 
 std::string TVtThumbPane::Stamp() const {
