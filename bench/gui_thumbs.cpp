@@ -77,9 +77,10 @@ class BenchThumbs : public QObject {
       p.drawImage(QRect(0, 0, 96, 96), full);
     }
     const double fullMs = double(timer.nsecsElapsed()) / 1e6;
-    qInfo("thumbnails of 100 full-HD JPEGs (%.0f KiB each): best of 3 %.0f ms (figure: 1000 ms at most); "
-          "full decode and stretch %.0f ms, ratio %.2f; decodes on a refresh of the unchanged folder: %d (figure: 0)",
-          double(bytes) / 100 / 1024, best, fullMs, best / fullMs, int(again));
+    qInfo(
+        "thumbnails of 100 full-HD JPEGs (%.0f KiB each): best of 3 %.0f ms (figure: 1000 ms at most); "
+        "full decode and stretch %.0f ms, ratio %.2f; decodes on a refresh of the unchanged folder: %d (figure: 0)",
+        double(bytes) / 100 / 1024, best, fullMs, best / fullMs, int(again));
   }
 };
 
