@@ -120,6 +120,16 @@ class TestDriveForms : public QObject {
     });
     QVERIFY(list.Run(hot, "/", chosen));
     QCOMPARE(chosen, t.Path("stick"));
+
+    // A folder just added is selected, so "Springen" goes there.
+    TVtScriptGuard script;
+    script.Q().AnswerProposal();
+    QTimer::singleShot(0, &list, [&] {
+      VT_CLICK(&list, "HotlistAdd");
+      VT_CLICK(&list, "HotlistGo");
+    });
+    QVERIFY(list.Run(hot, t.Root(), chosen));
+    QCOMPARE(chosen, t.Root());
   }
 
   void driveLetterHintsAndVanishedDrive() {

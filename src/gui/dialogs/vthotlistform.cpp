@@ -83,8 +83,10 @@ void TVtHotlistForm::DoAdd() {
   if (!FHotlist) return;
   std::string title = VtHotTitleOf(FCurrent);
   if (!VtQuestions().InputQuery("Hotlist", "Titel:", title)) return;
-  FHotlist->Add(title, FCurrent);
+  const int added = FHotlist->Add(title, FCurrent);
   Reload();
+  // The new entry is the one the user most likely jumps to next.
+  FList->setCurrentItem(FList->topLevelItem(added));
 }
 
 void TVtHotlistForm::DoGo() {
