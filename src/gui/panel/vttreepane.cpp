@@ -164,7 +164,7 @@ void TVtTreePane::SyncTreeToActive() {
   }
   if (!cur) return;
   FTree->setCurrentItem(cur);
-  FTree->scrollToItem(cur);
+  FTree->scrollToItem(cur, QAbstractItemView::PositionAtCenter);
 }
 
 void TVtTreePane::HookToggleTree() {
