@@ -143,6 +143,12 @@ class TestDriveForms : public QObject {
     std::string label = "x";
     QTimer::singleShot(0, &form, [&] {
       auto* hint = Child<QLabel>(&form, "DriveLetterHint");
+      // The whole hint is readable, above the buttons.
+      const QRect need =
+          hint->fontMetrics().boundingRect(QRect(0, 0, hint->width(), 1000), Qt::TextWordWrap, hint->text());
+      QVERIFY2(need.height() <= hint->height(), qPrintable(QString::number(need.height())));
+      QVERIFY(hint->wordWrap() || need.width() <= hint->width());
+      QVERIFY(hint->geometry().bottom() < Child<QPushButton>(&form, "DriveLetterApply")->geometry().top());
       auto* combo = Child<QComboBox>(&form, "DriveLetterCombo");
       QCOMPARE(combo->findText("C"), -1);
       QCOMPARE(combo->count(), 25);

@@ -36,12 +36,16 @@ TVtDriveLetterForm::TVtDriveLetterForm(QWidget* AOwner) : QDialog(AOwner) {
                      QStringLiteral("C: ist das Systemlaufwerk und kann nicht geaendert werden. Ein bereits belegter "
                                     "Buchstabe wird gemeldet und abgelehnt."));
   FHint->setObjectName(QStringLiteral("DriveLetterHint"));
+  // The hint does not fit one line of 510 pixels: two wrapped lines, the
+  // buttons below them.
+  FHint->setWordWrap(true);
+  FHint->resize(510, 40);
   auto* apply = new QPushButton(QStringLiteral("Uebernehmen"), this);
   apply->setObjectName(QStringLiteral("DriveLetterApply"));
-  apply->setGeometry(330, 326, 95, 28);
+  apply->setGeometry(330, 346, 95, 28);
   auto* close = new QPushButton(QStringLiteral("Schliessen"), this);
   close->setObjectName(QStringLiteral("DriveLetterClose"));
-  close->setGeometry(430, 326, 90, 28);
+  close->setGeometry(430, 346, 90, 28);
   connect(FList, &QTreeWidget::itemSelectionChanged, this, &TVtDriveLetterForm::DoSelect);
   connect(apply, &QPushButton::clicked, this, &TVtDriveLetterForm::DoApply);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
