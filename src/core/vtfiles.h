@@ -100,11 +100,13 @@ class TVtFilePanelModel {
     FEntries.clear();
     FMarkedCount = 0;
     ++FGeneration;
+    ++FListingGeneration;
   }
   void AddEntry(std::unique_ptr<TVtFileEntry> e) {
     if (e->Marked && !e->IsParent) ++FMarkedCount;
     FEntries.push_back(std::move(e));
     ++FGeneration;
+    ++FListingGeneration;
   }
   TVtFileEntry* Entry(int32_t index) const;
   TVtFileEntry* CursorEntry() const { return Entry(FCursor); }
@@ -166,6 +168,8 @@ class TVtFilePanelModel {
   // Grows on every change of the list or of a mark (not of the cursor), so a
   // view can tell whether more than the cursor rows must be redrawn.
   uint64_t Generation() const { return FGeneration; }
+  // Changes only when entries come or go (not with marks, cursor or order).
+  uint64_t ListingGeneration() const { return FListingGeneration; }
 
   // Plain fields written by the owner; no side effect.
   // A listing that runs longer than SlowListingMs calls OnSlowListing(true)
@@ -204,6 +208,7 @@ class TVtFilePanelModel {
   std::string FPath;
   int32_t FMarkedCount = 0;
   uint64_t FGeneration = 0;
+  uint64_t FListingGeneration = 0;
   int64_t FListingStart = 0;
   bool FListingSlow = false;
 };

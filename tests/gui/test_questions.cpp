@@ -25,10 +25,8 @@ class TestQuestions : public QObject {
             box->buttons().first()->click();
           },
           [kind] {
-            if (kind == 0)
-              VtQuestions().ShowMessage("Geloescht: " + kName);
-            else
-              VtQuestions().MessageDlg("Veltrane", "Geloescht: " + kName, dkInformation, mbOK);
+            if (kind == 0) VtQuestions().ShowMessage("Geloescht: " + kName);
+            else VtQuestions().MessageDlg("Veltrane", "Geloescht: " + kName, dkInformation, mbOK);
           });
     }
   }
