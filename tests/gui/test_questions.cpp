@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QtTest/QtTest>
 
@@ -37,7 +38,9 @@ class TestQuestions : public QObject {
     VtWithModal<QInputDialog>(
         [&](QInputDialog* d) {
           for (QLabel* l : d->findChildren<QLabel*>()) QCOMPARE(l->textFormat(), Qt::PlainText);
-          QVERIFY(d->width() > d->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
+          // The whole path is visible in the edit: its text area (inside frame and margins) holds it.
+          auto* edit = d->findChild<QLineEdit*>();
+          QVERIFY(edit->width() - 16 > edit->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
           QCOMPARE(d->textValue(), QString::fromStdString(path));
           d->setTextValue(d->textValue() + "/neu");
           d->accept();

@@ -467,8 +467,30 @@ class TestMainForm : public QObject {
     for (int c = 0; c < 4; ++c) total += h->sectionSize(c);
     QVERIFY2(total <= v.viewport()->width(), qPrintable(QString("%1 > %2").arg(total).arg(v.viewport()->width())));
     QCOMPARE(v.horizontalScrollBar()->maximum(), 0);
+    // The widest size is measured once per listing: a bigger file after a re-read widens the column.
+    VtTestShell("truncate -s 15728640000 " + VtTestQuote(t.Path("big2.iso")));
+    m.Reload();
+    v.RefreshView();
+    QVERIFY2(h->sectionSize(VtColSize) - 4 >= fm.horizontalAdvance(QStringLiteral("15.728.640.000")),
+             qPrintable(QString::number(h->sectionSize(VtColSize))));
     v.SetColumnWidth(VtColSize, 70);  // as stored after the user dragged it
     QCOMPARE(h->sectionSize(VtColSize), 70);
+  }
+
+  // A deep folder's path in the panel header is cut at the panel's edge and
+  // never widens the window.
+  void longPathDoesNotWidenTheWindow() {
+    std::string deep = "r";
+    for (int i = 0; i < 8; ++i) deep += "/ein-ziemlich-langer-ordnername-" + std::to_string(i);
+    TVtTestTree t({"l/", deep + "/"});
+    TVtMainForm f;
+    StartOn(f, t, "l", deep);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY2(f.minimumSizeHint().width() <= 940, qPrintable(QString::number(f.minimumSizeHint().width())));
+    auto* header = f.findChild<QLabel*>(QStringLiteral("RightBoxPath"));
+    QVERIFY(header);
+    QVERIFY(header->toolTip().endsWith(QStringLiteral("ein-ziemlich-langer-ordnername-7")));
   }
 
   void columnsFitAndNarrowKeepsBase() {

@@ -24,7 +24,7 @@ QPointer<QWidget> gParent;
 // Questions quote file names and paths: shown as typed, never as markup, and
 // wide enough for a long path in one line (up to most of a screen).
 void ShowAsPlainText(QDialog& dialog, const QString& text) {
-  const int wanted = std::min(dialog.fontMetrics().horizontalAdvance(text) + 20, 860);
+  const int wanted = std::min(dialog.fontMetrics().horizontalAdvance(text) + 60, 860);
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(wanted);

@@ -28,6 +28,9 @@ TVtPanelBox::TVtPanelBox(const QString& AName, QWidget* AParent) : QFrame(AParen
   FHeader->setAutoFillBackground(true);
   FHeader->setTextFormat(Qt::PlainText);
   FHeader->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  // A long path is cut at the panel's edge (the tooltip has all of it); it
+  // must never widen the window beyond the screen.
+  FHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   lay->addWidget(FHeader);
   FTabs = new QTabBar(this);
   FTabs->setObjectName(AName + QStringLiteral("Tabs"));
@@ -39,6 +42,7 @@ TVtPanelBox::TVtPanelBox(const QString& AName, QWidget* AParent) : QFrame(AParen
 
 void TVtPanelBox::ShowPath(const QString& ADrivePath, bool AActive) {
   FHeader->setText(QStringLiteral(" ") + ADrivePath);
+  FHeader->setToolTip(ADrivePath);
   QFont f = FHeader->font();
   f.setBold(AActive);
   FHeader->setFont(f);
