@@ -115,14 +115,18 @@ void TVtTabFront::RefreshTabStrip(QTabBar* AStrip, TVtTabList& AList, TVtPanelSi
   const QSignalBlocker block(AStrip);
   AList.SetActivePath(ASide == psLeft ? FForm.LeftModel().Path() : FForm.RightModel().Path());
   // Every cursor key ends in a refresh: the bar is touched only when what it
-  // shows differs.
-  bool same = AStrip->count() == AList.Count();
-  for (int i = 0; same && i < AList.Count(); ++i) same = AStrip->tabToolTip(i) == VtQName(AList.Tab(i)->Path);
+  // shows differs (compared as bytes: converting 40 paths per key costs more
+  // than the rest of the refresh).
+  std::vector<std::string>& shown = FShownPaths[ASide];
+  bool same = AStrip->count() == AList.Count() && int(shown.size()) == AList.Count();
+  for (int i = 0; same && i < AList.Count(); ++i) same = shown[size_t(i)] == AList.Tab(i)->Path;
   if (!same) {
     while (AStrip->count() > 0) AStrip->removeTab(AStrip->count() - 1);
+    shown.clear();
     for (int i = 0; i < AList.Count(); ++i) {
       const std::string& path = AList.Tab(i)->Path;
       AStrip->setTabToolTip(AStrip->addTab(PlainCaption(VtTabCaption(path))), VtQName(path));
+      shown.push_back(path);
     }
   }
   if (AStrip->currentIndex() != AList.ActiveIndex()) AStrip->setCurrentIndex(AList.ActiveIndex());

@@ -7,6 +7,7 @@
 #pragma once
 #include <QObject>
 #include <string>
+#include <vector>
 
 #include "vtconfig.h"
 #include "vtdirhistory.h"
@@ -57,6 +58,7 @@ class TVtTabFront : public QObject {
   TVtHotlist FHotlist;
   QTabBar* FLeftTabs = nullptr;
   QTabBar* FRightTabs = nullptr;
+  std::vector<std::string> FShownPaths[2];  // what each strip shows, by side
   bool FTabUpdating = false;
   std::string FLastLeftPath;
   std::string FLastRightPath;
