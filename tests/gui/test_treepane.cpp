@@ -1,6 +1,7 @@
 // The folder tree beside the panels, driven with real keys and clicks on the
 // real window over real folders.
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest/QtTest>
 #include <memory>
@@ -57,7 +58,8 @@ class TestTreePane : public QObject {
 
  private slots:
   void toggleShowsTheActiveFolderAndKeepsMarks() {
-    TVtTestTree t({"L/a.txt=1", "L/b.txt=2", "L/sub/", "R/"});
+    TVtTestTree t({"L/a.txt=1", "L/b.txt=2", "L/sub/", "R/",
+                   "ein-sehr-langer-ordnername-der-nicht-in-die-schmale-baumansicht-passt/"});
     TVtScriptGuard script;
     TVtTreeWindow w(t);
     QTreeWidget* tree = w.Control();
@@ -79,6 +81,7 @@ class TestTreePane : public QObject {
     // The top node is the root folder; the way down is expanded.
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("/"));
     QVERIFY(tree->currentItem()->parent()->isExpanded());
+    QCOMPARE(tree->horizontalScrollBar()->value(), 0);  // the way down starts at the left edge
 
     w.Key(Qt::Key_F8, Qt::ShiftModifier | Qt::ControlModifier);
     QVERIFY(!tree->isVisible());

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "vtcommandgate.h"
@@ -165,6 +166,9 @@ void TVtTreePane::SyncTreeToActive() {
   if (!cur) return;
   FTree->setCurrentItem(cur);
   FTree->scrollToItem(cur, QAbstractItemView::PositionAtCenter);
+  // Centring also scrolls sideways towards a long name and hides the folders
+  // above; the way down reads from the left edge.
+  FTree->horizontalScrollBar()->setValue(0);
 }
 
 void TVtTreePane::HookToggleTree() {
