@@ -18,8 +18,6 @@
 #include "vtfsutil.h"
 #include "vthandles.h"
 
-namespace {}  // namespace
-
 // ---- gio and GVFS ----
 
 std::vector<std::string> VtGioMountArgs(const std::string& uri) { return {"mount", uri}; }
@@ -327,8 +325,6 @@ void TVtNetDriveList::SaveToIni(TVtIniFile& AIni) const {
 // ---- procedures ----
 
 namespace {
-std::string RootOf(const TVtNetEnv& env) { return env.GvfsRoot.empty() ? VtGvfsRootDir() : env.GvfsRoot; }
-
 bool AssignMount(TVtNetEnv& env, const TVtNetConnectArgs& a, char letter, const std::string& mountPoint,
                  const char* pattern, TVtNetOutcome& out) {
   std::string err;
@@ -381,7 +377,7 @@ TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs) {
   // A letter held by a local drive would leave the share mounted without
   // one: refused before anything is mounted.
   const TVtDriveInfo* holder = AEnv.Drives ? AEnv.Drives->ByLetter(letter) : nullptr;
-  if (holder && holder->Kind != dkNetwork && !VtPathIsInside(RootOf(AEnv), holder->MountPoint)) {
+  if (holder && holder->Kind != dkNetwork && !VtPathIsInside(AEnv.Root(), holder->MountPoint)) {
     out.Hint = VtFormat("Laufwerksbuchstabe %c: ist bereits belegt (%s).", letter, holder->MountPoint.c_str());
     if (!AArgs.Quiet) out.Status = "Netzlaufwerk: " + out.Hint;
     return out;
@@ -391,7 +387,7 @@ TVtNetOutcome VtNetConnect(TVtNetEnv& AEnv, const TVtNetConnectArgs& AArgs) {
   if (!VtParseNetUri(AArgs.Uri, proto, server, share, user, port)) proto = npSmb;
   std::string mountUri = AArgs.MountUri.empty() ? VtNetMountUri(AArgs.Uri) : AArgs.MountUri;
   std::string mountPoint, hint, note;
-  if (VtNetConnectViaGio(AEnv.Runner, mountUri, RootOf(AEnv), proto, AEnv.Diagnose, mountPoint, hint, note,
+  if (VtNetConnectViaGio(AEnv.Runner, mountUri, AEnv.Root(), proto, AEnv.Diagnose, mountPoint, hint, note,
                          AArgs.Password)) {
     AssignMount(AEnv, AArgs, letter, mountPoint, "Netzlaufwerk %s: verbunden (%s)", out);
     return out;
@@ -428,7 +424,7 @@ TVtNetOutcome VtNetReconnectAll(TVtNetEnv& AEnv, bool AAtStartup) {
   TVtNetOutcome out;
   out.Ok = true;
   if (!AEnv.List) return out;
-  std::string root = RootOf(AEnv);
+  std::string root = AEnv.Root();
   std::vector<std::string> failed;
   std::string firstHint;
   int64_t oldLimit = AEnv.Runner ? AEnv.Runner->TimeLimitMs() : 0;

@@ -127,6 +127,8 @@ struct TVtNetEnv {
   TVtGioRunner* Runner = nullptr;
   std::string GvfsRoot;         // empty: VtGvfsRootDir()
   TVtNetDiagnoseFunc Diagnose;  // empty: no dependency note
+  // The GVFS folder the procedures use: GvfsRoot, or the user's own.
+  std::string Root() const { return GvfsRoot.empty() ? VtGvfsRootDir() : GvfsRoot; }
 };
 
 struct TVtNetConnectArgs {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QtTest/QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "vtfileview.h"
@@ -108,6 +109,12 @@ class TestThumbPane : public QObject {
     w.Form->RefreshAll();
     QCOMPARE(w.Thumbs().List()->count(), 3);
     QCOMPARE(w.Thumbs().DecodeCount(), decodes + 3);
+    // A renamed picture keeps the number of entries but is a new listing.
+    QCOMPARE(std::rename(t.Path("L/three.bmp").c_str(), t.Path("L/vier.bmp").c_str()), 0);
+    w.Form->LeftModel().Reread();
+    w.Form->RefreshAll();
+    QCOMPARE(w.Thumbs().List()->findItems(QStringLiteral("vier.bmp"), Qt::MatchExactly).size(), 1);
+    QCOMPARE(w.Thumbs().List()->findItems(QStringLiteral("three.bmp"), Qt::MatchExactly).size(), 0);
   }
 
   void thumbnailIsTheWholePictureStretchedOnWhite() {

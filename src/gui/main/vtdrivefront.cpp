@@ -224,7 +224,7 @@ void TVtDriveFront::HookNetDisconnect() {
   const TVtDriveInfo* drive = FDrives.BestDriveForPath(FForm.ActiveModel().Path());
   // A share's GVFS folder lingers a moment after the unmount, so a panel in it
   // would still find it: it leaves as soon as the drive is gone.
-  const std::string mount = drive && VtPathIsInside(VtGvfsRootDir(), drive->MountPoint) ? drive->MountPoint : "";
+  const std::string mount = drive && VtPathIsInside(FNet.Root(), drive->MountPoint) ? drive->MountPoint : "";
   const TVtNetOutcome outcome = VtNetDisconnect(FNet, FForm.ActiveModel().Path());
   for (TVtPanelSide side : {psLeft, psRight}) {
     TVtFilePanelModel& m = Model(side);

@@ -105,10 +105,10 @@ void TVtQuickPane::HookQuickViewWin() {
 }
 
 void TVtQuickPane::ForgetWhenReread(const TVtFilePanelModel& AModel) {
-  if (&AModel == FSeenModel && AModel.Generation() == FSeenGeneration) return;
+  if (&AModel == FSeenModel && AModel.ListingGeneration() == FSeenGeneration) return;
   if (FSeenModel) FCache.Invalidate();
   FSeenModel = &AModel;
-  FSeenGeneration = AModel.Generation();
+  FSeenGeneration = AModel.ListingGeneration();
   FShownPath.clear();
 }
 

@@ -84,8 +84,10 @@ void TVtThumbPane::ShowThumbView(bool AShow) {
 }
 
 std::string TVtThumbPane::Stamp() const {
+  // Every re-read (a new folder, a renamed or replaced picture) gives a new
+  // listing; cursor moves, marks and sorting do not.
   const TVtFilePanelModel& m = FForm.ActiveModel();
-  return m.Path() + "|" + std::to_string(m.Count());
+  return std::to_string(reinterpret_cast<uintptr_t>(&m)) + "|" + std::to_string(m.ListingGeneration());
 }
 
 void TVtThumbPane::RefreshThumbnails() {
