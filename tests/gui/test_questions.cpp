@@ -48,22 +48,6 @@ class TestQuestions : public QObject {
         [&] { QVERIFY(VtQuestions().InputQuery("Umbenennen", "Neuer Name fuer " + kName + ":", value)); });
     QCOMPARE(value, path + "/neu");
   }
-
-  void choiceReturnsTheIndexOrMinusOne() {
-    const std::vector<std::string> items = {"A: /", kName, "D: /media/stick"};
-    int chosen = -2;
-    VtWithModal<QInputDialog>(
-        [&](QInputDialog* d) {
-          QCOMPARE(d->textValue(), QString::fromStdString(kName));  // the preselected item
-          d->setTextValue(QString::fromStdString(items[2]));
-          d->accept();
-        },
-        [&] { chosen = VtQuestions().ChooseItem("Laufwerk", "Wohin?", items, 1); });
-    QCOMPARE(chosen, 2);
-    VtWithModal<QInputDialog>([](QInputDialog* d) { d->reject(); },
-                              [&] { chosen = VtQuestions().ChooseItem("Laufwerk", "Wohin?", items, 0); });
-    QCOMPARE(chosen, -1);
-  }
 };
 
 QTEST_MAIN(TestQuestions)

@@ -36,13 +36,6 @@ bool TVtScriptedQuestions::AskText(const std::string& caption, const std::string
   return a.Ok;
 }
 
-int TVtScriptedQuestions::ChooseItem(const std::string& caption, const std::string& prompt,
-                                     const std::vector<std::string>&, int) {
-  Asked.push_back({"choose", caption, prompt, {}, {}});
-  Answer a = Take(caption + ": " + prompt);
-  return a.Ok ? a.Choice : -1;
-}
-
 bool TVtScriptedQuestions::ChooseDirectory(const std::string& caption, std::string& dir) {
   Asked.push_back({"directory", caption, {}, dir, {}});
   Answer a = Take(caption);

@@ -8,7 +8,7 @@
 #include "vtquestions.h"
 
 struct TVtAsked {
-  std::string Kind;  // "message", "dlg", "input", "choose", "directory", "file", "password", "buttons"
+  std::string Kind;  // "message", "dlg", "input", "directory", "file", "password", "buttons"
   std::string Caption;
   std::string Text;                  // message text or prompt
   std::string Proposed;              // as the edit showed it
@@ -35,8 +35,6 @@ class TVtScriptedQuestions final : public TVtQuestions {
   void ShowMessage(const std::string& text) override;
   TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
                             TVtDlgButtons buttons) override;
-  int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
-                 int preselected) override;
   // Answered like a text query (AnswerText / AnswerCancel); asked as "directory".
   bool ChooseDirectory(const std::string& caption, std::string& dir) override;
   // Answered like a text query; asked as "file" and "password".

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStringList>
 
 #include "vtftpaskform.h"
 #include "vtnamebytes.h"
@@ -74,21 +73,6 @@ class TVtQtQuestions final : public TVtQuestions {
     for (auto& [btn, id] : made)
       if (box.clickedButton() == btn) return id;
     return mbNone;
-  }
-
-  int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
-                 int preselected) override {
-    QStringList list;
-    for (const auto& s : items) list << VtQ(s);
-    QInputDialog dialog(gParent);
-    dialog.setWindowTitle(VtQ(caption));
-    dialog.setLabelText(VtQ(prompt));
-    dialog.setComboBoxItems(list);
-    dialog.setComboBoxEditable(false);
-    if (preselected >= 0 && preselected < list.size()) dialog.setTextValue(list[preselected]);
-    ShowAsPlainText(dialog, VtQ(prompt));
-    if (dialog.exec() != QDialog::Accepted) return -1;
-    return int(list.indexOf(dialog.textValue()));
   }
 
   bool ChooseDirectory(const std::string& caption, std::string& dir) override {

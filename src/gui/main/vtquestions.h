@@ -37,9 +37,6 @@ class TVtQuestions {
   // both as bytes: the edit shows VtDisplayText of the proposal, and the answer
   // comes back through VtAnswerBytes, so names that are not UTF-8 survive.
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked = false);
-  // Choice from a list; -1 on Cancel.
-  virtual int ChooseItem(const std::string& caption, const std::string& prompt, const std::vector<std::string>& items,
-                         int preselected = 0) = 0;
   // Directory chooser; false on Cancel. `dir` holds the start and the choice (bytes).
   virtual bool ChooseDirectory(const std::string& caption, std::string& dir) = 0;
   // File-open dialog for one existing file; false on Cancel. `path` holds the

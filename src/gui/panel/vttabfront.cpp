@@ -209,8 +209,6 @@ void TVtTabFront::ShowTabsList() {
 
 void TVtTabFront::HookSwapWithTabs() {
   FLeftTabList.SwapWith(&FRightTabList);
-  RefreshTabStrip(FLeftTabs, FLeftTabList, psLeft);
-  RefreshTabStrip(FRightTabs, FRightTabList, psRight);
   FForm.RequestRefresh();
 }
 
