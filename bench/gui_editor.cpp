@@ -7,7 +7,7 @@
 #include <QtTest/QtTest>
 
 #include "vteditorform.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vttesttree.h"
 
 namespace {

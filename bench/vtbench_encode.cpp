@@ -4,7 +4,7 @@
 
 #include "vtbench.h"
 #include "vtfilestream.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtsplit.h"
 #include "vtuue.h"
 #include "vtyenc.h"

@@ -2,7 +2,7 @@
 
 #include "vtfilestream.h"
 #include "vtfsutil.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 std::vector<std::string> VtSplitBarFields(std::string_view AValue) { return VtSplitQuoted(AValue, true); }

@@ -6,7 +6,7 @@
 
 #include "vtfilestream.h"
 #include "vtinifile.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vthandles.h"
 

@@ -9,7 +9,7 @@
 #include "vtdrives.h"
 #include "vtfiles.h"
 #include "vtfsutil.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 std::string VtResolveTypedPath(const std::string& ABase, const std::string& ATyped) {

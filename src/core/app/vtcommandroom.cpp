@@ -2,7 +2,7 @@
 
 #include "vtarchive.h"
 #include "vtclock.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 // ---- TVtActionRegistry ----

@@ -17,7 +17,7 @@
 #include "vt7zip.h"
 #include "vtarchivefs.h"
 #include "vtextractroot.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vttar.h"
 
@@ -138,22 +138,6 @@ std::string VtArchiveKindName(TVtArchiveKind kind) {
     case ak7z: return "7Z";
     default: return "";
   }
-}
-
-std::string VtArchivePseudoPath(const std::string& archive, const std::string& inner) {
-  return archive + VtArchiveSeparator + inner;
-}
-
-bool VtSplitPseudoPath(const std::string& path, std::string& archive, std::string& inner) {
-  size_t p = path.find(VtArchiveSeparator);
-  if (p == std::string::npos) {
-    archive.clear();
-    inner.clear();
-    return false;
-  }
-  archive = path.substr(0, p);
-  inner = path.substr(p + 2);
-  return true;
 }
 
 std::string VtJoinInner(const std::string& inner, const std::string& name) {

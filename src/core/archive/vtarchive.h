@@ -10,6 +10,7 @@
 
 #include "vtdatetime.h"
 #include "vthandles.h"
+#include "vtpath.h"
 
 enum TVtArchiveKind { akNone = 0, akZip = 1, akTar = 2, akTarGz = 3, ak7z = 4 };
 
@@ -21,13 +22,9 @@ struct TVtArchiveEntry {
 };
 using TVtArchiveEntryList = std::vector<TVtArchiveEntry>;
 
-inline constexpr const char* VtArchiveSeparator = "::";
-
 TVtArchiveKind VtArchiveKindOf(const std::string& fileName);
 bool VtArchiveIsArchive(const std::string& fileName);
 std::string VtArchiveKindName(TVtArchiveKind kind);
-std::string VtArchivePseudoPath(const std::string& archive, const std::string& inner);
-bool VtSplitPseudoPath(const std::string& path, std::string& archive, std::string& inner);
 std::string VtJoinInner(const std::string& inner, const std::string& name);
 std::string VtInnerTop(const std::string& inner);
 std::string VtInnerParent(const std::string& inner);

@@ -1,6 +1,5 @@
-// File-name masks, extension and base name, and plain path arithmetic.
-// Paths are byte strings with "/" as the only separator; nothing here touches
-// the file system.
+// File-name masks, extension and base name; nothing here touches the file
+// system.
 #pragma once
 #include <string>
 #include <string_view>
@@ -28,10 +27,3 @@ class TVtMaskList {
   bool FAll = false;
   std::vector<std::vector<std::string>> FGroups;  // alternatives per ";"-group
 };
-
-std::string VtJoinPath(std::string_view dir, std::string_view name);
-std::string VtNormalizePath(std::string_view path);
-std::string VtNormalizeForCompare(std::string_view path);
-bool VtIsSamePath(std::string_view a, std::string_view b);
-bool VtPathIsInside(std::string_view parent, std::string_view child);
-std::string VtLastPathPart(std::string_view path);

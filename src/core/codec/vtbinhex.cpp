@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vtfilestream.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vtuue.h"
 

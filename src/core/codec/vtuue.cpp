@@ -6,7 +6,7 @@
 
 #include "vtbase64.h"
 #include "vtfilestream.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 namespace {

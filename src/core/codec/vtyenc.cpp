@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "vtfilestream.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vtuue.h"
 #include "vthandles.h"

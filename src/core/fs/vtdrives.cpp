@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vtarchive.h"
 #include "vtinifile.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vthandles.h"
 

@@ -14,7 +14,7 @@
 
 #include "vtfilestream.h"
 #include "vthandles.h"
-#include "vtmask.h"
+#include "vtpath.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "vtfileops.h"
 #include "vtmask.h"
+#include "vtpath.h"
 
 namespace {
 constexpr size_t kReadChunk = 1 << 20;

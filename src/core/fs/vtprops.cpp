@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "vtfilestream.h"
-#include "vtmask.h"
 #include "vthandles.h"
+#include "vtpath.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "vtdatetime.h"
 #include "vtfileops.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vthandles.h"
 

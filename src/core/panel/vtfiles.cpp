@@ -16,6 +16,7 @@
 #include "vtclock.h"
 #include "vtcomments.h"
 #include "vtmask.h"
+#include "vtpath.h"
 #include "vtprogressfigures.h"
 #include "vtstrings.h"
 #include "vtfsutil.h"

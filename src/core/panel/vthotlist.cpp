@@ -1,7 +1,7 @@
 #include "vthotlist.h"
 
 #include "vtinifile.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 namespace {

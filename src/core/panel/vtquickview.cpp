@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vtclock.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtprops.h"
 #include "vtstrings.h"
 

@@ -1,7 +1,7 @@
 #include "vtspace.h"
 
 #include "vtfiles.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 TVtSpaceResult VtCalcSpace(const std::vector<std::string>& APaths, const TVtPropsProgress& AProgress,

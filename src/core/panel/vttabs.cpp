@@ -5,7 +5,7 @@
 
 #include "vtfsutil.h"
 #include "vtinifile.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 std::string VtTabCaption(std::string_view path) { return VtLastPathPart(path); }

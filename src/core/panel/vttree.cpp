@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "vthandles.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 
 namespace {

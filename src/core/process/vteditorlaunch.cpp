@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
 

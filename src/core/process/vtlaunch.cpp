@@ -11,6 +11,7 @@
 #include "vtfilestream.h"
 #include "vtgio.h"
 #include "vtmask.h"
+#include "vtpath.h"
 #include "vtprocess.h"
 #include "vtsafesave.h"
 #include "vtshell.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vtfilestream.h"
-#include "vtmask.h"
+#include "vtpath.h"
 
 std::string VtProgramDir() {
   char buf[4096];

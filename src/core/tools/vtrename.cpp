@@ -9,6 +9,7 @@
 
 #include "vtfileops.h"
 #include "vtmask.h"
+#include "vtpath.h"
 #include "vtregex.h"
 #include "vtstrings.h"
 #include "vthandles.h"

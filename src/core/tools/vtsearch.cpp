@@ -8,6 +8,7 @@
 #include "vtfilestream.h"
 #include "vtlister.h"
 #include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vthandles.h"
 

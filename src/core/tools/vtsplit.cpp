@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vtfilestream.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtstrings.h"
 #include "vthandles.h"
 

@@ -12,8 +12,8 @@
 #include "vticonbitmap.h"
 #include "vtinifile.h"
 #include "vtlister.h"
-#include "vtmask.h"
 #include "vtmainform.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
 

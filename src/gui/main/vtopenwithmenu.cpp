@@ -5,7 +5,7 @@
 
 #include "vtgio.h"
 #include "vtlaunch.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 

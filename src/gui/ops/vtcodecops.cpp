@@ -7,6 +7,7 @@
 #include "vtfiles.h"
 #include "vtformops.h"
 #include "vtmask.h"
+#include "vtpath.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
 #include "vtuue.h"

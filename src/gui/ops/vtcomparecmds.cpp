@@ -10,7 +10,7 @@
 #include "vtfilestream.h"
 #include "vtfsutil.h"
 #include "vtjobrunner.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
 #include "vtsyncform.h"

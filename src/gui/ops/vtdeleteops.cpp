@@ -4,7 +4,7 @@
 #include "vtconfig.h"
 #include "vtfilestream.h"
 #include "vtformops.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtquestions.h"
 #include "vtselection.h"
 #include "vtstrings.h"

@@ -7,7 +7,7 @@
 #include "vtfsutil.h"
 #include "vtinifile.h"
 #include "vtjobrunner.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtpropsform.h"
 #include "vtquestions.h"
 #include "vtspace.h"

@@ -10,7 +10,7 @@
 #include "vtfsutil.h"
 #include "vtlaunch.h"
 #include "vtmanual.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtprocess.h"
 #include "vtquestions.h"
 #include "vtstrings.h"

@@ -9,7 +9,7 @@
 #include "vtformops.h"
 #include "vtfsutil.h"
 #include "vtjobrunner.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtquestions.h"
 #include "vtsplit.h"
 #include "vtstrings.h"

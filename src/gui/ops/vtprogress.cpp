@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "vtclock.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtprogressfigures.h"
 
 TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {

@@ -2,7 +2,7 @@
 
 #include "vtdigest.h"
 #include "vtfsutil.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtquestions.h"
 #include "vtselection.h"
 #include "vtsplit.h"

@@ -12,8 +12,8 @@
 #include "vtfileview.h"
 #include "vtlister.h"
 #include "vtmainform.h"
-#include "vtmask.h"
 #include "vtoutputform.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "vtimagekind.h"
 #include "vtlister.h"
 #include "vtmainform.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
 #include "vttreepane.h"

@@ -8,7 +8,7 @@
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
 #include "vtmainform.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "vtcommandroom.h"
 #include "vtfiles.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtprops.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"

@@ -21,7 +21,7 @@
 #include "vtfiles.h"
 #include "vtfilestream.h"
 #include "vtfsutil.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"

@@ -15,7 +15,7 @@
 #include "vtdiff.h"
 #include "vtdiffview.h"
 #include "vtlister.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"

@@ -23,7 +23,7 @@
 #include "vtfilestream.h"
 #include "vtkeys.h"
 #include "vtlister.h"
-#include "vtmask.h"
+#include "vtpath.h"
 #include "vtquestions.h"
 #include "vtsafesave.h"
 

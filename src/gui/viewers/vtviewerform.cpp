@@ -6,7 +6,7 @@
 
 #include "vtfilestream.h"
 #include "vtlineview.h"
-#include "vtmask.h"
+#include "vtpath.h"
 
 TVtTextViewerForm::TVtTextViewerForm(QWidget* AOwner) : QDialog(AOwner) {
   setObjectName(QStringLiteral("TextViewerForm"));

@@ -4,6 +4,7 @@
 
 #include "vtfilter.h"
 #include "vtmask.h"
+#include "vtpath.h"
 
 struct MaskCase {
   const char* Name;
