@@ -7,10 +7,10 @@ RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev l
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
             dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
-            xxd bsdextrautils netpbm
+            xxd bsdextrautils netpbm clang
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test bench deps deps-test build clean format format-check sanitize
+.PHONY: run test bench deps deps-test build clean format format-check sanitize clang
 
 # Installs only what is missing; a fresh machine may have empty package lists, so update first.
 define install_missing
@@ -45,6 +45,12 @@ sanitize: deps-test
 	cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --timeout 900 -j2
 
+# The core and its tests with clang as well, so code that only g++ accepts does not land.
+clang: deps-test
+	@[ -f $(BUILD)-clang/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_GUI=OFF $(CMAKE_GATES)
+	cmake --build $(BUILD)-clang
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -57,7 +63,7 @@ run: build
 test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j2
 ifeq ($(CI),true)
-	$(MAKE) format-check sanitize
+	$(MAKE) format-check clang sanitize
 endif
 
 bench: deps-test build

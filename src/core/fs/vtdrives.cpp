@@ -201,8 +201,9 @@ char TVtDriveTable::FirstFreeLetter() const {
 // A letter another mount point still has reserved is handed out only when no
 // other one is left, so that a stick plugged in again gets its old letter.
 char TVtDriveTable::FreeUnreservedLetter() const {
-  char c = FirstLetter([&](char c) {
-    return std::none_of(FSaved.begin(), FSaved.end(), [&](const auto& kv) { return kv.second == LetterText(c); });
+  char c = FirstLetter([&](char candidate) {
+    return std::none_of(FSaved.begin(), FSaved.end(),
+                        [&](const auto& kv) { return kv.second == LetterText(candidate); });
   });
   return c ? c : FirstFreeLetter();
 }
@@ -466,10 +467,10 @@ void TVtDriveTable::LoadFromIni(const TVtIniFile* ini) {
     char letter = VtNormalizeLetter(key);
     std::string label = VtTrim(ini->GetString(VtSecDriveLabels, key, ""));
     if (!letter || label.empty() || std::find(accepted.begin(), accepted.end(), letter) == accepted.end()) continue;
-    for (const auto& [mp, saved] : FSaved)
-      if (saved == LetterText(letter)) {
-        std::erase_if(FLabels, [&](const auto& kv) { return VtIsSamePath(kv.first, mp); });
-        FLabels.emplace_back(mp, label);
+    for (const auto& saved : FSaved)
+      if (saved.second == LetterText(letter)) {
+        std::erase_if(FLabels, [&](const auto& kv) { return VtIsSamePath(kv.first, saved.first); });
+        FLabels.emplace_back(saved.first, label);
       }
   }
   for (const auto& [mp, saved] : FSaved) {

@@ -108,8 +108,8 @@ void TVtEditorForm::FitLineNumbers() {
 
 bool TVtEditorForm::LoadFile(const std::string& AFileName) {
   TVtFileReader in;
-  std::string err, data;
-  if (!in.Open(AFileName, err) || !in.ReadAll(data)) return false;
+  std::string err, text;
+  if (!in.Open(AFileName, err) || !in.ReadAll(text)) return false;
 
   // From here on nothing can fail. The lexer is set on the empty document so
   // that it styles only what gets painted, not the whole file at once.
@@ -120,9 +120,9 @@ bool TVtEditorForm::LoadFile(const std::string& AFileName) {
   ApplyHighlighter();
   // The bytes go in unchanged; the code page only decides how they are drawn.
   FSyn->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE,
-                      VtIsValidUtf8(data) ? long(QsciScintillaBase::SC_CP_UTF8) : 0L);
-  FSyn->setEolMode(EolOf(data));
-  FSyn->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)data.size(), data.data());
+                      VtIsValidUtf8(text) ? long(QsciScintillaBase::SC_CP_UTF8) : 0L);
+  FSyn->setEolMode(EolOf(text));
+  FSyn->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)text.size(), text.data());
   // Loading is no edit: Ctrl+Z must not empty the document.
   FSyn->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
   FSyn->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, Complete,
                                            CompleteCase{"DanglingLink", {"zz->nowhere"}, "z", "zz"},
                                            CompleteCase{"NoMatch", {"a="}, "q", ""},
                                            CompleteCase{"Latin1Name", {"gr\xfcn.txt="}, "GR", "gr\xfcn.txt"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Complete, DirectoryAndCommandWord) {
   TVtTestTree t({"sub/file-one.txt=", "sub/dir/", "top.txt="});

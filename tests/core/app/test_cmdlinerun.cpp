@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCmdCase{"Unmark", "unmark", true, "Markierung aufgehoben", "work", {}, {}, 0, ""},
         TCmdCase{"Shell", "touch made", false, "", "work", {}, {"work/made"}, 0, "touch made"},
         TCmdCase{"ShellCapture", "> ls -l", false, "", "work", {}, {}, 0, "ls -l"}),
-    [](const ::testing::TestParamInfo<TCmdCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TCmdCase>& row) { return std::string(row.param.Name); });
 
 TEST(CmdLineBuiltinHome, WithoutHomeCdGoesToTheRoot) {
   TVtTestTree tree({"work/"});

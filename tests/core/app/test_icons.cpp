@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       XpmCase{"HugeWidth", "\"2147483647 1 1 2147483647\"\n\"a c red\"\n\"a\"", false},
                       XpmCase{"HugeHeight", "\"1 2147483647 1 1\"\n\"a c red\"\n\"a\"", false},
                       XpmCase{"NumberTooBigForInt", "\"1 1 99999999999 1\"\n\"a c red\"\n\"a\"", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Icons, ReaderDrawsKeysOfSeveralCharacters) {
   // Unknown keys and "None" are transparent; the first colour of a key wins.

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarLineCase{"NoEquals", "button1", false, 0, "", "", "", "", "", ""},
                       BarLineCase{"ProgramWithParams", "button7=/bin/echo,,,,-n hallo ", true, 7, "/bin/echo", "", "",
                                   "", "-n hallo", "echo"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(ButtonBar, FieldsAndFile) {
   EXPECT_EQ(VtSplitBarFields(""), std::vector<std::string>{""});

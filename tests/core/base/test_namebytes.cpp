@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplayText,
                                          TShowCase{"overlong", "\xC0\xAF", kBad + kBad},
                                          TShowCase{"surrogate", "\xED\xA0\x80", kBad + kBad + kBad},
                                          TShowCase{"above_max", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+                         [](const auto& row) { return std::string(row.param.Label); });
 
 struct TAnswerCase {
   const char* Label;
@@ -67,6 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         TAnswerCase{"drive_form", "D:\\M\xFC\\sub", "D:\\M" + kBad + "\\neu", "D:\\M\xFC\\neu"},
         TAnswerCase{"part_appended", "/data/\xFF", "/data/" + kBad + "/new", "/data/\xFF/new"},
         TAnswerCase{"part_removed", "/a/\xFF/b", "/a/" + kBad, "/a/\xFF"}, TAnswerCase{"empty", "\xFF", "", ""}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& row) { return std::string(row.param.Label); });
 
 }  // namespace

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{"ParentOfSourceMove", "d/sub/y/../", "other", true, "Ungueltige Quelle"},
         BadTarget{"DotSourceMove", "d/.", "other", true, "Ungueltige Quelle"},
         BadTarget{"MissingSource", "nothing-here", "other", false, "Quelle nicht gefunden"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(FileOps, TrailingSlashUsesTheLastRealComponent) {
   TVtTestTree t({"d/f=1", "dst/"});
@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileOpsFailedOverwrite,
                                            FailedOverwrite{"MoveDiskFull", true, false},
                                            FailedOverwrite{"CopyCancelled", false, true},
                                            FailedOverwrite{"MoveCancelled", true, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(FileOps, OverwriteReplacesWholeAndMoveOntoADirectoryRestoresItOnFailure) {
   TVtTestTree t({"src/f=new", "dst/f=old-longer", "dst/other=x"});

@@ -98,7 +98,7 @@ TEST_P(DecodeTargets, ExistingFilesAreReplacedOnlyWithConsent) {
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeTargets,
                          ::testing::Values(DecoderCase{"UUE", dUUE}, DecoderCase{"XXE", dXXE},
                                            DecoderCase{"YEnc", dYEnc}, DecoderCase{"BinHex", dBinHex}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(FileStream, CutOffOrUnbrokenTextFailsWithoutOutput) {
   TVtTestTree t({"data.bin#5000", "out/"});

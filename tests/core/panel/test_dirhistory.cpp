@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       THistIni{"NoSectionClears", "[Other]\n", 0, -1},
                       THistIni{"HugeCountReadsOnlyPresentKeys", "[LeftHistory]\ncount=2000000000\n0=/a\npos=0\n", 3,
                                0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(DirHistory, ThirtyLoadedAreCutAtTheNextVisitAndSaveRoundTrips) {
   TVtIniFile ini;

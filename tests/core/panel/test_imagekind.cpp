@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ImageKindOf,
                                          BytesCase{"empty", "", K::ikNone}, BytesCase{"text", "hello", K::ikNone},
                                          BytesCase{"bmLower", "bm12", K::ikNone},
                                          BytesCase{"nul", std::string(8, '\0'), K::ikNone}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+                         [](const auto& row) { return std::string(row.param.Label); });
 
 TEST(ImageKind, ByNameAndName) {
   const struct {

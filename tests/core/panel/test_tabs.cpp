@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                    l.SetLock(5, true);
                  },
                  "/a!,/b*"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Tabs, NewListHoldsTheWorkingFolderAndSwapExchangesWholeLists) {
   TVtTabList fresh;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         TIniCase{"AllBlankGivesWorkingFolder", "[LeftTabs]\ncount=1\n0=\n", "cwd"},
         TIniCase{"TrailingBlankKept", "[LeftTabs]\ncount=1\n0=\"/data/x \"\n", "/data/x *"},
         TIniCase{"HugeCountReadsOnlyPresentKeys", "[LeftTabs]\ncount=2000000000\n0=/a\n1=/b\nactive=1\n", "/a,/b*"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Tabs, SaveRoundTripsBytesAndDropsStaleKeys) {
   TVtIniFile ini;

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "/p",
                                "app '/p' # not a comment",
                                {"app", "/p", "#", "not", "a", "comment"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Launch, MimeFromGioAndFallback) {
   EXPECT_EQ(VtMimeFromGioOutput("Text/Plain\nxdg:ed.desktop\n", "/x/a.bin"), "text/plain");
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RunExecutable,
                                            ExecKindCase{"Directory", "f/@0755", false, true},
                                            ExecKindCase{"MissingInterpreter", "f=#!/nonexistent/sh\ntouch ran\n@0755",
                                                         false, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Launch, RunExecutableElfAndMissing) {
   std::string err;

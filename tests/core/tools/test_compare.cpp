@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ByteCase{"firstByte", kBig, "y" + kBig.substr(1)},
                     ByteCase{"inSecondBlock", kBig, kBig.substr(0, 70000) + "y" + kBig.substr(70001)},
                     ByteCase{"sizes", "abc", "abcd"}, ByteCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(FilesByteEqual, ProgressPerBlockAndCancel) {
   TVtTestTree t;

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"invalid_regex_keeps_name", "IMG_1.JPG",
                  [](auto& o) { o.Regex = true, o.RegexSearch = "(", o.RegexSubst = "x"; }, 0, "IMG_1.jpg"},
         NameCase{"not_utf8_kept", "caf\xe9.TXT", [](auto& o) { o.Pattern = "[N]!"; }, 0, "caf\xe9!.txt"}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& row) { return std::string(row.param.Label); });
 
 TEST(Rename, StrReplace) {
   EXPECT_EQ(VtStrReplace("aaa", "a", "aa", true), "aaaaaa");  // no re-scan
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{"moved_away_only_exactly", {{"a", "b"}, {"B", "c"}}, {"a", "b", "B"}, {"b"}},
         // An item that keeps its name does not move away.
         CollisionCase{"unchanged_item_stays", {{"a", "b"}, {"b", "b"}}, {"a", "b"}, {"b"}}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& row) { return std::string(row.param.Label); });
 
 TEST(Rename, InvalidTargets) {
   for (const std::string& bad : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Photo.JPG=Photo.JPG", "Photo.jpg=Photo.jpg"}},
         ApplyCase{"missing_source", {"a"}, {{"gone", "b"}, {"a", "c"}}, 1, {"c=a"}},
         ApplyCase{"invalid_targets_left_alone", {"a", "b"}, {{"a", "../a"}, {"b", "sub/b"}}, 0, {"a=a", "b=b"}}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& row) { return std::string(row.param.Label); });
 
 TEST(Rename, LeftoverTemporaryFileIsNeverReplaced) {
   TVtTestTree t;

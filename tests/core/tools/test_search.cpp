@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"hidden_dir_skipped_with_subtree",
                              Opts("*.txt", true, false, true),
                              {"a.txt", "c.TXT", "sub/d.txt", "sub/deep/e.txt"}}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& row) { return std::string(row.param.Label); });
 
 TEST(Search, OptionsFromTheWindowFields) {
   TVtSearchOptions o = VtSearchOptionsFrom(" *.a ;*.b;  ", "  Wort ", false, true, true);

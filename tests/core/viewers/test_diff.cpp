@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The first of two equal lines is the one deleted: no prefix shortcut.
                     DiffCase{"repeatedLine", {"a", "a"}, {"a"}, "-1 =2,1"},
                     DiffCase{"insertInside", {"a", "c"}, {"a", "b", "c"}, "=1,1 +2 =2,3"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(DiffLines, RandomInputsMatchTheWalk) {
   std::mt19937 rng(7);
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitLines,
                                          SplitCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
                                          SplitCase{"loneCr", "a\rb", {"a", "b"}},
                                          SplitCase{"blankLines", "\n\r\n\r", {"", "", ""}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(BinDiff, HexRowShape) {
   EXPECT_EQ(BinHexRow("", 0x10), "00000010    ");

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"OverlongAndF5Pass", "\xc0\x80\xf5\x80\x80\x80\xed\xa0\x80", false, true, "UTF-8"},
                       EncodingCase{"LeadF8Fails", "\xf8\x80\x80\x80\x80", false, false, "Latin-1"},
                       EncodingCase{"HighBytesAreGood", Repeat('\xff', 50), false, false, "Latin-1"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Lister, BinaryVerdictHoldsAboveTwentyOneMebibytes) {
   // 25 % control bytes over 32 MiB: a 32-bit bad*100 wraps and gives nonsense.
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "0ABCDEF0  00 1f 20 21 7e 7f 80 ff 61 62 63 64 65 66 67 68   .. !~...abcdefgh"},
                       HexCase{"WideOffset", "z", 0x123456789ull,
                               "123456789  7a " + std::string(45, ' ') + "  z" + std::string(15, ' ')}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Lister, HexDumpSlicesAndBases) {
   EXPECT_EQ(HexByte(0xAB), "ab");
