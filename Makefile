@@ -3,14 +3,14 @@ BUILD ?= build
 RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev libpcre2-dev \
             libssl-dev qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev \
             qt6-image-formats-plugins qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev \
-            dash libglib2.0-bin xdg-utils p7zip-full curl
+            dash libglib2.0-bin xdg-utils p7zip-full curl dpkg-dev
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
             dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
-            xxd bsdextrautils netpbm clang
+            xxd bsdextrautils netpbm clang desktop-file-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test bench deps deps-test build clean format format-check sanitize clang
+.PHONY: run test bench deps deps-test build clean format format-check sanitize clang install deb
 
 # Installs only what is missing; a fresh machine may have empty package lists, so update first.
 define install_missing
@@ -65,6 +65,14 @@ test: deps-test build
 ifeq ($(CI),true)
 	$(MAKE) format-check clang sanitize
 endif
+
+# Installs below /usr (program, default button bar, desktop entry, icons).
+install: build
+	$(SUDO) cmake --install $(BUILD)
+
+# A Debian package in $(BUILD): veltrane_VERSION_ARCH.deb, for apt install ./...
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps-test build
 	bench/run.sh $(BUILD)

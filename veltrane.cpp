@@ -1,13 +1,23 @@
 #include "vtapplication.h"
-
+#include "vtfiles.h"
+#include "vtfsutil.h"
 #include "vtmainform.h"
+#include "vtpath.h"
 
 int main(int argc, char** argv) {
   TVtApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Veltrane"));
-  const std::string iniPath = argc > 1 ? std::string(argv[1]) : DefaultIniPath();
+  // One optional argument: a folder (what the desktop hands over when a user
+  // opens a folder with the program) opens in the active panel with the
+  // user's own settings; anything else names the INI file.
+  const std::string arg = argc > 1 ? std::string(argv[1]) : std::string();
+  const bool folder = !arg.empty() && VtIsDir(arg);
   TVtMainForm form;
-  form.Startup(iniPath);
+  form.Startup(arg.empty() || folder ? DefaultIniPath() : arg);
+  if (folder) {
+    form.ActiveModel().SetPath(arg[0] == '/' ? VtNormalizePath(arg) : VtJoinPath(VtCurrentDir(), arg));
+    form.RefreshAll();
+  }
   form.show();
   return app.exec();
 }

@@ -41,6 +41,17 @@ class TestApplication : public QObject {
     QCOMPARE(script.Q().Messages(), std::vector<std::string>({"Interner Fehler: kaputt", "Interner Fehler: kaputt"}));
   }
 
+  // Every window carries the program's icon, from the theme when one holds
+  // it, else the built-in pictures; the desktop entry's name is known.
+  void windowsCarryTheProgramIcon() {
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(48, 48)) ||
+            QIcon::hasThemeIcon(QStringLiteral("veltrane")));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("veltrane"));
+    QWidget w;
+    QVERIFY(!w.windowIcon().isNull());
+  }
+
   // Needs Qt's German translations (Debian package qt6-translations-l10n).
   void qtsOwnButtonsSpeakGerman() {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);

@@ -1,5 +1,6 @@
 #include "vtapplication.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <clocale>
@@ -18,6 +19,13 @@ TVtApplication::TVtApplication(int& argc, char** argv) : QApplication(argc, argv
     auto t = std::make_unique<QTranslator>(this);
     if (t->load(QString::fromLatin1(name), dir)) installTranslator(t.release());
   }
+  // The desktop entry's name, so a desktop matches windows to the launcher;
+  // the installed theme icon wins, the built-in one serves everywhere else.
+  setDesktopFileName(QStringLiteral("veltrane"));
+  QIcon builtIn;
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    builtIn.addFile(QStringLiteral(":/icons/veltrane-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("veltrane"), builtIn));
 }
 
 bool TVtApplication::notify(QObject* receiver, QEvent* event) {
