@@ -100,7 +100,7 @@ class TestSyncForm : public QObject {
 
   // The direction changed after comparing changes the plan; equal size and
   // time with other content is left alone; a target changed since the
-  // comparison is not overwritten and counts as a failure.
+  // comparison is not overwritten and is named with its reason.
   void bothWaysFromTheSameComparison() {
     auto t = Trees();
     TVtScriptGuard g;
@@ -114,7 +114,9 @@ class TestSyncForm : public QObject {
     VT_CLICK(&f, "btnSync");
     QCOMPARE(g.Q().Asked.at(0).Text, std::string("2 Datei(en) links->rechts, 2 rechts->links. Ausfuehren?"));
     QCOMPARE(g.Q().Messages(),
-             (std::vector<std::string>{"links->rechts: 1 erledigt, 1 Fehler", "rechts->links: 2 erledigt, 0 Fehler"}));
+             (std::vector<std::string>{
+                 "links->rechts: 1 erledigt, 0 Fehler, 1 uebersprungen\nlnew: seit dem Vergleich geaendert",
+                 "rechts->links: 2 erledigt, 0 Fehler"}));
     QCOMPARE(VtTestReadFile(t->Path("R/lnew")), std::string("old"));
     QCOMPARE(VtTestReadFile(t->Path("L/rnew")), std::string("new"));
     QCOMPARE(VtTestReadFile(t->Path("L/ronly")), std::string("r"));

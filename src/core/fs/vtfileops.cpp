@@ -288,6 +288,7 @@ bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::st
     else e = errno;
   }
   AErr = VtErrnoText(e) + ": " + ATo;
+  errno = e;
   return false;
 }
 
@@ -598,24 +599,23 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
   // Owner may read and write; group and others get at most what the source
   // grants them. No executable bits; the umask applies on top.
   mode_t mode = FKeepModes ? st.st_mode & 0777 : 0600 | (st.st_mode & 0066);
-  // An existing target (overwrite was agreed to) is replaced only by a
-  // complete copy: the data goes to a fresh name beside it first, so a full
-  // disk or a cancel leaves the old file as it was. Replacing rather than
-  // writing into it also spares its permissions and other hard links to it.
-  std::string temp;
-  TVtFd out(open(ADest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (!out && errno == EEXIST) {
-    struct stat ds;
-    if (lstat(ADest.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) {
-      errno = EISDIR;
-    } else {
-      // The old content is going: its cached pages need not compete with the
-      // new ones while the copy runs.
-      if (TVtFd old{open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)})
-        posix_fadvise(old.Get(), 0, 0, POSIX_FADV_DONTNEED);
-      out = VtCreateTempBeside(ADest, mode, temp);
-    }
+  // Every copy is written under a fresh hidden name beside its target and
+  // takes the real name only once it is complete: a full disk, a cancel or a
+  // killed process never leaves a cut file under the real name (where a later
+  // sync would take it for a newer version). An existing target (overwrite
+  // was agreed to) is replaced in one step, which also spares its permissions
+  // and other hard links to it.
+  struct stat ds;
+  const bool exists = lstat(ADest.c_str(), &ds) == 0;
+  if (exists && S_ISDIR(ds.st_mode)) return Fail(ADest, EISDIR);
+  if (exists) {
+    // The old content is going: its cached pages need not compete with the
+    // new ones while the copy runs.
+    if (TVtFd old{open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)})
+      posix_fadvise(old.Get(), 0, 0, POSIX_FADV_DONTNEED);
   }
+  std::string temp;
+  TVtFd out = VtCreateTempBeside(ADest, mode, temp);
   if (!out) return Fail(ADest, errno);
   int64_t copied = 0;
   int err = CopyData(in.Get(), out.Get(), st, ASource, copied);
@@ -628,14 +628,17 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
     }
   }
   if (int e = out.Close(); e && !err) err = e;
-  if (!err && !FCancelled && !temp.empty()) err = ReplaceWith(temp, ADest);
+  if (!err && !FCancelled) {
+    std::string why;
+    // A name that was free when the copy began and is taken now belongs to
+    // someone else: it is not replaced without a question.
+    if (exists) err = ReplaceWith(temp, ADest);
+    else if (!VtRenameNoReplace(temp, ADest, why)) err = errno;
+  }
   if (!err && !FCancelled) return true;
   // What did not arrive is not counted as copied.
   FResult.Bytes -= copied;
-  if (!temp.empty()) unlink(temp.c_str());
-  // A short new file (disk full, I/O error) must not look like a good one; a
-  // cancelled one stays as far as it got.
-  else if (err) unlink(ADest.c_str());
+  unlink(temp.c_str());
   return err ? Fail(ADest, err) : false;
 }
 

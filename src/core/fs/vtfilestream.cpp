@@ -38,6 +38,12 @@ std::string VtTempNameBeside(const std::string& path, const char* suffix) {
   return dir + tag;
 }
 
+bool VtIsTempName(std::string_view name) {
+  auto starts = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
+  auto ends = [&](std::string_view p) { return name.size() > p.size() && name.substr(name.size() - p.size()) == p; };
+  return starts(".vt-") || starts(".vtpart-") || starts(".vt7z-") || ends(".vtnew") || ends(".vtold");
+}
+
 TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = VtTempNameBeside(path, ".vtnew");

@@ -151,7 +151,7 @@ TVtNewerSide NewerOf(const TVtCompareEntry& e) {
   return nsNone;
 }
 
-// The names of an open directory, sorted byte-wise so that reports come out
+// The names of an open directory (the program's temporary files left out), sorted byte-wise so that reports come out
 // in a stable order; false when it cannot be read to the end.
 bool ListNames(int ADirFd, std::vector<std::string>& ANames) {
   ANames.clear();
@@ -167,6 +167,9 @@ bool ListNames(int ADirFd, std::vector<std::string>& ANames) {
     dirent* d = readdir(dir.get());
     if (!d) break;
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    // A temporary file of a copy in progress (or of one that was killed) is
+    // no version of anything: never a difference, never copied.
+    if (VtIsTempName(d->d_name)) continue;
     ANames.emplace_back(d->d_name);
   }
   if (errno != 0) return false;
@@ -213,6 +216,7 @@ void SetSide(TVtCompareEntry& e, bool ALeft, const struct stat& st) {
   const int64_t size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
   (ALeft ? e.LeftSize : e.RightSize) = size;
   (ALeft ? e.LeftTime : e.RightTime) = st.st_mtime;
+  (ALeft ? e.LeftChange : e.RightChange) = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 void TWalker::OneSided(const std::string& ARel, int AParentFd, const std::string& AName, const std::string& APath,

@@ -49,6 +49,10 @@ struct TVtCompareEntry {
   TVtSyncAction Action = saNone;  // set in sync plans only
   int64_t LeftSize = 0, RightSize = 0;
   time_t LeftTime = 0, RightTime = 0;  // whole seconds; 0 where the side has nothing
+  // Status change times in nanoseconds (0 where the side has nothing): any
+  // write, time change or replacement since the comparison moves them, also
+  // one that puts back an older time and the same size.
+  int64_t LeftChange = 0, RightChange = 0;
   bool IsDir = false;
   bool Unreadable = false;  // a directory that could not be listed on a side
 };

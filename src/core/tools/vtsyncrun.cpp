@@ -32,36 +32,52 @@ bool MakeFoldersBelow(const std::string& ARoot, const std::string& ARelDir) {
 }
 }  // namespace
 
+const char* const VtSyncChangedText = "seit dem Vergleich geaendert";
+
 std::string VtSyncPath(const std::string& ARoot, const std::string& ARelPath) {
   std::string r = ARoot;
   while (!r.empty() && r.back() == '/') r.pop_back();
   return r + "/" + ARelPath;
 }
 
-TVtSyncRunResult VtSyncCopyFiles(const std::vector<std::string>& ARelPaths, const std::string& AFromRoot,
-                                 const std::string& AToRoot, TVtFileOps& AOps, const TVtJobCancel& ACancel) {
+TVtSyncRunResult VtSyncCopyPlan(const TVtCompareList& APlan, TVtSyncAction ADirection, const std::string& ALeft,
+                                const std::string& ARight, TVtFileOps& AOps, const TVtJobCancel& ACancel) {
   TVtSyncRunResult res;
-  for (const auto& rel : ARelPaths) {
+  const bool toRight = ADirection == saCopyLeftToRight;
+  const std::string& from = toRight ? ALeft : ARight;
+  const std::string& to = toRight ? ARight : ALeft;
+  auto problem = [&](int32_t& ACounter, const std::string& ARel, const std::string& AWhy) {
+    ++ACounter;
+    res.Problems.push_back(ARel + ": " + AWhy);
+  };
+  for (const TVtCompareEntry& e : APlan.Items()) {
+    if (e.Action != ADirection || e.IsDir) continue;
     if (VtJobCancelled(ACancel) || AOps.Cancelled()) break;
-    const std::string source = VtSyncPath(AFromRoot, rel), target = VtSyncPath(AToRoot, rel);
+    const std::string& rel = e.RelPath;
+    const std::string source = VtSyncPath(from, rel), target = VtSyncPath(to, rel);
     struct stat ss, ts;
     if (lstat(source.c_str(), &ss) != 0) {
-      ++res.Failed;
+      problem(res.Failed, rel, "Quelle nicht gefunden");
       continue;
     }
-    if (lstat(target.c_str(), &ts) == 0 && ts.st_mtime > ss.st_mtime) {
-      ++res.Failed;  // changed on the target side since the comparison
+    // What the comparison saw of the target side.
+    const bool hadTarget = toRight ? e.Kind != vtcmp::dkOnlyLeft : e.Kind != vtcmp::dkOnlyRight;
+    const bool hasTarget = lstat(target.c_str(), &ts) == 0;
+    if (hadTarget != hasTarget || (hasTarget && (int64_t(ts.st_size) != (toRight ? e.RightSize : e.LeftSize) ||
+                                                 ts.st_mtime != (toRight ? e.RightTime : e.LeftTime) ||
+                                                 int64_t(ts.st_ctim.tv_sec) * 1000000000 + ts.st_ctim.tv_nsec !=
+                                                     (toRight ? e.RightChange : e.LeftChange)))) {
+      problem(res.Skipped, rel, VtSyncChangedText);
       continue;
     }
     const size_t slash = rel.rfind('/');
-    const std::string dir = VtParentDir(target);
-    if (slash != std::string::npos && !MakeFoldersBelow(AToRoot, rel.substr(0, slash))) {
-      ++res.Failed;
+    if (slash != std::string::npos && !MakeFoldersBelow(to, rel.substr(0, slash))) {
+      problem(res.Failed, rel, "Zielordner nicht anlegbar");
       continue;
     }
-    const TVtFileOpsResult r = AOps.CopyItems({source}, dir);
+    const TVtFileOpsResult r = AOps.CopyItems({source}, VtParentDir(target));
     res.Done += r.Copied;
-    res.Failed += r.Failed;
+    if (r.Failed > 0) problem(res.Failed, rel, AOps.LastError().empty() ? "Kopieren fehlgeschlagen" : AOps.LastError());
   }
   return res;
 }

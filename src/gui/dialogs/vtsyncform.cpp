@@ -93,10 +93,7 @@ bool TVtSyncForm::RunJob(const char* ATitle,
 
 void TVtSyncForm::DoCompare() {
   FList.reset();
-  TVtCompareOptions opts = VtDefaultCompareOptions();
-  opts.Recurse = FRecurse->isChecked();
-  opts.UseTime = true;
-  opts.ByContent = FByContent->isChecked();
+  const TVtCompareOptions opts = VtSyncCompareOptions(FRecurse->isChecked(), FByContent->isChecked());
   TVtCompareList list;
   std::string err;
   bool cancelled = false;
@@ -128,17 +125,22 @@ void TVtSyncForm::DoCompare() {
   FStatus->setText(VtQ(VtFormat("%d Unterschied(e)", int(lines.size()))));
 }
 
-bool TVtSyncForm::CopyDirection(const std::vector<std::string>& ARels, const std::string& AFrom, const std::string& ATo,
-                                const char* AMessage) {
+bool TVtSyncForm::CopyDirection(const TVtCompareList& APlan, TVtSyncAction ADirection, const char* AMessage) {
   TVtSyncRunResult res;
   bool cancelled = false;
   RunJob("Synchronisieren", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
     TVtFileOps ops;  // no questions: existing targets are overwritten, errors skipped
     ops.OnProgress = AProgress;
     const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
-    res = VtSyncCopyFiles(ARels, AFrom, ATo, ops, cancel);
+    res = VtSyncCopyPlan(APlan, ADirection, FLeft, FRight, ops, cancel);
   });
-  VtQuestions().ShowMessage(VtFormat(AMessage, res.Done, res.Failed));
+  std::string text = VtFormat(AMessage, res.Done, res.Failed);
+  if (res.Skipped > 0) text += VtFormat(", %d uebersprungen", res.Skipped);
+  // The reasons, so that a file left alone is not taken for a plain error.
+  const size_t kShown = 20;
+  for (size_t i = 0; i < res.Problems.size() && i < kShown; ++i) text += "\n" + res.Problems[i];
+  if (res.Problems.size() > kShown) text += VtFormat("\n... und %d weitere", int(res.Problems.size() - kShown));
+  VtQuestions().ShowMessage(text);
   return !cancelled;
 }
 
@@ -148,22 +150,21 @@ void TVtSyncForm::DoSync() {
     return;
   }
   const TVtCompareList plan = VtBuildSyncActions(*FList, Mode());
-  std::vector<std::string> toRight, toLeft;
+  int toRight = 0, toLeft = 0;
   for (const auto& e : plan.Items()) {
-    if (e.Action == saCopyLeftToRight) toRight.push_back(e.RelPath);
-    if (e.Action == saCopyRightToLeft) toLeft.push_back(e.RelPath);
+    toRight += e.Action == saCopyLeftToRight;
+    toLeft += e.Action == saCopyRightToLeft;
   }
-  if (toRight.empty() && toLeft.empty()) {
+  if (toRight == 0 && toLeft == 0) {
     VtQuestions().ShowMessage("Nichts zu synchronisieren.");
     return;
   }
-  const std::string question =
-      VtFormat("%d Datei(en) links->rechts, %d rechts->links. Ausfuehren?", int(toRight.size()), int(toLeft.size()));
+  const std::string question = VtFormat("%d Datei(en) links->rechts, %d rechts->links. Ausfuehren?", toRight, toLeft);
   if (VtQuestions().MessageDlg("Synchronisieren", question, dkConfirmation, mbYes | mbNo) != mbYes) return;
   if (FJobs && FJobs->Busy()) {
     FStatus->setText(VtQ(VtJobBusyText));
     return;
   }
-  if (!toRight.empty() && !CopyDirection(toRight, FLeft, FRight, "links->rechts: %d erledigt, %d Fehler")) return;
-  if (!toLeft.empty()) CopyDirection(toLeft, FRight, FLeft, "rechts->links: %d erledigt, %d Fehler");
+  if (toRight > 0 && !CopyDirection(plan, saCopyLeftToRight, "links->rechts: %d erledigt, %d Fehler")) return;
+  if (toLeft > 0) CopyDirection(plan, saCopyRightToLeft, "rechts->links: %d erledigt, %d Fehler");
 }

@@ -9,7 +9,8 @@
 //  2. "Synchronisieren!" builds the plan from that list with the direction as
 //     it stands now, asks once, then copies left to right and right to left,
 //     each as a job of its own followed by its count message. Every copy first
-//     checks that its target has not become newer meanwhile.
+//     checks that its target is still as the comparison saw it; one that
+//     changed is skipped and named with its reason.
 //  3. The list stays: a second "Synchronisieren!" works from the same
 //     comparison, and the report is not refreshed.
 #pragma once
@@ -56,6 +57,5 @@ class TVtSyncForm : public QDialog {
   // when the runner refused because another job runs.
   bool RunJob(const char* ATitle, const std::function<void(const TVtJobProgress&, const TVtJobCancel&)>& ABody);
   // One direction of the plan, then its message.
-  bool CopyDirection(const std::vector<std::string>& ARels, const std::string& AFrom, const std::string& ATo,
-                     const char* AMessage);
+  bool CopyDirection(const TVtCompareList& APlan, TVtSyncAction ADirection, const char* AMessage);
 };

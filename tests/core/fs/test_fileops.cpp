@@ -49,6 +49,16 @@ std::string Counts(const TVtFileOpsResult& r) {
          (r.Cancelled ? " cancelled" : "");
 }
 
+// Names in a folder that are not in `keep` (temporary files left behind).
+std::vector<std::string> Leftovers(const std::string& dir, const std::vector<std::string>& keep) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), n) == keep.end()) out.push_back(n);
+  }
+  return out;
+}
+
 mode_t ModeOf(const std::string& p) {
   struct stat st {};
   lstat(p.c_str(), &st);
@@ -286,7 +296,8 @@ TEST_F(FileOps, CancelDuringContentCopyStopsAtOnce) {
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(r.Cancelled);
   EXPECT_EQ(Counts(r), "0/0/1 cancelled");
-  EXPECT_TRUE(VtTestExists(t.Path("dst/big.bin")));  // the partial file stays
+  // A cut copy never appears under the real name, nor stays under another.
+  EXPECT_EQ(Leftovers(t.Path("dst"), {}), std::vector<std::string>{});
   EXPECT_FALSE(VtTestExists(t.Path("dst/next")));
 }
 
@@ -406,16 +417,6 @@ TEST_F(FileOps, KindsTotalsAndEmptiness) {
   EXPECT_TRUE(VtDeleteTree(t.Path("d")));
   EXPECT_TRUE(VtDeleteTree(t.Path("d")));
   EXPECT_FALSE(VtTestExists(t.Path("d")));
-}
-
-// Names in a folder that are not in `keep` (temporary files left behind).
-std::vector<std::string> Leftovers(const std::string& dir, const std::vector<std::string>& keep) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (std::find(keep.begin(), keep.end(), n) == keep.end()) out.push_back(n);
-  }
-  return out;
 }
 
 struct FailedOverwrite {
