@@ -6,13 +6,14 @@
 #include <QVBoxLayout>
 
 #include "vtcommandgate.h"
+#include "vtcommandroom.h"
 #include "vtconfig.h"
+#include "vtformhost.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
 #include "vticonbitmap.h"
 #include "vtinifile.h"
 #include "vtlister.h"
-#include "vtmainform.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
@@ -48,7 +49,7 @@ QPixmap Glyph(const std::string& AIcon, const std::string& ABarDir) {
 
 }  // namespace
 
-TVtButtonBars::TVtButtonBars(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+TVtButtonBars::TVtButtonBars(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
 QWidget* TVtButtonBars::BuildIconBar(QWidget* AParent) {
   FIconBar = new QWidget(AParent);

@@ -16,7 +16,7 @@
 class QAbstractButton;
 class QWidget;
 class TVtConfig;
-class TVtMainForm;
+class TVtFormHost;
 
 // Tags of the vertical bar's buttons start here; below it is the icon bar.
 constexpr int VtVertBarTagOffset = 1000;
@@ -24,7 +24,7 @@ constexpr int VtVertBarTagOffset = 1000;
 class TVtButtonBars : public QObject {
   Q_OBJECT
  public:
-  explicit TVtButtonBars(TVtMainForm& AForm);
+  explicit TVtButtonBars(TVtFormHost& AForm);
 
   QWidget* BuildIconBar(QWidget* AParent);
   QWidget* BuildVertBar(QWidget* AParent);
@@ -46,7 +46,7 @@ class TVtButtonBars : public QObject {
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   TVtButtonBarFile FHorzBarFile;
   TVtButtonBarFile FVertBarFile;
   std::string FHorzBarDir;  // relative icon files are looked for here

@@ -8,8 +8,8 @@
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
 #include "vtfileview.h"
+#include "vtformhost.h"
 #include "vtformops.h"
-#include "vtmainform.h"
 #include "vtqtstrings.h"
 #include "vtshell.h"
 #include "vtstrings.h"
@@ -23,7 +23,7 @@ std::string VtCmdLineWord(const std::string& name) {
   return name;
 }
 
-TVtCmdLineFront::TVtCmdLineFront(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+TVtCmdLineFront::TVtCmdLineFront(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
 QWidget* TVtCmdLineFront::BuildBar(QWidget* AParent) {
   auto* bar = new QWidget(AParent);

@@ -12,7 +12,7 @@ class QLineEdit;
 class TVtActionContext;
 class TVtCmdLineHistory;
 class TVtIniFile;
-class TVtMainForm;
+class TVtFormHost;
 
 // A name for the command line: names with anything beyond letters, digits and
 // . _ - + , : @ % / = are quoted for the shell.
@@ -21,7 +21,7 @@ std::string VtCmdLineWord(const std::string& name);
 class TVtCmdLineFront : public QObject {
   Q_OBJECT
  public:
-  explicit TVtCmdLineFront(TVtMainForm& AForm);
+  explicit TVtCmdLineFront(TVtFormHost& AForm);
 
   QWidget* BuildBar(QWidget* AParent);
   QLineEdit* Edit() const { return FEdit; }
@@ -36,7 +36,7 @@ class TVtCmdLineFront : public QObject {
   void RunCommandLine();
 
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   QLineEdit* FEdit = nullptr;
   TVtCmdLineHistory* FHistory = nullptr;
 

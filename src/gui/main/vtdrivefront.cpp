@@ -11,16 +11,16 @@
 #include "vtdrivejumpform.h"
 #include "vtdriveletterform.h"
 #include "vtdrives.h"
+#include "vtformhost.h"
 #include "vtnetdriveform.h"
 #include "vtfsutil.h"
-#include "vtmainform.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
 
-TVtDriveFront::TVtDriveFront(TVtMainForm& AForm, TVtDriveTable& ADrives, TVtNetEnv& ANet)
-    : QObject(&AForm), FForm(AForm), FDrives(ADrives), FNet(ANet), FTimer(new QTimer(this)) {
+TVtDriveFront::TVtDriveFront(TVtFormHost& AForm, TVtDriveTable& ADrives, TVtNetEnv& ANet)
+    : QObject(AForm.HostWidget()), FForm(AForm), FDrives(ADrives), FNet(ANet), FTimer(new QTimer(this)) {
   FTimer->setInterval(2000);
   connect(FTimer, &QTimer::timeout, this, &TVtDriveFront::CheckDrives);
 }
@@ -244,7 +244,7 @@ void TVtDriveFront::HookDriveSelect(TVtPanelSide ASide) {
 
 void TVtDriveFront::HookChangeDrive() {
   std::string mount;
-  TVtDriveJumpForm form(&FForm);
+  TVtDriveJumpForm form(FForm.HostWidget());
   if (form.Run(FDrives, mount) && !mount.empty()) {
     if (VtIsDir(mount)) {
       FForm.ActiveModel().SetPath(mount);
@@ -259,7 +259,7 @@ void TVtDriveFront::HookChangeDrive() {
 void TVtDriveFront::HookDriveLetters() {
   char old = 0, wanted = 0;
   std::string label;
-  TVtDriveLetterForm form(&FForm);
+  TVtDriveLetterForm form(FForm.HostWidget());
   if (!form.Run(FDrives, old, wanted, label)) {
     FForm.RequestRefresh();
     return;
@@ -288,7 +288,7 @@ void TVtDriveFront::HookNetConnect() {
   bool ok = false;
   {
     // The window and the password it held are gone before anything connects.
-    TVtNetDriveForm form(&FForm);
+    TVtNetDriveForm form(FForm.HostWidget());
     ok = form.Run(&FDrives, request);
   }
   if (ok) {

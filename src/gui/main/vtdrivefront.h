@@ -17,13 +17,13 @@ class QTimer;
 class TVtActionContext;
 class TVtDriveTable;
 class TVtFilePanelModel;
-class TVtMainForm;
+class TVtFormHost;
 struct TVtDriveInfo;
 
 class TVtDriveFront : public QObject {
   Q_OBJECT
  public:
-  TVtDriveFront(TVtMainForm& AForm, TVtDriveTable& ADrives, TVtNetEnv& ANet);
+  TVtDriveFront(TVtFormHost& AForm, TVtDriveTable& ADrives, TVtNetEnv& ANet);
 
   // The bar with the combos ("DriveBar", "DriveLeft", "DriveRight").
   QWidget* BuildBar(QWidget* AParent);
@@ -47,7 +47,7 @@ class TVtDriveFront : public QObject {
   std::string DrivePath(const std::string& APath) const;
 
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   TVtDriveTable& FDrives;
   TVtNetEnv& FNet;
   QComboBox* FCombos[2] = {};

@@ -92,6 +92,8 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FDriveFront = new TVtDriveFront(*this, *FDrives, FNetEnv);
   FCmdLine = new TVtCmdLineFront(*this);
   FMenuFront = new TVtMenuFront(*this);
+  connect(FMenuFront, &TVtMenuFront::TypeIconsToggleRequested, this, &TVtMainForm::ToggleTypeIcons);
+  connect(FMenuFront, &TVtMenuFront::LayoutSwitchToggleRequested, this, &TVtMainForm::ToggleLayoutSwitch);
   FTabFront = new TVtTabFront(*this);
   FFilterBar = new TVtFilterBar(*this);
   FQuickPane = new TVtQuickPane(*this);

@@ -12,6 +12,7 @@
 #include "vtconfig.h"
 #include "vtdrives.h"
 #include "vtfiles.h"
+#include "vtformhost.h"
 #include "vtkeys.h"
 #include "vtnetdrives.h"
 
@@ -44,7 +45,7 @@ class TVtTreePane;
 // $HOME/.veltrane/zarodo.ini (the current directory without HOME); its folder is created.
 std::string DefaultIniPath();
 
-class TVtMainForm : public QMainWindow {
+class TVtMainForm : public QMainWindow, public TVtFormHost {
   Q_OBJECT
  public:
   explicit TVtMainForm(QWidget* parent = nullptr);
@@ -56,33 +57,34 @@ class TVtMainForm : public QMainWindow {
   void RefreshAll();
   // Inside a command: marks the window for the one refresh when the command
   // ends. Outside one (a test calling a hook, say): refreshes at once.
-  void RequestRefresh();
+  void RequestRefresh() override;
   // How many times RefreshAll has run (for tests).
   int RefreshCount() const { return FRefreshCount; }
   // Keeps the panel in step with the disk; follows the panel's path on every refresh.
   TVtPanelWatch& Watch(TVtPanelSide side) const { return *FWatches[side]; }
   // True while a long job runs; commands are then refused except the few that
   // cannot disturb it (see vtcommandgate.cpp).
-  bool Busy() const;
-  TVtCommandGate& Gate() { return *FGate; }
+  bool Busy() const override;
+  TVtCommandGate& Gate() override { return *FGate; }
   // Runs long jobs with the progress window; null before Startup.
   TVtJobRunner* Jobs() const;
+  QWidget* HostWidget() override { return this; }
 
-  TVtFilePanelModel& LeftModel() { return *FLeftModel; }
-  TVtFilePanelModel& RightModel() { return *FRightModel; }
-  TVtFilePanelModel& ActiveModel() { return ActiveSide() == psLeft ? *FLeftModel : *FRightModel; }
-  TVtFileListView* View(TVtPanelSide side) const;
-  TVtConfig* Config() const { return FConfig.get(); }
+  TVtFilePanelModel& LeftModel() override { return *FLeftModel; }
+  TVtFilePanelModel& RightModel() override { return *FRightModel; }
+  TVtFilePanelModel& ActiveModel() override { return ActiveSide() == psLeft ? *FLeftModel : *FRightModel; }
+  TVtFileListView* View(TVtPanelSide side) const override;
+  TVtConfig* Config() const override { return FConfig.get(); }
   QLineEdit* CmdLineEdit() const;
   TVtCmdLineHistory* CmdHistory() const;
   TVtOpenWithMenu* OpenWithMenu() const;
-  TVtPanelSide ActiveSide() const { return FCtx->ActiveSide; }
-  void SetActiveSide(TVtPanelSide side) { FCtx->ActiveSide = side; }
+  TVtPanelSide ActiveSide() const override { return FCtx->ActiveSide; }
+  void SetActiveSide(TVtPanelSide side) override { FCtx->ActiveSide = side; }
   const std::string& LastMessage() const { return FCtx->LastMessage; }
-  void SetLastMessage(const std::string& m) { FCtx->LastMessage = m; }
-  TVtCommandRoom& Room() { return *FRoom; }
-  TVtActionContext& Context() { return *FCtx; }
-  TVtFormOps* FormOps() const { return FOps.get(); }
+  void SetLastMessage(const std::string& m) override { FCtx->LastMessage = m; }
+  TVtCommandRoom& Room() override { return *FRoom; }
+  TVtActionContext& Context() override { return *FCtx; }
+  TVtFormOps* FormOps() const override { return FOps.get(); }
   TVtDriveTable& Drives() { return *FDrives; }
   TVtTabFront& Tabs() const { return *FTabFront; }
   TVtFilterBar& FilterBar() const { return *FFilterBar; }
@@ -93,9 +95,9 @@ class TVtMainForm : public QMainWindow {
 
   // Keyboard: the window sees every key first.
   bool DoFormKeyDown(QObject* receiver, const TVtKeyPress& key);
-  bool DispatchRoomKey(const TVtKeyPress& key);
+  bool DispatchRoomKey(const TVtKeyPress& key) override;
   // A command from the menu, a key button or the mouse.
-  void RunMenuCommand(int id);
+  void RunMenuCommand(int id) override;
   void CheckDrives();
   void ApplyViewMode(int32_t mode);
   void ApplyLayoutSwitches();

@@ -6,9 +6,9 @@
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
 #include "vtfileview.h"
+#include "vtformhost.h"
 #include "vtformops.h"
 #include "vtfsutil.h"
-#include "vtmainform.h"
 #include "vtmanual.h"
 #include "vtopenwithmenu.h"
 #include "vtpath.h"
@@ -16,7 +16,8 @@
 #include "vttoolcmds.h"
 #include "vttrashform.h"
 
-TVtMenuFront::TVtMenuFront(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm), FOpenWith(new TVtOpenWithMenu(&AForm)) {
+TVtMenuFront::TVtMenuFront(TVtFormHost& AForm)
+    : QObject(AForm.HostWidget()), FForm(AForm), FOpenWith(new TVtOpenWithMenu(AForm.HostWidget())) {
   FOpenWith->OnStatus = [this](const std::string& text) {
     FForm.SetLastMessage(text);
     FForm.RequestRefresh();
@@ -36,12 +37,13 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
       if (TVtFormOps* ops = FForm.FormOps()) ops->HookFtpTransfer();
     });
   };
-  h.ToggleTypeIcons = [this] { RunGuarded([this] { FForm.ToggleTypeIcons(); }); };
+  h.ToggleTypeIcons = [this] { RunGuarded([this] { emit TypeIconsToggleRequested(); }); };
   h.ToggleDriveButtons = [this] {
-    RunGuarded([this] { FForm.ToggleLayoutSwitch("DriveButtons", "Laufwerksknopfe an", "Laufwerksknopfe aus"); });
+    RunGuarded(
+        [this] { emit LayoutSwitchToggleRequested("DriveButtons", "Laufwerksknopfe an", "Laufwerksknopfe aus"); });
   };
   h.ToggleDriveCombos = [this] {
-    RunGuarded([this] { FForm.ToggleLayoutSwitch("DriveCombos", "Laufwerkcombos an", "Laufwerkcombos aus"); });
+    RunGuarded([this] { emit LayoutSwitchToggleRequested("DriveCombos", "Laufwerkcombos an", "Laufwerkcombos aus"); });
   };
   FItems = VtBuildMainMenu(ABar, h);
   VtRefreshUserMenu(FItems.UserMenu, {}, nullptr);
@@ -61,7 +63,8 @@ void TVtMenuFront::RunGuarded(const std::function<void()>& ABody) {
 }
 
 void TVtMenuFront::ShowContextMenuAt(const QPoint& AGlobalPos) {
-  if (!FContextMenu) FContextMenu = VtBuildContextMenu(&FForm, [this](int tag) { ContextItemClicked(tag); });
+  if (!FContextMenu)
+    FContextMenu = VtBuildContextMenu(FForm.HostWidget(), [this](int tag) { ContextItemClicked(tag); });
   FContextMenu->popup(AGlobalPos);
 }
 
@@ -89,7 +92,7 @@ void TVtMenuFront::RunToolCommand(std::string (*ATool)(const TVtFilePanelModel&)
 }
 
 void TVtMenuFront::ShowTrash() {
-  TVtTrashForm form(&FForm);
+  TVtTrashForm form(FForm.HostWidget());
   form.exec();
   FForm.RequestRefresh();
 }
@@ -107,7 +110,7 @@ void TVtMenuFront::UserMenuPopup() {
     FForm.SetLastMessage("Keine Benutzerbefehle (user.cmd) gefunden.");
     return;
   }
-  QMenu* popup = VtCopyMenu(FItems.UserMenu, &FForm, [this](int index) { RunUserCommand(index); });
+  QMenu* popup = VtCopyMenu(FItems.UserMenu, FForm.HostWidget(), [this](int index) { RunUserCommand(index); });
   popup->setObjectName(QStringLiteral("UserPopup"));
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->popup(QCursor::pos());

@@ -16,12 +16,12 @@ class QMenuBar;
 class TVtActionContext;
 class TVtOpenWithMenu;
 class TVtFilePanelModel;
-class TVtMainForm;
+class TVtFormHost;
 
 class TVtMenuFront : public QObject {
   Q_OBJECT
  public:
-  explicit TVtMenuFront(TVtMainForm& AForm);
+  explicit TVtMenuFront(TVtFormHost& AForm);
 
   void Build(QMenuBar* ABar);
   void InstallHooks(TVtActionContext& ACtx);
@@ -45,8 +45,13 @@ class TVtMenuFront : public QObject {
   // has the key; true when one ran.
   bool RunUserHotkey(uint16_t AKey, TVtModifiers AMods);
 
+ signals:
+  // The window's own switches, already admitted by the gate.
+  void TypeIconsToggleRequested();
+  void LayoutSwitchToggleRequested(const char* AKey, const char* AOnText, const char* AOffText);
+
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   TVtMenuItems FItems;
   QMenu* FContextMenu = nullptr;
   TVtOpenWithMenu* FOpenWith;

@@ -10,12 +10,12 @@
 #include "vtconfig.h"
 #include "vtfileview.h"
 #include "vtfilter.h"
+#include "vtformhost.h"
 #include "vtformops.h"
-#include "vtmainform.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
 
-TVtFilterBar::TVtFilterBar(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+TVtFilterBar::TVtFilterBar(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
 QWidget* TVtFilterBar::Build(QWidget* AArea) {
   FPanel = new QWidget(AArea);

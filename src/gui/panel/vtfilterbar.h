@@ -15,12 +15,12 @@ class QLineEdit;
 class QWidget;
 class TVtActionContext;
 class TVtConfig;
-class TVtMainForm;
+class TVtFormHost;
 
 class TVtFilterBar : public QObject {
   Q_OBJECT
  public:
-  explicit TVtFilterBar(TVtMainForm& AForm);
+  explicit TVtFilterBar(TVtFormHost& AForm);
 
   // "FilterPanel" with "FilterEdit", hidden.
   QWidget* Build(QWidget* AArea);
@@ -45,7 +45,7 @@ class TVtFilterBar : public QObject {
  private:
   void SetActiveMask(const std::string& AMask);
 
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   QWidget* FPanel = nullptr;
   QLineEdit* FEdit = nullptr;
 };

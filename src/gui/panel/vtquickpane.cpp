@@ -10,8 +10,8 @@
 #include "vtbusycursor.h"
 #include "vtcommandroom.h"
 #include "vtfileview.h"
+#include "vtformhost.h"
 #include "vtlister.h"
-#include "vtmainform.h"
 #include "vtoutputform.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
@@ -29,7 +29,7 @@ const TVtFileEntry* PreviewEntry(const TVtFilePanelModel& AModel) {
 }
 }  // namespace
 
-TVtQuickPane::TVtQuickPane(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+TVtQuickPane::TVtQuickPane(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
 QWidget* TVtQuickPane::Build(QWidget* AArea) {
   auto* frame = new QFrame(AArea);
@@ -99,7 +99,7 @@ void TVtQuickPane::HookQuickViewWin() {
     TVtPreviewKind kind;
     text = FCache.PreviewText(path, VtQuickViewBytes, kind);
   }
-  TVtTextOutputForm form(&FForm);
+  TVtTextOutputForm form(FForm.HostWidget());
   form.SetOutput(VtQuickViewCaption(e->Name, e->IsDir), text);
   form.exec();
 }

@@ -17,12 +17,12 @@ class QPlainTextEdit;
 class QWidget;
 class TVtActionContext;
 class TVtFilePanelModel;
-class TVtMainForm;
+class TVtFormHost;
 
 class TVtQuickPane : public QObject {
   Q_OBJECT
  public:
-  explicit TVtQuickPane(TVtMainForm& AForm);
+  explicit TVtQuickPane(TVtFormHost& AForm);
 
   // "QuickView" with "QuickHeader" and "QuickMemo", hidden.
   QWidget* Build(QWidget* AArea);
@@ -44,7 +44,7 @@ class TVtQuickPane : public QObject {
   void ForgetWhenReread(const TVtFilePanelModel& AModel);
   void Show(const std::string& AHeader, const QString& AText);
 
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   TVtQuickViewCache FCache;
   QWidget* FPanel = nullptr;
   QLabel* FHeader = nullptr;

@@ -8,9 +8,9 @@
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
 #include "vtfileview.h"
+#include "vtformhost.h"
 #include "vthotlistform.h"
 #include "vtinifile.h"
-#include "vtmainform.h"
 #include "vtoutputform.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
@@ -30,7 +30,7 @@ const char* const kHotlistSection = "DirMenu";
 
 }  // namespace
 
-TVtTabFront::TVtTabFront(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+TVtTabFront::TVtTabFront(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
 void TVtTabFront::SetStrips(QTabBar* ALeft, QTabBar* ARight) {
   FLeftTabs = ALeft;
@@ -191,7 +191,7 @@ void TVtTabFront::ShowTabsList() {
   TVtTabList& list = TabListOf(FForm.ActiveSide());
   if (list.Count() == 0) return;
   if (FTabsMenu) FTabsMenu->deleteLater();
-  FTabsMenu = new QMenu(&FForm);
+  FTabsMenu = new QMenu(FForm.HostWidget());
   FTabsMenu->setObjectName(QStringLiteral("TabsListMenu"));
   for (int i = 0; i < list.Count(); ++i) {
     QAction* a = FTabsMenu->addAction(QString::number(i + 1) + QStringLiteral(": ") +
@@ -230,7 +230,7 @@ void TVtTabFront::HookHistoryList() {
   const TVtDirHistory& hist = HistoryOf(FForm.ActiveSide());
   std::string text;
   for (int i = 0; i < hist.Count(); ++i) text += VtFormat("%2d  %s\n", i + 1, hist.Item(i).c_str());
-  TVtTextOutputForm form(&FForm);
+  TVtTextOutputForm form(FForm.HostWidget());
   form.setObjectName(QStringLiteral("HistoryListForm"));
   form.SetOutput("Verlauf", text);
   form.exec();
@@ -238,7 +238,7 @@ void TVtTabFront::HookHistoryList() {
 
 void TVtTabFront::HookDirHotlist() {
   std::string chosen;
-  TVtHotlistForm form(&FForm);
+  TVtHotlistForm form(FForm.HostWidget());
   if (form.Run(FHotlist, FForm.ActiveModel().Path(), chosen) && !chosen.empty()) {
     FForm.ActiveModel().SetPath(chosen);
     ForgetMoves();

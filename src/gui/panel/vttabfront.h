@@ -18,12 +18,12 @@ class QMenu;
 class QTabBar;
 class TVtActionContext;
 class TVtIniFile;
-class TVtMainForm;
+class TVtFormHost;
 
 class TVtTabFront : public QObject {
   Q_OBJECT
  public:
-  explicit TVtTabFront(TVtMainForm& AForm);
+  explicit TVtTabFront(TVtFormHost& AForm);
 
   // The strips come with the panel boxes.
   void SetStrips(QTabBar* ALeft, QTabBar* ARight);
@@ -50,7 +50,7 @@ class TVtTabFront : public QObject {
   QMenu* TabsMenu() const { return FTabsMenu; }
 
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   TVtTabList FLeftTabList;
   TVtTabList FRightTabList;
   TVtDirHistory FLeftHist;

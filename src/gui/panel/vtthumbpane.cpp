@@ -11,9 +11,9 @@
 #include "vtcommands.h"
 #include "vtfileview.h"
 #include "vtfiles.h"
+#include "vtformhost.h"
 #include "vtimagekind.h"
 #include "vtlister.h"
-#include "vtmainform.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
@@ -43,7 +43,7 @@ QImage VtThumbnailOf(const std::string& APath) {
   return thumb;
 }
 
-TVtThumbPane::TVtThumbPane(TVtMainForm& AForm) : QObject(&AForm), FForm(AForm) {}
+TVtThumbPane::TVtThumbPane(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
 QWidget* TVtThumbPane::Build(QWidget* AParent, std::vector<QWidget*> ACovered, TVtTreePane* ATree) {
   FCovered = std::move(ACovered);

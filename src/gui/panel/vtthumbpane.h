@@ -16,7 +16,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QWidget;
-class TVtMainForm;
+class TVtFormHost;
 class TVtTreePane;
 
 constexpr int VtThumbSize = 96;
@@ -31,7 +31,7 @@ QImage VtThumbnailOf(const std::string& APath);
 class TVtThumbPane : public QObject {
   Q_OBJECT
  public:
-  explicit TVtThumbPane(TVtMainForm& AForm);
+  explicit TVtThumbPane(TVtFormHost& AForm);
 
   // The panel, hidden; it takes the place of ACovered (both panel boxes and
   // the splitter) and of the tree while shown.
@@ -49,7 +49,7 @@ class TVtThumbPane : public QObject {
   int64_t DecodeCount() const { return FDecodes; }
 
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   QWidget* FPanel = nullptr;
   QListWidget* FList = nullptr;
   std::vector<QWidget*> FCovered;

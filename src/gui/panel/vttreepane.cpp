@@ -7,7 +7,7 @@
 
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
-#include "vtmainform.h"
+#include "vtformhost.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
 
@@ -33,8 +33,8 @@ class TVtTreeBatch {
 
 }  // namespace
 
-TVtTreePane::TVtTreePane(TVtMainForm& AForm)
-    : QObject(&AForm), FForm(AForm), FModel(std::make_unique<TVtTreeModel>("/")) {}
+TVtTreePane::TVtTreePane(TVtFormHost& AForm)
+    : QObject(AForm.HostWidget()), FForm(AForm), FModel(std::make_unique<TVtTreeModel>("/")) {}
 
 TVtTreePane::~TVtTreePane() = default;
 

@@ -17,12 +17,12 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TVtActionContext;
-class TVtMainForm;
+class TVtFormHost;
 
 class TVtTreePane : public QObject {
   Q_OBJECT
  public:
-  explicit TVtTreePane(TVtMainForm& AForm);
+  explicit TVtTreePane(TVtFormHost& AForm);
   ~TVtTreePane() override;
 
   // The tree control: width 180, hidden until switched on.
@@ -51,7 +51,7 @@ class TVtTreePane : public QObject {
   static TVtTreeNode* NodeOf(const QTreeWidgetItem* AItem);
 
  private:
-  TVtMainForm& FForm;
+  TVtFormHost& FForm;
   std::unique_ptr<TVtTreeModel> FModel;
   QTreeWidget* FTree = nullptr;
   bool FSwitchedOn = false;
