@@ -531,6 +531,44 @@ class TestFormOps : public QObject {
     QCOMPARE(VtTestReadFile(T->Path("r/big")).size(), size_t(3000000));
     QTRY_VERIFY(!f.isVisible());
   }
+
+  // No terminal can open a window on the offscreen platform, so a stand-in
+  // named like the system's choice logs where it started and runs what it
+  // was given, as a terminal does.
+  void TerminalStartsInThePanelFolderAndRunsTheCursorProgram() {
+    TVtScriptGuard g;
+    T->Add(
+        "bin/x-terminal-emulator=#!/bin/sh\npwd >>\"$0.log\"\n[ \"$1\" = -e ] && shift && exec \"$@\" "
+        "</dev/null\n@0755");
+    T->Add("l/sub/");
+    T->Add("l/$(touch pwned).sh=#!/bin/sh\necho ran >\"$PWD/ran\"\n@0755");
+    const std::string oldPath = getenv("PATH");
+    setenv("PATH", (T->Path("bin") + ":" + oldPath).c_str(), 1);
+    unsetenv("TERMINAL");
+    const std::string log = T->Path("bin/x-terminal-emulator.log");
+    Open("l", "r");
+
+    Cursor("sub");
+    Ops->Extra(cmdOpenTerminal);
+    QTRY_VERIFY(VtTestExists(log));
+    QTRY_COMPARE(VtTestReadFile(log), T->Path("l") + "\n");
+    QCOMPARE(Msg(), "Terminal gestartet (x-terminal-emulator): " + T->Path("l"));
+
+    Ops->Extra(cmdOpenEntryShell);  // a folder gets a terminal of its own
+    QTRY_COMPARE(VtTestReadFile(log), T->Path("l") + "\n" + T->Path("l/sub") + "\n");
+
+    L->Reread();
+    Cursor("$(touch pwned).sh");
+    Ops->Extra(cmdOpenEntryShell);
+    QTRY_VERIFY(VtTestExists(T->Path("l/ran")));
+    QVERIFY(!VtTestExists(T->Path("l/pwned")));
+    QCOMPARE(Msg(), std::string("Terminal gestartet (x-terminal-emulator): $(touch pwned).sh"));
+
+    setenv("PATH", T->Path("l/sub").c_str(), 1);
+    Ops->Extra(cmdOpenTerminal);
+    setenv("PATH", oldPath.c_str(), 1);
+    QVERIFY(QString::fromStdString(Msg()).startsWith("Kein Terminal gefunden."));
+  }
 };
 
 QTEST_MAIN(TestFormOps)

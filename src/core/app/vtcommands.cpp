@@ -123,6 +123,7 @@ const TVtActionInfo kActions[] = {
     {cmdNetReconnect, "cm_NetReconnect", "Netzlaufwerke neu verbinden"},
     {cmdEncode, "cm_Encode", "Datei kodieren"},
     {cmdDecode, "cm_Decode", "Datei dekodieren"},
+    {cmdOpenTerminal, "cm_OpenTerminal", "Terminal hier oeffnen"},
 };
 
 const TVtKeystroke kBindings[] = {
@@ -239,6 +240,7 @@ const TVtKeystroke kBindings[] = {
     {'D', hmsShift | hmsCtrl, cmdDecode},
     // Delete without the trash; the context menu and the key help name this key.
     {VTVK_DELETE, hmsCtrl, cmdDeleteDirect},
+    {VTVK_F9, hmsShift, cmdOpenTerminal},
 };
 
 }  // namespace

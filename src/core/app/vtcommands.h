@@ -128,8 +128,9 @@ enum TVtCommandId : int32_t {
   cmdEncode = 118,
   cmdDecode = 119,
   cmdQuickViewWin = 120,
+  cmdOpenTerminal = 121,
 };
-constexpr int32_t VtCommandIdCount = 121;  // cmdNone .. cmdQuickViewWin
+constexpr int32_t VtCommandIdCount = 122;  // cmdNone .. cmdOpenTerminal
 
 enum TVtModifier { hmShift = 0, hmCtrl = 1, hmAlt = 2 };
 // A set of TVtModifier as bit mask (bit n = modifier n); a binding matches the exact set.
@@ -187,7 +188,7 @@ struct TVtActionInfo {
   std::string Caption;
 };
 
-// The 120 catalogue rows in registration order.
+// The 121 catalogue rows in registration order.
 std::span<const TVtActionInfo> VtDefaultActions();
 // The default key map in registration order; the first matching row wins.
 std::span<const TVtKeystroke> VtDefaultBindings();

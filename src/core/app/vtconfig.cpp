@@ -100,6 +100,8 @@ const char* TVtConfig::SideSection(TVtPanelSide side) { return side == psRight ?
 
 std::string TVtConfig::GetEditor() const { return FIni->GetString(VtSecConfiguration, "Editor"); }
 bool TVtConfig::SetEditor(std::string_view value) { return FIni->SetString(VtSecConfiguration, "Editor", value); }
+std::string TVtConfig::GetTerminal() const { return FIni->GetString(VtSecConfiguration, "Terminal"); }
+bool TVtConfig::SetTerminal(std::string_view value) { return FIni->SetString(VtSecConfiguration, "Terminal", value); }
 std::string TVtConfig::GetViewer() const { return FIni->GetString(VtSecConfiguration, "Viewer"); }
 std::string TVtConfig::Get7zPath() const { return FIni->GetString(VtSecPacker, "7zip"); }
 bool TVtConfig::Set7zPath(std::string_view value) { return FIni->SetString(VtSecPacker, "7zip", value); }

@@ -3,7 +3,7 @@
 // sections into that store, reached through Ini().
 //
 // Sections of zarodo.ini and who writes them:
-//   Configuration  Editor, Viewer, EditorExtensions, ShowHiddenSystem,
+//   Configuration  Editor, Viewer, Terminal, EditorExtensions, ShowHiddenSystem,
 //                  MarkDirectories, SortUpper, SortDirsByName, UseRecycleBin,
 //                  LanguageIni, Mainmenu                         (this unit)
 //   Editor         UseInternal                                   (this unit)
@@ -95,6 +95,9 @@ class TVtConfig {
   std::string GetEditor() const;
   bool SetEditor(std::string_view value);
   std::string GetViewer() const;
+  // The terminal emulator (program and options); empty: the detected one.
+  std::string GetTerminal() const;
+  bool SetTerminal(std::string_view value);
   std::string Get7zPath() const;
   bool Set7zPath(std::string_view value);
   bool GetUseInternalEditor(bool def) const;

@@ -183,6 +183,8 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Dateien nach Zeit vergleichen", cmdCompareTimes},
            {"Verzeichnisse synchronisieren", cmdSyncDirs},
            kSep,
+           {"Terminal hier oeffnen (UMSCH+F9)", cmdOpenTerminal},
+           kSep,
            {"Speicherbedarf ermitteln (STRG+L)", cmdCalcSpace},
            {"Verzeichnis-Hotlist (STRG+D)", cmdDirHotlist},
            {"Verlauf: zurueck", cmdHistoryBack},

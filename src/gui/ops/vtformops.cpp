@@ -31,6 +31,7 @@
 #include "vtselection.h"
 #include "vtshell.h"
 #include "vtstrings.h"
+#include "vtterminalops.h"
 #include "vtviewerform.h"
 
 namespace {
@@ -564,6 +565,14 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdCompareFiles: HookCompareFiles(FCtx); return;
     case cmdCompareTimes: HookCompareTimes(FCtx); return;
     case cmdSyncDirs: HookSyncDirs(FCtx); return;
+    case cmdOpenEntryShell:
+      if (Active()) Status(VtRunCursorInTerminal(*Active(), Config()));
+      Changed();
+      return;
+    case cmdOpenTerminal:
+      if (Active()) Status(VtOpenTerminalHere(*Active(), Config(), false));
+      Changed();
+      return;
     default: break;
   }
   const TVtCommandId cmd = TVtCommandId(AId);

@@ -236,7 +236,8 @@ const DispatchRow kDispatch[] = {
     {cmdEncode, false, "OnExtra(118)"},
     {cmdDecode, false, "OnExtra(119)"},
     {cmdQuickViewWin, false, "OnQuickViewWin"},
-    {121, false, "OnExtra(121)"},
+    {cmdOpenTerminal, false, "OnExtra(121)"},
+    {122, false, "OnExtra(122)"},
     {1000, false, "OnExtra(1000)"},
 };
 
@@ -306,8 +307,8 @@ TEST(CommandRoom, ResolvesKeys) {
   for (const auto& r : rows) EXPECT_EQ(f.Room.Resolve(r.Key, r.Mods), r.Id) << r.Key << "/" << int(r.Mods);
 
   const TVtActionRegistry& reg = f.Room.Registry();
-  EXPECT_EQ(reg.ActionCount(), 120);
-  EXPECT_EQ(reg.BindingCount(), 112);
+  EXPECT_EQ(reg.ActionCount(), 121);
+  EXPECT_EQ(reg.BindingCount(), 113);
   EXPECT_EQ(reg.IdByName("CM_COPY"), cmdCopy);
   EXPECT_EQ(reg.IdByName("cm_nothing"), cmdNone);
   EXPECT_EQ(reg.NameOf(cmdNone), "");
@@ -315,10 +316,10 @@ TEST(CommandRoom, ResolvesKeys) {
   EXPECT_EQ(reg.CaptionOf(cmdAbout), "Über die Software");
   EXPECT_EQ(reg.IndexOf(cmdQuickViewWin), 18);
   TVtActionInfo info;
-  EXPECT_FALSE(reg.ActionAt(120, info));
+  EXPECT_FALSE(reg.ActionAt(121, info));
   uint16_t key = 0;
   TVtModifiers mods = 0;
-  EXPECT_EQ(reg.BindingAt(112, key, mods), cmdNone);
+  EXPECT_EQ(reg.BindingAt(113, key, mods), cmdNone);
   EXPECT_EQ(reg.BindingAt(15, key, mods), cmdPackMove);
   EXPECT_EQ(key, VTVK_F5);
   EXPECT_EQ(mods, hmsShift | hmsAlt);

@@ -134,6 +134,7 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
       {117, 98, "cm_NetReconnect", "Netzlaufwerke neu verbinden"},
       {118, 118, "cm_Encode", "Datei kodieren"},
       {119, 119, "cm_Decode", "Datei dekodieren"},
+      {120, 121, "cm_OpenTerminal", "Terminal hier oeffnen"},
   };
   auto actions = VtDefaultActions();
   ASSERT_EQ(actions.size(), std::size(rows));
@@ -146,12 +147,12 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
     EXPECT_EQ(a.Caption, r.Caption);
     ids.insert(a.Id);
   }
-  // Every id from 1 to 120 exactly once; cmdNone has no row.
-  EXPECT_EQ(ids.size(), 120u);
+  // Every id from 1 to 121 exactly once; cmdNone has no row.
+  EXPECT_EQ(ids.size(), 121u);
   EXPECT_EQ(*ids.begin(), 1);
-  EXPECT_EQ(*ids.rbegin(), 120);
-  EXPECT_EQ(int(cmdQuickViewWin), 120);
-  EXPECT_EQ(VtCommandIdCount, 121);
+  EXPECT_EQ(*ids.rbegin(), 121);
+  EXPECT_EQ(int(cmdOpenTerminal), 121);
+  EXPECT_EQ(VtCommandIdCount, 122);
 }
 
 TEST(Commands, DefaultKeyMapRows) {
@@ -274,6 +275,7 @@ TEST(Commands, DefaultKeyMapRows) {
       {109, 69, 3, 118},   // letter E (69) Shift+Ctrl cmdEncode
       {110, 68, 3, 119},   // letter D (68) Shift+Ctrl cmdDecode
       {111, 46, 2, 13},    // Ctrl+Del: delete without the trash
+      {112, 120, 1, 121},  // VTVK_F9 Shift cmdOpenTerminal
   };
   auto binds = VtDefaultBindings();
   ASSERT_EQ(binds.size(), std::size(rows));
