@@ -45,6 +45,8 @@ class TVtFormHost {
   virtual TVtActionContext& Context() = 0;
   // The operation front end; null before Startup.
   virtual TVtFormOps* FormOps() const = 0;
+  // The mask of the last quick filter (Ctrl+F); empty before the first.
+  virtual std::string LastQuickFilter() const = 0;
   // A command from a menu, a button or the mouse, through the gate.
   virtual void RunMenuCommand(int AId) = 0;
   // A key the unit does not keep, handled as the panels would.

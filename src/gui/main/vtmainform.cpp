@@ -322,6 +322,8 @@ bool TVtMainForm::Busy() const { return FGate->Busy(); }
 
 TVtJobRunner* TVtMainForm::Jobs() const { return FOps ? &FOps->Jobs() : nullptr; }
 
+std::string TVtMainForm::LastQuickFilter() const { return FOps ? FOps->LastQuickFilter() : std::string(); }
+
 void TVtMainForm::RefreshAll() {
   if (FUpdating) return;
   ++FRefreshCount;

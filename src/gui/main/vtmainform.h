@@ -85,6 +85,7 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   TVtCommandRoom& Room() override { return *FRoom; }
   TVtActionContext& Context() override { return *FCtx; }
   TVtFormOps* FormOps() const override { return FOps.get(); }
+  std::string LastQuickFilter() const override;
   TVtDriveTable& Drives() { return *FDrives; }
   TVtTabFront& Tabs() const { return *FTabFront; }
   TVtFilterBar& FilterBar() const { return *FFilterBar; }

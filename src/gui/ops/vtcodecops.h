@@ -5,17 +5,17 @@
 #pragma once
 #include <string>
 
-class TVtFormOps;
+class TVtOpsHost;
 
 class TVtCodecOps {
  public:
-  explicit TVtCodecOps(TVtFormOps& AOps) : FOps(AOps) {}
+  explicit TVtCodecOps(TVtOpsHost& AOps) : FOps(AOps) {}
 
   void HookEncode();
   void HookDecode();
 
  private:
-  TVtFormOps& FOps;
+  TVtOpsHost& FOps;
 
   // The cursor file's path; empty (after telling the user) when the cursor
   // is on no file.

@@ -3,7 +3,7 @@
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtfilestream.h"
-#include "vtformops.h"
+#include "vtopshost.h"
 #include "vtpath.h"
 #include "vtquestions.h"
 #include "vtselection.h"
@@ -67,7 +67,7 @@ void TVtDeleteOps::HookDelete() {
     FOps.Refresh(FOps.Target());
   } else {
     TVtFileOpsResult r = FOps.RunOperation(okDelete, "");
-    FOps.Status(TVtFormOps::ResultText("Geloescht", r) + (nonEmpty ? " (nicht-leere Verzeichnisse)" : ""));
+    FOps.Status(TVtOpsHost::ResultText("Geloescht", r) + (nonEmpty ? " (nicht-leere Verzeichnisse)" : ""));
   }
   FOps.Changed();
 }
@@ -79,6 +79,6 @@ void TVtDeleteOps::HookDeleteDirect() {
                                dkWarning, mbYes | mbNo) != mbYes)
     return;
   TVtFileOpsResult r = FOps.RunOperation(okDelete, "");
-  FOps.Status(TVtFormOps::ResultText("Endgueltig geloescht", r));
+  FOps.Status(TVtOpsHost::ResultText("Endgueltig geloescht", r));
   FOps.Changed();
 }

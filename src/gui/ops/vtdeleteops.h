@@ -3,17 +3,17 @@
 // Both ask first; nothing inside an archive is deleted.
 #pragma once
 
-class TVtFormOps;
+class TVtOpsHost;
 
 class TVtDeleteOps {
  public:
-  explicit TVtDeleteOps(TVtFormOps& AOps) : FOps(AOps) {}
+  explicit TVtDeleteOps(TVtOpsHost& AOps) : FOps(AOps) {}
 
   void HookDelete();
   void HookDeleteDirect();
 
  private:
-  TVtFormOps& FOps;
+  TVtOpsHost& FOps;
 
   // Refuses inside an archive (with the status text); true when refused.
   bool RefuseInArchive();

@@ -194,7 +194,7 @@ bool TVtFormOps::SelectedLocalPaths(const std::string& ACommand, std::vector<std
   return true;
 }
 
-std::string TVtFormOps::ResultText(const std::string& AVerb, const TVtFileOpsResult& R) {
+std::string TVtOpsHost::ResultText(const std::string& AVerb, const TVtFileOpsResult& R) {
   return VtFormat("%s: %d erledigt, %d uebersprungen, %d Fehler", AVerb.c_str(), R.Copied, R.Skipped, R.Failed) +
          (R.Cancelled ? " - abgebrochen" : "");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vtfileops.h"
+#include "vtopshost.h"
 
 class QWidget;
 class TVtActionContext;
@@ -29,10 +30,10 @@ class TVtOpenOps;
 class TVtPackOps;
 class TVtProgressForm;
 
-class TVtFormOps {
+class TVtFormOps : public TVtOpsHost {
  public:
   TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, TVtCommandRoom* ARoom);
-  ~TVtFormOps();
+  ~TVtFormOps() override;
   TVtFormOps(const TVtFormOps&) = delete;
   TVtFormOps& operator=(const TVtFormOps&) = delete;
 
@@ -82,7 +83,7 @@ class TVtFormOps {
   TVtFtpTransferForm* FtpForm() const { return FFtpForm.get(); }
 
   // One engine run on the selection with progress window and questions.
-  TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir);
+  TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir) override;
   TVtOverwriteAnswer OpOverwrite(const std::string& ASource, const std::string& ADest);
   TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage);
   // Carries out one command-line entry; false only for an empty line.
@@ -93,9 +94,9 @@ class TVtFormOps {
   bool OperationRunning() const;
   TVtProgressForm* Progress() const;
   // Runs every long job of the window; the main window and its tools share it.
-  TVtJobRunner& Jobs() { return *FJobs; }
+  TVtJobRunner& Jobs() override { return *FJobs; }
   const std::string& LastQuickFilter() const { return FLastQuickFilter; }
-  void SetLastQuickFilter(const std::string& s) { FLastQuickFilter = s; }
+  void SetLastQuickFilter(const std::string& s) override { FLastQuickFilter = s; }
   TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
 
   // Full paths of the active panel's selection (marked entries, else the cursor
@@ -107,33 +108,32 @@ class TVtFormOps {
   // Full paths of the selection for a command that works on disk files; false
   // (with the status text) when nothing is selected or the panel shows an
   // archive, whose members have no paths of their own.
-  bool SelectedLocalPaths(const std::string& ACommand, std::vector<std::string>& APaths);
-  static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
+  bool SelectedLocalPaths(const std::string& ACommand, std::vector<std::string>& APaths) override;
   // The folder in which typed commands act: the active panel's directory, or
   // the folder of the archive it shows.
-  std::string WorkDir() const;
+  std::string WorkDir() const override;
   // A typed path: a drive path ("D:\\x") mapped to its folder ("" when there
   // is no such drive), anything relative taken against WorkDir().
-  std::string ResolveTyped(const std::string& ATyped) const;
+  std::string ResolveTyped(const std::string& ATyped) const override;
   // Re-reads the panels that show ADir (output was written there).
-  void RefreshShowing(const std::string& ADir);
+  void RefreshShowing(const std::string& ADir) override;
 
   // What the feature units share: the window that owns their dialogs, the
   // configuration (may be null), the context, and the front end's small steps.
-  QWidget* Form() const { return FForm; }
-  const TVtConfig* Config() const { return FCfg; }
-  TVtActionContext& Ctx() const { return FCtx; }
-  TVtFilePanelModel* Active() const;
-  TVtFilePanelModel* Target() const;
+  QWidget* Form() const override { return FForm; }
+  const TVtConfig* Config() const override { return FCfg; }
+  TVtActionContext& Ctx() const override { return FCtx; }
+  TVtFilePanelModel* Active() const override;
+  TVtFilePanelModel* Target() const override;
   // Calls OnChanged.
-  void Changed();
+  void Changed() override;
   // Leaves the status text.
-  void Status(const std::string& AText);
+  void Status(const std::string& AText) override;
   // Refuses (with the status text) while an operation runs.
-  bool Busy();
-  bool Confirm(const char* AKey, bool ADefault) const;
-  void Refresh(TVtFilePanelModel* AModel);
-  void ShowReport(const std::string& ATitle, const std::string& AText);
+  bool Busy() override;
+  bool Confirm(const char* AKey, bool ADefault) const override;
+  void Refresh(TVtFilePanelModel* AModel) override;
+  void ShowReport(const std::string& ATitle, const std::string& AText) override;
 
  private:
   QWidget* FForm;

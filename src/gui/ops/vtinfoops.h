@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-class TVtFormOps;
+class TVtOpsHost;
 
 // The help text: the program's name and version, then the keys by group.
 std::string VtHelpText();
@@ -13,7 +13,7 @@ std::string VtAboutText(const std::string& AIniFile);
 
 class TVtInfoOps {
  public:
-  explicit TVtInfoOps(TVtFormOps& AOps) : FOps(AOps) {}
+  explicit TVtInfoOps(TVtOpsHost& AOps) : FOps(AOps) {}
 
   void HookHelp();
   void HookAbout();
@@ -21,5 +21,5 @@ class TVtInfoOps {
   void HookCalcSpace();
 
  private:
-  TVtFormOps& FOps;
+  TVtOpsHost& FOps;
 };

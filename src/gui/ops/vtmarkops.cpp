@@ -3,7 +3,7 @@
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtfiles.h"
-#include "vtformops.h"
+#include "vtopshost.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
 

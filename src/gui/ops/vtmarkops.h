@@ -4,11 +4,11 @@
 // active panel's model and leaves a status text.
 #pragma once
 
-class TVtFormOps;
+class TVtOpsHost;
 
 class TVtMarkOps {
  public:
-  explicit TVtMarkOps(TVtFormOps& AOps) : FOps(AOps) {}
+  explicit TVtMarkOps(TVtOpsHost& AOps) : FOps(AOps) {}
 
   void SelectGroup(bool ASelect);
   void HookMarkBySize();
@@ -16,5 +16,5 @@ class TVtMarkOps {
   void HookUserFilter();
 
  private:
-  TVtFormOps& FOps;
+  TVtOpsHost& FOps;
 };

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-class TVtFormOps;
+class TVtOpsHost;
 
 class TVtOpenOps {
  public:
-  explicit TVtOpenOps(TVtFormOps& AOps) : FOps(AOps) {}
+  explicit TVtOpenOps(TVtOpsHost& AOps) : FOps(AOps) {}
 
   void HookViewFile();
   void HookEditFile();
@@ -27,7 +27,7 @@ class TVtOpenOps {
   void OpenExternalEditor(const std::string& APath);
 
  private:
-  TVtFormOps& FOps;
+  TVtOpsHost& FOps;
 
   // Editor/UseInternal, on unless switched off.
   bool UseInternalEditor() const;

@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
-class TVtFormOps;
+class TVtOpsHost;
 
 class TVtPackOps {
  public:
-  explicit TVtPackOps(TVtFormOps& AOps) : FOps(AOps) {}
+  explicit TVtPackOps(TVtOpsHost& AOps) : FOps(AOps) {}
 
   void HookPack();
   void HookUnpack();
   void HookOpenArchive();
 
  private:
-  TVtFormOps& FOps;
+  TVtOpsHost& FOps;
 
   // Writes the archive; false with AError on failure.
   bool Write(const std::string& AArchive, const std::vector<std::string>& AItems, int64_t AVolume,

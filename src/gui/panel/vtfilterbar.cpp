@@ -11,7 +11,6 @@
 #include "vtfileview.h"
 #include "vtfilter.h"
 #include "vtformhost.h"
-#include "vtformops.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
 
@@ -82,7 +81,7 @@ void TVtFilterBar::ApplyFilterForActive() {
 }
 
 void TVtFilterBar::HookQuickFilterLast() {
-  const std::string last = FForm.FormOps() ? FForm.FormOps()->LastQuickFilter() : std::string();
+  const std::string last = FForm.LastQuickFilter();
   if (last.empty()) {
     FForm.SetLastMessage("Noch kein Schnellfilter benutzt — STRG+F legt einen fest.");
     return;

@@ -1,0 +1,57 @@
+// What the operation front end's feature units (open/view/edit, delete,
+// marks and filters, information, pack/unpack, encoders) know of the front
+// end: the window that owns their dialogs, the configuration, the action
+// context with the two panels, the busy refusal, the status text and the
+// refresh request, and the few shared steps (selected paths, one engine run,
+// typed paths, reports). The front end implements it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "vtfileops.h"
+
+class QWidget;
+class TVtActionContext;
+class TVtConfig;
+class TVtFilePanelModel;
+class TVtJobRunner;
+
+class TVtOpsHost {
+ public:
+  virtual ~TVtOpsHost() = default;
+
+  virtual QWidget* Form() const = 0;
+  // May be null.
+  virtual const TVtConfig* Config() const = 0;
+  virtual TVtActionContext& Ctx() const = 0;
+  virtual TVtFilePanelModel* Active() const = 0;
+  virtual TVtFilePanelModel* Target() const = 0;
+  virtual TVtJobRunner& Jobs() = 0;
+
+  // Asks the window for its redraw.
+  virtual void Changed() = 0;
+  // Leaves the status text.
+  virtual void Status(const std::string& AText) = 0;
+  // Refuses (with the status text) while an operation runs.
+  virtual bool Busy() = 0;
+  // The confirmation switch AKey of the configuration.
+  virtual bool Confirm(const char* AKey, bool ADefault) const = 0;
+  // Re-reads one panel (null: none).
+  virtual void Refresh(TVtFilePanelModel* AModel) = 0;
+  // Re-reads the panels that show ADir.
+  virtual void RefreshShowing(const std::string& ADir) = 0;
+  virtual void ShowReport(const std::string& ATitle, const std::string& AText) = 0;
+  virtual void SetLastQuickFilter(const std::string& AMask) = 0;
+
+  // The folder in which typed commands act.
+  virtual std::string WorkDir() const = 0;
+  // A typed path in drive or Linux form, relative ones against WorkDir().
+  virtual std::string ResolveTyped(const std::string& ATyped) const = 0;
+  // Full paths of the selection for a command on disk files; false (with the
+  // status text) when nothing is selected or the panel shows an archive.
+  virtual bool SelectedLocalPaths(const std::string& ACommand, std::vector<std::string>& APaths) = 0;
+  // One engine run on the selection with progress window and questions.
+  virtual TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir) = 0;
+  // The status text of an engine run: "Kopiert: 3 erledigt, 0 uebersprungen, 0 Fehler".
+  static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
+};
