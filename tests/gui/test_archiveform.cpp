@@ -219,6 +219,30 @@ class TestArchiveForm : public QObject {
     QCOMPARE(script.Q().Messages().size(), size_t(3));
   }
 
+  // Extracting onto an existing file asks the copy's overwrite question; No
+  // keeps the file, Cancel stops with its own message.
+  void extractionAsksBeforeOverwriting() {
+    TVtTestTree t({"src/a=new", "src/b=new", "out/a=old", "out/b=old"});
+    const std::string arc = t.Path("x.zip");
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && zip -q " + VtTestQuote(arc) + " a b"), 0);
+    TVtScriptGuard script;
+    TVtArchiveForm f;
+    QVERIFY(f.OpenArchive(arc));
+    script.Q().AnswerText(t.Path("out"));
+    script.Q().AnswerButton(mbNo);
+    script.Q().AnswerButton(mbYes);
+    f.DoUnpackAll();
+    QCOMPARE(script.Q().Asked.at(1).Caption, std::string("Ziel existiert bereits"));
+    QCOMPARE(script.Q().Asked.at(1).Text, t.Path("out/a") + "\n\nUeberschreiben?");
+    QCOMPARE(VtTestReadFile(t.Path("out/a")), std::string("old"));
+    QCOMPARE(VtTestReadFile(t.Path("out/b")), std::string("new"));
+    QCOMPARE(script.Q().Messages().back(), "1 Datei(en) entpackt nach " + t.Path("out"));
+    script.Q().AnswerText(t.Path("out"));
+    script.Q().AnswerButton(mbCancel);
+    f.DoUnpackAll();
+    QCOMPARE(script.Q().Messages().back(), std::string("Entpacken abgebrochen"));
+  }
+
   void encryptedSevenZipAsksForThePassword() {
     TVtTestTree t({"src/secret.txt=top secret", "src/sub/more.txt=more", "plain=x"});
     const std::string arc = t.Path("enc.7z");

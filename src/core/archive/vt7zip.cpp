@@ -478,7 +478,7 @@ bool Vt7zExtractOne(const std::string& archive, const std::string& name, const s
 }
 
 int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password,
-                   const std::string& inner) {
+                   const std::string& inner, const std::function<bool(const std::string&)>& skip) {
   if (!VtIsFile(archive) || !Vt7zAvailable()) return -1;
   TVtExtractRoot root;
   if (!root.Open(destDir.empty() ? CurrentDir() : destDir)) {
@@ -488,6 +488,12 @@ int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const
   std::vector<TVt7zEntry> list;
   if (!Vt7zList(archive, list, password)) return -1;
   std::string sel = StripTrailingSlashes(NormalizePath(inner));
+  if (skip) {
+    std::vector<TVt7zEntry> wanted;
+    for (auto& e : list)
+      if (e.IsDir || !skip(e.Name)) wanted.push_back(std::move(e));
+    list.swap(wanted);
+  }
   bool anyLink = false;
   for (const auto& e : list) anyLink = anyLink || e.IsSymlink;
 

@@ -57,8 +57,9 @@ bool Vt7zExtractOne(const std::string& archive, const std::string& name, const s
                     const std::string& password = "");
 // Every file member below destDir (or only those at or below `inner` when it
 // is not empty); the number of files written, -1 when nothing could be read.
+// Members for which `skip` (when set) is true are left out.
 int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password = "",
-                   const std::string& inner = "");
+                   const std::string& inner = "", const std::function<bool(const std::string&)>& skip = {});
 bool Vt7zIsEncrypted(const std::string& archive);
 bool Vt7zEntryExists(const std::string& archive, const std::string& name);
 bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name);

@@ -560,14 +560,40 @@ bool TVtArchive::ExtractZipMember(int index, TVtExtractRoot& root, const std::st
   return ok;
 }
 
+const char* const VtExtractCancelledText = "Entpacken abgebrochen";
+
+bool TVtArchive::KeepsExisting(const std::string& destRoot, const std::string& name) {
+  if (FAskCancelled) return true;
+  if (!OnOverwrite || FReplaceAll) return false;
+  const std::string path = VtJoinPath(destRoot, name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (FKeepAll) return true;
+  switch (OnOverwrite(VtArchivePseudoPath(FFileName, name), path)) {
+    case oaOverwrite: return false;
+    case oaOverwriteAll: FReplaceAll = true; return false;
+    case oaSkip: return true;
+    case oaSkipAll: FKeepAll = true; return true;
+    case oaCancel: break;
+  }
+  FAskCancelled = true;
+  return true;
+}
+
 bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::string& password) {
-  if (!Entry(index)) return false;
+  const TVtArchiveEntry* e = Entry(index);
+  if (!e) return false;
   TVtExtractRoot root;
   if (!root.Open(destDir.empty() ? CurrentDir() : destDir)) {
     FLastError = root.LastError();
     return false;
   }
   FDone.clear();
+  FReplaceAll = FKeepAll = FAskCancelled = false;
+  if (!e->IsDir && KeepsExisting(root.Path(), e->Name)) {
+    FLastError = FAskCancelled ? VtExtractCancelledText : "";
+    return !FAskCancelled;
+  }
   return ExtractMember(index, root, password);
 }
 
@@ -604,7 +630,18 @@ bool TVtArchive::ExtractNamed(const std::string& name, const std::string& destDi
 }
 
 int TVtArchive::Extract7zSubtree(const std::string& inner, const std::string& dest, const std::string& password) {
-  int n = Vt7zExtractAll(FFileName, dest, password, inner);
+  // Every question is asked before 7-Zip runs once for the whole subtree.
+  std::unordered_set<std::string> keep;
+  const std::string prefix = inner.empty() ? "" : inner + "/";
+  for (const TVtArchiveEntry& e : FList->Entries)
+    if (!e.IsDir && (e.Name == inner || e.Name.compare(0, prefix.size(), prefix) == 0) && KeepsExisting(dest, e.Name))
+      keep.insert(e.Name);
+  if (FAskCancelled) {
+    FLastError = VtExtractCancelledText;
+    return -1;
+  }
+  int n = Vt7zExtractAll(FFileName, dest, password, inner,
+                         [&](const std::string& AName) { return keep.count(VtArchName(AName)) > 0; });
   FLastError = Vt7zLastError();
   return n;
 }
@@ -621,7 +658,8 @@ int TVtArchive::ExtractInner(const std::string& inner, const std::string& destDi
     FLastError = root.LastError();
     return -1;
   }
-  if (FKind == ak7z) return Extract7zSubtree(target, dest, password);
+  FReplaceAll = FKeepAll = FAskCancelled = false;
+  if (FKind == ak7z) return Extract7zSubtree(target, root.Path(), password);
   // Every member asked for is accounted for: one that fails makes the whole
   // extraction fail with the first reason, after the others were written.
   std::string prefix = target.empty() ? "" : target + "/";
@@ -633,6 +671,11 @@ int TVtArchive::ExtractInner(const std::string& inner, const std::string& destDi
     const TVtArchiveEntry& e = FList->Entries[size_t(i)];
     if (e.Name != target && e.Name.compare(0, prefix.size(), prefix) != 0) continue;
     any = true;
+    if (!e.IsDir && KeepsExisting(root.Path(), e.Name)) {
+      if (!FAskCancelled) continue;
+      firstError = VtExtractCancelledText;
+      break;
+    }
     if (!ExtractMember(i, root, password)) {
       if (firstError.empty()) firstError = FLastError.empty() ? "Entpacken fehlgeschlagen: " + e.Name : FLastError;
     } else if (!e.IsDir && !(FList->Flags[size_t(i)] & fLink)) {

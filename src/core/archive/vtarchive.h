@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vtfileops.h"
 #include "vthandles.h"
 #include "vtpath.h"
 
@@ -48,6 +49,9 @@ std::string VtRelName(const std::string& baseDir, const std::string& file);
 void VtCollect(const std::string& path, const std::string& archiveName, std::vector<std::string>& files,
                std::vector<std::string>& dirs);
 
+// LastError of an extraction cancelled in the overwrite question.
+extern const char* const VtExtractCancelledText;  // "Entpacken abgebrochen"
+
 class TVtTarReader;
 class TVtExtractRoot;
 struct TVtArchiveListing;
@@ -81,6 +85,13 @@ class TVtArchive {
   // through a link. Folders and symbolic links are restored as such; a hard
   // link becomes a link to its target when that was extracted in the same
   // call, else a copy of it.
+  //
+  // OnOverwrite (when set) is asked before a member replaces a file or link
+  // that exists at its place, with the member's pseudo-path and the path on
+  // disk: a member the answer keeps out is skipped (not a failure), Cancel
+  // ends the extraction with VtExtractCancelledText. "All" and "none" hold
+  // for the rest of the one call. Unset, existing files are replaced.
+  TVtOverwriteFunc OnOverwrite;
   bool ExtractTo(int index, const std::string& destDir, const std::string& password = "");
   bool ExtractNamed(const std::string& name, const std::string& destDir, const std::string& password = "");
   // The number of files written, or -1 when any member asked for failed
@@ -103,6 +114,10 @@ class TVtArchive {
   bool ExtractZipMember(int index, TVtExtractRoot& root, const std::string& password);
   bool Refuse(int index);
   int Extract7zSubtree(const std::string& inner, const std::string& dest, const std::string& password);
+  // True when the file member `name` is to stay out because a file at its
+  // place below destRoot is kept (or the extraction was cancelled).
+  bool KeepsExisting(const std::string& destRoot, const std::string& name);
+  bool FReplaceAll = false, FKeepAll = false, FAskCancelled = false;  // answers within one call
 
   std::string FFileName;
   TVtArchiveKind FKind = akNone;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "vtarchivefs.h"
 
@@ -26,6 +27,20 @@ bool SplitRel(const std::string& rel, std::vector<std::string>& parts) {
     pos = slash + 1;
   }
   return true;
+}
+// Makes a member's file, link or hard link under a fresh hidden name of the
+// folder: `make` gets the name and returns false with errno set; another
+// name is tried while one is taken.
+bool AtTempName(std::string& tempLeaf, const std::function<bool(const char*)>& make) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempLeaf = ".vt-x-";
+    for (int i = 0; i < 10; ++i) tempLeaf += kLetters[arc4random_uniform(sizeof kLetters - 1)];
+    tempLeaf += ".vtnew";
+    if (make(tempLeaf.c_str())) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 }  // namespace
 
@@ -105,17 +120,26 @@ TVtFd TVtExtractRoot::OpenParent(const std::string& rel, bool create, std::strin
   return fd;
 }
 
-bool TVtExtractRoot::ClearLeaf(int dirFd, const std::string& leaf, const std::string& rel) {
+bool TVtExtractRoot::LeafIsFree(int dirFd, const std::string& leaf, const std::string& rel) {
   struct stat st;
-  if (fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
-  if (S_ISDIR(st.st_mode)) {
+  if (fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
     Fail("Ordner im Weg: " + rel);
     return false;
   }
-  if (unlinkat(dirFd, leaf.c_str(), 0) != 0 && errno != ENOENT) {
-    Fail("Datei nicht ersetzbar: " + rel + " (" + VtErrnoText(errno) + ")");
+  return true;
+}
+
+bool TVtExtractRoot::Install(int dirFd, const std::string& tempLeaf, const std::string& leaf, const std::string& rel) {
+  // One rename puts the complete member in the place of whatever file was
+  // there; until then the old file is untouched.
+  if (renameat(dirFd, tempLeaf.c_str(), dirFd, leaf.c_str()) != 0) {
+    const int err = errno;
+    unlinkat(dirFd, tempLeaf.c_str(), 0);
+    Fail((err == EISDIR ? "Ordner im Weg: " : "Datei nicht ersetzbar: ") + rel + " (" + VtErrnoText(err) + ")");
     return false;
   }
+  // A hard link onto a name of the same file renames nothing: the temporary name is still there.
+  unlinkat(dirFd, tempLeaf.c_str(), 0);
   return true;
 }
 
@@ -135,18 +159,23 @@ bool TVtExtractRoot::MakeDir(const std::string& rel) {
 
 int TVtExtractRoot::CreateFile(const std::string& rel) {
   if (FFile) FinishFile(false, 0);
-  std::string leaf;
+  std::string leaf, temp;
   TVtFd dir = OpenParent(rel, true, leaf);
-  if (!dir || !ClearLeaf(dir.Get(), leaf, rel)) return -1;
+  if (!dir || !LeafIsFree(dir.Get(), leaf, rel)) return -1;
+  TVtFd fd;
   // O_NONBLOCK: a FIFO slipped in meanwhile fails instead of blocking.
-  TVtFd fd(openat(dir.Get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-  if (!fd) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  if (!AtTempName(temp, [&](const char* n) {
+        fd.Reset(openat(dir.Get(), n, flags, 0644));
+        return bool(fd);
+      })) {
     Fail("Datei nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
     return -1;
   }
   FFile = std::move(fd);
   FFileDir = std::move(dir);
   FFileLeaf = leaf;
+  FFileTemp = temp;
   FFileRel = rel;
   return FFile.Get();
 }
@@ -161,8 +190,10 @@ bool TVtExtractRoot::FinishFile(bool ok, time_t mtime) {
     FLastError = "Schreibfehler: " + FFileRel + " (" + VtErrnoText(err) + ")";
     ok = false;
   }
-  if (!ok) {
-    unlinkat(FFileDir.Get(), FFileLeaf.c_str(), 0);
+  if (ok) {
+    ok = Install(FFileDir.Get(), FFileTemp, FFileLeaf, FFileRel);
+  } else {
+    unlinkat(FFileDir.Get(), FFileTemp.c_str(), 0);
     Rollback();
   }
   FFileDir.Reset();
@@ -170,23 +201,23 @@ bool TVtExtractRoot::FinishFile(bool ok, time_t mtime) {
 }
 
 bool TVtExtractRoot::MakeSymlink(const std::string& rel, const std::string& target, time_t mtime) {
-  std::string leaf;
+  std::string leaf, temp;
   TVtFd dir = OpenParent(rel, true, leaf);
-  if (!dir) return false;
-  bool ok = ClearLeaf(dir.Get(), leaf, rel);
-  if (ok && (target.empty() || symlinkat(target.c_str(), dir.Get(), leaf.c_str()) != 0)) {
+  if (!dir || !LeafIsFree(dir.Get(), leaf, rel)) return false;
+  if (target.empty() ||
+      !AtTempName(temp, [&](const char* n) { return symlinkat(target.c_str(), dir.Get(), n) == 0; })) {
     Fail("Verknuepfung nicht anlegbar: " + rel + " (" + VtErrnoText(target.empty() ? EINVAL : errno) + ")");
-    ok = false;
+    return false;
   }
-  if (ok && mtime > 0) {
+  if (mtime > 0) {
     struct timespec ts[2] = {{mtime, 0}, {mtime, 0}};
-    utimensat(dir.Get(), leaf.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+    utimensat(dir.Get(), temp.c_str(), ts, AT_SYMLINK_NOFOLLOW);
   }
-  return ok;
+  return Install(dir.Get(), temp, leaf, rel);
 }
 
 bool TVtExtractRoot::MakeHardLink(const std::string& rel, const std::string& existingRel) {
-  std::string fromLeaf, leaf;
+  std::string fromLeaf, leaf, temp;
   TVtFd from = OpenParent(existingRel, false, fromLeaf);
   if (!from) return false;
   struct stat st;
@@ -195,22 +226,22 @@ bool TVtExtractRoot::MakeHardLink(const std::string& rel, const std::string& exi
     return false;
   }
   TVtFd dir = OpenParent(rel, true, leaf);
-  bool ok = dir && ClearLeaf(dir.Get(), leaf, rel);
-  if (ok && linkat(from.Get(), fromLeaf.c_str(), dir.Get(), leaf.c_str(), 0) != 0) {
+  if (!dir || !LeafIsFree(dir.Get(), leaf, rel)) return false;
+  if (!AtTempName(temp, [&](const char* n) { return linkat(from.Get(), fromLeaf.c_str(), dir.Get(), n, 0) == 0; })) {
     Fail("Harter Link nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
-    ok = false;
+    return false;
   }
-  return ok;
+  return Install(dir.Get(), temp, leaf, rel);
 }
 
 bool TVtExtractRoot::MoveInto(const std::string& rel, const std::string& from) {
   std::string leaf;
   TVtFd dir = OpenParent(rel, true, leaf);
-  if (!dir) return false;
-  bool ok = ClearLeaf(dir.Get(), leaf, rel);
-  if (ok && renameat(AT_FDCWD, from.c_str(), dir.Get(), leaf.c_str()) != 0) {
+  if (!dir || !LeafIsFree(dir.Get(), leaf, rel)) return false;
+  // The rename replaces a file there in one step.
+  if (renameat(AT_FDCWD, from.c_str(), dir.Get(), leaf.c_str()) != 0) {
     Fail("Datei nicht anlegbar: " + rel + " (" + VtErrnoText(errno) + ")");
-    ok = false;
+    return false;
   }
-  return ok;
+  return true;
 }

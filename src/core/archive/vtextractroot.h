@@ -2,9 +2,12 @@
 // one root folder and nowhere else: every component of a member path is
 // opened relative to its parent without following links, so a link already
 // there, or one the archive itself has just created, is never passed through;
-// a member whose path runs through a link is refused. An existing file at a
-// member's place is removed and created anew (never truncated or written
-// through, which would also change every hard link to it). Folders created
+// a member whose path runs through a link is refused. A member is written
+// under a hidden temporary name beside its place and renamed over an
+// existing file only once it is complete, so a member that fails (CRC error,
+// full disk, cut archive) leaves the old file as it was; an existing file is
+// never truncated or written through, which would also change every hard
+// link to it. Folders created
 // for a member that then fails are removed again, so a refused member leaves
 // nothing behind.
 #pragma once
@@ -52,8 +55,10 @@ class TVtExtractRoot {
   // Opens the folder that holds rel, creating missing folders when asked;
   // leaf receives the last component. Empty with LastError on failure.
   TVtFd OpenParent(const std::string& rel, bool create, std::string& leaf);
-  // Removes whatever non-folder sits at leaf; false when a folder is there.
-  bool ClearLeaf(int dirFd, const std::string& leaf, const std::string& rel);
+  // False (with LastError) when a folder sits at leaf.
+  bool LeafIsFree(int dirFd, const std::string& leaf, const std::string& rel);
+  // Renames the finished tempLeaf over leaf; on failure tempLeaf is removed.
+  bool Install(int dirFd, const std::string& tempLeaf, const std::string& leaf, const std::string& rel);
   void Fail(const std::string& text);
   void Rollback();
 
@@ -63,5 +68,5 @@ class TVtExtractRoot {
   TVtFd FParentFd;                 // the folder of the last member, opened safely
   std::string FParentRel;          // its path below the root, with a trailing "/"
   TVtFd FFileDir, FFile;           // the open file of CreateFile
-  std::string FFileLeaf, FFileRel;
+  std::string FFileLeaf, FFileTemp, FFileRel;
 };

@@ -29,6 +29,7 @@ std::string CurrentDir() {
 }
 
 std::string FailText(const std::string& AReason) {
+  if (AReason == VtExtractCancelledText) return AReason;
   return AReason.empty() ? std::string("Entpacken fehlgeschlagen.") : "Entpacken fehlgeschlagen: " + AReason;
 }
 
@@ -36,6 +37,8 @@ std::string FailText(const std::string& AReason) {
 
 TVtArchiveForm::TVtArchiveForm(QWidget* AOwner) : QDialog(AOwner), FArchive(std::make_unique<TVtArchive>()) {
   setWindowTitle(QStringLiteral("Archiv durchsuchen"));
+  // Extracting onto existing files asks the way copying does.
+  FArchive->OnOverwrite = [](const std::string&, const std::string& ADest) { return VtAskOverwrite(ADest); };
   resize(640, 460);
 
   FHeader = new QLabel(this);

@@ -139,3 +139,14 @@ std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q) {
 }
 
 void VtSetQuestionsParent(QWidget* parent) { gParent = parent; }
+
+TVtOverwriteAnswer VtAskOverwrite(const std::string& ADest) {
+  switch (VtQuestions().MessageDlg("Ziel existiert bereits", ADest + "\n\nUeberschreiben?", dkConfirmation,
+                                   mbYes | mbNo | mbCancel | mbNoToAll | mbAll)) {
+    case mbYes: return oaOverwrite;
+    case mbNo: return oaSkip;
+    case mbNoToAll: return oaSkipAll;
+    case mbAll: return oaOverwriteAll;
+    default: return oaCancel;
+  }
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vtfileops.h"
+
 class QWidget;
 
 enum TVtDlgKind { dkInformation, dkWarning, dkError, dkConfirmation, dkCustom };
@@ -55,6 +57,10 @@ class TVtQuestions {
   // The edit itself: `text` holds the shown proposal and receives the typed answer.
   virtual bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) = 0;
 };
+
+// The overwrite question of copies and extractions: "Ziel existiert bereits"
+// with the target path, Yes / No / Cancel / "Nein, keine" / "Ja, alle".
+TVtOverwriteAnswer VtAskOverwrite(const std::string& ADest);
 
 // The implementation in force (the Qt one unless a test installed another).
 TVtQuestions& VtQuestions();

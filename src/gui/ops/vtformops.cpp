@@ -248,14 +248,7 @@ TVtFileOpsResult TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& AD
 
 TVtOverwriteAnswer TVtFormOps::OpOverwrite(const std::string&, const std::string& ADest) {
   if (!Confirm("OverwriteFiles", true)) return oaOverwrite;
-  switch (VtQuestions().MessageDlg("Ziel existiert bereits", ADest + "\n\nUeberschreiben?", dkConfirmation,
-                                   mbYes | mbNo | mbCancel | mbNoToAll | mbAll)) {
-    case mbYes: return oaOverwrite;
-    case mbNo: return oaSkip;
-    case mbNoToAll: return oaSkipAll;
-    case mbAll: return oaOverwriteAll;
-    default: return oaCancel;
-  }
+  return VtAskOverwrite(ADest);
 }
 
 TVtErrorAnswer TVtFormOps::OpError(const std::string& AName, const std::string& AMessage) {

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "vtarchive.h"
 #include "vtfiles.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 namespace {
@@ -390,3 +393,100 @@ TEST(Archive, ZipFoldersMarkedOnlyByTheDosAttribute) {
   EXPECT_EQ(a.ExtractAll(t.Path("x")), 1) << a.LastError();
   EXPECT_EQ(VtTestReadFile(t.Path("x/dosdir/f.txt")), "f");
 }
+
+namespace {
+struct DamagedMember {
+  const char* Name;
+  const char* Kind;  // "crc", "cut", "full"
+};
+class ArchiveDamagedMember : public ::testing::TestWithParam<DamagedMember> {};
+
+// A member whose data fails (CRC error, cut archive, full disk) over an
+// existing file of its name leaves that file as it was and nothing beside it.
+TEST_P(ArchiveDamagedMember, KeepsTheExistingFile) {
+  const std::string kind = GetParam().Kind;
+  if (kind == "full" && getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  TVtTestTree t({"src/big#900000", "out/"});
+  std::unique_ptr<TVtTestTmpfs> mnt;
+  if (kind == "full") {
+    mnt = std::make_unique<TVtTestTmpfs>(t.Path("out"), "1m");
+    ASSERT_TRUE(mnt->Ok());
+  }
+  std::string arc;
+  if (kind == "crc") {
+    arc = t.Path("crc.zip");
+    MakeRawZip(arc, {"f"});
+    std::string data = VtTestReadFile(arc);
+    data[data.find("data:f")] = 'D';
+    VtTestWriteFile(arc, data);
+  } else if (kind == "cut") {
+    arc = t.Path("cut.tar");
+    ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && cp big f && tar cf " + VtTestQuote(arc) + " f"), 0);
+    std::string data = VtTestReadFile(arc);
+    VtTestWriteFile(arc, data.substr(0, 512 + 300000));
+  } else {
+    arc = t.Path("full.zip");
+    ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && cp big f && zip -q0 " + VtTestQuote(arc) + " f"),
+              0);
+  }
+  const std::string old(kind == "full" ? 400000 : 10, 'o');
+  VtTestWriteFile(t.Path("out/f"), old);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(arc));
+  EXPECT_EQ(a.ExtractAll(t.Path("out")), -1);
+  EXPECT_NE(a.LastError().find("f"), std::string::npos) << a.LastError();
+  EXPECT_TRUE(VtTestReadFile(t.Path("out/f")) == old) << "the existing file changed";
+  std::string listing;
+  VtTestShell("ls -A " + VtTestQuote(t.Path("out")), &listing);
+  EXPECT_EQ(listing, "f\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArchiveDamagedMember,
+                         ::testing::Values(DamagedMember{"ZipCrcError", "crc"}, DamagedMember{"CutTar", "cut"},
+                                           DamagedMember{"DiskFull", "full"}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// Existing files are replaced only with consent: skip keeps one, "all" holds
+// for the rest of the call, cancel stops; folders are never asked about.
+TEST(Archive, ExtractionAsksBeforeReplacingExistingFiles) {
+  TVtTestTree t({"out/a=old-a", "out/b=old-b", "out/c=old-c", "out/d/"});
+  const std::string zip = t.Path("x.zip");
+  MakeRawZip(zip, {"a", "b", "c", "d/e", "n"});
+  for (const char* kind : {"zip", "7z"}) {
+    SCOPED_TRACE(kind);
+    std::string arc = zip;
+    if (std::string(kind) == "7z") {
+      if (!VtTestHaveProgram("7z")) continue;
+      arc = t.Path("x.7z");
+      ASSERT_EQ(VtTestShell("rm -rf " + VtTestQuote(t.Path("s")) + " && mkdir " + VtTestQuote(t.Path("s")) + " && cd " +
+                            VtTestQuote(t.Path("s")) + " && unzip -q " + VtTestQuote(zip) + " && 7z a -bd " +
+                            VtTestQuote(arc) + " . >/dev/null"),
+                0);
+      for (const char* n : {"a", "b", "c"}) VtTestWriteFile(t.Path(std::string("out/") + n), std::string("old-") + n);
+    }
+    TVtArchive a;
+    ASSERT_TRUE(a.Open(arc));
+    std::vector<std::string> asked;
+    std::deque<TVtOverwriteAnswer> answers{oaSkip, oaOverwriteAll};
+    a.OnOverwrite = [&](const std::string& AMember, const std::string& ADest) {
+      asked.push_back(AMember.substr(AMember.find("::") + 2) + "|" + ADest.substr(t.Root().size()));
+      TVtOverwriteAnswer r = answers.front();
+      answers.pop_front();
+      return r;
+    };
+    EXPECT_EQ(a.ExtractAll(t.Path("out")), 4) << a.LastError();
+    EXPECT_EQ(asked, (std::vector<std::string>{"a|/out/a", "b|/out/b"}));
+    EXPECT_EQ(VtTestReadFile(t.Path("out/a")), "old-a");
+    EXPECT_EQ(VtTestReadFile(t.Path("out/b")), "data:b");
+    EXPECT_EQ(VtTestReadFile(t.Path("out/c")), "data:c");
+    EXPECT_EQ(VtTestReadFile(t.Path("out/d/e")), "data:d/e");
+    // Cancel ends the call with its own reason.
+    answers = {oaCancel};
+    asked.clear();
+    EXPECT_EQ(a.ExtractAll(t.Path("out")), -1);
+    EXPECT_EQ(a.LastError(), VtExtractCancelledText);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(VtTestReadFile(t.Path("out/a")), "old-a");
+  }
+}
+}  // namespace
