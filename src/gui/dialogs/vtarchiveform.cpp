@@ -12,7 +12,6 @@
 #include "vtarchivewrite.h"
 #include "vtbusycursor.h"
 #include "vtfiles.h"
-#include "vtpasswordform.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"

@@ -5,7 +5,6 @@
 
 #include "vtdialogparts.h"
 #include "vtqtstrings.h"
-#include "vtquestions.h"
 
 TVtFtpAskForm::TVtFtpAskForm(QWidget* AOwner) : QDialog(AOwner) {
   setObjectName(QStringLiteral("FtpAskForm"));
@@ -38,9 +37,4 @@ int TVtFtpAskForm::Run(const std::string& AText, const std::vector<std::string>&
   // A frame close or Escape rejects with 0: no button, no answer.
   const int r = exec();
   return r >= 1 && r <= FCount ? r - 1 : -1;
-}
-
-bool VtFtpAsk(QWidget* AOwner, const std::string& AText, const std::vector<std::string>& AButtons, int& AIndex) {
-  AIndex = VtQuestions().ChooseButton(AText, AButtons, AOwner);
-  return AIndex >= 0;
 }

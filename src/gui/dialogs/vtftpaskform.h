@@ -22,7 +22,3 @@ class TVtFtpAskForm : public QDialog {
   QPushButton* FBtn[3];
   int FCount = 0;
 };
-
-// Asks AText with the given buttons through the question interface; AIndex is
-// the pressed button, -1 for no answer. False when there was no answer.
-bool VtFtpAsk(QWidget* AOwner, const std::string& AText, const std::vector<std::string>& AButtons, int& AIndex);

@@ -16,7 +16,6 @@
 
 #include "vtdialogparts.h"
 #include "vtftpaddform.h"
-#include "vtftpaskform.h"
 #include "vtftpqueue.h"
 #include "vtfsutil.h"
 #include "vtprocess.h"

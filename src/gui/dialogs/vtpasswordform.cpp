@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "vtqtstrings.h"
-#include "vtquestions.h"
 
 TVtPasswordForm::TVtPasswordForm(QWidget* AOwner, const std::string& ACaption) : QDialog(AOwner) {
   setWindowTitle(VtQ(ACaption));
@@ -30,8 +29,3 @@ TVtPasswordForm::TVtPasswordForm(QWidget* AOwner, const std::string& ACaption) :
 }
 
 std::string TVtPasswordForm::Password() const { return VtStd(FEdit->text()); }
-
-bool AskPassword(const std::string& ACaption, std::string& APassword) {
-  APassword.clear();
-  return VtQuestions().AskPassword(ACaption, APassword);
-}

@@ -16,7 +16,3 @@ class TVtPasswordForm : public QDialog {
  private:
   QLineEdit* FEdit;
 };
-
-// Asks for a password under the caption; true only on OK (the password may
-// then be empty).
-bool AskPassword(const std::string& ACaption, std::string& APassword);

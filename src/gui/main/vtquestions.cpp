@@ -150,3 +150,13 @@ TVtOverwriteAnswer VtAskOverwrite(const std::string& ADest) {
     default: return oaCancel;
   }
 }
+
+bool AskPassword(const std::string& ACaption, std::string& APassword) {
+  APassword.clear();
+  return VtQuestions().AskPassword(ACaption, APassword);
+}
+
+bool VtFtpAsk(QWidget* AOwner, const std::string& AText, const std::vector<std::string>& AButtons, int& AIndex) {
+  AIndex = VtQuestions().ChooseButton(AText, AButtons, AOwner);
+  return AIndex >= 0;
+}

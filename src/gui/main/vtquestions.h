@@ -68,3 +68,10 @@ TVtQuestions& VtQuestions();
 std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q);
 // Parent window for the Qt dialogs (usually the main window).
 void VtSetQuestionsParent(QWidget* parent);
+
+// Asks for a password under the caption; true only on OK (the password may
+// then be empty).
+bool AskPassword(const std::string& ACaption, std::string& APassword);
+// Asks AText with the given buttons (the FTP transfers' questions); AIndex is
+// the pressed button, -1 for no answer. False when there was no answer.
+bool VtFtpAsk(QWidget* AOwner, const std::string& AText, const std::vector<std::string>& AButtons, int& AIndex);
