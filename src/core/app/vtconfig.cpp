@@ -131,6 +131,7 @@ bool TVtConfig::SeparateTreeVisible() const { return GetLayoutBool("SeparateTree
 std::string TVtConfig::ButtonBarFile() const { return FIni->GetString(VtSecLayout, "ButtonBar"); }
 bool TVtConfig::RightClickMarksEnabled() const { return GetLayoutBool("RightClickMarks", true); }
 bool TVtConfig::TypeIconsEnabled() const { return GetLayoutBool("TypeIcons", true); }
+bool TVtConfig::ThemeIconsEnabled() const { return GetLayoutBool("ThemeIcons", true); }
 bool TVtConfig::ToolbarIconsEnabled() const { return GetLayoutBool("ToolbarIcons", true); }
 
 int32_t TVtConfig::GetColor(std::string_view key, int32_t def) const { return FIni->GetColor(VtSecColors, key, def); }

@@ -124,6 +124,7 @@ class TVtConfig {
   std::string ButtonBarFile() const;
   bool RightClickMarksEnabled() const;
   bool TypeIconsEnabled() const;
+  bool ThemeIconsEnabled() const;  // file icons from the desktop theme instead of letter badges
   bool ToolbarIconsEnabled() const;
 
   int32_t GetColor(std::string_view key, int32_t def) const;

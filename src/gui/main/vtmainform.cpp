@@ -407,8 +407,11 @@ void TVtMainForm::ApplyLayoutSwitches() {
   FDriveFront->SetVisible(buttons, combos);
   const TVtMenuItems& items = FMenuFront->Items();
   items.TypeIcons->setChecked(FConfig->TypeIconsEnabled());
-  for (TVtPanelSide side : {psLeft, psRight})
+  items.ThemeIcons->setChecked(FConfig->ThemeIconsEnabled());
+  for (TVtPanelSide side : {psLeft, psRight}) {
     View(side)->SetRightClickMenu(FConfig->GetLayoutBool("RightClickMenu", false));
+    View(side)->SetThemeIcons(FConfig->ThemeIconsEnabled());
+  }
   items.DriveButtons->setChecked(buttons);
   items.DriveCombos->setChecked(combos);
 }

@@ -170,6 +170,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Schnellansicht im eigenen Fenster (STRG+UMSCH+Q)", cmdQuickViewWin}},
           h.Command, &h);
   items.TypeIcons = AddCheck(view, "Symbole vor Namen", "MenuTypeIcons", h.ToggleTypeIcons);
+  items.ThemeIcons = AddCheck(view, "Symbole des Desktop-Themas", "MenuThemeIcons", h.ToggleThemeIcons);
   AddRows(view,
           {{"Verzeichnisbaum", cmdCDTree}, {"Alle Dateien", cmdAllFiles}, {"Verzeichnisse tauschen", cmdSwapPanels}},
           h.Command, &h);

@@ -29,13 +29,15 @@ struct TVtMenuHandlers {
   std::function<void()> VerifyDigest;
   std::function<void()> FtpTransfer;
   std::function<void()> ToggleTypeIcons;
+  std::function<void()> ToggleThemeIcons;
   std::function<void()> ToggleDriveButtons;
   std::function<void()> ToggleDriveCombos;
 };
 
-// What the window keeps of the bar: the three layout check items and "Benutzer".
+// What the window keeps of the bar: the layout check items and "Benutzer".
 struct TVtMenuItems {
   QAction* TypeIcons = nullptr;
+  QAction* ThemeIcons = nullptr;
   QAction* DriveButtons = nullptr;
   QAction* DriveCombos = nullptr;
   QMenu* UserMenu = nullptr;

@@ -38,6 +38,11 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
     });
   };
   h.ToggleTypeIcons = [this] { RunGuarded([this] { emit TypeIconsToggleRequested(); }); };
+  h.ToggleThemeIcons = [this] {
+    RunGuarded([this] {
+      emit LayoutSwitchToggleRequested("ThemeIcons", "Symbole des Desktop-Themas an", "Symbole des Desktop-Themas aus");
+    });
+  };
   h.ToggleDriveButtons = [this] {
     RunGuarded(
         [this] { emit LayoutSwitchToggleRequested("DriveButtons", "Laufwerksknopfe an", "Laufwerksknopfe aus"); });

@@ -9,6 +9,7 @@
 
 #include "vtcolor.h"
 #include "vtqtstrings.h"
+#include "vtthemeicons.h"
 
 namespace {
 
@@ -221,6 +222,12 @@ void TVtFileListView::SyncModelCursorFromFocus() {
 void TVtFileListView::SetTypeIcons(bool b) {
   if (b == FTypeIcons) return;
   FTypeIcons = b;
+  viewport()->update();
+}
+
+void TVtFileListView::SetThemeIcons(bool b) {
+  if (b == FThemeIcons) return;
+  FThemeIcons = b;
   viewport()->update();
 }
 
@@ -488,11 +495,16 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
         if (d > 20) d = 20;
         const int centre = cell.top() + cell.height() / 2;
         QRect box(cell.left() + 3, centre - d / 2, d, d / 2 + d / 2);
-        p.fillRect(box, VtIconColor(kind));
-        p.setPen(QColor(48, 48, 48));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::white);
-        p.drawText(box, Qt::AlignCenter, VtIconLetter(kind));
+        const QPixmap themed = FThemeIcons ? TVtThemeIcons::Instance().For(*e, d) : QPixmap();
+        if (!themed.isNull()) {
+          p.drawPixmap(box, themed);
+        } else {
+          p.fillRect(box, VtIconColor(kind));
+          p.setPen(QColor(48, 48, 48));
+          p.drawRect(box.adjusted(0, 0, -1, -1));
+          p.setPen(Qt::white);
+          p.drawText(box, Qt::AlignCenter, VtIconLetter(kind));
+        }
         textRect.setLeft(textRect.left() + 18);
       }
       // The plain point form of drawText skips the layout pass of the

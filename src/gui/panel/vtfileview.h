@@ -49,6 +49,9 @@ class TVtFileListView : public QAbstractScrollArea {
   bool RightClickMenu() const { return FRightClickMenu; }
   void SetTypeIcons(bool b);
   bool TypeIcons() const { return FTypeIcons; }
+  // The desktop theme's file icons instead of the letter badges (when a theme is installed).
+  void SetThemeIcons(bool b);
+  bool ThemeIcons() const { return FThemeIcons; }
   void SetCommentColumns(bool on);
   void SetColumnWidth(int column, int32_t width);
   int32_t ColumnBaseWidth(int column) const;
@@ -103,6 +106,7 @@ class TVtFileListView : public QAbstractScrollArea {
   bool FContextPending = false;
   int FContextX = 0, FContextY = 0;
   bool FTypeIcons = true;
+  bool FThemeIcons = true;
   bool FDblDown = false;
   bool FSuppressCursor = false;
   int32_t FClickCursor = -1;
