@@ -294,10 +294,10 @@ std::string TVtMainForm::StartPath(const std::string& saved, std::string& notice
 
 void TVtMainForm::ApplyColors() {
   if (!FConfig) return;
-  const QColor fore = VtToQColor(FConfig->GetColor("ForeColor", VtDefForeColor));
-  const QColor back = VtToQColor(FConfig->GetColor("BackColor", VtDefBackColor));
-  const QColor mark = VtToQColor(FConfig->GetColor("MarkColor", VtDefMarkColor));
-  for (TVtPanelSide side : {psLeft, psRight}) View(side)->SetColors(fore, back, mark);
+  const TVtPanelColors colors =
+      VtPanelColors(FConfig->GetColor("ForeColor", VtDefForeColor), FConfig->GetColor("BackColor", VtDefBackColor),
+                    FConfig->GetColor("MarkColor", VtDefMarkColor), QApplication::palette());
+  for (TVtPanelSide side : {psLeft, psRight}) View(side)->SetColors(colors);
 }
 
 void TVtMainForm::SaveConfig() {
@@ -365,6 +365,11 @@ void TVtMainForm::ShowListingBusy(bool busy) {
 }
 
 QString TVtMainForm::StatusPart(int i) const { return FStatusLine->Part(i); }
+
+void TVtMainForm::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) ApplyColors();
+}
 
 bool TVtMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {

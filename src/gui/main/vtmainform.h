@@ -110,6 +110,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // A new desktop palette (a dark scheme switched on) recolours the panels.
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -131,13 +131,11 @@ void TVtFileListView::Attach(TVtFilePanelModel* model) {
   RefreshView();
 }
 
-void TVtFileListView::SetColors(const QColor& fore, const QColor& back, const QColor& mark) {
-  FForeColor = fore;
-  FBackColor = back;
-  FMarkColor = mark;
+void TVtFileListView::SetColors(const TVtPanelColors& AColors) {
+  FColors = AColors;
   QPalette p = viewport()->palette();
-  p.setColor(QPalette::Base, back);
-  p.setColor(QPalette::Text, fore);
+  p.setColor(QPalette::Base, AColors.Back);
+  p.setColor(QPalette::Text, AColors.Fore);
   viewport()->setPalette(p);
   ApplyRowHeight();
   UpdateScrollBars();
@@ -457,13 +455,13 @@ void TVtFileListView::changeEvent(QEvent* e) {
 void TVtFileListView::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   const QRect area = viewport()->rect();
-  p.fillRect(area, FBackColor);
+  p.fillRect(area, FColors.Back);
   if (!FModel) return;
   const int top = TopRow();
   const int rows = area.height() / FRowHeight + 1;
   const int cursor = FModel->Cursor();
-  const QColor cursorBack = VtToQColor(VtCursorRowColor);
-  const QColor lineColor(220, 220, 220);
+  const QColor& cursorBack = FColors.Cursor;
+  const QColor& lineColor = FColors.Line;
   const QFontMetrics fm = p.fontMetrics();
   const int fontHeight = fm.height();
   const int baseline = (FRowHeight - fm.height()) / 2 + fm.ascent();
@@ -473,8 +471,8 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
     if (!e) break;
     const int y = i * FRowHeight;
     const bool isCursor = idx == cursor;
-    const QColor back = isCursor ? cursorBack : FBackColor;
-    const QColor text = (e->Marked && !e->IsParent) ? FMarkColor : FForeColor;
+    const QColor back = isCursor ? cursorBack : FColors.Back;
+    const QColor text = (e->Marked && !e->IsParent) ? FColors.Mark : FColors.Fore;
     int rowLeft = INT_MAX, rowRight = INT_MIN;
     for (int c = 0; c < VtColumnCount; ++c) {
       if (FHeader->isSectionHidden(c)) continue;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "vtcolor.h"
 #include "vtfiles.h"
 
 class QHeaderView;
@@ -21,7 +22,6 @@ constexpr int VtColComment = 4;
 constexpr int VtColumnCount = 5;
 constexpr std::array<int32_t, 4> VtDefColWidths = {200, 55, 85, 125};
 constexpr std::array<int32_t, 4> VtMinColWidths = {80, 40, 65, 100};
-constexpr int32_t VtCursorRowColor = 14211288;
 
 std::string VtCellText(const TVtFileEntry* entry, int column);
 QColor VtIconColor(TVtEntryIcon kind);
@@ -39,7 +39,8 @@ class TVtFileListView : public QAbstractScrollArea {
 
   void Attach(TVtFilePanelModel* model);
   TVtFilePanelModel* Model() const { return FModel; }
-  void SetColors(const QColor& fore, const QColor& back, const QColor& mark);
+  void SetColors(const TVtPanelColors& AColors);
+  const TVtPanelColors& Colors() const { return FColors; }
   void RefreshView();
   void SelectModelCursor();
   void SyncModelCursorFromFocus();
@@ -97,9 +98,7 @@ class TVtFileListView : public QAbstractScrollArea {
   QHeaderView* FHeader;
   QStandardItemModel* FHeaderModel;
   bool FUpdating = false;
-  QColor FForeColor = Qt::black;
-  QColor FBackColor = Qt::white;
-  QColor FMarkColor = QColor(255, 0, 0);
+  TVtPanelColors FColors{Qt::black, Qt::white, QColor(255, 0, 0), QColor(216, 216, 216), QColor(220, 220, 220)};
   std::array<int32_t, 4> FColWidths{};
   bool FRightClickMarks = true;
   bool FRightClickMenu = false;

@@ -49,6 +49,6 @@ void TVtPanelBox::ShowPath(const QString& ADrivePath, bool AActive) {
   QPalette p = FHeader->palette();
   const QPalette& sys = palette();
   p.setColor(QPalette::Window, AActive ? sys.color(QPalette::Highlight) : sys.color(QPalette::Button));
-  p.setColor(QPalette::WindowText, AActive ? sys.color(QPalette::HighlightedText) : sys.color(QPalette::WindowText));
+  p.setColor(QPalette::WindowText, AActive ? sys.color(QPalette::HighlightedText) : sys.color(QPalette::ButtonText));
   FHeader->setPalette(p);
 }
