@@ -1,6 +1,11 @@
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "vtapplication.h"
 #include "vtfiles.h"
 #include "vtfsutil.h"
+#include "vtjobrunner.h"
 #include "vtmainform.h"
 #include "vtpath.h"
 
@@ -19,5 +24,12 @@ int main(int argc, char** argv) {
     form.RefreshAll();
   }
   form.show();
-  return app.exec();
+  const int rc = app.exec();
+  // A worker stuck in a read from a share that stopped answering must not
+  // hold up the end: everything is saved, so leave without tearing down.
+  if (TVtJobRunner::WorkersAlive() > 0) {
+    std::fflush(nullptr);
+    _exit(rc);
+  }
+  return rc;
 }

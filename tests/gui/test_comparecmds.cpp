@@ -8,6 +8,7 @@
 #include "vtcompareform.h"
 #include "vtcomparecmds.h"
 #include "vtdatetime.h"
+#include "vtguijobs.h"
 #include "vtguimodal.h"
 #include "vtguiquestions.h"
 #include "vtjobrunner.h"
@@ -22,8 +23,17 @@ void SetTime(const std::string& path, time_t t) {
 }
 struct TReports {
   std::vector<std::pair<std::string, std::string>> Shown;
+  std::vector<std::string> Status;
   TVtCompareCmds::TVtShowReport Sink() {
     return [this](const std::string& t, const std::string& x) { Shown.emplace_back(t, x); };
+  }
+  TVtCompareCmds::TVtShowStatus StatusSink() {
+    return [this](const std::string& x) { Status.push_back(x); };
+  }
+  // The status a command ends with, once its job (if any) has ended.
+  std::string Last(const TVtJobRunner& AJobs) {
+    if (!VtWaitJobs(AJobs)) return "job still running";
+    return Status.empty() ? "no status" : Status.back();
   }
 };
 // Runs a command that opens a window of type T modally; returns its caption and closes it.
@@ -50,16 +60,19 @@ class TestCompareCmds : public QObject {
     SetTime(t.Path("R/a"), 1000001);
     TVtJobRunner jobs(nullptr);
     TReports r;
-    TVtCompareCmds cmds(nullptr, jobs, r.Sink());
-    QCOMPARE(cmds.CompareDirs(t.Path("L"), t.Path("R")), std::string("3 Unterschied(e)"));
+    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink());
+    cmds.CompareDirs(t.Path("L"), t.Path("R"));
+    QCOMPARE(r.Last(jobs), std::string("3 Unterschied(e)"));
     QCOMPARE(r.Shown.at(0).first, "Vergleich: " + t.Path("L") + "  <->  " + t.Path("R"));
     QCOMPARE(r.Shown.at(0).second, VtFormat("%-44s verschieden\n%-44s nur links\n%-44s nur rechts", "a", "b", "c"));
-    QCOMPARE(cmds.CompareDirs(t.Path("L"), t.Path("L/")), std::string("0 Unterschied(e)"));
+    cmds.CompareDirs(t.Path("L"), t.Path("L/"));
+    QCOMPARE(r.Last(jobs), std::string("0 Unterschied(e)"));
     QCOMPARE(r.Shown.at(1).second, std::string("Keine Unterschiede (Groesse und Zeit)."));
     // An archive path or a missing folder is an error, not "no differences".
     TVtScriptGuard g;
     const std::string bad = t.Path("x.zip") + "::/in";
-    QCOMPARE(cmds.CompareDirs(bad, t.Path("R")), "Verzeichnis nicht lesbar: " + bad);
+    cmds.CompareDirs(bad, t.Path("R"));
+    QCOMPARE(r.Last(jobs), "Verzeichnis nicht lesbar: " + bad);
     QCOMPARE(g.Q().Messages(), std::vector<std::string>{"Verzeichnis nicht lesbar: " + bad});
     QCOMPARE(r.Shown.size(), size_t(2));
   }
@@ -69,13 +82,15 @@ class TestCompareCmds : public QObject {
                    "L/dir/", "R/dir/"});
     TVtJobRunner jobs(nullptr);
     TReports r;
-    TVtCompareCmds cmds(nullptr, jobs, r.Sink());
+    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink());
     cmds.CompareFiles(t.Path("L"), t.Path("R"), {"same", "diff", "len", "solo", "dir"});
+    QCOMPARE(r.Last(jobs), std::string("3 Datei(en) verglichen"));
     QCOMPARE(r.Shown.at(0).first, std::string("Inhalt vergleichen"));
     QCOMPARE(r.Shown.at(0).second,
              VtFormat("%-40s nur links\n%-40s gleich\n%-40s verschieden ab Byte 2\n%-40s verschieden ab Byte 0", "solo",
                       "same", "diff", "len"));
     cmds.CompareFiles(t.Path("L"), t.Path("R"), {"dir"});
+    r.Last(jobs);
     QCOMPARE(r.Shown.at(1).second, std::string("Keine vergleichbaren Dateien (gleicher Name im Zielfenster fehlt)."));
   }
 
@@ -84,7 +99,7 @@ class TestCompareCmds : public QObject {
     TVtTestTree t({"L/f.txt=a\nb\n", "R/f.txt=a\nc\n"});
     TVtJobRunner jobs(nullptr);
     TReports r;
-    TVtCompareCmds cmds(nullptr, jobs, r.Sink());
+    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink());
     QCOMPARE(CaptionOfModal<TVtCompareForm>([&] { cmds.CompareFiles(t.Path("L"), t.Path("R"), {"f.txt"}); }),
              QStringLiteral("Inhalt vergleichen - f.txt <-> f.txt"));
     QVERIFY(r.Shown.empty());
@@ -100,7 +115,7 @@ class TestCompareCmds : public QObject {
     SetTime(t.Path("R/rn"), 3000000);
     TVtJobRunner jobs(nullptr);
     TReports r;
-    TVtCompareCmds cmds(nullptr, jobs, r.Sink());
+    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink());
     cmds.CompareTimes(t.Path("L"), t.Path("R"), {"eq", "ln", "rn", "solo"});
     QCOMPARE(r.Shown.at(0).first, std::string("Zeiten vergleichen"));
     QCOMPARE(r.Shown.at(0).second,
@@ -115,10 +130,9 @@ class TestCompareCmds : public QObject {
     TVtTestTree t({"L/", "R/"});
     TVtJobRunner jobs(nullptr);
     TReports r;
-    TVtCompareCmds cmds(nullptr, jobs, r.Sink());
-    std::string status;
-    const QString caption = CaptionOfModal<TVtSyncForm>([&] { status = cmds.SyncDirs(t.Path("L"), t.Path("R")); });
-    QCOMPARE(status, std::string("Synchronisieren beendet"));
+    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink());
+    const QString caption = CaptionOfModal<TVtSyncForm>([&] { cmds.SyncDirs(t.Path("L"), t.Path("R")); });
+    QCOMPARE(r.Last(jobs), std::string("Synchronisieren beendet"));
     QCOMPARE(caption.toStdString(), "Synchronisieren: " + t.Path("L") + "  <->  " + t.Path("R"));
   }
 };

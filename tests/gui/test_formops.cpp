@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "vtpath.h"
 #include "vtviewerform.h"
 #include "vtgio.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
+#include "vtjobrunner.h"
 #include "vtprogress.h"
 #include "vtshell.h"
 #include "vtstrings.h"
@@ -40,6 +43,11 @@ class TestFormOps : public QObject {
   }
   void Cursor(const std::string& name) { L->SetCursor(L->IndexOfName(name)); }
   const std::string& Msg() { return Ctx->LastMessage; }
+  // Runs a command and waits for the job it may start.
+  void Run(const std::function<void(TVtActionContext&)>& ACommand) {
+    ACommand(*Ctx);
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
+  }
 
  private slots:
   void init() {
@@ -70,7 +78,7 @@ class TestFormOps : public QObject {
     Open("l", "r");
     Cursor("..");
     g.Q().AnswerText("");
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(Msg(), std::string("Kopiert: 0 erledigt, 0 uebersprungen, 0 Fehler"));
     QCOMPARE(Changes, 1);
   }
@@ -85,7 +93,7 @@ class TestFormOps : public QObject {
     Mark({"a", "b", "d"});
     g.Q().AnswerText("  ");    // empty: the target panel's folder
     g.Q().AnswerButton(mbNo);  // keep the old "a"
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(g.Q().Asked[0].Proposed, T->Path("r"));
     QCOMPARE(g.Q().Asked[1].Caption, std::string("Ziel existiert bereits"));
     QCOMPARE(g.Q().Asked[1].Text, T->Path("r/a") + "\n\nUeberschreiben?");
@@ -96,7 +104,7 @@ class TestFormOps : public QObject {
     QVERIFY(R->IndexOfName("d") >= 0);  // target re-read
 
     g.Q().AnswerText(T->Path("nowhere"));
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(g.Q().Messages().back(), "Kein Verzeichnis: " + T->Path("nowhere"));
   }
 
@@ -114,7 +122,7 @@ class TestFormOps : public QObject {
     Open("l", "r");
     Cursor("a");
     g.Q().AnswerProposal();
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(g.Q().Asked[0].Text, std::string("\"a\" kopieren nach:"));
     QCOMPARE(g.Q().Asked[0].Proposed, drives.ToDrivePath(T->Path("r")));
     QVERIFY(g.Q().Asked[0].Proposed.rfind("C:\\", 0) == 0);
@@ -122,14 +130,14 @@ class TestFormOps : public QObject {
 
     Mark({"b", "c"});
     g.Q().AnswerText(T->Path("r"));  // typed in Linux form
-    Ctx->OnMove(*Ctx);
+    Run(Ctx->OnMove);
     QCOMPARE(g.Q().Asked[1].Text, std::string("2 Eintraege verschieben nach:\n(leer = umbenennen)"));
     QVERIFY(VtTestExists(T->Path("r/b")) && VtTestExists(T->Path("r/c")));
     QVERIFY(!VtTestExists(T->Path("l/b")));
 
     Cursor("a");
     g.Q().AnswerText("Q:\\nirgends");  // a drive that does not exist
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(g.Q().Messages().back(), std::string("Kein Verzeichnis: Q:\\nirgends"));
     Ctx->Drives = nullptr;
   }
@@ -141,7 +149,7 @@ class TestFormOps : public QObject {
     Cursor("f");
     g.Q().AnswerText(T->Path("l"));
     g.Q().AnswerButton(mbAbort);
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(g.Q().Asked[1].Caption, std::string("Fehler bei der Dateioperation"));
     QCOMPARE(g.Q().Asked[1].Text, "Ziel ist die Quelle\n\n" + T->Path("l/f"));
     QCOMPARE(Msg(), std::string("Kopiert: 0 erledigt, 0 uebersprungen, 1 Fehler - abgebrochen"));
@@ -156,31 +164,31 @@ class TestFormOps : public QObject {
     Cursor("a");
     g.Q().AnswerText("");
     g.Q().AnswerText(" a2 ");
-    Ctx->OnMove(*Ctx);
+    Run(Ctx->OnMove);
     QCOMPARE(Msg(), std::string("Umbenannt in a2"));
     QCOMPARE(VtTestReadFile(T->Path("l/a2")), std::string("1"));
 
     Mark({"b"});
     g.Q().AnswerText(T->Path("l/"));
     g.Q().AnswerText("taken");
-    Ctx->OnMove(*Ctx);
+    Run(Ctx->OnMove);
     QCOMPARE(Msg(), std::string("Umbenennen fehlgeschlagen"));  // never replaces
     QCOMPARE(VtTestReadFile(T->Path("l/taken")), std::string("3"));
 
     Mark({"a2", "b"});
     g.Q().AnswerText(T->Path("l"));
-    Ctx->OnMove(*Ctx);
+    Run(Ctx->OnMove);
     QCOMPARE(Msg(), std::string("Ziel ist das Quellverzeichnis"));
 
     Mark({"a2", "b"});
     g.Q().AnswerText(T->Path("r"));
-    Ctx->OnMove(*Ctx);
+    Run(Ctx->OnMove);
     QCOMPARE(Msg(), std::string("Verschoben: 2 erledigt, 0 uebersprungen, 0 Fehler"));
     QVERIFY(VtTestExists(T->Path("r/a2")) && VtTestExists(T->Path("r/b")));
 
     Cursor("taken");
     g.Q().AnswerText("other");
-    Ctx->OnRename(*Ctx);
+    Run(Ctx->OnRename);
     QCOMPARE(Msg(), std::string("Umbenannt in other"));
     QCOMPARE(L->CursorEntry()->Name, std::string("other"));
   }
@@ -202,24 +210,24 @@ class TestFormOps : public QObject {
     Open("l", "r/" + n);
     Cursor(n);
     g.Q().AnswerProposal();  // Shift+F6, OK on the unchanged name
-    Ctx->OnRename(*Ctx);
+    Run(Ctx->OnRename);
     QVERIFY2(VtTestReadFile(T->Path("l/" + n + "/x")) == "1", Msg().c_str());
     QCOMPARE(L->CursorEntry()->Name, n);
     QVERIFY(Msg().find("Umbenannt") == std::string::npos);
 
     g.Q().AnswerText(g.Q().Asked.back().Proposed + ".bak");  // edited: the unchanged part keeps its bytes
-    Ctx->OnRename(*Ctx);
+    Run(Ctx->OnRename);
     QCOMPARE(VtTestReadFile(T->Path("l/" + n + ".bak/x")), std::string("1"));
     QCOMPARE(L->CursorEntry()->Name, n + ".bak");
 
     Cursor("f");
     g.Q().AnswerProposal();  // F5 into the proposed target, whose folder has such a name
-    Ctx->OnCopy(*Ctx);
+    Run(Ctx->OnCopy);
     QCOMPARE(VtTestReadFile(T->Path("r/" + n + "/f")), std::string("2"));
 
     g.Q().AnswerProposal();  // F6: the same for a move
     Cursor(n + ".bak");
-    Ctx->OnMove(*Ctx);
+    Run(Ctx->OnMove);
     QCOMPARE(VtTestReadFile(T->Path("r/" + n + "/" + n + ".bak/x")), std::string("1"));
   }
 
@@ -235,7 +243,7 @@ class TestFormOps : public QObject {
     Open("l", "r");
     Cursor("blob.vtunknown");
     Ctx->LastMessage.clear();
-    Ctx->OnOpenExternal(*Ctx);
+    Run(Ctx->OnOpenExternal);
     qunsetenv("XDG_DATA_DIRS");
     QVERIFY2(Msg().find("Geoeffnet") == std::string::npos, Msg().c_str());
     QCOMPARE(g.Q().Messages().size(), size_t(1));
@@ -251,16 +259,16 @@ class TestFormOps : public QObject {
     Cursor("a");
     g.Q().AnswerText("b");
     g.Q().AnswerButton(mbNo);
-    Ctx->OnCopySameDir(*Ctx);
+    Run(Ctx->OnCopySameDir);
     QCOMPARE(g.Q().Asked[1].Caption, std::string("Ziel existiert bereits"));
     QCOMPARE(Msg(), std::string("Kopieren fehlgeschlagen: b"));
     QCOMPARE(VtTestReadFile(T->Path("l/b")), std::string("B"));
     g.Q().AnswerText("c");
-    Ctx->OnCopySameDir(*Ctx);
+    Run(Ctx->OnCopySameDir);
     QCOMPARE(Msg(), std::string("Kopiert nach c"));
     QCOMPARE(VtTestReadFile(T->Path("l/c")), std::string("A"));
     Mark({"a", "b"});
-    Ctx->OnCopySameDir(*Ctx);
+    Run(Ctx->OnCopySameDir);
     QCOMPARE(g.Q().Messages().back(), std::string("Im gleichen Ordner kopieren gilt fuer genau eine Quelle."));
   }
 
@@ -269,7 +277,7 @@ class TestFormOps : public QObject {
     T->Add("l/exists=keep");
     Open("l", "r");
     g.Q().AnswerText("x|y| |z");
-    Ctx->OnMkDir(*Ctx);
+    Run(Ctx->OnMkDir);
     QCOMPARE(Msg(), std::string("Angelegt: z"));
     QCOMPARE(VtFsKindOf(T->Path("l/x")), fkDir);
     QCOMPARE(VtFsKindOf(T->Path("l/z")), fkDir);
@@ -281,7 +289,7 @@ class TestFormOps : public QObject {
         e->reject();
       }
     });
-    Ctx->OnCreateFile(*Ctx);
+    Run(Ctx->OnCreateFile);
     QCOMPARE(edited, T->Path("l/n1"));
     QCOMPARE(g.Q().Messages().back(), "Existiert bereits: " + T->Path("l/exists"));
     QCOMPARE(VtTestReadFile(T->Path("l/exists")), std::string("keep"));
@@ -297,7 +305,7 @@ class TestFormOps : public QObject {
     Mark({"a", "b"});
     unlink(T->Path("l/b").c_str());  // gone behind the panel's back
     g.Q().AnswerButton(mbYes);
-    Ctx->OnDelete(*Ctx);
+    Run(Ctx->OnDelete);
     QCOMPARE(g.Q().Asked[0].Text, std::string("2 Eintrag/Eintraege in den Papierkorb verschieben?"));
     QCOMPARE(Msg(), "In den Papierkorb verschoben: 1, 1 fehlgeschlagen (Nicht gefunden: " + T->Path("l/b") + ")");
     QCOMPARE(VtTrashCount(), 1);
@@ -316,7 +324,7 @@ class TestFormOps : public QObject {
     // The folder order follows the panel's sort: d1 first.
     g.Q().AnswerButton(mbYes);
     g.Q().AnswerButton(mbNo);
-    Ctx->OnDelete(*Ctx);
+    Run(Ctx->OnDelete);
     QCOMPARE(g.Q().Asked[2].Text, std::string("Das Verzeichnis \"d2\" ist nicht leer. Mit allem Inhalt loeschen?"));
     QVERIFY(VtTestExists(T->Path("l/d1/x")) && VtTestExists(T->Path("l/d2/y")) && VtTestExists(T->Path("l/d3/z")));
     QCOMPARE(VtTrashCount(), 0);
@@ -324,7 +332,7 @@ class TestFormOps : public QObject {
     g.Q().AnswerButton(mbYes);
     Cursor("d3");
     L->UnmarkAll();
-    Ctx->OnDeleteDirect(*Ctx);
+    Run(Ctx->OnDeleteDirect);
     QCOMPARE(Msg(), std::string("Endgueltig geloescht: 2 erledigt, 0 uebersprungen, 0 Fehler"));
     QVERIFY(!VtTestExists(T->Path("l/d3")));
   }
@@ -389,18 +397,18 @@ class TestFormOps : public QObject {
     };
     Cursor("notes.txt");
     closeViewer();
-    Ctx->OnViewFile(*Ctx);
+    Run(Ctx->OnViewFile);
     QCOMPARE(title, QStringLiteral("notes.txt (Latin-1)|gr\u00fcn"));
     QCOMPARE(Msg(), std::string("notes.txt (Latin-1)"));
     L->SetPath(T->Path("l/a.zip") + "::");
     Cursor("inner.txt");
     closeViewer();
-    Ctx->OnViewFile(*Ctx);
+    Run(Ctx->OnViewFile);
     QCOMPARE(title, QStringLiteral("inner.txt (UTF-8)|aus dem Archiv"));
     Open("l", "r");
     Cursor("notes.txt");
     unlink(T->Path("l/notes.txt").c_str());
-    Ctx->OnViewFile(*Ctx);
+    Run(Ctx->OnViewFile);
     QCOMPARE(Msg(), "Nicht lesbar: " + T->Path("l/notes.txt"));
   }
 
@@ -412,12 +420,12 @@ class TestFormOps : public QObject {
     T->Add("l/photo.jpg=touch executed\n@0755");
     Open("l", "r");
     Cursor("run.sh");
-    Ctx->OnOpenExternal(*Ctx);
+    Run(Ctx->OnOpenExternal);
     QCOMPARE(Msg(), std::string("Gestartet: run.sh"));
     for (int i = 0; i < 250 && !VtTestExists(T->Path("l/started")); ++i) QTest::qWait(20);
     QVERIFY(VtTestExists(T->Path("l/started")));
     Cursor("photo.jpg");
-    Ctx->OnOpenExternal(*Ctx);
+    Run(Ctx->OnOpenExternal);
     QVERIFY(Msg() != "Gestartet: photo.jpg");
     QTest::qWait(300);
     QVERIFY(!VtTestExists(T->Path("l/executed")));
@@ -434,7 +442,7 @@ class TestFormOps : public QObject {
       title = v->windowTitle();
       v->reject();
     });
-    Ctx->OnManual(*Ctx);
+    Run(Ctx->OnManual);
     QVERIFY2(title.startsWith(QString::fromStdString(VtLastPathPart(manual)) + " ("), qPrintable(title));
   }
 
@@ -453,27 +461,6 @@ class TestFormOps : public QObject {
     QCOMPARE(seen, QStringLiteral("Ausgabe: printf 'eins\\nzwei'|eins\nzwei"));
   }
 
-  void ASecondOperationIsRefusedWhileOneRuns() {
-    TVtScriptGuard g;
-    T->Add("l/big#3000000");
-    Open("l", "r");
-    Cursor("big");
-    std::string during;
-    bool runningSeen = false;
-    QTimer::singleShot(0, [&] {
-      runningSeen = Ops->OperationRunning() && Ops->Progress();
-      Ctx->OnMkDir(*Ctx);  // reached through the progress window's event processing
-      during = Msg();
-    });
-    g.Q().AnswerText(T->Path("r"));
-    Ctx->OnCopy(*Ctx);
-    QVERIFY(runningSeen);
-    QCOMPARE(during, std::string("Es laeuft bereits eine Dateioperation."));
-    QCOMPARE(Msg(), std::string("Kopiert: 1 erledigt, 0 uebersprungen, 0 Fehler"));
-    QVERIFY(!Ops->OperationRunning());
-    QCOMPARE(g.Q().Pending(), size_t(0));
-  }
-
   // The compare commands act on the active panel's folder and selection
   // against the target panel, and the sync window refreshes both panels.
   void CompareCommandsReachTheirReportsAndWindows() {
@@ -484,13 +471,13 @@ class TestFormOps : public QObject {
     Open("l", "r");
     std::string title, text;
     Ops->OnShowReport = [&](const std::string& t, const std::string& x) { title = t, text = x; };
-    Ops->Extra(cmdCompareDirs);
+    Run([&](TVtActionContext&) { Ops->Extra(cmdCompareDirs); });
     QCOMPARE(title, "Vergleich: " + T->Path("l") + "  <->  " + T->Path("r"));
     QCOMPARE(Msg(), std::string("2 Unterschied(e)"));
     Mark({"a", "b"});
-    Ops->Extra(cmdCompareFiles);
+    Run([&](TVtActionContext&) { Ops->Extra(cmdCompareFiles); });
     QCOMPARE(text, VtFormat("%-40s nur links\n%-40s verschieden ab Byte 0", "a", "b"));
-    Ops->Extra(cmdCompareTimes);
+    Run([&](TVtActionContext&) { Ops->Extra(cmdCompareTimes); });
     QCOMPARE(title, std::string("Zeiten vergleichen"));
     T->Add("r/new=1");
     bool shown = false;
@@ -501,16 +488,19 @@ class TestFormOps : public QObject {
       }
     });
     const int before = Changes;
-    Ops->Extra(cmdSyncDirs);
+    Run([&](TVtActionContext&) { Ops->Extra(cmdSyncDirs); });
     QVERIFY(shown);
     QCOMPARE(Msg(), std::string("Synchronisieren beendet"));
     QVERIFY(R->IndexOfName("new") >= 0);
     QCOMPARE(Changes, before + 1);
   }
 
-  void ClosingTheWindowWaitsForTheRunningOperation() {
+  // Quitting while a copy runs asks, cancels the copy and closes within the
+  // grace time; the cancelled copy leaves the old target as it was.
+  void QuittingDuringACopyCancelsIt() {
     TVtScriptGuard g;
     T->Add("l/big#3000000");
+    T->Add("r/big=old");
     VtTestWriteFile(T->Path("zarodo.ini"), "");
     TVtMainForm f;
     f.Startup(T->Path("zarodo.ini"));
@@ -520,16 +510,22 @@ class TestFormOps : public QObject {
     c.Left->SetPath(T->Path("l"));
     c.Right->SetPath(T->Path("r"));
     c.Left->SetCursor(c.Left->IndexOfName("big"));
-    bool openDuringRun = false;
-    QTimer::singleShot(0, [&] {
-      f.close();  // arrives through the progress window's event processing
-      openDuringRun = f.isVisible();
-    });
     g.Q().AnswerText(T->Path("r"));
+    g.Q().AnswerButton(mbYes);  // overwrite
+    QElapsedTimer clock;
+    g.Q().OnAsk = [&](const TVtAsked& q) {
+      if (q.Caption != "Ziel existiert bereits") return;
+      g.Q().AnswerButton(mbYes);  // "Abbrechen und beenden?"
+      clock.start();
+      f.close();
+    };
     c.OnCopy(c);
-    QVERIFY(openDuringRun);
-    QCOMPARE(VtTestReadFile(T->Path("r/big")).size(), size_t(3000000));
-    QTRY_VERIFY(!f.isVisible());
+    QVERIFY(VtWaitUntil([&] { return !f.isVisible(); }, 5000));
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(g.Q().Asked.back().Caption, std::string("Beenden"));
+    QVERIFY(VtWaitJobs(*f.Jobs()));
+    QCOMPARE(VtTestReadFile(T->Path("r/big")), std::string("old"));
+    QCOMPARE(VtTestShell("test \"$(ls -A " + VtTestQuote(T->Path("r")) + ")\" = big"), 0);  // no leftovers
   }
 
   // No terminal can open a window on the offscreen platform, so a stand-in

@@ -11,7 +11,9 @@
 #include "vtconfig.h"
 #include "vtformops.h"
 #include "vtftpqueue.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
+#include "vtjobrunner.h"
 #include "vtinifile.h"
 #include "vtpropsform.h"
 #include "vttesttree.h"
@@ -54,7 +56,11 @@ class TestFormTools : public QObject {
   }
   void Cursor(const std::string& name) { L->SetCursor(L->IndexOfName(name)); }
   const std::string& Msg() { return Ctx->LastMessage; }
-  void Extra(TVtCommandId id) { Ctx->OnExtra(id); }
+  // Runs a command and waits for the job it may start.
+  void Extra(TVtCommandId id) {
+    Ctx->OnExtra(id);
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
+  }
 
  private slots:
   void init() {

@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest/QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "vtguiclick.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
 #include "vtjobrunner.h"
 #include "vtstrings.h"
@@ -82,12 +84,16 @@ class TestSyncForm : public QObject {
     f.SetDirs(t->Path("L"), t->Path("R/"));
     f.findChild<QCheckBox*>("chkByContent")->setChecked(true);
     VT_CLICK(&f, "btnCompare");
+    QVERIFY(!f.findChild<QPushButton*>("btnCompare")->isEnabled());  // one job of the window at a time
+    QVERIFY(VtWaitJobs(jobs));
+    QVERIFY(f.findChild<QPushButton*>("btnCompare")->isEnabled());
     QCOMPARE(Report(f).toStdString(), Line("lnew", "verschieden") + "\n" + Line("rnew", "verschieden") + "\n" +
                                           Line("same", "verschieden") + "\n" + Line("sub/x", "nur links") + "\n" +
                                           Line("ronly", "nur rechts"));
     QCOMPARE(Status(f), QStringLiteral("5 Unterschied(e)"));
     g.Q().AnswerButton(mbYes);
     VT_CLICK(&f, "btnSync");
+    QVERIFY(VtWaitJobs(jobs));
     QCOMPARE(g.Q().Asked.at(0).Caption, std::string("Synchronisieren"));
     QCOMPARE(g.Q().Asked.at(0).Text, std::string("2 Datei(en) links->rechts, 0 rechts->links. Ausfuehren?"));
     QCOMPARE(g.Q().Messages(), std::vector<std::string>{"links->rechts: 2 erledigt, 0 Fehler"});

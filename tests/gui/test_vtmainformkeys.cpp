@@ -17,7 +17,9 @@
 #include "vtcmdlinehistory.h"
 #include "vtdriveletterform.h"
 #include "vtguiclick.h"
+#include "vtguijobs.h"
 #include "vtguimodal.h"
+#include "vtjobrunner.h"
 #include "vtfileview.h"
 #include "vtopenwithmenu.h"
 #include "vtguiquestions.h"
@@ -456,63 +458,44 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(script.Q().Pending(), size_t(0));
   }
 
-  void commandsDuringARunningCopyAreRefused() {
-    TVtWindow w({"left/big#3000000", "left/small=1", "right/"});
+  // While a copy runs on its worker the window takes every command; only one
+  // that touches what the copy writes is refused, naming the job. Another
+  // copy to the same disk waits in its queue.
+  void commandsRunWhileACopyRuns() {
+    TVtWindow w({"left/big=new", "left/small=1", "right/big=old"});
     TVtScriptGuard script;
     TVtMainForm& f = w.Form;
     f.LeftModel().SetCursor(f.LeftModel().IndexOfName("big"));
     script.Q().AnswerText(w.Tree.Path("right"));
-    std::string afterProps, afterCopy, cursorDuring;
-    bool busySeen = false;
+    script.Q().AnswerButton(mbYes);  // overwrite right/big
+    std::string again, cursorDuring;
     int refreshesDuring = 0;
-    QTimer::singleShot(0, [&] {  // reached through the progress window's event processing
-      busySeen = f.Busy();
-      w.FocusPanel(psLeft);  // the user clicks back into the main window
-      f.SetLastMessage("");
-      w.Key(Qt::Key_Return, Qt::AltModifier);  // properties
-      afterProps = f.LastMessage();
-      f.SetLastMessage("");
-      w.Key(Qt::Key_F5);
-      afterCopy = f.LastMessage();
-      // Moving the cursor is allowed, and redraws at once.
+    int waiting = -1;
+    script.Q().OnAsk = [&](const TVtAsked& q) {
+      if (q.Caption != "Ziel existiert bereits") return;
+      // The copy's worker waits for this answer; the window is free meanwhile.
+      w.FocusPanel(psLeft);
+      script.Q().AnswerText(w.Tree.Path("right"));
+      w.Key(Qt::Key_F5);  // the same file again: refused
+      again = f.LastMessage();
       const int before = f.RefreshCount();
       w.Key(Qt::Key_Down);
       refreshesDuring = f.RefreshCount() - before;
       cursorDuring = w.Cursor(psLeft);
-    });
+      script.Q().AnswerText(w.Tree.Path("right"));
+      w.Key(Qt::Key_F5);  // "small" to the same disk: queued
+      waiting = f.Jobs()->WaitingCount();
+    };
     w.Key(Qt::Key_F5);
-    QVERIFY(busySeen);
-    QCOMPARE(afterProps, std::string("Es laeuft bereits eine Dateioperation."));
-    QCOMPARE(afterCopy, std::string("Es laeuft bereits eine Dateioperation."));
+    QVERIFY(VtWaitJobs(*f.Jobs()));
+    QCOMPARE(again, "Gesperrt durch den laufenden Auftrag Kopieren (\"big\" nach " + w.Tree.Path("right") + ").");
     QCOMPARE(refreshesDuring, 1);
     QCOMPARE(cursorDuring, std::string("small"));
-    QVERIFY(!f.Busy());
+    QCOMPARE(waiting, 1);
+    QCOMPARE(VtTestReadFile(w.Tree.Path("right/big")), std::string("new"));
+    QCOMPARE(VtTestReadFile(w.Tree.Path("right/small")), std::string("1"));
     QCOMPARE(f.LastMessage(), std::string("Kopiert: 1 erledigt, 0 uebersprungen, 0 Fehler"));
-    QCOMPARE(VtTestReadFile(w.Tree.Path("right/big")).size(), size_t(3000000));
-    QCOMPARE(script.Q().Asked.size(), size_t(1));  // only the copy's own question
-  }
-
-  void driveWatcherWaitsForTheRunningJob() {
-    if (geteuid() != 0) QSKIP("needs root for mounts");
-    if (!VtTestPrivateMounts()) QSKIP("no private mount namespace here");
-    TVtWindow w({"left/big#3000000", "right/", "src/inside/", "stick/"});
-    TVtMainForm& f = w.Form;
-    QCOMPARE(mount(w.Tree.Path("src").c_str(), w.Tree.Path("stick").c_str(), nullptr, MS_BIND, nullptr), 0);
-    f.CheckDrives();
-    f.RightModel().SetPath(w.Tree.Path("stick/inside"));
-    TVtScriptGuard script;
-    script.Q().AnswerText(w.Tree.Path("right"));
-    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("big"));
-    std::string rightDuring;
-    QTimer::singleShot(0, [&] {
-      QCOMPARE(umount(w.Tree.Path("stick").c_str()), 0);
-      f.CheckDrives();
-      rightDuring = f.RightModel().Path();
-    });
-    w.Key(Qt::Key_F5);
-    QCOMPARE(rightDuring, w.Tree.Path("stick/inside"));
-    f.CheckDrives();  // the next tick after the job
-    QCOMPARE(f.RightModel().Path(), std::string("/"));
+    QCOMPARE(script.Q().Pending(), size_t(0));
   }
 
   void unreachableDriveLeavesThePanel() {

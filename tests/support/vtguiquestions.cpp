@@ -18,6 +18,10 @@ TVtScriptedQuestions::Answer TVtScriptedQuestions::Take(const std::string& what)
   }
   Answer a = FAnswers.front();
   FAnswers.pop_front();
+  if (OnAsk) {
+    const TVtAsked asked = Asked.back();  // questions asked inside OnAsk add to the list
+    OnAsk(asked);
+  }
   return a;
 }
 

@@ -2,6 +2,7 @@
 // and then read what was asked. An unexpected question fails loudly.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class TVtScriptedQuestions final : public TVtQuestions {
   void AnswerChoice(int index) { FAnswers.push_back({mbOK, {}, true, index}); }
 
   std::vector<TVtAsked> Asked;
+  // Called with each question once its answer is taken, before it is given
+  // (a job's worker waits meanwhile); questions asked inside take the
+  // answers after it.
+  std::function<void(const TVtAsked&)> OnAsk;
   size_t Pending() const { return FAnswers.size(); }
   // Text of every ShowMessage, in order.
   std::vector<std::string> Messages() const;

@@ -19,8 +19,8 @@
 
 namespace {
 std::string GConfiguredPath;
-TVtJobCancel GCancelled;
-std::string GLastError;
+thread_local TVtJobCancel GCancelled;  // per thread: jobs on several workers pack at once
+thread_local std::string GLastError;
 // 7-Zip exits with 2 and says "Wrong password" when the data of an encrypted
 // member does not decrypt; anything else is a failure of another kind.
 void NoteFailure(int code, const std::string& output) {

@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 #include "vtbusycursor.h"
 #include "vtfileops.h"
@@ -80,68 +82,100 @@ TVtSyncMode TVtSyncForm::Mode() const {
   }
 }
 
-bool TVtSyncForm::RunJob(const char* ATitle,
-                         const std::function<void(const TVtJobProgress&, const TVtJobCancel&)>& ABody) {
+void TVtSyncForm::RunJob(const char* ATitle, TVtJobBody ABody, std::function<void()> AThen) {
   if (!FJobs) {
-    TVtBusyCursor busy;
-    ABody({}, {});
-    return true;
+    {
+      TVtBusyCursor busy;
+      ABody({}, {});
+    }
+    AThen();
+    return;
   }
-  return FJobs->Run(ATitle,
-                    [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) { ABody(AProgress, ACancel); });
+  // One job of this window at a time; the window may close before it ends.
+  SetRunning(true);
+  TVtJobSpec job;
+  job.Title = ATitle;
+  job.What = FLeft + "  <->  " + FRight;
+  job.Body = std::move(ABody);
+  job.OnDone = [self = QPointer<TVtSyncForm>(this), then = std::move(AThen)] {
+    if (!self) return std::string();
+    self->SetRunning(false);
+    then();
+    return self->FStatus->text().toStdString();
+  };
+  FJobs->Start(std::move(job));
+}
+
+void TVtSyncForm::SetRunning(bool ARunning) {
+  FBtnCompare->setEnabled(!ARunning);
+  FBtnSync->setEnabled(!ARunning);
 }
 
 void TVtSyncForm::DoCompare() {
   FList.reset();
   const TVtCompareOptions opts = VtSyncCompareOptions(FRecurse->isChecked(), FByContent->isChecked());
-  TVtCompareList list;
-  std::string err;
-  bool cancelled = false;
-  const bool ran = RunJob("Vergleichen", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
-    const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
-    list = VtCompareDirs(FLeft, FRight, opts, AProgress, cancel, &err);
-  });
-  if (!ran) {
-    FStatus->setText(VtQ(VtJobBusyText));
-    return;
-  }
-  std::vector<std::string> lines;
-  VtSyncReport(list, lines);
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  if (!text.empty()) text.pop_back();
-  FMemo->setPlainText(VtQ(text));
-  if (!err.empty()) {
-    FStatus->clear();
-    VtQuestions().ShowMessage(err);
-    return;
-  }
-  if (cancelled) {
-    // A partial list would make a partial plan: it is shown, not kept.
-    FStatus->setText(QStringLiteral("Vergleich abgebrochen"));
-    return;
-  }
-  FList = std::move(list);
-  FStatus->setText(VtQ(VtFormat("%d Unterschied(e)", int(lines.size()))));
+  struct TOutcome {
+    TVtCompareList List;
+    std::string Err;
+    bool Cancelled = false;
+  };
+  auto out = std::make_shared<TOutcome>();
+  const std::string left = FLeft, right = FRight;
+  RunJob(
+      "Vergleichen",
+      [out, opts, left, right](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+        const TVtJobCancel cancel = [&] { return out->Cancelled = VtJobCancelled(ACancel); };
+        out->List = VtCompareDirs(left, right, opts, AProgress, cancel, &out->Err);
+      },
+      [this, out] {
+        std::vector<std::string> lines;
+        VtSyncReport(out->List, lines);
+        std::string text;
+        for (const auto& l : lines) text += l + "\n";
+        if (!text.empty()) text.pop_back();
+        FMemo->setPlainText(VtQ(text));
+        if (!out->Err.empty()) {
+          FStatus->clear();
+          VtQuestions().ShowMessage(out->Err);
+          return;
+        }
+        if (out->Cancelled) {
+          // A partial list would make a partial plan: it is shown, not kept.
+          FStatus->setText(QStringLiteral("Vergleich abgebrochen"));
+          return;
+        }
+        FList = std::move(out->List);
+        FStatus->setText(VtQ(VtFormat("%d Unterschied(e)", int(lines.size()))));
+      });
 }
 
-bool TVtSyncForm::CopyDirection(const TVtCompareList& APlan, TVtSyncAction ADirection, const char* AMessage) {
-  TVtSyncRunResult res;
-  bool cancelled = false;
-  RunJob("Synchronisieren", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
-    TVtFileOps ops;  // no questions: existing targets are overwritten, errors skipped
-    ops.OnProgress = AProgress;
-    const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
-    res = VtSyncCopyPlan(APlan, ADirection, FLeft, FRight, ops, cancel);
-  });
-  std::string text = VtFormat(AMessage, res.Done, res.Failed);
-  if (res.Skipped > 0) text += VtFormat(", %d uebersprungen", res.Skipped);
-  // The reasons, so that a file left alone is not taken for a plain error.
-  const size_t kShown = 20;
-  for (size_t i = 0; i < res.Problems.size() && i < kShown; ++i) text += "\n" + res.Problems[i];
-  if (res.Problems.size() > kShown) text += VtFormat("\n... und %d weitere", int(res.Problems.size() - kShown));
-  VtQuestions().ShowMessage(text);
-  return !cancelled;
+void TVtSyncForm::CopyDirection(const TVtCompareList& APlan, TVtSyncAction ADirection, const char* AMessage,
+                                std::function<void()> AThen) {
+  struct TOutcome {
+    TVtSyncRunResult Res;
+    bool Cancelled = false;
+  };
+  auto out = std::make_shared<TOutcome>();
+  const std::string message = AMessage, left = FLeft, right = FRight;
+  RunJob(
+      "Synchronisieren",
+      [out, APlan, ADirection, left, right](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+        TVtFileOps ops;  // no questions: existing targets are overwritten, errors skipped
+        ops.OnProgress = AProgress;
+        const TVtJobCancel cancel = [&] { return out->Cancelled = VtJobCancelled(ACancel); };
+        out->Res = VtSyncCopyPlan(APlan, ADirection, left, right, ops, cancel);
+      },
+      [out, message, then = std::move(AThen)] {
+        const TVtSyncRunResult& res = out->Res;
+        std::string text = VtFormat(message.c_str(), res.Done, res.Failed);
+        if (res.Skipped > 0) text += VtFormat(", %d uebersprungen", res.Skipped);
+        // The reasons, so that a file left alone is not taken for a plain error.
+        const size_t kShown = 20;
+        for (size_t i = 0; i < res.Problems.size() && i < kShown; ++i) text += "\n" + res.Problems[i];
+        if (res.Problems.size() > kShown) text += VtFormat("\n... und %d weitere", int(res.Problems.size() - kShown));
+        VtQuestions().ShowMessage(text);
+        if (!out->Cancelled && then) then();
+      });
 }
 
 void TVtSyncForm::DoSync() {
@@ -161,10 +195,9 @@ void TVtSyncForm::DoSync() {
   }
   const std::string question = VtFormat("%d Datei(en) links->rechts, %d rechts->links. Ausfuehren?", toRight, toLeft);
   if (VtQuestions().MessageDlg("Synchronisieren", question, dkConfirmation, mbYes | mbNo) != mbYes) return;
-  if (FJobs && FJobs->Busy()) {
-    FStatus->setText(VtQ(VtJobBusyText));
-    return;
-  }
-  if (toRight > 0 && !CopyDirection(plan, saCopyLeftToRight, "links->rechts: %d erledigt, %d Fehler")) return;
-  if (toLeft > 0) CopyDirection(plan, saCopyRightToLeft, "rechts->links: %d erledigt, %d Fehler");
+  const auto backwards = [this, plan, toLeft] {
+    if (toLeft > 0) CopyDirection(plan, saCopyRightToLeft, "rechts->links: %d erledigt, %d Fehler", {});
+  };
+  if (toRight == 0) backwards();
+  else CopyDirection(plan, saCopyLeftToRight, "links->rechts: %d erledigt, %d Fehler", backwards);
 }

@@ -3,9 +3,10 @@
 // on request copies what the chosen direction calls for.
 //
 // The phases of a synchronisation:
-//  1. "Vergleichen" walks both trees (through the job runner when one is
-//     given, so a comparison by content shows progress and can be cancelled)
-//     and keeps the list; an error or a cancel leaves no list behind.
+//  1. "Vergleichen" walks both trees (as a job when a runner is given, so
+//     the window stays usable, shows progress and can cancel) and keeps the
+//     list; an error or a cancel leaves no list behind. While a job of the
+//     window runs, its two buttons are off.
 //  2. "Synchronisieren!" builds the plan from that list with the direction as
 //     it stands now, asks once, then copies left to right and right to left,
 //     each as a job of its own followed by its count message. Every copy first
@@ -20,13 +21,13 @@
 #include <string>
 
 #include "vtcompare.h"
+#include "vtjobrunner.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class TVtJobRunner;
 
 class TVtSyncForm : public QDialog {
   Q_OBJECT
@@ -53,9 +54,12 @@ class TVtSyncForm : public QDialog {
   QPushButton* FBtnClose;
   TVtJobRunner* FJobs;
 
-  // Runs a body as a job (or under the busy cursor without a runner); false
-  // when the runner refused because another job runs.
-  bool RunJob(const char* ATitle, const std::function<void(const TVtJobProgress&, const TVtJobCancel&)>& ABody);
-  // One direction of the plan, then its message.
-  bool CopyDirection(const TVtCompareList& APlan, TVtSyncAction ADirection, const char* AMessage);
+  // Runs a body as a job (or at once under the busy cursor without a
+  // runner), then AThen on the GUI thread while the window still exists.
+  // The body keeps copies of what it uses.
+  void RunJob(const char* ATitle, TVtJobBody ABody, std::function<void()> AThen);
+  void SetRunning(bool ARunning);
+  // One direction of the plan, then its message, then AThen unless cancelled.
+  void CopyDirection(const TVtCompareList& APlan, TVtSyncAction ADirection, const char* AMessage,
+                     std::function<void()> AThen);
 };

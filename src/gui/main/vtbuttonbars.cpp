@@ -166,7 +166,6 @@ void TVtButtonBars::DoBarButtonClick(int ATag) {
   TVtCommandGate::TScope scope(FForm.Gate());
   const TVtCommandId id = btn.Cmd.empty() ? cmdNone : FForm.Room().Registry().IdByName(btn.Cmd);
   if (id != cmdNone) {
-    if (!FForm.Gate().Admit(id)) return;
     FForm.Room().ExecuteCommand(id);
     FForm.SetLastMessage(VtBarButtonCaption(btn) + " (" + btn.Cmd + ")");
     FForm.RequestRefresh();
@@ -177,7 +176,7 @@ void TVtButtonBars::DoBarButtonClick(int ATag) {
   if (!VtTrim(btn.Params).empty()) line += " " + btn.Params;
   line = VtTrim(line);
   TVtFormOps* ops = FForm.FormOps();
-  if (line.empty() || !ops || !FForm.Gate().Admit(-1)) return;
+  if (line.empty() || !ops) return;
   ops->RunCommandLine(line);
   FForm.SetLastMessage("Buttonbar: " + line);
   FForm.RequestRefresh();

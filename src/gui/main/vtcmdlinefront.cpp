@@ -79,7 +79,6 @@ void TVtCmdLineFront::RunCommandLine() {
   const std::string line = VtTrim(VtStd(FEdit->text()));
   if (line.empty()) return;
   TVtCommandGate::TScope scope(FForm.Gate());
-  if (!FForm.Gate().Admit(-1)) return;
   FHistory->Add(line);
   FEdit->clear();
   if (TVtFormOps* ops = FForm.FormOps()) ops->RunCommandLine(line);

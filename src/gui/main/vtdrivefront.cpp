@@ -148,7 +148,7 @@ void TVtDriveFront::EnterDriveRoot(TVtPanelSide ASide, const TVtDriveInfo& ADriv
 void TVtDriveFront::ButtonClicked(TVtPanelSide ASide, char ALetter) {
   TVtCommandGate::TScope scope(FForm.Gate());
   const TVtDriveInfo* d = FDrives.ByLetter(ALetter);
-  if (!d || !FForm.Gate().Admit(cmdChangeDrive)) return;
+  if (!d) return;
   FForm.SetActiveSide(ASide);
   EnterDriveRoot(ASide, *d);
   FForm.RequestRefresh();
@@ -157,7 +157,6 @@ void TVtDriveFront::ButtonClicked(TVtPanelSide ASide, char ALetter) {
 void TVtDriveFront::ComboChanged(TVtPanelSide ASide, bool ATyped) {
   if (FUpdating) return;
   TVtCommandGate::TScope scope(FForm.Gate());
-  if (!FForm.Gate().Admit(cmdChangeDrive)) return;
   TVtFilePanelModel& model = Model(ASide);
   const TVtDriveInfo* drive = ATyped ? nullptr : FDrives.Drive(FCombos[ASide]->currentIndex());
   if (drive) {
@@ -186,8 +185,6 @@ void TVtDriveFront::FallbackToRoot(TVtPanelSide ASide) {
 }
 
 void TVtDriveFront::CheckDrives() {
-  // A panel never moves under a running job; the next tick after it sees the change.
-  if (FForm.Busy()) return;
   TVtCommandGate::TScope scope(FForm.Gate());
   std::vector<std::string> added, gone;
   if (!FDrives.SyncFromProc(&added, &gone)) return;

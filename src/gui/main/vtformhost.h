@@ -25,8 +25,6 @@ class TVtFormHost {
   // The window: parent of the units' dialogs, menus and objects.
   virtual QWidget* HostWidget() = 0;
   virtual TVtCommandGate& Gate() = 0;
-  // True while a long job runs.
-  virtual bool Busy() const = 0;
   // Inside a command: the one refresh when it ends; outside one: at once.
   virtual void RequestRefresh() = 0;
   // The text the status line shows after the refresh.

@@ -86,9 +86,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FCtx->Left = FLeftModel.get();
   FCtx->Right = FRightModel.get();
   FCtx->Drives = FDrives.get();
-  FGate =
-      std::make_unique<TVtCommandGate>([this] { RefreshAll(); }, [this] { return FOps && FOps->OperationRunning(); },
-                                       [this](const std::string& text) { SetLastMessage(text); });
+  FGate = std::make_unique<TVtCommandGate>([this] { RefreshAll(); });
   FDriveFront = new TVtDriveFront(*this, *FDrives, FNetEnv);
   FCmdLine = new TVtCmdLineFront(*this);
   FMenuFront = new TVtMenuFront(*this);
@@ -140,7 +138,6 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
     ConnectView(FBoxes[side]->View(), side);
     // A change on disk re-reads the panel between commands, never during a job.
     FWatches[side] = new TVtPanelWatch(*model, this);
-    FWatches[side]->CanReread = [this] { return !Busy(); };
     FWatches[side]->OnReread = [this] { RefreshAll(); };
     model->OnSlowListing = [this](bool busy) { ShowListingBusy(busy); };
   }
@@ -204,7 +201,6 @@ void TVtMainForm::ConnectView(TVtFileListView* view, TVtPanelSide side) {
   };
   view->OnColumnSort = [this, side](int column) {
     TVtCommandGate::TScope scope(*FGate);
-    if (!FGate->Admit(cmdSortName)) return;
     SetActiveSide(side);
     TVtFilePanelModel& m = *FCtx->ModelOf(side);
     m.ToggleSort(VtSortModeForColumn(column));
@@ -231,7 +227,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   FOps = std::make_unique<TVtFormOps>(this, FConfig.get(), *FCtx, FRoom.get());
   FOps->OnChanged = [this] { RequestRefresh(); };
   FOps->Jobs().OnIdle = [this] {
-    if (FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
+    if (FQuitting && !FOps->Jobs().Busy()) QTimer::singleShot(0, this, &QWidget::close);
   };
   FOps->InstallHooks();
   FOps->LoadFtpQueue();
@@ -318,8 +314,6 @@ void TVtMainForm::SaveConfig() {
 
 void TVtMainForm::RequestRefresh() { FGate->RequestRefresh(); }
 
-bool TVtMainForm::Busy() const { return FGate->Busy(); }
-
 TVtJobRunner* TVtMainForm::Jobs() const { return FOps ? &FOps->Jobs() : nullptr; }
 
 std::string TVtMainForm::LastQuickFilter() const { return FOps ? FOps->LastQuickFilter() : std::string(); }
@@ -386,14 +380,22 @@ bool TVtMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TVtMainForm::closeEvent(QCloseEvent* e) {
-  // Never while a job runs (its progress window lets this event through):
-  // the window closes once the job has ended.
-  if (Busy()) {
-    FCloseWhenIdle = true;
-    SetLastMessage("Wird nach der laufenden Dateioperation geschlossen.");
+  TVtJobRunner* jobs = Jobs();
+  if (jobs && jobs->Busy() && !FQuitting) {
     e->ignore();
+    const int n = jobs->RunningCount() + jobs->WaitingCount();
+    if (VtQuestions().MessageDlg("Beenden", VtFormat("%d Auftrag/Auftraege laufen noch. Abbrechen und beenden?", n),
+                                 dkConfirmation, mbYes | mbNo) != mbYes)
+      return;
+    // The window closes when the last job has ended, at the latest after
+    // QuitGraceMs: a worker stuck in a read is left behind.
+    FQuitting = true;
+    jobs->CancelAll();
+    QTimer::singleShot(QuitGraceMs, this, &QWidget::close);
     return;
   }
+  if (FClosed) return;
+  FClosed = true;
   SaveConfig();
   QMainWindow::closeEvent(e);
 }
@@ -474,7 +476,6 @@ QMenu* TVtMainForm::ContextMenuForTest() const { return FMenuFront->ContextMenu(
 
 void TVtMainForm::RunMenuCommand(int id) {
   TVtCommandGate::TScope scope(*FGate);
-  if (!FGate->Admit(id)) return;
   FRoom->ExecuteCommand(id);
   RequestRefresh();
 }
@@ -486,7 +487,7 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   // Alt+1 .. Alt+9 pick a tab before any key binding, even without such a tab.
   if (key.Mods == hmsAlt && key.Key >= '1' && key.Key <= '9') {
     TVtCommandGate::TScope scope(*FGate);
-    if (FGate->Admit(-1)) FTabFront->GotoTab(key.Key - '1');
+    FTabFront->GotoTab(key.Key - '1');
     return true;
   }
   const bool fkey = key.Key >= VTVK_F1 && key.Key <= VTVK_F12;
@@ -506,7 +507,7 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   }
   if (key.Key == VTVK_ESCAPE && FQuickPane->Shown()) {
     TVtCommandGate::TScope scope(*FGate);
-    if (FGate->Admit(cmdQuickView)) FQuickPane->HookQuickView();
+    FQuickPane->HookQuickView();
     return true;
   }
   return DispatchRoomKey(key);
@@ -516,8 +517,6 @@ bool TVtMainForm::DispatchRoomKey(const TVtKeyPress& key) {
   TVtCommandGate::TScope scope(*FGate);
   // User hot keys come before the room's own handling; built-in bindings win.
   if (FMenuFront->RunUserHotkey(key.Key, key.Mods)) return true;
-  const TVtCommandId id = FRoom->ResolveTyped(key.Key, key.Mods, key.Text);
-  if (id != cmdNone && !FGate->Admit(id)) return true;
   const TVtPanelSide before = ActiveSide();
   const int rows = View(before)->VisibleRows();
   FCtx->PageSize = rows >= 1 ? rows : 10;

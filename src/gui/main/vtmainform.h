@@ -62,12 +62,11 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   int RefreshCount() const { return FRefreshCount; }
   // Keeps the panel in step with the disk; follows the panel's path on every refresh.
   TVtPanelWatch& Watch(TVtPanelSide side) const { return *FWatches[side]; }
-  // True while a long job runs; commands are then refused except the few that
-  // cannot disturb it (see vtcommandgate.cpp).
-  bool Busy() const override;
   TVtCommandGate& Gate() override { return *FGate; }
-  // Runs long jobs with the progress window; null before Startup.
+  // Runs long jobs on workers; null before Startup.
   TVtJobRunner* Jobs() const;
+  // How long quitting waits for cancelled jobs before it leaves them behind.
+  static constexpr int QuitGraceMs = 900;
   QWidget* HostWidget() override { return this; }
 
   TVtFilePanelModel& LeftModel() override { return *FLeftModel; }
@@ -140,7 +139,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   std::unique_ptr<TVtFormOps> FOps;
   std::unique_ptr<TVtCommandGate> FGate;
   int FRefreshCount = 0;
-  bool FCloseWhenIdle = false;  // a close came while a job ran
+  bool FQuitting = false;  // the user quit while jobs ran; they are being cancelled
+  bool FClosed = false;
   bool FUpdating = false;
   bool FSaved = false;
 

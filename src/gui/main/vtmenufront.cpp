@@ -64,7 +64,7 @@ void TVtMenuFront::InstallHooks(TVtActionContext& ACtx) {
 
 void TVtMenuFront::RunGuarded(const std::function<void()>& ABody) {
   TVtCommandGate::TScope scope(FForm.Gate());
-  if (FForm.Gate().Admit(-1)) ABody();
+  ABody();
 }
 
 void TVtMenuFront::ShowContextMenuAt(const QPoint& AGlobalPos) {
@@ -77,7 +77,6 @@ void TVtMenuFront::ShowContextMenuAtCursorRow() { ShowContextMenuAt(FForm.View(F
 
 void TVtMenuFront::ContextItemClicked(int ATag) {
   TVtCommandGate::TScope scope(FForm.Gate());
-  if (!FForm.Gate().Admit(ATag < 1000 ? ATag : -1)) return;
   if (ATag < 1000) FForm.Room().ExecuteCommand(ATag);
   else if (ATag == VtCtxOpenWith) ShowOpenWithMenu();
   else if (ATag == VtCtxShowTrash) ShowTrash();
@@ -140,7 +139,7 @@ int32_t TVtMenuFront::LoadUserCommands(const std::string& AIniDir) {
 void TVtMenuFront::RunUserCommand(int32_t AIndex) {
   TVtCommandGate::TScope scope(FForm.Gate());
   const TVtUserCommand* c = FUserCmds.Cmd(AIndex);
-  if (!c || !FForm.Gate().Admit(-1)) return;
+  if (!c) return;
   std::string line = c->Command;
   if (!VtTrim(c->Params).empty()) line += " " + c->Params;
   TVtFormOps* ops = FForm.FormOps();

@@ -2,6 +2,7 @@
 #include "vtqtstrings.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <QInputDialog>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QThread>
 
 #include "vtftpaskform.h"
 #include "vtnamebytes.h"
@@ -121,7 +124,75 @@ std::unique_ptr<TVtQuestions>& Current() {
   return q;
 }
 
+bool OnGuiThread() { return !qApp || QThread::currentThread() == qApp->thread(); }
+
+thread_local std::function<bool()> tCancelled;
+std::mutex gOneWorkerQuestion;
+
+// Runs AAsk on the GUI thread while the calling worker waits; false (nothing
+// asked) once the worker's job is cancelled, also when that happened while
+// the question was on its way.
+bool AskOnGui(const std::function<void()>& AAsk) {
+  std::lock_guard<std::mutex> one(gOneWorkerQuestion);
+  const std::function<bool()> cancelled = tCancelled;
+  if (cancelled && cancelled()) return false;
+  bool asked = false;
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        if (cancelled && cancelled()) return;
+        AAsk();
+        asked = true;
+      },
+      Qt::BlockingQueuedConnection);
+  return asked;
+}
+
 }  // namespace
+
+// What a worker thread gets from VtQuestions(): every call goes to the
+// implementation in force, on the GUI thread.
+class TVtWorkerQuestions final : public TVtQuestions {
+ public:
+  void ShowMessage(const std::string& text) override {
+    AskOnGui([&] { Current()->ShowMessage(text); });
+  }
+  TVtModalResult MessageDlg(const std::string& caption, const std::string& text, TVtDlgKind kind,
+                            TVtDlgButtons buttons) override {
+    TVtModalResult r = mbNone;
+    AskOnGui([&] { r = Current()->MessageDlg(caption, text, kind, buttons); });
+    return r;
+  }
+  bool ChooseDirectory(const std::string& caption, std::string& dir) override {
+    bool r = false;
+    AskOnGui([&] { r = Current()->ChooseDirectory(caption, dir); });
+    return r;
+  }
+  bool ChooseFile(const std::string& caption, std::string& path) override {
+    bool r = false;
+    AskOnGui([&] { r = Current()->ChooseFile(caption, path); });
+    return r;
+  }
+  bool AskPassword(const std::string& caption, std::string& password) override {
+    bool r = false;
+    AskOnGui([&] { r = Current()->AskPassword(caption, password); });
+    return r;
+  }
+  int ChooseButton(const std::string& text, const std::vector<std::string>& buttons, QWidget* owner) override {
+    int r = -1;
+    AskOnGui([&] { r = Current()->ChooseButton(text, buttons, owner); });
+    return r;
+  }
+
+ protected:
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override {
+    bool r = false;
+    AskOnGui([&] { r = Current()->AskText(caption, prompt, text, masked); });
+    return r;
+  }
+};
+
+void VtSetWorkerCancel(std::function<bool()> ACancelled) { tCancelled = std::move(ACancelled); }
 
 bool TVtQuestions::InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool masked) {
   std::string text = VtDisplayText(value);
@@ -130,7 +201,11 @@ bool TVtQuestions::InputQuery(const std::string& caption, const std::string& pro
   return true;
 }
 
-TVtQuestions& VtQuestions() { return *Current(); }
+TVtQuestions& VtQuestions() {
+  if (OnGuiThread()) return *Current();
+  static TVtWorkerQuestions worker;
+  return worker;
+}
 
 std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q) {
   if (!q) q = std::make_unique<TVtQtQuestions>();

@@ -1,6 +1,14 @@
 // The one way windows ask the user anything. The real implementation shows Qt
 // dialogs; tests install a scripted one (tests/support) that answers from a queue.
+//
+// A job's body runs on a worker thread and asks through the same VtQuestions():
+// there the call is handed to the GUI thread, asked through the implementation
+// in force, and the worker waits for the answer. Questions of several workers
+// come one after another, never on top of each other. A worker whose job was
+// cancelled (see VtSetWorkerCancel) gets the closing answer at once (mbNone,
+// false, -1) without a window.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +36,8 @@ using TVtDlgButtons = unsigned;
 using TVtModalResult = TVtDlgButton;  // mbNone when the window was closed otherwise
 
 class TVtQuestions {
+  friend class TVtWorkerQuestions;
+
  public:
   virtual ~TVtQuestions() = default;
   // A plain message box with an OK button.
@@ -62,8 +72,11 @@ class TVtQuestions {
 // with the target path, Yes / No / Cancel / "Nein, keine" / "Ja, alle".
 TVtOverwriteAnswer VtAskOverwrite(const std::string& ADest);
 
-// The implementation in force (the Qt one unless a test installed another).
+// The implementation in force (the Qt one unless a test installed another);
+// on a worker thread, the hand-over to it.
 TVtQuestions& VtQuestions();
+// The cancel check of the job the calling worker thread runs (empty: none).
+void VtSetWorkerCancel(std::function<bool()> ACancelled);
 // Installs a replacement; returns the previous one. Passing nullptr restores Qt's.
 std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q);
 // Parent window for the Qt dialogs (usually the main window).

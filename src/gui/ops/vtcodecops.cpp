@@ -44,9 +44,8 @@ bool TVtCodecOps::AskFolder(const std::string& ACaption, std::string& ADir) {
 }
 
 void TVtCodecOps::HookEncode() {
-  if (FOps.Busy()) return;
   const std::string source = CursorFile();
-  if (source.empty()) return;
+  if (source.empty() || FOps.Refused({source})) return;
   const std::string name = VtLastPathPart(source);
   std::string format = "MIME";
   if (!VtQuestions().InputQuery("Datei kodieren", "Format (MIME/UUE/XXE/YENC):", format)) return;
@@ -94,9 +93,8 @@ void TVtCodecOps::HookEncode() {
 }
 
 void TVtCodecOps::HookDecode() {
-  if (FOps.Busy()) return;
   const std::string source = CursorFile();
-  if (source.empty()) return;
+  if (source.empty() || FOps.Refused({source})) return;
   const std::string name = VtLastPathPart(source);
   std::string format;
   if (!VtQuestions().InputQuery("Datei dekodieren", "Format (leer = automatisch: MIME/UUE/XXE/BINHEX/YENC):", format))

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cinttypes>
+#include <memory>
 
 #include "vtcompare.h"
 #include "vtcompareform.h"
@@ -24,69 +25,93 @@ std::string JoinLines(const std::vector<std::string>& ALines) {
 }
 }  // namespace
 
-TVtCompareCmds::TVtCompareCmds(QWidget* AOwner, TVtJobRunner& AJobs, TVtShowReport AShowReport)
-    : FOwner(AOwner), FJobs(AJobs), FShowReport(std::move(AShowReport)) {}
+TVtCompareCmds::TVtCompareCmds(QWidget* AOwner, TVtJobRunner& AJobs, TVtShowReport AShowReport,
+                               TVtShowStatus AShowStatus)
+    : FOwner(AOwner), FJobs(AJobs), FShowReport(std::move(AShowReport)), FShowStatus(std::move(AShowStatus)) {}
 
-std::string TVtCompareCmds::CompareDirs(const std::string& AActive, const std::string& ATarget) {
-  TVtCompareOptions opts = VtDefaultCompareOptions();
-  opts.UseTime = true;
-  TVtCompareList list;
-  std::string err;
-  bool cancelled = false;
-  if (!FJobs.Run("Vergleichen", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
-        const TVtJobCancel cancel = [&] { return cancelled = VtJobCancelled(ACancel); };
-        list = VtCompareDirs(AActive, ATarget, opts, AProgress, cancel, &err);
-      }))
-    return VtJobBusyText;
-  if (!err.empty()) {
-    VtQuestions().ShowMessage(err);
-    return err;
-  }
-  if (cancelled) return "Vergleich abgebrochen";
-  std::vector<std::string> lines;
-  VtSyncReport(list, lines);
-  FShowReport(VtFormat("Vergleich: %s  <->  %s", AActive.c_str(), ATarget.c_str()),
-              lines.empty() ? "Keine Unterschiede (Groesse und Zeit)." : JoinLines(lines));
-  return VtFormat("%d Unterschied(e)", int(lines.size()));
+void TVtCompareCmds::CompareDirs(const std::string& AActive, const std::string& ATarget) {
+  struct TOutcome {
+    TVtCompareList List;
+    std::string Err;
+    bool Cancelled = false;
+  };
+  auto out = std::make_shared<TOutcome>();
+  TVtJobSpec job;
+  job.Title = "Vergleichen";
+  job.What = AActive + "  <->  " + ATarget;
+  job.Body = [out, AActive, ATarget](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+    TVtCompareOptions opts = VtDefaultCompareOptions();
+    opts.UseTime = true;
+    const TVtJobCancel cancel = [&] { return out->Cancelled = VtJobCancelled(ACancel); };
+    out->List = VtCompareDirs(AActive, ATarget, opts, AProgress, cancel, &out->Err);
+  };
+  job.OnDone = [this, out, AActive, ATarget] {
+    std::string status;
+    if (!out->Err.empty()) {
+      VtQuestions().ShowMessage(out->Err);
+      status = out->Err;
+    } else if (out->Cancelled) {
+      status = "Vergleich abgebrochen";
+    } else {
+      std::vector<std::string> lines;
+      VtSyncReport(out->List, lines);
+      FShowReport(VtFormat("Vergleich: %s  <->  %s", AActive.c_str(), ATarget.c_str()),
+                  lines.empty() ? "Keine Unterschiede (Groesse und Zeit)." : JoinLines(lines));
+      status = VtFormat("%d Unterschied(e)", int(lines.size()));
+    }
+    FShowStatus(status);
+    return status;
+  };
+  FJobs.Start(std::move(job));
 }
 
-std::string TVtCompareCmds::CompareFiles(const std::string& AActive, const std::string& ATarget,
-                                         const std::vector<std::string>& ANames) {
-  std::vector<std::string> lines;
+void TVtCompareCmds::CompareFiles(const std::string& AActive, const std::string& ATarget,
+                                  const std::vector<std::string>& ANames) {
+  auto lines = std::make_shared<std::vector<std::string>>();
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& name : ANames) {
     const std::string left = VtJoinPath(AActive, name), right = VtJoinPath(ATarget, name);
     if (!VtIsFile(left)) continue;
-    if (!VtIsFile(right)) lines.push_back(VtFormat("%-40s nur links", name.c_str()));
+    if (!VtIsFile(right)) lines->push_back(VtFormat("%-40s nur links", name.c_str()));
     else pairs.emplace_back(left, right);
   }
-  if (lines.empty() && pairs.size() == 1) {
+  if (lines->empty() && pairs.size() == 1) {
     TVtCompareForm form(FOwner);
     form.SetFiles(pairs[0].first, pairs[0].second);
     form.exec();
-    return "";
+    FShowStatus("");
+    return;
   }
-  if (!FJobs.Run("Inhalt vergleichen", [&](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
-        for (const auto& [left, right] : pairs) {
-          if (VtJobCancelled(ACancel)) break;
-          const std::string name = VtLastPathPart(left);
-          int64_t first = -1;
-          std::string err;
-          if (VtFilesByteEqual(left, right, first, AProgress, ACancel, &err))
-            lines.push_back(VtFormat("%-40s gleich", name.c_str()));
-          else if (!err.empty()) lines.push_back(VtFormat("%-40s nicht lesbar", name.c_str()));
-          else if (first < 0) lines.push_back(VtFormat("%-40s verschieden", name.c_str()));
-          else lines.push_back(VtFormat("%-40s verschieden ab Byte %" PRId64, name.c_str(), first));
-        }
-      }))
-    return VtJobBusyText;
-  FShowReport("Inhalt vergleichen",
-              lines.empty() ? "Keine vergleichbaren Dateien (gleicher Name im Zielfenster fehlt)." : JoinLines(lines));
-  return VtFormat("%d Datei(en) verglichen", int(pairs.size()));
+  TVtJobSpec job;
+  job.Title = "Inhalt vergleichen";
+  job.What = VtFormat("%d Datei(en)", int(pairs.size()));
+  job.Body = [lines, pairs](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
+    for (const auto& [left, right] : pairs) {
+      if (VtJobCancelled(ACancel)) break;
+      const std::string name = VtLastPathPart(left);
+      int64_t first = -1;
+      std::string err;
+      if (VtFilesByteEqual(left, right, first, AProgress, ACancel, &err))
+        lines->push_back(VtFormat("%-40s gleich", name.c_str()));
+      else if (!err.empty()) lines->push_back(VtFormat("%-40s nicht lesbar", name.c_str()));
+      else if (first < 0) lines->push_back(VtFormat("%-40s verschieden", name.c_str()));
+      else lines->push_back(VtFormat("%-40s verschieden ab Byte %" PRId64, name.c_str(), first));
+    }
+  };
+  const int count = int(pairs.size());
+  job.OnDone = [this, lines, count] {
+    FShowReport("Inhalt vergleichen", lines->empty()
+                                          ? "Keine vergleichbaren Dateien (gleicher Name im Zielfenster fehlt)."
+                                          : JoinLines(*lines));
+    const std::string status = VtFormat("%d Datei(en) verglichen", count);
+    FShowStatus(status);
+    return status;
+  };
+  FJobs.Start(std::move(job));
 }
 
-std::string TVtCompareCmds::CompareTimes(const std::string& AActive, const std::string& ATarget,
-                                         const std::vector<std::string>& ANames) {
+void TVtCompareCmds::CompareTimes(const std::string& AActive, const std::string& ATarget,
+                                  const std::vector<std::string>& ANames) {
   std::vector<std::string> lines;
   for (const auto& name : ANames) {
     const std::string left = VtJoinPath(AActive, name), right = VtJoinPath(ATarget, name);
@@ -108,12 +133,12 @@ std::string TVtCompareCmds::CompareTimes(const std::string& AActive, const std::
     }
   }
   FShowReport("Zeiten vergleichen", lines.empty() ? "Keine vergleichbaren Dateien." : JoinLines(lines));
-  return VtFormat("%d Datei(en) verglichen", int(ANames.size()));
+  FShowStatus(VtFormat("%d Datei(en) verglichen", int(ANames.size())));
 }
 
-std::string TVtCompareCmds::SyncDirs(const std::string& AActive, const std::string& ATarget) {
+void TVtCompareCmds::SyncDirs(const std::string& AActive, const std::string& ATarget) {
   TVtSyncForm form(FOwner, &FJobs);
   form.SetDirs(AActive, ATarget);
   form.exec();
-  return "Synchronisieren beendet";
+  FShowStatus("Synchronisieren beendet");
 }

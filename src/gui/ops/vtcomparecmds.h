@@ -1,8 +1,9 @@
 // The compare and synchronise commands of the main window: directories by
 // size and time, files by content (the compare window for a single pair),
-// files by modification time, and the synchronise window. Each returns the
-// status text; reports go to the front end's report window, questions
-// through the dialog interface, long walks through the job runner.
+// files by modification time, and the synchronise window. Each ends with
+// its status text through AShowStatus (a walk that runs as a job: when the
+// job ends); reports go to the front end's report window, questions through
+// the dialog interface, long walks through the job runner.
 #pragma once
 #include <functional>
 #include <string>
@@ -14,18 +15,18 @@ class TVtJobRunner;
 class TVtCompareCmds {
  public:
   using TVtShowReport = std::function<void(const std::string& ATitle, const std::string& AText)>;
-  TVtCompareCmds(QWidget* AOwner, TVtJobRunner& AJobs, TVtShowReport AShowReport);
+  using TVtShowStatus = std::function<void(const std::string& AText)>;
+  TVtCompareCmds(QWidget* AOwner, TVtJobRunner& AJobs, TVtShowReport AShowReport, TVtShowStatus AShowStatus);
 
-  std::string CompareDirs(const std::string& AActive, const std::string& ATarget);
+  void CompareDirs(const std::string& AActive, const std::string& ATarget);
   // ANames: the active panel's selection, looked up under the same name in the target.
-  std::string CompareFiles(const std::string& AActive, const std::string& ATarget,
-                           const std::vector<std::string>& ANames);
-  std::string CompareTimes(const std::string& AActive, const std::string& ATarget,
-                           const std::vector<std::string>& ANames);
-  std::string SyncDirs(const std::string& AActive, const std::string& ATarget);
+  void CompareFiles(const std::string& AActive, const std::string& ATarget, const std::vector<std::string>& ANames);
+  void CompareTimes(const std::string& AActive, const std::string& ATarget, const std::vector<std::string>& ANames);
+  void SyncDirs(const std::string& AActive, const std::string& ATarget);
 
  private:
   QWidget* FOwner;
   TVtJobRunner& FJobs;
   TVtShowReport FShowReport;
+  TVtShowStatus FShowStatus;
 };

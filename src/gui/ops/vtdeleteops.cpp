@@ -18,7 +18,7 @@ bool TVtDeleteOps::RefuseInArchive() {
 }
 
 void TVtDeleteOps::HookDelete() {
-  if (FOps.Busy() || !FOps.Active() || RefuseInArchive()) return;
+  if (!FOps.Active() || RefuseInArchive() || FOps.Refused(FOps.SelectionPaths())) return;
   TVtFilePanelModel* m = FOps.Active();
   std::vector<TVtFileEntry*> sel = VtActionEntries(*m);
   if (sel.empty()) {
@@ -66,19 +66,17 @@ void TVtDeleteOps::HookDelete() {
     FOps.Refresh(m);
     FOps.Refresh(FOps.Target());
   } else {
-    TVtFileOpsResult r = FOps.RunOperation(okDelete, "");
-    FOps.Status(TVtOpsHost::ResultText("Geloescht", r) + (nonEmpty ? " (nicht-leere Verzeichnisse)" : ""));
+    FOps.RunOperation(okDelete, "", "Geloescht", nonEmpty ? " (nicht-leere Verzeichnisse)" : "");
   }
   FOps.Changed();
 }
 
 void TVtDeleteOps::HookDeleteDirect() {
-  if (FOps.Busy() || !FOps.Active() || RefuseInArchive()) return;
+  if (!FOps.Active() || RefuseInArchive() || FOps.Refused(FOps.SelectionPaths())) return;
   if (VtQuestions().MessageDlg("Endgueltig loeschen",
                                "Die markierten Eintraege werden endgueltig geloescht (kein Papierkorb). Fortfahren?",
                                dkWarning, mbYes | mbNo) != mbYes)
     return;
-  TVtFileOpsResult r = FOps.RunOperation(okDelete, "");
-  FOps.Status(TVtOpsHost::ResultText("Endgueltig geloescht", r));
+  FOps.RunOperation(okDelete, "", "Endgueltig geloescht");
   FOps.Changed();
 }

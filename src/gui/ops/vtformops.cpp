@@ -54,7 +54,11 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FPack(std::make_unique<TVtPackOps>(*this)),
       FCodec(std::make_unique<TVtCodecOps>(*this)),
       FCompare(std::make_unique<TVtCompareCmds>(
-          AForm, *FJobs, [this](const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText); })) {}
+          AForm, *FJobs, [this](const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText); },
+          [this](const std::string& AText) {
+            if (!AText.empty()) Status(AText);
+            Changed();
+          })) {}
 
 TVtFormOps::~TVtFormOps() {
   // The window kills a running curl; its close notice must not reach a half-destroyed front end.
@@ -96,10 +100,23 @@ void TVtFormOps::Status(const std::string& AText) { FCtx.LastMessage = AText; }
 bool TVtFormOps::OperationRunning() const { return FJobs->Busy(); }
 TVtProgressForm* TVtFormOps::Progress() const { return FJobs->Progress(); }
 
-bool TVtFormOps::Busy() {
-  if (!FJobs->Busy()) return false;
-  Status(VtJobBusyText);
+bool TVtFormOps::Refused(const std::vector<std::string>& APaths) {
+  const std::string job = FJobs->ConflictWith(APaths);
+  if (job.empty()) return false;
+  Status("Gesperrt durch den laufenden Auftrag " + job + ".");
+  Changed();
   return true;
+}
+
+std::vector<std::string> TVtFormOps::SelectionPaths() const {
+  std::vector<std::string> out;
+  TVtFilePanelModel* m = Active();
+  if (!m) return out;
+  // Inside an archive the command touches the archive file itself.
+  std::string archive, inner;
+  if (m->InArchive() && VtSplitPseudoPath(m->Path(), archive, inner)) return {archive};
+  for (TVtFileEntry* e : VtActionEntries(*m)) out.push_back(VtJoinPath(m->Path(), e->Name));
+  return out;
 }
 
 bool TVtFormOps::Confirm(const char* AKey, bool ADefault) const {
@@ -211,51 +228,76 @@ void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText)
 
 // ---- engine runs ----
 
-TVtFileOpsResult TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir) {
-  TVtFileOpsResult r;
-  if (Busy()) return r;
+bool TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
+                              const std::string& ASuffix) {
+  TVtFilePanelModel* m = Active();
+  if (!m || Refused(SelectionPaths())) return false;
   std::vector<std::string> extracted;
-  std::vector<std::string> sources = SourcePaths(&extracted);
-  if (sources.empty()) return r;
-  struct TRelease {  // the private copies of archive members go when the command ends
-    std::vector<std::string>& Paths;
-    ~TRelease() {
-      for (const auto& p : Paths) VtReleaseTempExtract(p);
-    }
-  } release{extracted};
-  TVtFileOps ops;
-  ops.OnOverwrite = [this](const std::string& s, const std::string& d) { return OpOverwrite(s, d); };
-  ops.OnError = [this](const std::string& n, const std::string& m) { return OpError(n, m); };
-  FRunning = &ops;
-  const char* title = AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen";
-  FJobs->Run(title, [&](const auto& AProgress, const auto& ACancelled) {
+  const std::vector<std::string> sources = SourcePaths(&extracted);
+  if (sources.empty()) {
+    Status(ResultText(AVerb, TVtFileOpsResult()));
+    return false;
+  }
+  TVtJobSpec job;
+  job.Title = AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen";
+  const std::string what =
+      sources.size() == 1 ? "\"" + NameOf(sources[0]) + "\"" : VtFormat("%d Eintraege", int(sources.size()));
+  const std::string sourceDir = m->InArchive() ? std::string() : m->Path();
+  if (AKind == okDelete) {
+    job.What = what + " in " + sourceDir;
+    job.Queue = TVtJobRunner::QueueOf(sourceDir);
+  } else {
+    job.What = what + " nach " + ADestDir;
+    job.Queue = TVtJobRunner::QueueOf(ADestDir);
+    for (const std::string& src : sources) job.Writes.push_back(VtJoinPath(ADestDir, NameOf(src)));
+  }
+  if (AKind != okCopy) job.Writes.insert(job.Writes.end(), sources.begin(), sources.end());
+  if (Refused(job.Writes)) {
+    for (const auto& p : extracted) VtReleaseTempExtract(p);
+    return false;
+  }
+  auto result = std::make_shared<TVtFileOpsResult>();
+  const bool confirm = Confirm("OverwriteFiles", true);
+  job.Body = [AKind, sources, extracted, ADestDir, confirm, result](const TVtJobProgress& AProgress,
+                                                                    const TVtJobCancel& ACancelled) {
+    TVtFileOps ops;
+    ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
+    ops.OnError = [&ops](const std::string& n, const std::string& msg) { return OpError(n, msg, ops.LastError()); };
     ops.OnProgress = [&](const std::string& n, int64_t d, int64_t t) {
       AProgress(n, d, t);
       if (ACancelled()) ops.Cancel();
     };
     switch (AKind) {
-      case okCopy: r = ops.CopyItems(sources, ADestDir); break;
-      case okMove: r = ops.MoveItems(sources, ADestDir); break;
-      case okDelete: r = ops.DeleteItems(sources); break;
+      case okCopy: *result = ops.CopyItems(sources, ADestDir); break;
+      case okMove: *result = ops.MoveItems(sources, ADestDir); break;
+      case okDelete: *result = ops.DeleteItems(sources); break;
     }
-  });
-  FRunning = nullptr;
-  if (TVtFilePanelModel* a = Active()) a->UnmarkAll();
-  Refresh(Active());
-  Refresh(Target());
-  return r;
+    if (ACancelled()) result->Cancelled = true;
+    for (const auto& p : extracted) VtReleaseTempExtract(p);  // the private copies of archive members
+  };
+  job.OnDone = [this, result, sourceDir, ADestDir, AVerb, ASuffix] {
+    for (TVtFilePanelModel* panel : {Active(), Target()})
+      if (panel && !sourceDir.empty() && VtIsSamePath(panel->Path(), sourceDir)) panel->UnmarkAll();
+    if (!sourceDir.empty()) RefreshShowing(sourceDir);
+    if (!ADestDir.empty()) RefreshShowing(ADestDir);
+    const std::string text = ResultText(AVerb, *result) + ASuffix;
+    Status(text);
+    Changed();
+    return text;
+  };
+  FJobs->Start(std::move(job));
+  return true;
 }
 
-TVtOverwriteAnswer TVtFormOps::OpOverwrite(const std::string&, const std::string& ADest) {
-  if (!Confirm("OverwriteFiles", true)) return oaOverwrite;
+TVtOverwriteAnswer TVtFormOps::OpOverwrite(bool AConfirm, const std::string& ADest) {
+  if (!AConfirm) return oaOverwrite;
   return VtAskOverwrite(ADest);
 }
 
-TVtErrorAnswer TVtFormOps::OpError(const std::string& AName, const std::string& AMessage) {
+TVtErrorAnswer TVtFormOps::OpError(const std::string& AName, const std::string& AMessage, const std::string& AReason) {
   std::string text = AMessage + "\n\n" + AName;
   // The system's reason (disk full, no permission) when the engine knows it.
-  if (FRunning && !FRunning->LastError().empty() && FRunning->LastError().rfind(AMessage, 0) != 0)
-    text += "\n\n(" + FRunning->LastError() + ")";
+  if (!AReason.empty() && AReason.rfind(AMessage, 0) != 0) text += "\n\n(" + AReason + ")";
   switch (VtQuestions().MessageDlg("Fehler bei der Dateioperation", text, dkError, mbAbort | mbRetry | mbIgnore)) {
     case mbRetry: return eaRetry;
     case mbIgnore: return eaSkip;
@@ -266,7 +308,7 @@ TVtErrorAnswer TVtFormOps::OpError(const std::string& AName, const std::string& 
 // ---- file commands ----
 
 void TVtFormOps::HookCopy(TVtActionContext&) {
-  if (Busy() || !Active() || !Target()) return;
+  if (!Active() || !Target() || Refused(SelectionPaths())) return;
   if (Target()->InArchive()) {
     Status("Ziel ist ein Archiv \xe2\x80\x94 dorthin kann nicht kopiert werden.");
     return;
@@ -278,8 +320,7 @@ void TVtFormOps::HookCopy(TVtActionContext&) {
     VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
     return;
   }
-  TVtFileOpsResult r = RunOperation(okCopy, dir);
-  Status(ResultText("Kopiert", r));
+  RunOperation(okCopy, dir, "Kopiert");
   Changed();
 }
 
@@ -306,7 +347,7 @@ bool TVtFormOps::AskTarget(const std::string& ACaption, const std::string& AVerb
 }
 
 void TVtFormOps::HookCopySameDir(TVtActionContext&) {
-  if (Busy() || !Active()) return;
+  if (!Active() || Refused(SelectionPaths())) return;
   std::vector<std::string> src = SourcePaths();
   if (src.size() != 1) {
     VtQuestions().ShowMessage("Im gleichen Ordner kopieren gilt fuer genau eine Quelle.");
@@ -317,12 +358,13 @@ void TVtFormOps::HookCopySameDir(TVtActionContext&) {
   name = VtTrim(name);
   if (name.empty()) return;
   // An existing name is only replaced after the overwrite question.
+  const std::string dest = VtJoinPath(Active()->Path(), name);
+  if (Refused({dest})) return;
   TVtFileOps ops;
-  ops.OnOverwrite = [this](const std::string& s, const std::string& d) { return OpOverwrite(s, d); };
-  ops.OnError = [this](const std::string& n, const std::string& m) { return OpError(n, m); };
-  FRunning = &ops;
-  bool ok = ops.CopyOne(src[0], VtJoinPath(Active()->Path(), name));
-  FRunning = nullptr;
+  const bool confirm = Confirm("OverwriteFiles", true);
+  ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
+  ops.OnError = [&ops](const std::string& n, const std::string& m) { return OpError(n, m, ops.LastError()); };
+  bool ok = ops.CopyOne(src[0], dest);
   Status((ok ? "Kopiert nach " : "Kopieren fehlgeschlagen: ") + name);
   Refresh(Active());
   Changed();
@@ -343,7 +385,7 @@ void TVtFormOps::RenameTo(const std::string& AFrom, const std::string& ANewName,
 }
 
 void TVtFormOps::HookMove(TVtActionContext&) {
-  if (Busy() || !Active() || !Target()) return;
+  if (!Active() || !Target() || Refused(SelectionPaths())) return;
   if (Active()->InArchive()) {
     Status("Verschieben/Umbenennen ist im Archiv nicht verfuegbar.");
     return;
@@ -381,13 +423,12 @@ void TVtFormOps::HookMove(TVtActionContext&) {
     VtQuestions().ShowMessage("Kein Verzeichnis: " + dir);
     return;
   }
-  TVtFileOpsResult r = RunOperation(okMove, dir);
-  Status(ResultText("Verschoben", r));
+  RunOperation(okMove, dir, "Verschoben");
   Changed();
 }
 
 void TVtFormOps::HookRename(TVtActionContext&) {
-  if (Busy() || !Active()) return;
+  if (!Active() || Refused(SelectionPaths())) return;
   TVtFileEntry* e = Active()->CursorEntry();
   if (!e || e->IsParent) return;
   if (Active()->InArchive()) {
@@ -403,7 +444,7 @@ void TVtFormOps::HookRename(TVtActionContext&) {
 }
 
 void TVtFormOps::HookMkdir(TVtActionContext&) {
-  if (Busy() || !Active()) return;
+  if (!Active()) return;
   if (Active()->InArchive()) {
     Status("Im Archiv kann man keine Verzeichnisse anlegen.");
     return;
@@ -418,7 +459,7 @@ void TVtFormOps::HookMkdir(TVtActionContext&) {
 }
 
 void TVtFormOps::HookCreateFile(TVtActionContext&) {
-  if (Busy() || !Active()) return;
+  if (!Active()) return;
   if (Active()->InArchive()) {
     Status("Im Archiv kann man keine Dateien anlegen.");
     return;
@@ -455,7 +496,6 @@ void TVtFormOps::HookManual(TVtActionContext&) { FOpen->HookManual(); }
 bool TVtFormOps::RunCommandLine(const std::string& ALine) {
   std::string line = VtTrim(ALine);
   if (line.empty()) return false;
-  if (Busy()) return true;
   TVtFilePanelModel* m = Active();
   const std::string work = WorkDir();
   const TVtCmdLineStep step = VtRunCmdLineBuiltin(line, work, m, FCtx.Drives);
@@ -492,7 +532,6 @@ void TVtFormOps::HookFind(TVtActionContext&) { DoFindDialog(false); }
 void TVtFormOps::HookFindByContent(TVtActionContext&) { DoFindDialog(true); }
 
 void TVtFormOps::DoFindDialog(bool AWithContent) {
-  if (Busy()) return;
   {
     TVtSearchForm form(FForm, FCtx);
     form.Run(AWithContent);
@@ -501,7 +540,7 @@ void TVtFormOps::DoFindDialog(bool AWithContent) {
 }
 
 void TVtFormOps::HookMultiRename(TVtActionContext&) {
-  if (Busy()) return;
+  if (Refused(SelectionPaths())) return;
   {
     TVtMultiRenameForm form(FForm, FCtx);
     form.LoadSelection();
@@ -513,33 +552,29 @@ void TVtFormOps::HookMultiRename(TVtActionContext&) {
 }
 
 void TVtFormOps::HookCompareDirs(TVtActionContext&) {
-  if (Busy() || !Active() || !Target()) return;
-  Status(FCompare->CompareDirs(Active()->Path(), Target()->Path()));
-  Changed();
+  if (!Active() || !Target()) return;
+  FCompare->CompareDirs(Active()->Path(), Target()->Path());
 }
 
 void TVtFormOps::HookCompareFiles(TVtActionContext&) {
-  if (Busy() || !Active() || !Target()) return;
+  if (!Active() || !Target()) return;
   std::vector<std::string> names;
   CollectSelectedNames(names);
-  Status(FCompare->CompareFiles(Active()->Path(), Target()->Path(), names));
-  Changed();
+  FCompare->CompareFiles(Active()->Path(), Target()->Path(), names);
 }
 
 void TVtFormOps::HookCompareTimes(TVtActionContext&) {
-  if (Busy() || !Active() || !Target()) return;
+  if (!Active() || !Target()) return;
   std::vector<std::string> names;
   CollectSelectedNames(names);
-  Status(FCompare->CompareTimes(Active()->Path(), Target()->Path(), names));
-  Changed();
+  FCompare->CompareTimes(Active()->Path(), Target()->Path(), names);
 }
 
 void TVtFormOps::HookSyncDirs(TVtActionContext&) {
-  if (Busy() || !Active() || !Target()) return;
-  Status(FCompare->SyncDirs(Active()->Path(), Target()->Path()));
+  if (!Active() || !Target() || Refused({Active()->Path(), Target()->Path()})) return;
+  FCompare->SyncDirs(Active()->Path(), Target()->Path());
   Refresh(Active());
   Refresh(Target());
-  Changed();
 }
 
 void TVtFormOps::Extra(int32_t AId) {

@@ -82,15 +82,19 @@ class TVtFormOps : public TVtOpsHost {
   void FtpFormClosed();
   TVtFtpTransferForm* FtpForm() const { return FFtpForm.get(); }
 
-  // One engine run on the selection with progress window and questions.
-  TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir) override;
-  TVtOverwriteAnswer OpOverwrite(const std::string& ASource, const std::string& ADest);
-  TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage);
+  // Starts one engine run on the selection as a job, with progress window and
+  // questions. When it ends the status is ResultText(AVerb) followed by
+  // ASuffix, and the panels that show its folders are re-read. False when
+  // nothing was started (empty selection, refused).
+  bool RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
+                    const std::string& ASuffix = "") override;
+  // The engine's questions; they may be asked from a job's worker.
+  static TVtOverwriteAnswer OpOverwrite(bool AConfirm, const std::string& ADest);
+  static TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage, const std::string& AReason);
   // Carries out one command-line entry; false only for an empty line.
   bool RunCommandLine(const std::string& ALine);
 
-  // True while a job runs (the progress window lets events through): the main
-  // window defers closing, commands that change files refuse.
+  // True while a job runs or waits.
   bool OperationRunning() const;
   TVtProgressForm* Progress() const;
   // Runs every long job of the window; the main window and its tools share it.
@@ -129,8 +133,8 @@ class TVtFormOps : public TVtOpsHost {
   void Changed() override;
   // Leaves the status text.
   void Status(const std::string& AText) override;
-  // Refuses (with the status text) while an operation runs.
-  bool Busy() override;
+  bool Refused(const std::vector<std::string>& APaths) override;
+  std::vector<std::string> SelectionPaths() const override;
   bool Confirm(const char* AKey, bool ADefault) const override;
   void Refresh(TVtFilePanelModel* AModel) override;
   void ShowReport(const std::string& ATitle, const std::string& AText) override;
@@ -151,7 +155,6 @@ class TVtFormOps : public TVtOpsHost {
   std::unique_ptr<TVtPackOps> FPack;
   std::unique_ptr<TVtCodecOps> FCodec;
   std::unique_ptr<TVtCompareCmds> FCompare;
-  TVtFileOps* FRunning = nullptr;  // the engine of the running operation
 
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                 const std::string& AFailText);

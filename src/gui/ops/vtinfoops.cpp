@@ -1,5 +1,7 @@
 #include "vtinfoops.h"
 
+#include <memory>
+
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtfiles.h"
@@ -75,7 +77,7 @@ void TVtInfoOps::HookAbout() {
 
 void TVtInfoOps::HookProperties() {
   TVtFilePanelModel* m = FOps.Active();
-  if (FOps.Busy() || !m) return;
+  if (!m) return;
   if (m->InArchive()) {
     FOps.Status("Eigenschaften sind im Archiv nicht verfuegbar.");
     FOps.Changed();
@@ -99,17 +101,20 @@ void TVtInfoOps::HookProperties() {
 
 void TVtInfoOps::HookCalcSpace() {
   std::vector<std::string> paths;
-  if (FOps.Busy() || !FOps.SelectedLocalPaths("Speicherbedarf", paths)) return;
-  TVtSpaceResult r;
-  FOps.Jobs().Run("Speicherbedarf", [&](const auto& AProgress, const auto& ACancelled) {
-    r = VtCalcSpace(paths, AProgress, ACancelled);
-  });
-  if (r.Cancelled) {
-    FOps.Status("Speicherbedarf abgebrochen.");
+  if (!FOps.SelectedLocalPaths("Speicherbedarf", paths)) return;
+  auto r = std::make_shared<TVtSpaceResult>();
+  TVtJobSpec job;
+  job.Title = "Speicherbedarf";
+  job.What = paths.size() == 1 ? paths[0] : VtFormat("%d Eintraege", int(paths.size()));
+  job.Body = [r, paths](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    *r = VtCalcSpace(paths, AProgress, ACancelled);
+  };
+  job.OnDone = [this, r] {
+    const std::string status = r->Cancelled ? "Speicherbedarf abgebrochen." : VtSpaceStatus(*r);
+    if (!r->Cancelled) FOps.ShowReport("Speicherbedarf", VtSpaceReport(*r));
+    FOps.Status(status);
     FOps.Changed();
-    return;
-  }
-  FOps.ShowReport("Speicherbedarf", VtSpaceReport(r));
-  FOps.Status(VtSpaceStatus(r));
-  FOps.Changed();
+    return status;
+  };
+  FOps.Jobs().Start(std::move(job));
 }

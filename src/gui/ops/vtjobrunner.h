@@ -1,55 +1,133 @@
-// Runs the program's long jobs (copy, move, delete, pack, unpack, hashes,
-// space, compare, sync, search) one at a time on the GUI thread, all the same way.
+// Runs the program's long jobs (copy, move, delete, pack, hashes, space,
+// compare, sync, ...) on worker threads, all the same way, while the window
+// stays fully usable.
 //
 // The phases of a job:
-//  1. Run refuses at once (returns false, nothing shown) while another job runs;
-//     the caller leaves VtJobBusyText in the status line.
-//  2. The progress window opens with the job's title and Busy() turns true.
-//  3. The job's body runs. It reports through the progress callback, which
-//     repaints the window and lets pending events through (at most about 30
-//     times a second); this is where the cancel button, the window's other
-//     commands and timers get their turn. The body polls the cancel check
-//     between steps and stops early once it answers true.
-//  4. The window closes and Busy() turns false, also when the body throws;
-//     then OnIdle runs (a close that waited for the job, say).
+//  1. Start takes the job. When another job of the same queue (copies and
+//     moves: one queue per target device) runs or waits, it waits behind it;
+//     otherwise, or once its turn comes, its body starts on a worker thread of
+//     its own. Its progress window opens at once ("Wartet ..." while queued).
+//  2. The body runs the engine unchanged. Progress reaches the window by
+//     queued calls, at most about 30 a second. A question the body asks goes
+//     through VtQuestions(), which hands it to the GUI thread and lets the
+//     worker wait for the answer. Pause holds the worker at its next progress
+//     report or cancel check; cancel is an atomic flag the engines poll.
+//  3. "Hintergrund" closes the progress window; the job goes on and stays in
+//     the job list, which also offers Abbrechen and Pause/Fortsetzen.
+//  4. When the body returns, OnDone runs on the GUI thread (status text,
+//     panel refresh, report) and its text becomes the job's result in the
+//     list; then the next job of its queue starts and OnIdle runs.
 //
-// Commands that arrive in step 3 pass the main window's busy guard, which
-// lets only the few that cannot disturb the job through.
+// A cancelled job whose worker shows no sign of life within
+// AbandonAfterMs (a read from a share that stopped answering) is abandoned:
+// the user sees it ended ("Abgebrochen: ... antwortet nicht"), its queue
+// moves on, and OnDone never runs. The worker keeps its own copy of all it
+// uses; when the read finally returns it sees the cancel and the engine
+// removes its partial output. Nothing ever waits for a worker on the GUI
+// thread, so quitting is never held up by one.
 #pragma once
+#include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "vtjob.h"
 
 class QWidget;
 class TVtProgressForm;
+struct TVtJobState;
+struct TVtJobLink;
 
-// The status text of a command refused while a job runs.
-extern const char* const VtJobBusyText;
+enum TVtJobStatus { jsWaiting, jsRunning, jsPaused, jsDone, jsCancelled, jsAbandoned };
 
-class TVtJobRunner {
+// The body runs on the worker: it may call the core engines and VtQuestions(),
+// nothing else of the window, and keeps copies of what it uses.
+using TVtJobBody = std::function<void(const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled)>;
+
+struct TVtJobSpec {
+  std::string Title;  // "Kopieren"
+  std::string What;   // one line for the job list: "3 Eintraege nach /daten"
+  // Jobs of one queue run one after another in the order started; empty: at once.
+  std::string Queue;
+  // Paths the job writes or deletes; commands touching them are refused while it runs.
+  std::vector<std::string> Writes;
+  TVtJobBody Body;
+  // GUI thread, once the body returned: shows the outcome and returns the
+  // result line of the job list.
+  std::function<std::string()> OnDone;
+};
+
+struct TVtJobInfo {
+  int Id = 0;
+  std::string Title, What;
+  TVtJobStatus Status = jsWaiting;
+  std::string Name;    // the item being worked on
+  int Percent = -1;    // -1: unknown
+  std::string Result;  // once ended
+};
+
+class TVtJobRunner : public QObject {
+  Q_OBJECT
  public:
-  // The body's callbacks have the shared job types: progress (name, done,
-  // total) and the cancel check.
-  using TVtJobBody = std::function<void(const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled)>;
-
-  // The progress window is centred on AOwner.
+  // Progress windows are centred on AOwner.
   explicit TVtJobRunner(QWidget* AOwner);
+  ~TVtJobRunner() override;
   TVtJobRunner(const TVtJobRunner&) = delete;
   TVtJobRunner& operator=(const TVtJobRunner&) = delete;
 
-  // False when refused because a job runs already; else true once ABody returned.
-  bool Run(const std::string& ATitle, const TVtJobBody& ABody);
-  bool Busy() const { return FBusy; }
-  // The open progress window; null between jobs.
-  TVtProgressForm* Progress() const { return FProg; }
+  // Takes a job (phase 1); its id.
+  int Start(TVtJobSpec ASpec);
+  void Cancel(int AId);
+  void CancelAll();
+  // Holds (true) or releases (false) a running job at its next step.
+  void Pause(int AId, bool APause);
+  // Closes the job's progress window; the job goes on.
+  void Background(int AId);
+  // Drops ended jobs from the list.
+  void ClearEnded();
 
-  // Runs after every job, once Busy() is false again.
+  // A job runs or waits.
+  bool Busy() const;
+  int RunningCount() const;
+  int WaitingCount() const;
+  std::vector<TVtJobInfo> Jobs() const;
+  // The progress window of the newest job that has one; null when none.
+  TVtProgressForm* Progress() const;
+  // "Kopieren (3 Eintraege nach /daten)" of the first running or waiting job
+  // that writes or deletes one of APaths, a folder above or below one; empty
+  // when none does.
+  std::string ConflictWith(const std::vector<std::string>& APaths) const;
+  // The queue of jobs that write into ADir: one per device.
+  static std::string QueueOf(const std::string& ADir);
+  // Workers whose thread has not ended (abandoned ones included), program-wide.
+  static int WorkersAlive();
+
+  // Runs after every job that ended, once its OnDone has run.
   std::function<void()> OnIdle;
+
+  // How long a cancelled job may stay silent before it is abandoned.
+  static constexpr int AbandonAfterMs = 500;
+  // Shortest time between two progress hand-overs of one job.
+  static constexpr int64_t ProgressIntervalMs = 33;
+
+ signals:
+  // A job was added, changed state or progress, or ended.
+  void JobsChanged();
 
  private:
   QPointer<QWidget> FOwner;
-  TVtProgressForm* FProg = nullptr;
-  bool FBusy = false;
+  std::unique_ptr<QObject> FAnchor;  // queued calls from the workers land here
+  std::shared_ptr<TVtJobLink> FLink;
+  std::vector<std::shared_ptr<TVtJobState>> FJobs;
+  int FNextId = 1;
+
+  TVtJobState* Find(int AId) const;
+  void Launch(const std::shared_ptr<TVtJobState>& AJob);
+  void StartWaiting();
+  void ShowProgress(TVtJobState& AJob);
+  void WorkerEnded(const std::shared_ptr<TVtJobState>& AJob);
+  void Ended(TVtJobState& AJob, TVtJobStatus AStatus, const std::string& AResult);
+  void CheckAbandon(int AId);
 };

@@ -1,7 +1,8 @@
 // What the operation front end's feature units (open/view/edit, delete,
 // marks and filters, information, pack/unpack, encoders) know of the front
 // end: the window that owns their dialogs, the configuration, the action
-// context with the two panels, the busy refusal, the status text and the
+// context with the two panels, the refusal of commands that touch what a job
+// writes, the status text and the
 // refresh request, and the few shared steps (selected paths, one engine run,
 // typed paths, reports). The front end implements it.
 #pragma once
@@ -32,8 +33,12 @@ class TVtOpsHost {
   virtual void Changed() = 0;
   // Leaves the status text.
   virtual void Status(const std::string& AText) = 0;
-  // Refuses (with the status text) while an operation runs.
-  virtual bool Busy() = 0;
+  // Refuses (with a status text naming the job) a command that touches
+  // APaths while a job writes or deletes one of them.
+  virtual bool Refused(const std::vector<std::string>& APaths) = 0;
+  // Full paths of the selection as the file system knows them: inside an
+  // archive, the archive file.
+  virtual std::vector<std::string> SelectionPaths() const = 0;
   // The confirmation switch AKey of the configuration.
   virtual bool Confirm(const char* AKey, bool ADefault) const = 0;
   // Re-reads one panel (null: none).
@@ -50,8 +55,12 @@ class TVtOpsHost {
   // Full paths of the selection for a command on disk files; false (with the
   // status text) when nothing is selected or the panel shows an archive.
   virtual bool SelectedLocalPaths(const std::string& ACommand, std::vector<std::string>& APaths) = 0;
-  // One engine run on the selection with progress window and questions.
-  virtual TVtFileOpsResult RunOperation(TVtOpKind AKind, const std::string& ADestDir) = 0;
+  // Starts one engine run on the selection as a job, with progress window and
+  // questions. When it ends the status is ResultText(AVerb) followed by
+  // ASuffix, and the panels that show its folders are re-read. False when
+  // nothing was started (empty selection, refused).
+  virtual bool RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
+                            const std::string& ASuffix = "") = 0;
   // The status text of an engine run: "Kopiert: 3 erledigt, 0 uebersprungen, 0 Fehler".
   static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
 };

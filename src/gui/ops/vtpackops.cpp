@@ -1,5 +1,7 @@
 #include "vtpackops.h"
 
+#include <memory>
+
 #include "vt7zip.h"
 #include "vtarchive.h"
 #include "vtarchiveform.h"
@@ -23,32 +25,61 @@ bool EndsWith7z(const std::string& APath) {
 
 }  // namespace
 
-bool TVtPackOps::Write(const std::string& AArchive, const std::vector<std::string>& AItems, int64_t AVolume,
-                       const std::string& APassword, std::vector<std::string>& AParts, std::string& AError) {
+void TVtPackOps::Write(const std::string& AArchive, const std::vector<std::string>& AItems, int64_t AVolume,
+                       const std::string& APassword) {
+  struct TOutcome {
+    bool Ok = false;
+    std::vector<std::string> Parts;
+    std::string Error;
+  };
+  auto out = std::make_shared<TOutcome>();
   const std::string base = FOps.Active()->Path();
-  bool ok = false;
-  FOps.Jobs().Run("Packen", [&](const auto&, const auto& ACancelled) {
+  TVtJobSpec job;
+  job.Title = "Packen";
+  job.What = VtFormat("%d Eintrag/Eintraege nach %s", int(AItems.size()), AArchive.c_str());
+  job.Queue = TVtJobRunner::QueueOf(VtParentDir(AArchive));
+  job.Writes = {AVolume > 0 ? AArchive + ".001" : AArchive};
+  job.Body = [out, AArchive, AItems, AVolume, APassword, base](const TVtJobProgress&, const TVtJobCancel& ACancelled) {
     TVt7zCancelScope cancel(ACancelled);
     if (AVolume > 0) {
-      ok = Vt7zCreateVolumes(AArchive, AItems, base, AVolume, APassword, &AParts, AError);
+      out->Ok = Vt7zCreateVolumes(AArchive, AItems, base, AVolume, APassword, &out->Parts, out->Error);
     } else if (EndsWith7z(AArchive)) {
       // Only a name ending in ".7z" gets a 7z archive: a foreign extension
       // that 7-Zip merely reads (.rar, .cab, ...) gets a plain TAR.
-      ok = APassword.empty() ? Vt7zCreate(AArchive, AItems, base)
-                             : Vt7zCreateEncrypted(AArchive, AItems, base, APassword);
-      if (!ok) AError = Vt7zLastError();
+      out->Ok = APassword.empty() ? Vt7zCreate(AArchive, AItems, base)
+                                  : Vt7zCreateEncrypted(AArchive, AItems, base, APassword);
+      if (!out->Ok) out->Error = Vt7zLastError();
     } else if (VtArchiveKindOf(AArchive) == akZip) {
-      ok = VtCreateZip(AArchive, AItems, base, &AError);
+      out->Ok = VtCreateZip(AArchive, AItems, base, &out->Error);
     } else {
-      ok = VtCreateTar(AArchive, AItems, base, VtArchiveKindOf(AArchive) == akTarGz, &AError);
+      out->Ok = VtCreateTar(AArchive, AItems, base, VtArchiveKindOf(AArchive) == akTarGz, &out->Error);
     }
-  });
-  return ok;
+  };
+  const int count = int(AItems.size());
+  job.OnDone = [this, out, AArchive, AVolume, count] {
+    FOps.RefreshShowing(VtParentDir(AArchive));
+    std::string status;
+    if (!out->Ok) {
+      status = "Packen fehlgeschlagen: " + (out->Error.empty() ? AArchive : AArchive + "\n" + out->Error);
+      VtQuestions().ShowMessage(status);
+    } else if (AVolume > 0) {
+      std::vector<std::string> partNames;
+      for (const std::string& p : out->Parts) partNames.push_back(VtLastPathPart(p));
+      status = VtFormat("%d Baender erzeugt: %s", int(out->Parts.size()), VtJoin(partNames, ", ").c_str());
+      FOps.Status(status);
+    } else {
+      status = VtFormat("%d Eintrag/Eintraege gepackt: %s", count, VtLastPathPart(AArchive).c_str());
+      FOps.Status(status);
+    }
+    FOps.Changed();
+    return status;
+  };
+  FOps.Jobs().Start(std::move(job));
 }
 
 void TVtPackOps::HookPack() {
   std::vector<std::string> items;
-  if (FOps.Busy() || !FOps.SelectedLocalPaths("Packen", items)) return;
+  if (!FOps.SelectedLocalPaths("Packen", items) || FOps.Refused(items)) return;
   TVtFilePanelModel* m = FOps.Active();
   std::string answer = VtJoinPath(m->Path(), "archiv.zip");
   if (!VtQuestions().InputQuery("Packen", "Zielarchiv (.zip/.tar/.tar.gz/.7z):", answer)) return;
@@ -101,19 +132,8 @@ void TVtPackOps::HookPack() {
           mbYes)
     return;
 
-  std::vector<std::string> parts;
-  std::string err;
-  const bool ok = Write(archive, items, volume, password, parts, err);
-  FOps.RefreshShowing(VtParentDir(archive));
-  if (!ok) {
-    VtQuestions().ShowMessage("Packen fehlgeschlagen: " + (err.empty() ? archive : archive + "\n" + err));
-  } else if (volume > 0) {
-    std::vector<std::string> partNames;
-    for (const std::string& p : parts) partNames.push_back(VtLastPathPart(p));
-    FOps.Status(VtFormat("%d Baender erzeugt: %s", int(parts.size()), VtJoin(partNames, ", ").c_str()));
-  } else {
-    FOps.Status(VtFormat("%d Eintrag/Eintraege gepackt: %s", int(items.size()), VtLastPathPart(archive).c_str()));
-  }
+  if (FOps.Refused({first})) return;
+  Write(archive, items, volume, password);
   FOps.Changed();
 }
 
@@ -129,7 +149,7 @@ void TVtPackOps::HookUnpack() {
 void TVtPackOps::HookOpenArchive() {
   TVtFilePanelModel* m = FOps.Active();
   const std::string path = FOps.Ctx().ActiveEntryPath();
-  if (FOps.Busy() || !m || path.empty()) return;
+  if (!m || path.empty() || FOps.Refused({path})) return;
   const std::string name = VtLastPathPart(path);
   if (m->InArchive()) {
     FOps.Status("Archiv durchsuchen ist im Archiv nicht verfuegbar.");

@@ -8,10 +8,10 @@
 //     at every question, before anything is written.
 //  2. Checks: 7-Zip installed where it is needed; an existing target is only
 //     replaced after the overwrite question.
-//  3. The engine writes the archive beside the target and renames it into
-//     place (so a failure leaves the old one); the progress window lets the
-//     cancel button stop a 7-Zip run.
-//  4. The panels showing the target's folder are re-read; status or message.
+//  3. A job writes the archive beside the target and renames it into place
+//     (so a failure leaves the old one); its cancel stops a 7-Zip run.
+//  4. When it ends, the panels showing the target's folder are re-read;
+//     status or message.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,7 +30,7 @@ class TVtPackOps {
  private:
   TVtOpsHost& FOps;
 
-  // Writes the archive; false with AError on failure.
-  bool Write(const std::string& AArchive, const std::vector<std::string>& AItems, int64_t AVolume,
-             const std::string& APassword, std::vector<std::string>& AParts, std::string& AError);
+  // Starts the job that writes the archive; its end shows the outcome.
+  void Write(const std::string& AArchive, const std::vector<std::string>& AItems, int64_t AVolume,
+             const std::string& APassword);
 };

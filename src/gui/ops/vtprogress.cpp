@@ -1,7 +1,6 @@
 #include "vtprogress.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include "vtclock.h"
 #include "vtpath.h"
 #include "vtprogressfigures.h"
+#include "vtqtstrings.h"
 
 TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {
   setObjectName(QStringLiteral("TVtProgressForm"));
@@ -26,7 +26,11 @@ TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {
   FBar->setValue(0);
   FInfo = new QLabel(this);
   FInfo->setObjectName(QStringLiteral("FInfo"));
-  FInfo->setGeometry(12, 66, 396, 26);
+  FInfo->setGeometry(12, 66, 300, 26);
+  FBackground = new QPushButton(QStringLiteral("&Hintergrund"), this);
+  FBackground->setObjectName(QStringLiteral("FBackground"));
+  FBackground->setGeometry(318, 66, 90, 26);
+  connect(FBackground, &QPushButton::clicked, this, &TVtProgressForm::BackgroundRequested);
   FBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
   FBtn->setObjectName(QStringLiteral("FBtn"));
   FBtn->setGeometry(414, 66, 90, 26);
@@ -35,10 +39,22 @@ TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {
 
 void TVtProgressForm::CancelClicked() {
   if (FCancelled) return;
+  MarkCancelled();
+  emit CancelRequested();
+}
+
+void TVtProgressForm::MarkCancelled() {
   FCancelled = true;
   FBtn->setEnabled(false);
   setWindowTitle(QString::fromUtf8("Dateioperation \xe2\x80\x94 wird abgebrochen ..."));
 }
+
+void TVtProgressForm::SetWaiting(const std::string& AText) {
+  FLbl->setText(VtQ(AText));
+  FBar->setRange(0, 0);
+}
+
+void TVtProgressForm::SetPaused(bool APaused) { FInfo->setText(APaused ? QStringLiteral("Angehalten") : QString()); }
 
 // Closing the window or pressing Escape while the operation runs means cancel.
 void TVtProgressForm::closeEvent(QCloseEvent* e) {
@@ -69,7 +85,6 @@ void TVtProgressForm::SetStatus(const std::string& AName, int64_t ADone, int64_t
   }
   if (ADone > 0 || ATotal > 0)
     FInfo->setText(QString::fromUtf8(VtProgressFigures(ADone, ATotal, now - FStarted).c_str()));
-  QCoreApplication::processEvents();
 }
 
 QString TVtProgressForm::CurrentName() const { return FLbl->text(); }

@@ -29,7 +29,7 @@ QWidget* TVtFilterBar::Build(QWidget* AArea) {
   // Typing is a command of its own: refused while a job runs, one refresh.
   connect(FEdit, &QLineEdit::textChanged, this, [this] {
     TVtCommandGate::TScope scope(FForm.Gate());
-    if (FForm.Gate().Admit(cmdDirFilter)) ApplyFilterForActive();
+    ApplyFilterForActive();
   });
   FPanel->hide();
   return FPanel;
@@ -42,7 +42,6 @@ void TVtFilterBar::InstallHooks(TVtActionContext& ACtx) {
 bool TVtFilterBar::DoFilterKeyDown(const TVtKeyPress& AKey) {
   if (AKey.Key != VTVK_ESCAPE && AKey.Key != VTVK_RETURN) return false;
   TVtCommandGate::TScope scope(FForm.Gate());
-  if (!FForm.Gate().Admit(cmdDirFilter)) return true;
   if (AKey.Key == VTVK_ESCAPE) {
     HookDirFilter();
     return true;

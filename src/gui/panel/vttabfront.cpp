@@ -136,7 +136,6 @@ void TVtTabFront::DoTabsChange(QTabBar* AStrip) {
   if (FTabUpdating || (AStrip != FLeftTabs && AStrip != FRightTabs)) return;
   TVtCommandGate::TScope scope(FForm.Gate());
   const TVtPanelSide side = AStrip == FLeftTabs ? psLeft : psRight;
-  if (!FForm.Gate().Admit(-1)) return;
   FForm.SetActiveSide(side);
   FForm.View(side)->setFocus();
   TabListOf(side).Activate(AStrip->currentIndex());
@@ -201,7 +200,7 @@ void TVtTabFront::ShowTabsList() {
     // The menu lives on after the command: a choice is a command of its own.
     connect(a, &QAction::triggered, this, [this, i] {
       TVtCommandGate::TScope scope(FForm.Gate());
-      if (FForm.Gate().Admit(-1)) GotoTab(i);
+      GotoTab(i);
     });
   }
   FTabsMenu->popup(QCursor::pos());

@@ -138,7 +138,6 @@ void TVtTreePane::DoTreeChange(QTreeWidgetItem* AItem) {
   const TVtTreeNode* node = NodeOf(AItem);
   if (!node) return;
   TVtCommandGate::TScope scope(FForm.Gate());
-  if (!FForm.Gate().Admit(-1)) return;
   TVtFilePanelModel& m = FForm.ActiveModel();
   // Choosing the folder the panel shows already keeps its marks.
   if (!VtIsSamePath(m.Path(), node->FullPath)) m.SetPath(node->FullPath);
