@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vtarchive.h"
 #include "vtarchivefs.h"
 #include "vtextractroot.h"
 #include "vtinifile.h"

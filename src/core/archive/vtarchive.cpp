@@ -176,36 +176,6 @@ std::string VtRelName(const std::string& baseDir, const std::string& file) {
   return file.substr(base.size());
 }
 
-void VtCollect(const std::string& path, const std::string& archiveName, std::vector<std::string>& files,
-               std::vector<std::string>& dirs) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    files.push_back(path);
-    return;
-  }
-  if (!archiveName.empty()) dirs.push_back(archiveName + "/");
-  TVtDirPtr d(opendir(path.c_str()));
-  if (!d) return;
-  std::vector<std::pair<std::string, bool>> children;
-  while (dirent* de = readdir(d.get())) {
-    std::string n = de->d_name;
-    if (n == "." || n == "..") continue;
-    bool isDir = de->d_type == DT_DIR;
-    if (de->d_type == DT_UNKNOWN) {
-      struct stat cs;
-      isDir = lstat((path + "/" + n).c_str(), &cs) == 0 && S_ISDIR(cs.st_mode);
-    }
-    children.emplace_back(std::move(n), isDir);
-  }
-  d.reset();
-  for (auto& [n, isDir] : children) {
-    std::string child = path + "/" + n;
-    std::string childName = archiveName.empty() ? n : archiveName + "/" + n;
-    if (isDir) VtCollect(child, childName, files, dirs);
-    else files.push_back(child);
-  }
-}
-
 std::string VtArchiveTempFolder() {
   // One private folder per process: other users cannot read or plant files
   // in it, and nothing from an earlier run is mistaken for a fresh extract.

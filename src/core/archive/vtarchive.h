@@ -44,10 +44,6 @@ std::string VtArchiveTempFolder();
 bool VtIsDirPath(const std::string& path);
 std::string VtLocalPath(const std::string& destDir, const std::string& name);
 std::string VtRelName(const std::string& baseDir, const std::string& file);
-// Walks a disk tree without following links: folders recursively, every
-// other entry (links, special files) goes to files as it is.
-void VtCollect(const std::string& path, const std::string& archiveName, std::vector<std::string>& files,
-               std::vector<std::string>& dirs);
 
 // LastError of an extraction cancelled in the overwrite question.
 extern const char* const VtExtractCancelledText;  // "Entpacken abgebrochen"

@@ -1,5 +1,6 @@
 #include "vtarchivefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 bool VtArchWriteAll(int fd, const void* data, size_t n) {
@@ -124,4 +126,34 @@ bool VtArchReplaceFile(const std::string& newFile, const std::string& target) {
   if (rename(newFile.c_str(), target.c_str()) == 0) return true;
   unlink(newFile.c_str());
   return false;
+}
+
+void VtCollect(const std::string& path, const std::string& archiveName, std::vector<std::string>& files,
+               std::vector<std::string>& dirs) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    files.push_back(path);
+    return;
+  }
+  if (!archiveName.empty()) dirs.push_back(archiveName + "/");
+  TVtDirPtr d(opendir(path.c_str()));
+  if (!d) return;
+  std::vector<std::pair<std::string, bool>> children;
+  while (dirent* de = readdir(d.get())) {
+    std::string n = de->d_name;
+    if (n == "." || n == "..") continue;
+    bool isDir = de->d_type == DT_DIR;
+    if (de->d_type == DT_UNKNOWN) {
+      struct stat cs;
+      isDir = lstat((path + "/" + n).c_str(), &cs) == 0 && S_ISDIR(cs.st_mode);
+    }
+    children.emplace_back(std::move(n), isDir);
+  }
+  d.reset();
+  for (auto& [n, isDir] : children) {
+    std::string child = path + "/" + n;
+    std::string childName = archiveName.empty() ? n : archiveName + "/" + n;
+    if (isDir) VtCollect(child, childName, files, dirs);
+    else files.push_back(child);
+  }
 }

@@ -1,8 +1,10 @@
 // File-system helpers shared by the archive engines: creating extraction
-// targets without following links, private work folders, removing trees.
+// targets without following links, private work folders, walking and
+// removing trees.
 #pragma once
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "vtfsutil.h"
 #include "vthandles.h"
@@ -33,3 +35,7 @@ bool VtArchCopyFile(const std::string& source, const std::string& dest);
 bool VtArchCopyInto(const std::string& source, TVtFd out);
 // Moves newFile onto target in one rename; on failure newFile is deleted.
 bool VtArchReplaceFile(const std::string& newFile, const std::string& target);
+// Walks a disk tree without following links: folders recursively, every
+// other entry (links, special files) goes to files as it is.
+void VtCollect(const std::string& path, const std::string& archiveName, std::vector<std::string>& files,
+               std::vector<std::string>& dirs);

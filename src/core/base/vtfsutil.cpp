@@ -1,10 +1,14 @@
 #include "vtfsutil.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 bool VtIsDir(const std::string& APath) {
   struct stat st;
@@ -85,4 +89,49 @@ std::string VtIoErrorText(const std::string& AWhat, const std::string& APath, in
 std::string VtCurrentDir() {
   char buf[PATH_MAX];
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr) {
+  AErr.clear();
+  if (renameat2(AT_FDCWD, AFrom.c_str(), AT_FDCWD, ATo.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int e = errno;
+  if (e == EINVAL || e == ENOSYS) {
+    // File systems without the flag: check, then rename (a small window remains).
+    struct stat st;
+    if (lstat(ATo.c_str(), &st) == 0) e = EEXIST;
+    else if (rename(AFrom.c_str(), ATo.c_str()) == 0) return true;
+    else e = errno;
+  }
+  AErr = VtErrnoText(e) + ": " + ATo;
+  errno = e;
+  return false;
+}
+
+std::string VtTempNameBeside(const std::string& path, const char* suffix) {
+  std::string dir = VtParentDir(path);
+  if (dir != "/") dir += "/";
+  static std::atomic<unsigned> counter{0};
+  thread_local std::minstd_rand rnd{std::random_device{}()};
+  char tag[64];
+  std::snprintf(tag, sizeof tag, ".vt-%d-%u-%08x%s", int(getpid()), counter++, unsigned(rnd()), suffix);
+  return dir + tag;
+}
+
+bool VtIsTempName(std::string_view name) {
+  auto starts = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
+  auto ends = [&](std::string_view p) { return name.size() > p.size() && name.substr(name.size() - p.size()) == p; };
+  return starts(".vt-") || starts(".vtpart-") || starts(".vt7z-") || ends(".vtnew") || ends(".vtold");
+}
+
+TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = VtTempNameBeside(path, ".vtnew");
+    TVtFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd || errno != EEXIST) {
+      if (!fd) temp.clear();
+      return fd;
+    }
+  }
+  temp.clear();
+  return TVtFd();
 }

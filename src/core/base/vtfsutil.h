@@ -1,11 +1,16 @@
 // The small file-system and path questions every unit asks: what a path is,
-// which folder holds it, creating a folder with its parents, and the German
-// text for a system error. Paths are byte strings, never re-encoded.
+// which folder holds it, creating a folder with its parents, the German
+// text for a system error, renaming without replacing, and the hidden
+// temporary names written beside a file. Paths are byte strings, never
+// re-encoded.
 #pragma once
 #include <sys/types.h>
 
 #include <cerrno>
 #include <string>
+#include <string_view>
+
+#include "vthandles.h"
 
 bool VtIsDir(const std::string& APath);   // a folder, links followed
 bool VtIsFile(const std::string& APath);  // a regular file, links followed
@@ -31,3 +36,20 @@ std::string VtIoErrorText(const std::string& AWhat, const std::string& APath, in
 
 // The process's working folder, "/" when it cannot be read (deleted, too long).
 std::string VtCurrentDir();
+
+// Renames without ever replacing an existing entry. False with a German reason
+// (and errno set).
+bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr);
+
+// A fresh hidden name in the folder of `path` ending in `suffix`; nothing is
+// created, so the caller claims it exclusively and asks again on a collision.
+std::string VtTempNameBeside(const std::string& path, const char* suffix);
+// True for a name the program gives its temporary files and folders (".vt-…",
+// ".vtpart-…", ".vt7z-…", "….vtnew", "….vtold"), also those a killed run left
+// behind: compare and sync never take such a file for the user's data.
+bool VtIsTempName(std::string_view name);
+// Creates a file beside `path` (in its folder) under a fresh hidden name,
+// exclusively and without following links, trying further names while one is
+// taken. Returns the descriptor and the name in `temp`, or an empty owner with
+// errno set.
+TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp);

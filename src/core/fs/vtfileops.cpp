@@ -276,22 +276,6 @@ bool VtDeleteTree(const std::string& APath) {
   return RemoveTreeAt(cwd, path, type, path, 0, quiet, ended);
 }
 
-bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr) {
-  AErr.clear();
-  if (renameat2(AT_FDCWD, AFrom.c_str(), AT_FDCWD, ATo.c_str(), RENAME_NOREPLACE) == 0) return true;
-  int e = errno;
-  if (e == EINVAL || e == ENOSYS) {
-    // File systems without the flag: check, then rename (a small window remains).
-    struct stat st;
-    if (lstat(ATo.c_str(), &st) == 0) e = EEXIST;
-    else if (rename(AFrom.c_str(), ATo.c_str()) == 0) return true;
-    else e = errno;
-  }
-  AErr = VtErrnoText(e) + ": " + ATo;
-  errno = e;
-  return false;
-}
-
 bool VtCreateFileExclusive(const std::string& APath, std::string& AErr) {
   AErr.clear();
   TVtFd fd(open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));

@@ -44,9 +44,6 @@ bool VtDirIsEmpty(const std::string& APath);
 // Removes a path and everything below it, never following links; missing is
 // success. Goes on after failures; true only if everything went.
 bool VtDeleteTree(const std::string& APath);
-// Renames without ever replacing an existing entry. False with a German reason
-// (and errno set).
-bool VtRenameNoReplace(const std::string& AFrom, const std::string& ATo, std::string& AErr);
 // Creates an empty file that must not exist yet. False with a German reason.
 bool VtCreateFileExclusive(const std::string& APath, std::string& AErr);
 // Copies the user attributes (file comments among them) and the POSIX ACLs

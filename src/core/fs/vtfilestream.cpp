@@ -4,13 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
-#include "vtfileops.h"
 #include "vtmask.h"
 #include "vtpath.h"
 
@@ -26,35 +23,6 @@ std::string VtFileExtOf(const std::string& path) {
 bool VtIsSameFile(const std::string& out, const std::string& source) {
   struct stat a, b;
   return lstat(out.c_str(), &a) == 0 && stat(source.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::string VtTempNameBeside(const std::string& path, const char* suffix) {
-  std::string dir = VtParentDir(path);
-  if (dir != "/") dir += "/";
-  static std::atomic<unsigned> counter{0};
-  thread_local std::minstd_rand rnd{std::random_device{}()};
-  char tag[64];
-  std::snprintf(tag, sizeof tag, ".vt-%d-%u-%08x%s", int(getpid()), counter++, unsigned(rnd()), suffix);
-  return dir + tag;
-}
-
-bool VtIsTempName(std::string_view name) {
-  auto starts = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
-  auto ends = [&](std::string_view p) { return name.size() > p.size() && name.substr(name.size() - p.size()) == p; };
-  return starts(".vt-") || starts(".vtpart-") || starts(".vt7z-") || ends(".vtnew") || ends(".vtold");
-}
-
-TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = VtTempNameBeside(path, ".vtnew");
-    TVtFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-    if (fd || errno != EEXIST) {
-      if (!fd) temp.clear();
-      return fd;
-    }
-  }
-  temp.clear();
-  return TVtFd();
 }
 
 // ---- reader ----

@@ -22,19 +22,6 @@ std::string VtFileExtOf(const std::string& path);
 // True when `out` (not followed) and `source` (followed) are the same inode.
 bool VtIsSameFile(const std::string& out, const std::string& source);
 
-// A fresh hidden name in the folder of `path` ending in `suffix`; nothing is
-// created, so the caller claims it exclusively and asks again on a collision.
-std::string VtTempNameBeside(const std::string& path, const char* suffix);
-// True for a name the program gives its temporary files and folders (".vt-…",
-// ".vtpart-…", ".vt7z-…", "….vtnew", "….vtold"), also those a killed run left
-// behind: compare and sync never take such a file for the user's data.
-bool VtIsTempName(std::string_view name);
-// Creates a file beside `path` (in its folder) under a fresh hidden name,
-// exclusively and without following links, trying further names while one is
-// taken. Returns the descriptor and the name in `temp`, or an empty owner with
-// errno set.
-TVtFd VtCreateTempBeside(const std::string& path, mode_t mode, std::string& temp);
-
 class TVtFileReader {
  public:
   TVtFileReader() = default;

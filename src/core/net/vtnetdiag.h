@@ -3,11 +3,17 @@
 // name the package to install. VtNetConnectViaGio is the mount call that
 // combines the mount with the error hint and this diagnosis.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "vtnetdrives.h"
+#include "vtnetmount.h"
+#include "vtneturl.h"
+
+// Returns the missing GVFS piece for a protocol ("gvfs", "gvfs-backends",
+// "gvfs-fuse") or empty.
+using TVtNetDiagnoseFunc = std::function<std::string(TVtNetProtocol)>;
 
 // The backend program of a protocol ("gvfsd-smb", ...; empty for npLocal)
 // and the package that supplies it.

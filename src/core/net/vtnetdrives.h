@@ -1,9 +1,9 @@
 // Network drives: SMB, NFS, WebDAV, SFTP and FTP shares mounted through the
 // desktop's GIO/GVFS service (the `gio` tool), or an already mounted local
-// folder, shown as drive letters of kind dkNetwork: the `gio` runner,
-// matching a share to its GVFS directory, the remembered drives in
+// folder, shown as drive letters of kind dkNetwork: the remembered drives in
 // "NetDrives", and the connect, disconnect and reconnect procedures the main
-// window calls. Addresses and the hiding of secrets are in vtneturl.
+// window calls. Addresses and the hiding of secrets are in vtneturl, the
+// `gio` runner and the GVFS folder in vtnetmount.
 //
 // A password lives in memory for one connect only: it never enters a URI
 // that is stored, shown or put on a command line; `gio` gets it on its
@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vtnetdiag.h"
+#include "vtnetmount.h"
 #include "vtneturl.h"
 
 class TVtIniFile;
@@ -26,45 +28,6 @@ inline constexpr const char* VtNetKeyLabel = ".label";
 inline constexpr const char* VtNetKeyPersist = ".persist";
 inline constexpr const char* VtNetKeyPort = ".port";
 inline constexpr const char* VtNetKeyPath = ".path";
-
-// ---- gio and GVFS ----
-std::vector<std::string> VtGioMountArgs(const std::string& uri);
-std::vector<std::string> VtGioUnmountArgs(const std::string& uri);
-std::string VtGvfsRootDir();
-std::vector<std::string> VtGvfsListDirs(const std::string& root);
-std::string VtGvfsNewEntry(const std::vector<std::string>* before, const std::vector<std::string>& after);
-std::string VtGvfsEntryValue(std::string_view entry, std::string_view key);
-std::string VtGvfsEntryForUri(const std::string& root, std::string_view uri);
-std::string VtNetDriveExistingMount(std::string_view AUri, const std::string& AGvfsRoot);
-
-struct TVtRunnerResult {
-  int32_t ExitCode = -1;  // -1: the program could not be run (or was stopped)
-  std::string Output;     // standard output and error together
-};
-
-// Runs `gio`. Derived runners (tests) replace RunGio. The password, when
-// given, is typed into gio's own prompt on its standard input, never put on
-// its command line; a second password prompt (wrong password) and any
-// question (an unknown host key, for instance) are answered with end of
-// input, so gio gives up instead of waiting.
-class TVtGioRunner {
- public:
-  virtual ~TVtGioRunner() = default;
-  virtual TVtRunnerResult RunGio(const std::vector<std::string>& AArgs, const std::string& APassword);
-  TVtRunnerResult RunGio(const std::vector<std::string>& AArgs) { return RunGio(AArgs, std::string()); }
-
-  // Upper limit for one run of gio; a server that does not answer must not
-  // hold the window forever. 0: none.
-  int64_t TimeLimitMs() const { return FTimeLimitMs; }
-  void SetTimeLimitMs(int64_t ms) { FTimeLimitMs = ms; }
-
- private:
-  int64_t FTimeLimitMs = 60000;
-};
-
-bool VtNetMountViaGio(TVtGioRunner* ARunner, const std::string& AUri, const std::string& AGvfsRoot,
-                      std::string& AMountPoint, std::string& AOutput, const std::string& APassword = {});
-bool VtNetUnmountViaGio(TVtGioRunner* ARunner, const std::string& AUri, std::string& AOutput);
 
 // ---- the remembered network drives ----
 class TVtNetDrive {
@@ -115,10 +78,6 @@ struct TVtNetOutcome {
   std::string BoxTitle;
   std::string BoxText;
 };
-
-// Returns the missing GVFS piece for a protocol ("gvfs", "gvfs-backends",
-// "gvfs-fuse") or empty; see vtnetdiag.
-using TVtNetDiagnoseFunc = std::function<std::string(TVtNetProtocol)>;
 
 // The objects a procedure works on; all owned by the main window.
 struct TVtNetEnv {

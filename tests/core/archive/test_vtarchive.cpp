@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vtarchive.h"
+#include "vtarchivefs.h"
 #include "vtfiles.h"
 #include "vttestmount.h"
 #include "vttesttree.h"
