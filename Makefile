@@ -7,10 +7,10 @@ RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev l
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
             dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
-            xxd bsdextrautils netpbm clang desktop-file-utils adwaita-icon-theme
+            xxd bsdextrautils netpbm clang libclang-rt-14-dev desktop-file-utils adwaita-icon-theme
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test bench deps deps-test build clean format format-check sanitize clang install deb
+.PHONY: run test bench deps deps-test build clean format format-check sanitize clang fuzz install deb
 
 # Installs only what is missing; a fresh machine may have empty package lists, so update first.
 define install_missing
@@ -37,11 +37,11 @@ build: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_GATES)
 	cmake --build $(BUILD)
 
-# The core alone under AddressSanitizer and UndefinedBehaviorSanitizer: the hand-written
-# parsers (TAR, yEnc, BinHex, UUE, INI, mount table) meet every test input there.
+# The core and the windows under AddressSanitizer and UndefinedBehaviorSanitizer: the
+# hand-written parsers meet every test input there, and every window test runs once.
 sanitize: deps-test
 	@[ -f $(BUILD)-asan/build.ninja ] || cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DVT_GUI=OFF -DVT_SANITIZE=ON $(CMAKE_GATES)
+	  -DVT_SANITIZE=ON $(CMAKE_GATES)
 	cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --timeout 900 -j2
 
@@ -50,6 +50,20 @@ clang: deps-test
 	@[ -f $(BUILD)-clang/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_GUI=OFF $(CMAKE_GATES)
 	cmake --build $(BUILD)-clang
+
+# Every parser under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer:
+# FUZZ_SECONDS per harness, FUZZ_JOBS at a time; findings stay in $(BUILD)-fuzz/findings/.
+# CI fuzzes each harness for FUZZ_CI_SECONDS and only replays the seeds of
+# those with a known open fault (tests/fuzz/known-faults).
+FUZZ_SECONDS ?= 60
+FUZZ_CI_SECONDS ?= 10
+FUZZ_JOBS ?= 2
+FUZZ_KNOWN ?= run
+fuzz: deps-test
+	@[ -f $(BUILD)-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_GUI=OFF -DVT_FUZZ=ON $(CMAKE_GATES)
+	cmake --build $(BUILD)-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_KNOWN=$(FUZZ_KNOWN) tests/fuzz/run.sh $(BUILD)-fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -64,6 +78,7 @@ test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j2
 ifeq ($(CI),true)
 	$(MAKE) format-check clang sanitize
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS) FUZZ_KNOWN=replay
 endif
 
 # Installs below /usr (program, default button bar, desktop entry, icons).

@@ -416,6 +416,12 @@ std::string TVtDriveTable::ToDrivePath(const std::string& path) const {
   if (path.empty()) return {};
   std::string outer, inner;
   bool pseudo = VtSplitPseudoPath(path, outer, inner);
+  // No archive holds a mount point: below one whose name has "::" the path
+  // is a plain one.
+  if (pseudo) {
+    const TVtDriveInfo* whole = BestDriveForPath(VtNormalizePath(path));
+    if (whole && whole->MountPoint.find(VtArchiveSeparator) != std::string::npos) pseudo = false;
+  }
   outer = VtNormalizePath(pseudo ? outer : path);
   const TVtDriveInfo* d = BestDriveForPath(outer);
   if (!d) return path;

@@ -36,6 +36,10 @@ std::string VtFtpScrubUrl(std::string_view AValue) {
   if (sep == std::string::npos) return v;
   size_t at = v.find('@', sep + 3);
   if (at == std::string::npos) return v;
+  // A user name may hold an "@" itself (an e-mail address as FTP login): the
+  // user-info then ends at a later "@", and its password must go as well.
+  size_t begin, end;
+  if (VtUrlUserInfoRange(v, begin, end) && end > at) at = end;
   return v.substr(0, sep + 3) + v.substr(at + 1);
 }
 
@@ -76,12 +80,16 @@ bool PathExists(const std::string& p) {
 }  // namespace
 
 std::string VtFtpStripPassword(std::string_view AUrl) {
-  size_t begin, at;
   std::string u(AUrl);
-  if (!VtUrlUserInfoRange(u, begin, at)) return u;
-  size_t colon = u.find(':', begin);
-  if (colon == std::string::npos || colon > at) return u;
-  return u.erase(colon, at - colon);
+  // Taking one password out can leave a user-info that holds another (a raw
+  // "/" in the first hid a later "@"): the stored form must hold none.
+  for (;;) {
+    size_t begin, at;
+    if (!VtUrlUserInfoRange(u, begin, at)) return u;
+    size_t colon = u.find(':', begin);
+    if (colon == std::string::npos || colon > at) return u;
+    u.erase(colon, at - colon);
+  }
 }
 
 // ---- items and queue ----

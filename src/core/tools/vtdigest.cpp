@@ -23,14 +23,16 @@ std::string Shown(const std::string& name) {
   return name.substr(0, cut) + "...";
 }
 
-// A name holding a line break or a backslash is written as the common tools
-// do, so that it cannot end its line early: the line starts with a backslash,
-// a line break in the name becomes backslash and "n", a backslash two.
+// A name holding a line break, a carriage return or a backslash is written
+// as the common tools do, so that it cannot end its line early: the line
+// starts with a backslash, a line break in the name becomes backslash and
+// "n", a carriage return backslash and "r", a backslash two.
 std::string EscapedLine(const std::string& digest, const std::string& name) {
-  if (name.find_first_of("\n\\") == std::string::npos) return digest + " *" + name + "\n";
+  if (name.find_first_of("\n\r\\") == std::string::npos) return digest + " *" + name + "\n";
   std::string out = "\\" + digest + " *";
   for (char c : name) {
     if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
     else if (c == '\\') out += "\\\\";
     else out += c;
   }
@@ -46,6 +48,7 @@ bool Unescape(std::string& name) {
     }
     if (++i == name.size()) return false;
     if (name[i] == 'n') out += '\n';
+    else if (name[i] == 'r') out += '\r';
     else if (name[i] == '\\') out += '\\';
     else return false;
   }
@@ -124,14 +127,18 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
   std::string ext = VtLowerCase(VtFileExtOf(ADigestFile));
   std::string line;
   while (in.ReadLine(line)) {
-    std::string t = VtTrim(line);
+    // The name is everything after the digest and its two-character
+    // separator ("  " or " *"), blanks at either end included, as md5sum
+    // reads it; only a CR of a CR LF line end goes.
+    std::string t = VtTrim(line).empty() ? std::string() : line.substr(line.find_first_not_of(" \t"));
+    if (!t.empty() && t.back() == '\r') t.pop_back();
     bool escaped = !t.empty() && t[0] == '\\';
     if (escaped) t.erase(0, 1);
     size_t blank = t.find(' ');
     if (t.empty() || blank == std::string::npos) continue;
     std::string digest = VtLowerCase(t.substr(0, blank));
-    std::string name = VtTrim(t.substr(blank + 1));
-    if (!name.empty() && name[0] == '*') name.erase(0, 1);
+    std::string name = t.substr(blank + 1);
+    if (!name.empty() && (name[0] == '*' || name[0] == ' ')) name.erase(0, 1);
     if (escaped && !Unescape(name)) continue;
     ++count;
     // The kind follows the extension; other names (SHA1SUMS, ...) by the digest's length.

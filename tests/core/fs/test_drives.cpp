@@ -167,7 +167,7 @@ TEST(Drives, AssignAndChangeLetterRules) {
 
 TEST(Drives, PathConversions) {
   TVtDriveTable t;
-  t.Sync(Mounts({"/", "/mnt/a", "/mnt/a/deep"}));  // C, D, E
+  t.Sync(Mounts({"/", "/mnt/a", "/mnt/a/deep", "/media/u/a::b"}));  // C, D, E, F
   struct Row {
     const char* Linux;
     const char* Drive;
@@ -180,6 +180,9 @@ TEST(Drives, PathConversions) {
       {"/mnt/ab/x", "C:\\mnt\\ab\\x"},  // a textual prefix is no mount
       {"/mnt/a/b.zip::sub/c.txt", "D:\\b.zip::sub\\c.txt"},
       {"/mnt/a/b.zip::", "D:\\b.zip::"},
+      // A stick whose label holds "::" is mounted as a folder of that name.
+      {"/media/u/a::b", "F:\\"},
+      {"/media/u/a::b/x.zip::in", "F:\\x.zip::in"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(t.ToDrivePath(r.Linux), r.Drive);

@@ -85,8 +85,13 @@ TEST(FtpQueue, ScrubbingHidesUserInfo) {
       {"sftp://anna@host:2222/x", "sftp://host:2222/x"},
       {"ftp://host/pub/f.iso", "ftp://host/pub/f.iso"},
       {"/home/anna/f.iso", "/home/anna/f.iso"},
+      // The login is an e-mail address: the password after it is hidden too.
+      {"ftp://anna@example.org:Geheim@host/f", "ftp://host/f"},
   };
   for (const auto& r : rows) EXPECT_EQ(VtFtpScrubUrl(r.In), r.Out) << r.In;
+  // The stored form holds no password, even where taking out the first one
+  // (cut short by a raw "/") uncovers a second.
+  EXPECT_EQ(VtFtpStripPassword("ftp://a:x/y:b@c:pw@host/f"), "ftp://a@c@host/f");
   TVtFtpQueue q;
   EXPECT_EQ(q.Add("/tmp/f", "ftp://u:pw@h/f", fdUpload)->DisplayText(), "hochladen: ftp://h/f -> /tmp/f");
 }

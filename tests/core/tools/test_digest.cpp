@@ -84,6 +84,28 @@ TEST(Digest, NamesWithLineBreaksAreEscaped) {
   EXPECT_EQ(report, (std::vector<std::string>{"OK a\n0123456789abcdef0123456789abcdef *plain", "OK back\\slash"}));
 }
 
+// Blanks and control characters at the ends of a name belong to it, as for
+// md5sum; a CR LF line end does not, and a CR inside a name is escaped.
+TEST(Digest, NamesKeepTheirOuterBlanks) {
+  TVtTestTree t({"plain=p"});
+  const std::vector<std::string> names = {" lead", "trail ", "ctl\x11", "\xCF", "cr\rx"};
+  std::vector<std::string> files;
+  for (const std::string& n : names) {
+    VtTestWriteFile(t.Path(n), n);
+    files.push_back(t.Path(n));
+  }
+  std::string err;
+  ASSERT_TRUE(VtWriteDigestFile(files, t.Root(), t.Path("sums.md5"), dgMd5, err)) << err;
+  EXPECT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && md5sum -c --status sums.md5"), 0);
+  std::vector<std::string> report;
+  bool ok = false;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("sums.md5"), &report, ok, err), 5);
+  EXPECT_TRUE(ok) << (report.empty() ? err : report[0]);
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && md5sum ' lead' 'trail ' | sed 's/$/\\r/' > crlf.md5"), 0);
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("crlf.md5"), &report, ok, err), 2);
+  EXPECT_EQ(report, (std::vector<std::string>{"OK  lead", "OK trail "}));
+}
+
 // Only plain files are hashed: devices, FIFOs and the endless files of /proc
 // are reported at once; long names are cut in the report.
 TEST(Digest, VerifyHashesRegularFilesOnlyAndCutsLongNames) {

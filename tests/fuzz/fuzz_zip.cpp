@@ -1,0 +1,34 @@
+// ZIP archives through the archive model: list every folder, extract every
+// member into a fresh folder, and nothing may appear beside it.
+#include <string>
+
+#include "vtarchive.h"
+#include "vtfuzz.h"
+
+namespace {
+
+bool ExtractAll(const std::string& dest, void* ctx) { return static_cast<TVtArchive*>(ctx)->ExtractAll(dest) >= 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  VtFuzzFresh();
+  const std::string path = VtFuzzWrite("in.zip", VtFuzzBytes(data, size));
+  TVtArchive::FlushCache();  // every input has the same name, often the same size and second
+  TVtArchive zip;
+  if (!zip.Open(path)) return 0;
+  for (int i = 0; i < zip.Count(); ++i) {
+    const TVtArchiveEntry* e = zip.Entry(i);
+    VtFuzzCheck(e && zip.IndexOfName(e->Name) >= 0, "a listed member cannot be found by its name", e ? e->Name : "");
+    // Names keep empty components as the archive holds them (7-Zip finds
+    // its members by them); such a member has no row of its own.
+    if (e->Name.find("//") != std::string::npos) continue;
+    TVtArchiveEntryList list;
+    zip.ListDir(VtInnerParent(e->Name), &list);
+    bool shown = false;
+    for (const TVtArchiveEntry& row : list) shown = shown || VtJoinInner(VtInnerParent(e->Name), row.Name) == e->Name;
+    VtFuzzCheck(shown, "a member is missing from its folder's listing", e->Name);
+  }
+  VtFuzzCheckContained({"in.zip"}, ExtractAll, &zip);
+  return 0;
+}
