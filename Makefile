@@ -7,7 +7,8 @@ RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev l
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
             dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
-            xxd bsdextrautils netpbm clang libclang-rt-14-dev desktop-file-utils adwaita-icon-theme
+            xxd bsdextrautils netpbm clang libclang-rt-14-dev desktop-file-utils adwaita-icon-theme \
+            python3-fusepy fuse3
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test bench deps deps-test build clean format format-check sanitize clang fuzz install deb

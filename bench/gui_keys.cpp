@@ -11,6 +11,7 @@
 #include "vtfileview.h"
 #include "vtfilterbar.h"
 #include "vtmainform.h"
+#include "vtpanelloader.h"
 #include "vtquickpane.h"
 #include "vttabfront.h"
 #include "vttesttree.h"
@@ -47,6 +48,7 @@ class BenchKeys : public QObject {
   void Open(TVtMainForm& f) {
     f.Startup(FTree->Path("bench.ini"));
     f.LeftModel().SetPath(FTree->Path("big"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeftModel().Reading(), 30000);
     f.RefreshAll();
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -135,6 +137,7 @@ class BenchKeys : public QObject {
     TVtMainForm f;
     f.Startup(FTree->Path("bench.ini"));
     f.LeftModel().SetPath(FTree->Path("bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeftModel().Reading(), 30000);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.View(psLeft)->setFocus();
@@ -163,24 +166,19 @@ class BenchKeys : public QObject {
     TVtMainForm f;
     Open(f);
     TVtFilePanelModel& m = f.LeftModel();
-    // Every listing reports itself as slow at once, so each one is counted.
-    int listings = 0;
-    auto shown = m.OnSlowListing;
-    m.SlowListingMs = 0;
-    m.OnSlowListing = [&](bool busy) {
-      if (busy) ++listings;
-      shown(busy);
-    };
     QTest::keyClick(f.View(psLeft), Qt::Key_F11);
     QLineEdit* edit = f.FilterBar().Edit();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
-    listings = 0;
+    const int before = f.Loader(psLeft).Listings();
     QElapsedTimer t;
     t.start();
     const QString typed = QStringLiteral("file_9");
     for (QChar c : typed) QTest::keyClick(edit, c.toLatin1());
+    QTRY_VERIFY(!m.Reading());
     const int32_t narrowed = m.EntryCount();
     for (int i = 0; i < typed.size(); ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    QTRY_VERIFY(!m.Reading());
+    const int listings = f.Loader(psLeft).Listings() - before;
     const int keystrokes = 2 * int(typed.size());
     const double perKey = double(t.nsecsElapsed()) / 1e6 / keystrokes;
     qInfo(
@@ -190,7 +188,6 @@ class BenchKeys : public QObject {
     QCOMPARE(listings, keystrokes);
     QCOMPARE(narrowed, 11111);
     QCOMPARE(m.EntryCount(), 100000);
-    m.OnSlowListing = shown;
   }
 };
 

@@ -33,6 +33,7 @@ class BenchPanel : public QObject {
     TVtMainForm f;
     f.Startup(FTree->Path("bench.ini"));
     f.LeftModel().SetPath(FTree->Path("big"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeftModel().Reading(), 30000);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.LeftModel().EntryCount(), 100000);

@@ -302,38 +302,6 @@ class TestMainForm : public QObject {
     QVERIFY(parts[2]->fontMetrics().horizontalAdvance(parts[2]->text()) <= parts[2]->contentsRect().width());
   }
 
-  // A listing that takes long shows the busy cursor and says so while it reads;
-  // a quick one shows neither.
-  void slowListingShowsThatItWorks() {
-    TVtTestTree t({"l/sub/x=1", "r/"});
-    TVtMainForm f;
-    StartOn(f, t, "l", "r");
-    TVtFilePanelModel& m = f.LeftModel();
-    const auto shown = m.OnSlowListing;
-    QVERIFY(shown);
-    int calls = 0;
-    bool busyCursor = false;
-    QString text;
-    m.OnSlowListing = [&](bool busy) {
-      shown(busy);
-      ++calls;
-      if (!busy) return;
-      busyCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      text = f.StatusPart(2);
-    };
-    m.SlowListingMs = 0;  // every listing counts as slow
-    m.SetPath(t.Path("l/sub"));
-    QCOMPARE(calls, 2);
-    QVERIFY(busyCursor);
-    QCOMPARE(text, QStringLiteral("Lese Verzeichnis…"));
-    QVERIFY(!QGuiApplication::overrideCursor());
-    f.RefreshAll();
-    QVERIFY(f.StatusPart(2).startsWith("Quelle: "));
-    m.SlowListingMs = 300;
-    m.Reload();
-    QCOMPARE(calls, 2);
-  }
-
   // Pending FTP transfers come back at start-up and go into the file when
   // the window closes.
   void ftpQueueLivesInTheIniFile() {

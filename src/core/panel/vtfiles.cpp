@@ -139,38 +139,84 @@ void TVtFilePanelModel::SetPath(const std::string& path) {
   Reload();
 }
 
-void TVtFilePanelModel::Reload() {
-  std::string name;
-  if (TVtFileEntry* e = CursorEntry()) name = e->Name;
-  FListingStart = VtTickMs();
-  FListingSlow = false;
-  LoadEntries();
-  NoteListingProgress();
-  SortEntries();
-  if (!name.empty()) {
-    int32_t i = IndexOfName(name);
-    if (i >= 0) FCursor = i;
+TVtListingRequest TVtFilePanelModel::ListingRequest() const { return {FPath, FFilter, FLastTicket}; }
+
+void TVtFilePanelModel::Reload() { StartListing(false); }
+
+void TVtFilePanelModel::StartListing(bool keepMarks) {
+  FReadingKeepsMarks = keepMarks;
+  if (FPendingSelect.empty())
+    if (TVtFileEntry* e = CursorEntry()) FPendingSelect = e->Name;
+  TVtListingRequest request = ListingRequest();
+  request.Ticket = ++FLastTicket;
+  FReadingTicket = request.Ticket;
+  FReadingCount = -1;
+  if (!ListingRunner) {
+    TVtListing listing;
+    VtReadListing(request, listing);
+    FinishListing(request.Ticket, std::move(listing));
+    return;
   }
-  SetCursor(FCursor);
-  if (FListingSlow && OnSlowListing) OnSlowListing(false);
-  FListingSlow = false;
+  if (FShownPath != FPath) {
+    // Another folder: what was shown belongs to the old one.
+    ClearEntries();
+    FLastError.clear();
+    InsertParentEntry();
+    FShownPath = FPath;
+    ClampCursor(0);
+  }
+  ListingRunner(request);
 }
 
-void TVtFilePanelModel::NoteListingProgress() {
-  if (FListingSlow || !OnSlowListing || VtTickMs() - FListingStart < SlowListingMs) return;
-  FListingSlow = true;
-  OnSlowListing(true);
+bool TVtFilePanelModel::FinishListing(uint64_t ticket, TVtListing&& listing) {
+  if (ticket == 0 || ticket != FReadingTicket) return false;
+  std::unordered_set<std::string> marked;
+  if (FReadingKeepsMarks)
+    for (const auto& e : FEntries)
+      if (e->Marked && !e->IsParent) marked.insert(e->Name);
+  std::string name = FPendingSelect;
+  if (name.empty())
+    if (TVtFileEntry* e = CursorEntry()) name = e->Name;
+  FReadingTicket = 0;
+  FReadingCount = -1;
+  FReadingKeepsMarks = false;
+  FPendingSelect.clear();
+  FLastError = std::move(listing.Error);
+  FShownPath = FPath;
+  TakeEntries(std::move(listing.Entries), name);
+  for (auto& e : FEntries)
+    if (!e->IsParent && marked.count(e->Name)) PutMark(*e, true);
+  return true;
+}
+
+void TVtFilePanelModel::ShowFirstEntries(uint64_t ticket, TVtEntryList&& first) {
+  if (ticket == 0 || ticket != FReadingTicket || EntryCount() > 0) return;
+  TakeEntries(std::move(first), FPendingSelect);
+}
+
+void TVtFilePanelModel::TakeEntries(TVtEntryList&& entries, const std::string& name) {
+  ClearEntries();  // also bumps the generation
+  FEntries = std::move(entries);
+  InsertParentEntry();
+  SortEntries();
+  const int32_t i = name.empty() ? -1 : IndexOfName(name);
+  ClampCursor(i >= 0 ? i : FCursor);
+}
+
+void TVtFilePanelModel::SelectName(const std::string& name) {
+  if (Reading()) {
+    FPendingSelect = name;
+    const int32_t i = IndexOfName(name);
+    if (i >= 0) ClampCursor(i);
+    return;
+  }
+  const int32_t i = IndexOfName(name);
+  if (i >= 0) SetCursor(i);
 }
 
 void TVtFilePanelModel::Reread() {
-  std::unordered_set<std::string> marked;
-  for (const auto& e : FEntries)
-    if (e->Marked && !e->IsParent) marked.insert(e->Name);
   FVolumeCache.Invalidate();
-  Reload();
-  if (marked.empty()) return;
-  for (auto& e : FEntries)
-    if (!e->IsParent && marked.count(e->Name)) PutMark(*e, true);
+  StartListing(true);
 }
 
 bool TVtFilePanelModel::Refresh() {
@@ -178,60 +224,9 @@ bool TVtFilePanelModel::Refresh() {
   return FLastError.empty();
 }
 
-void TVtFilePanelModel::LoadEntries() {
-  ClearEntries();  // also bumps the generation
-  FLastError.clear();
-  if (FPath.empty()) return;
-  if (InArchive()) {
-    std::string archive, inner;
-    SplitPseudo(FPath, archive, inner);
-    LoadArchiveInto(*this, archive, inner, FEntries, FLastError);
-  } else {
-    TVtDirPtr d(opendir(FPath.c_str()));
-    if (!d) {
-      FLastError = VtErrnoText(errno);
-    } else {
-      const int dfd = dirfd(d.get());
-      uint32_t seen = 0;
-      while (struct dirent* de = readdir(d.get())) {
-        if ((++seen & 255) == 0) NoteListingProgress();
-        const char* n = de->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-        struct stat st;
-        if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
-        uint32_t attrs = VtFaArchive;
-        const bool isLink = S_ISLNK(st.st_mode);
-        bool isDir = S_ISDIR(st.st_mode);
-        if (isLink) {
-          attrs |= VtFaSymLink;
-          struct stat target;
-          if (fstatat(dfd, n, &target, 0) == 0 && S_ISDIR(target.st_mode)) isDir = true;
-        }
-        if (isDir) attrs |= VtFaDirectory;
-        if (!(st.st_mode & S_IWUSR)) attrs |= VtFaReadOnly;
-        if (n[0] == '.' && n[1] != 0 && n[1] != '.') attrs |= VtFaHidden;
-        if (S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
-          attrs |= VtFaSysFile;
-        std::string name(n);
-        if (!AcceptEntry(name, isDir, (attrs & VtFaHidden) != 0, st.st_mode)) continue;
-        auto e = std::make_unique<TVtFileEntry>();
-        if (FReadComments) e->Comment = VtGetFileComment(VtJoinPath(FPath, name));
-        e->Name = std::move(name);
-        e->IsDir = isDir;
-        e->Attrs = attrs;
-        e->Mode = st.st_mode;
-        e->Time = VtUnixToDateTime(st.st_mtime);
-        e->Size = isDir ? 0 : int64_t(st.st_size);
-        FEntries.push_back(std::move(e));
-      }
-    }
-  }
-  InsertParentEntry();
-}
-
-bool TVtFilePanelModel::AcceptEntry(const std::string& name, bool isDir, bool hidden, uint32_t mode) {
-  if (hidden && !FShowHidden) return false;
-  if (!isDir && FProgramOnly) {
+bool TVtListingFilter::Accept(const std::string& name, bool isDir, bool hidden, uint32_t mode) const {
+  if (hidden && !ShowHidden) return false;
+  if (!isDir && ProgramOnly) {
     if (!(mode & 0100)) {
       size_t p = name.rfind('.');
       std::string ext = p == std::string::npos ? std::string() : VtLowerCase(name.substr(p + 1));
@@ -239,8 +234,97 @@ bool TVtFilePanelModel::AcceptEntry(const std::string& name, bool isDir, bool hi
     }
   }
   if (isDir) return true;
-  if (!VtTrim(FMask).empty()) return VtMatchAnyMask(name, FMask);
+  if (!VtTrim(Mask).empty()) return VtMatchAnyMask(name, Mask);
   return true;
+}
+
+namespace {
+
+void ReadArchiveListing(const TVtListingRequest& request, TVtListing& out) {
+  std::string archiveFile, inner;
+  SplitPseudo(request.Path, archiveFile, inner);
+  struct stat st;
+  if (stat(archiveFile.c_str(), &st) != 0) {
+    out.Error = "Archiv nicht gefunden: " + archiveFile;
+    return;
+  }
+  TVtArchive archive;
+  if (!archive.Open(archiveFile)) {
+    out.Error = "Archiv nicht lesbar: " + NameOf(archiveFile);
+    return;
+  }
+  // A damaged TAR lists what could be read; the reason still reaches the
+  // status line, so that the listing is not taken for the whole archive.
+  out.Error = archive.LastError();
+  TVtArchiveEntryList rows;
+  archive.ListDir(inner, &rows);
+  archive.Close();
+  out.Entries.reserve(rows.size());
+  for (auto& row : rows) {
+    if (!request.Filter.Accept(row.Name, row.IsDir, false, 0)) continue;
+    auto e = std::make_unique<TVtFileEntry>();
+    e->Name = std::move(row.Name);
+    e->IsDir = row.IsDir;
+    e->Size = row.Size;
+    e->Time = row.Time;
+    out.Entries.push_back(std::move(e));
+  }
+}
+
+void ReadFolderListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel,
+                       const std::function<void(const TVtEntryList& sofar)>& batch) {
+  TVtDirPtr d(opendir(request.Path.c_str()));
+  if (!d) {
+    out.Error = VtErrnoText(errno);
+    return;
+  }
+  const int dfd = dirfd(d.get());
+  uint32_t seen = 0;
+  while (struct dirent* de = readdir(d.get())) {
+    if ((++seen & 255) == 0) {
+      if (VtJobCancelled(cancel)) return;
+      if (batch) batch(out.Entries);
+    }
+    const char* n = de->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    struct stat st;
+    if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
+    uint32_t attrs = VtFaArchive;
+    const bool isLink = S_ISLNK(st.st_mode);
+    bool isDir = S_ISDIR(st.st_mode);
+    if (isLink) {
+      attrs |= VtFaSymLink;
+      struct stat target;
+      if (fstatat(dfd, n, &target, 0) == 0 && S_ISDIR(target.st_mode)) isDir = true;
+    }
+    if (isDir) attrs |= VtFaDirectory;
+    if (!(st.st_mode & S_IWUSR)) attrs |= VtFaReadOnly;
+    if (n[0] == '.' && n[1] != 0 && n[1] != '.') attrs |= VtFaHidden;
+    if (S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
+      attrs |= VtFaSysFile;
+    std::string name(n);
+    if (!request.Filter.Accept(name, isDir, (attrs & VtFaHidden) != 0, st.st_mode)) continue;
+    auto e = std::make_unique<TVtFileEntry>();
+    if (request.Filter.ReadComments) e->Comment = VtGetFileComment(VtJoinPath(request.Path, name));
+    e->Name = std::move(name);
+    e->IsDir = isDir;
+    e->Attrs = attrs;
+    e->Mode = st.st_mode;
+    e->Time = VtUnixToDateTime(st.st_mtime);
+    e->Size = isDir ? 0 : int64_t(st.st_size);
+    out.Entries.push_back(std::move(e));
+  }
+}
+
+}  // namespace
+
+void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel,
+                   const std::function<void(const TVtEntryList& sofar)>& batch) {
+  out.Entries.clear();
+  out.Error.clear();
+  if (request.Path.empty()) return;
+  if (request.Path.find("::") != std::string::npos) ReadArchiveListing(request, out);
+  else ReadFolderListing(request, out, cancel, batch);
 }
 
 void TVtFilePanelModel::InsertParentEntry() {
@@ -347,8 +431,7 @@ bool TVtFilePanelModel::GoUp() {
     select = NameOf(p);
   }
   SetPath(newPath);
-  int32_t i = IndexOfName(select);
-  if (i >= 0) SetCursor(i);
+  SelectName(select);
   return true;
 }
 
@@ -378,6 +461,11 @@ int32_t TVtFilePanelModel::IndexOfName(const std::string& name) const {
 }
 
 void TVtFilePanelModel::SetCursor(int32_t i) {
+  FPendingSelect.clear();  // the user's choice wins over the one kept for the listing
+  ClampCursor(i);
+}
+
+void TVtFilePanelModel::ClampCursor(int32_t i) {
   if (i > Count() - 1) i = Count() - 1;
   if (i < 0) i = Count() > 0 ? 0 : -1;
   FCursor = i;
@@ -415,31 +503,31 @@ void TVtFilePanelModel::SetSort(TVtSortMode mode, bool desc) {
     int32_t i = IndexOfName(name);
     if (i >= 0) FCursor = i;
   }
-  SetCursor(FCursor);
+  ClampCursor(FCursor);
 }
 
 void TVtFilePanelModel::ToggleSort(TVtSortMode mode) { SetSort(mode, mode == FSortMode && !FSortDesc); }
 
 void TVtFilePanelModel::SetMask(const std::string& mask) {
-  FMask = mask;
+  FFilter.Mask = mask;
   Reload();
 }
 
 void TVtFilePanelModel::SetShowHidden(bool b) {
-  if (b == FShowHidden) return;
-  FShowHidden = b;
+  if (b == FFilter.ShowHidden) return;
+  FFilter.ShowHidden = b;
   Reload();
 }
 
 void TVtFilePanelModel::SetProgramOnly(bool b) {
-  if (b == FProgramOnly) return;
-  FProgramOnly = b;
+  if (b == FFilter.ProgramOnly) return;
+  FFilter.ProgramOnly = b;
   Reload();
 }
 
 void TVtFilePanelModel::SetReadComments(bool b) {
-  if (b == FReadComments) return;
-  FReadComments = b;
+  if (b == FFilter.ReadComments) return;
+  FFilter.ReadComments = b;
   Reload();
 }
 
@@ -625,7 +713,14 @@ std::string VtFormatSize(int64_t size) {
   return out;
 }
 
+std::string VtReadingText(const TVtFilePanelModel& model) {
+  if (model.ReadingCount() < 0) return "Wird gelesen...";
+  return "Wird gelesen... " + VtFormatSize(model.ReadingCount()) + " Eintraege";
+}
+
 std::string VtStatusText(const std::string& prefix, TVtFilePanelModel& model) {
+  if (model.Reading() && (model.ReadingCount() >= 0 || model.EntryCount() == 0))
+    return prefix + ": " + VtReadingText(model);
   return VtFormat("%s: %d Dateien, %d markiert, %s frei von %s", prefix.c_str(), model.EntryCount(),
                   model.SelectedCount(), VtShortSize(model.VolumeFree()).c_str(),
                   VtShortSize(model.VolumeTotal()).c_str());
@@ -667,37 +762,4 @@ bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value) {
   if (n > INT64_MAX / factor) return false;
   value = n * factor;
   return true;
-}
-
-// ---- archives ----
-
-void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile, const std::string& inner,
-                     TVtEntryList& entries, std::string& error) {
-  error.clear();
-  struct stat st;
-  if (stat(archiveFile.c_str(), &st) != 0) {
-    error = "Archiv nicht gefunden: " + archiveFile;
-    return;
-  }
-  TVtArchive archive;
-  if (!archive.Open(archiveFile)) {
-    error = "Archiv nicht lesbar: " + NameOf(archiveFile);
-    return;
-  }
-  // A damaged TAR lists what could be read; the reason still reaches the
-  // status line, so that the listing is not taken for the whole archive.
-  error = archive.LastError();
-  TVtArchiveEntryList rows;
-  archive.ListDir(inner, &rows);
-  archive.Close();
-  entries.reserve(entries.size() + rows.size());
-  for (auto& row : rows) {
-    if (!model.AcceptEntryPublic(row.Name, row.IsDir, false, 0)) continue;
-    auto e = std::make_unique<TVtFileEntry>();
-    e->Name = std::move(row.Name);
-    e->IsDir = row.IsDir;
-    e->Size = row.Size;
-    e->Time = row.Time;
-    entries.push_back(std::move(e));
-  }
 }

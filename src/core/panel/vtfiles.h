@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vtjob.h"
 
 enum TVtSortMode { smName = 0, smExt = 1, smSize = 2, smDate = 3, smUnsorted = 4 };
 enum TVtEntryKind { ekNone = 0, ekParent = 1, ekDir = 2, ekFile = 3 };
@@ -57,6 +58,34 @@ struct TVtFileEntry {
 
 using TVtEntryList = std::vector<std::unique_ptr<TVtFileEntry>>;
 
+// What a listing admits. A listing read on a worker carries its own copy, so
+// a filter changed meanwhile never races with the read.
+struct TVtListingFilter {
+  std::string Mask;
+  bool ShowHidden = false;
+  bool ProgramOnly = false;
+  bool ReadComments = false;
+  bool Accept(const std::string& name, bool isDir, bool hidden, uint32_t mode) const;
+};
+
+// One read of a folder (or of a folder inside an archive); safe on any thread.
+struct TVtListingRequest {
+  std::string Path;
+  TVtListingFilter Filter;
+  uint64_t Ticket = 0;  // tells the model which of its listings a result answers
+};
+
+struct TVtListing {
+  TVtEntryList Entries;  // in the order read, without the parent entry
+  std::string Error;
+};
+
+// Reads the entries of request.Path. Every 256 entries `batch` (may be empty)
+// sees what has been read so far; a cancel ends the read early with what it
+// has (the result is then not a whole listing and is meant to be dropped).
+void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel = {},
+                   const std::function<void(const TVtEntryList& sofar)>& batch = {});
+
 constexpr int64_t VtVolumeCacheTtlMs = 5000;
 
 class TVtVolumeCache {
@@ -91,11 +120,29 @@ class TVtFilePanelModel {
   // are fetched anew (the medium may have gone).
   void Reread();
   bool GoUp();
-  virtual void LoadEntries();
-  virtual bool AcceptEntry(const std::string& name, bool isDir, bool hidden, uint32_t mode);
-  bool AcceptEntryPublic(const std::string& name, bool isDir, bool hidden, uint32_t mode) {
-    return AcceptEntry(name, isDir, hidden, mode);
-  }
+  // The request Reload reads now: the path and a copy of the filter.
+  TVtListingRequest ListingRequest() const;
+  // A listing on a worker. With a runner set, Reload only starts the read and
+  // returns: the panel keeps its content while it re-reads the same folder
+  // and shows only the parent entry for a new one. The runner later hands the
+  // result to FinishListing on this thread; a result for an older request
+  // (the panel has moved on) is dropped. Without a runner Reload reads at once.
+  std::function<void(const TVtListingRequest&)> ListingRunner;
+  // True while a started listing has not come back.
+  bool Reading() const { return FReadingTicket != 0; }
+  // Entries read so far by the running listing, -1 while there is nothing
+  // worth telling (set by the runner once a listing takes long).
+  int64_t ReadingCount() const { return FReadingCount; }
+  void SetReadingCount(int64_t n) { FReadingCount = n; }
+  // The result of request `ticket`: replaces the entries in one step, keeping
+  // the cursor entry (or the one SelectName asked for) and, for a re-read,
+  // the marks. False when the ticket is not the running one.
+  bool FinishListing(uint64_t ticket, TVtListing&& listing);
+  // The first entries of a new folder, shown while the rest is read; ignored
+  // once anything else is shown.
+  void ShowFirstEntries(uint64_t ticket, TVtEntryList&& first);
+  // Puts the cursor on `name`, now or, while a listing reads, once it is in.
+  void SelectName(const std::string& name);
   void ClearEntries() {
     FEntries.clear();
     FMarkedCount = 0;
@@ -156,10 +203,10 @@ class TVtFilePanelModel {
   const std::string& LastError() const { return FLastError; }
   TVtSortMode SortMode() const { return FSortMode; }
   bool SortDesc() const { return FSortDesc; }
-  bool ReadComments() const { return FReadComments; }
-  const std::string& Mask() const { return FMask; }
-  bool ShowHidden() const { return FShowHidden; }
-  bool ProgramOnly() const { return FProgramOnly; }
+  bool ReadComments() const { return FFilter.ReadComments; }
+  const std::string& Mask() const { return FFilter.Mask; }
+  bool ShowHidden() const { return FFilter.ShowHidden; }
+  bool ProgramOnly() const { return FFilter.ProgramOnly; }
   bool ShowParent() const { return FShowParent; }
   void SetShowParent(bool b) { FShowParent = b; }
   int32_t Cursor() const { return FCursor; }
@@ -172,11 +219,6 @@ class TVtFilePanelModel {
   uint64_t ListingGeneration() const { return FListingGeneration; }
 
   // Plain fields written by the owner; no side effect.
-  // A listing that runs longer than SlowListingMs calls OnSlowListing(true)
-  // once while it reads (so the window can show that it works) and
-  // OnSlowListing(false) when it is done; a fast listing calls neither.
-  std::function<void(bool busy)> OnSlowListing;
-  int64_t SlowListingMs = 300;
   bool MarkDirectories = true;
   bool SortDirsByName = true;
   bool SortUpper = true;
@@ -190,16 +232,15 @@ class TVtFilePanelModel {
   int32_t CmpName(const std::string& x, const std::string& y) const;
   void Snapshot();
   void PutMark(TVtFileEntry& e, bool b);
-  // Called while a listing reads; tells the owner once when it has become slow.
-  void NoteListingProgress();
+  void ClampCursor(int32_t i);
+  void StartListing(bool keepMarks);
+  // Sorts freshly read entries in and puts the cursor on `name` when present.
+  void TakeEntries(TVtEntryList&& entries, const std::string& name);
 
   TVtEntryList FEntries;
   TVtSortMode FSortMode = smName;
   bool FSortDesc = false;
-  std::string FMask;
-  bool FShowHidden = false;
-  bool FProgramOnly = false;
-  bool FReadComments = false;
+  TVtListingFilter FFilter;
   int32_t FCursor = 0;
   bool FShowParent = true;
   std::string FLastError;
@@ -209,8 +250,12 @@ class TVtFilePanelModel {
   int32_t FMarkedCount = 0;
   uint64_t FGeneration = 0;
   uint64_t FListingGeneration = 0;
-  int64_t FListingStart = 0;
-  bool FListingSlow = false;
+  uint64_t FLastTicket = 0;
+  uint64_t FReadingTicket = 0;
+  int64_t FReadingCount = -1;
+  bool FReadingKeepsMarks = false;
+  std::string FShownPath;      // the folder the entries belong to
+  std::string FPendingSelect;  // the cursor's entry once the listing is in
 };
 
 bool VtSizeMatches(int64_t size, char op, int64_t value);
@@ -220,12 +265,11 @@ bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value);
 void VtSortEntryList(TVtEntryList& list,
                      const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare);
 bool VtExtIsArchive(const std::string& ext);
-// Lists the direct children of `inner` inside an archive into `entries`.
-void LoadArchiveInto(TVtFilePanelModel& model, const std::string& archiveFile, const std::string& inner,
-                     TVtEntryList& entries, std::string& error);
 int64_t VtVolumeFree(const std::string& path);
 // "1.234.567": decimal digits grouped by three with dots.
 std::string VtFormatSize(int64_t size);
+// "Wird gelesen...", with the running count once the listing has taken long.
+std::string VtReadingText(const TVtFilePanelModel& model);
 // One panel's status text: "Links: 12 Dateien, 3 markiert, 65,2 GB frei von 251,9 GB".
 // The volume figures are short sizes, so that both panels' texts and a
 // message fit into the status line of a window of the default size.

@@ -22,7 +22,6 @@
 
 #include "vt7zip.h"
 #include "vtarchive.h"
-#include "vtbusycursor.h"
 #include "vtbuttonbars.h"
 #include "vtcmdlinefront.h"
 #include "vtcolor.h"
@@ -40,6 +39,7 @@
 #include "vtnetdiag.h"
 #include "vtpanelbox.h"
 #include "vtpanelsplitter.h"
+#include "vtpanelloader.h"
 #include "vtpanelwatch.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
@@ -139,7 +139,8 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
     // A change on disk re-reads the panel between commands, never during a job.
     FWatches[side] = new TVtPanelWatch(*model, this);
     FWatches[side]->OnReread = [this] { RefreshAll(); };
-    model->OnSlowListing = [this](bool busy) { ShowListingBusy(busy); };
+    FLoaders[side] = std::make_unique<TVtPanelLoader>(*model);
+    FLoaders[side]->OnChanged = [this] { RequestRefresh(); };
   }
   FDriveFront->SetButtonRows(FBoxes[psLeft]->DriveButtons(), FBoxes[psRight]->DriveButtons());
   FTabFront->SetStrips(FBoxes[psLeft]->TabStrip(), FBoxes[psRight]->TabStrip());
@@ -345,17 +346,6 @@ void TVtMainForm::UpdateStatus() {
   const std::string& msg = LastMessage();
   if (FRoom->QuickSearchActive()) FStatusLine->SetPart(2, VtQ("Schnellsuche: " + FCtx->QuickSearchBuf));
   else FStatusLine->SetPart(2, msg.empty() ? VtQ("Quelle: " + FDriveFront->DrivePath(ActiveModel().Path())) : VtQ(msg));
-}
-
-void TVtMainForm::ShowListingBusy(bool busy) {
-  if (!busy) {
-    FListingCursor.reset();
-    return;
-  }
-  // The listing blocks the event loop: show both at once, without running events.
-  FListingCursor = std::make_unique<TVtBusyCursor>();
-  FStatusLine->SetPart(2, QStringLiteral("Lese Verzeichnis…"));
-  FStatusLine->repaint();
 }
 
 QString TVtMainForm::StatusPart(int i) const { return FStatusLine->Part(i); }

@@ -20,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QTimer;
-class TVtBusyCursor;
 class TVtButtonBars;
 class TVtCmdLineFront;
 class TVtCmdLineHistory;
@@ -34,6 +33,7 @@ class TVtJobRunner;
 class TVtKeyBar;
 class TVtMenuFront;
 class TVtPanelBox;
+class TVtPanelLoader;
 class TVtPanelWatch;
 class TVtPanelSplitter;
 class TVtQuickPane;
@@ -62,6 +62,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   int RefreshCount() const { return FRefreshCount; }
   // Keeps the panel in step with the disk; follows the panel's path on every refresh.
   TVtPanelWatch& Watch(TVtPanelSide side) const { return *FWatches[side]; }
+  // Lists the panel's folder on a worker.
+  TVtPanelLoader& Loader(TVtPanelSide side) const { return *FLoaders[side]; }
   TVtCommandGate& Gate() override { return *FGate; }
   // Runs long jobs on workers; null before Startup.
   TVtJobRunner* Jobs() const;
@@ -119,8 +121,6 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   std::string StartPath(const std::string& saved, std::string& notice) const;
   void ApplyColors();
   void UpdateStatus();
-  // A listing that takes long shows the busy cursor and says so in the status line.
-  void ShowListingBusy(bool busy);
   void InstallHooks();
   void HookRestoreSelection();
   void HookEditComment();
@@ -129,6 +129,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   std::unique_ptr<TVtConfig> FConfig;
   std::unique_ptr<TVtFilePanelModel> FLeftModel;
   std::unique_ptr<TVtFilePanelModel> FRightModel;
+  // After the models: they go first, and with them the models' listing runners.
+  std::unique_ptr<TVtPanelLoader> FLoaders[2];
   std::unique_ptr<TVtDriveTable> FDrives;
   std::unique_ptr<TVtNetDriveList> FNetDrives;
   std::unique_ptr<TVtGioRunner> FNetRunner;
@@ -160,6 +162,5 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   QStatusBar* FStatus = nullptr;
   TVtStatusLine* FStatusLine = nullptr;
   TVtMenuFront* FMenuFront = nullptr;
-  QTimer* FQuickSearchEnd = nullptr;              // takes the quick search out of the status line
-  std::unique_ptr<TVtBusyCursor> FListingCursor;  // while a slow listing reads
+  QTimer* FQuickSearchEnd = nullptr;  // takes the quick search out of the status line
 };

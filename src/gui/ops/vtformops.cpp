@@ -377,8 +377,7 @@ void TVtFormOps::RenameTo(const std::string& AFrom, const std::string& ANewName,
   if (!ANewName.empty() && VtRenameNoReplace(AFrom, VtJoinPath(Active()->Path(), ANewName), err)) {
     Status(AOkPrefix + ANewName);
     Refresh(Active());
-    int32_t i = Active()->IndexOfName(ANewName);
-    if (i >= 0) Active()->SetCursor(i);
+    Active()->SelectName(ANewName);
   } else {
     Status(AFailText);
   }

@@ -526,4 +526,11 @@ void TVtFileListView::paintEvent(QPaintEvent*) {
       p.drawRect(QRect(rowLeft, y, rowRight - rowLeft - 1, FRowHeight - 1));
     }
   }
+  // A new folder that is still being read: say so below what is there.
+  if (FModel->Reading() && FModel->EntryCount() == 0) {
+    const int y = (FModel->Count() - top) * FRowHeight;
+    p.setPen(FColors.Fore);
+    p.drawText(QRect(6, y, area.width() - 12, FRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               VtQ(VtReadingText(*FModel)));
+  }
 }

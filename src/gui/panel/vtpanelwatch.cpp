@@ -1,12 +1,11 @@
 #include "vtpanelwatch.h"
 
-#include <QApplication>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include "vtarchive.h"
 #include "vtclock.h"
+#include "vteventcalm.h"
 #include "vtfiles.h"
 
 TVtPanelWatch::TVtPanelWatch(TVtFilePanelModel& model, QObject* parent)
@@ -38,8 +37,8 @@ void TVtPanelWatch::Due() {
   FWatch.Drain(VtTickMs());
   const int64_t due = FWatch.DueInMs(VtTickMs());
   if (due < 0) return;
-  const bool busy = (CanReread && !CanReread()) || QApplication::activeModalWidget() ||
-                    QApplication::activePopupWidget() || QThread::currentThread()->loopLevel() > 1;
+  // A listing still under way gets no second one on top.
+  const bool busy = (CanReread && !CanReread()) || !VtEventLoopCalm() || FModel.Reading();
   if (due > 0 || busy) {
     FTimer->start(busy ? int(VtDirWatchDelayMs) : int(due));
     return;

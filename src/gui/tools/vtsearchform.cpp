@@ -306,8 +306,7 @@ void TVtSearchForm::ChooseSelected() {
   TVtFilePanelModel* target = FCtx.TargetModel();
   if (h.Path.empty() || !target || !VtIsDir(dir)) return;
   target->SetPath(dir);
-  const int32_t i = target->IndexOfName(h.Name);
-  if (i >= 0) target->SetCursor(i);
+  target->SelectName(h.Name);
   FCtx.LastMessage = "Trefferverzeichnis: " + (FCtx.Drives ? FCtx.Drives->ToDrivePath(dir) : dir);
   FCtx.NotifyChanged();
   FHitChosen = true;

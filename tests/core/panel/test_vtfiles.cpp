@@ -267,6 +267,74 @@ TEST(PanelModel, GoUpSelectsTheDirectoryLeft) {
   EXPECT_EQ(m.Path(), t.Root());
 }
 
+// With a listing runner the model only starts the read; the runner here keeps
+// the requests and answers them when the test says so, the way the window's
+// worker answers on the GUI thread later.
+struct TVtHeldListings {
+  std::vector<TVtListingRequest> Requests;
+  explicit TVtHeldListings(TVtFilePanelModel& m) {
+    m.ListingRunner = [this](const TVtListingRequest& r) { Requests.push_back(r); };
+  }
+  static TVtListing Read(const TVtListingRequest& r) {
+    TVtListing l;
+    VtReadListing(r, l);
+    return l;
+  }
+};
+
+TEST(PanelModel, ListingOnARunnerKeepsOrClearsAndLandsInOneStep) {
+  TVtTestTree t({"one/a=1", "one/b=2", "one/c=3", "two/x=1", "two/sub/"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Path("one"));  // read at once: no runner yet
+  TVtHeldListings held(m);
+  m.SetMark(m.IndexOfName("a"), true);
+  m.SetCursor(m.IndexOfName("b"));
+
+  // A re-read of the same folder keeps what is shown until the result is in;
+  // marks and cursor set meanwhile survive it.
+  t.Add("one/0new=x");
+  m.Reread();
+  ASSERT_EQ(held.Requests.size(), size_t(1));
+  EXPECT_TRUE(m.Reading());
+  EXPECT_EQ(VtTestNames(m), (V{"..", "a", "b", "c"}));
+  m.SetMark(m.IndexOfName("c"), true);
+  m.SetCursor(m.IndexOfName("c"));
+  EXPECT_TRUE(m.FinishListing(held.Requests[0].Ticket, TVtHeldListings::Read(held.Requests[0])));
+  EXPECT_FALSE(m.Reading());
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(VtTestNames(m), (V{"..", "0new", "a", "b", "c"}));
+  EXPECT_EQ(m.SelectedCount(), 2);
+  EXPECT_EQ(m.CursorEntry()->Name, "c");
+
+  // A new folder shows only the parent entry while it reads; a result for a
+  // folder already left is dropped; the cursor goes where it was asked to.
+  m.SetPath(t.Path("two"));
+  EXPECT_EQ(VtTestNames(m), (V{".."}));
+  EXPECT_EQ(VtStatusText("Links", m), "Links: Wird gelesen...");
+  m.SetReadingCount(1234);
+  EXPECT_EQ(VtStatusText("Links", m), "Links: Wird gelesen... 1.234 Eintraege");
+  m.GoUp();
+  ASSERT_EQ(held.Requests.size(), size_t(3));
+  EXPECT_FALSE(m.FinishListing(held.Requests[1].Ticket, TVtHeldListings::Read(held.Requests[1])));
+  EXPECT_EQ(VtTestNames(m), (V{".."}));
+  EXPECT_TRUE(m.FinishListing(held.Requests[2].Ticket, TVtHeldListings::Read(held.Requests[2])));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(m.CursorEntry()->Name, "two");
+  EXPECT_EQ(m.SelectedCount(), 0);
+
+  // The first entries of a new folder show while the rest reads, only then.
+  m.SetPath(t.Path("two"));
+  TVtListing first = TVtHeldListings::Read(held.Requests[3]);
+  first.Entries.resize(1);
+  m.ShowFirstEntries(held.Requests[3].Ticket, std::move(first.Entries));
+  EXPECT_EQ(m.EntryCount(), 1);
+  EXPECT_TRUE(m.Reading());
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  TVtListing again = TVtHeldListings::Read(held.Requests[3]);
+  m.ShowFirstEntries(held.Requests[3].Ticket, std::move(again.Entries));
+  EXPECT_EQ(m.EntryCount(), 1);
+}
+
 TEST(SizeSpec, ParsesAndRejects) {
   struct C {
     const char* Text;

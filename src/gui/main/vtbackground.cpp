@@ -1,0 +1,110 @@
+#include "vtbackground.h"
+
+#include <QMetaObject>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+std::atomic<int> GUnfinished{0};
+}
+
+struct TVtBackground::TState final : TVtBackgroundTask {
+  std::mutex Lock;
+  std::condition_variable Returned;
+  TVtBackground* Owner = nullptr;  // null once the read is given up
+  std::atomic<bool> Abandoned{false};
+  bool Done = false;
+  std::vector<std::function<void()>> Posted;
+
+  bool Cancelled() const override { return Abandoned.load(); }
+
+  void Post(std::function<void()> show) override {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (!Owner) return;
+    const bool wake = Posted.empty();
+    Posted.push_back(std::move(show));
+    // Under the lock: the owner cannot go away while the wake-up is posted,
+    // and Qt drops a posted call whose receiver has gone.
+    if (wake) {
+      TVtBackground* owner = Owner;
+      std::shared_ptr<TState> self = SharedSelf.lock();
+      QMetaObject::invokeMethod(
+          owner, [owner, self] { owner->RunPosted(self); }, Qt::QueuedConnection);
+    }
+  }
+
+  void Finish() {
+    std::lock_guard<std::mutex> hold(Lock);
+    Done = true;
+    Returned.notify_all();
+  }
+
+  void GiveUp() {
+    std::lock_guard<std::mutex> hold(Lock);
+    Owner = nullptr;
+    Abandoned = true;
+    Posted.clear();
+  }
+
+  std::weak_ptr<TState> SharedSelf;
+};
+
+TVtBackground::TVtBackground(QObject* parent) : QObject(parent) {}
+
+TVtBackground::~TVtBackground() { Cancel(); }
+
+void TVtBackground::Start(std::function<void(TVtBackgroundTask&)> work) {
+  Cancel();
+  auto state = std::make_shared<TState>();
+  state->SharedSelf = state;
+  state->Owner = this;
+  FState = state;
+  ++GUnfinished;
+  std::thread([state, work = std::move(work)] {
+    work(*state);
+    state->Finish();
+    --GUnfinished;
+  }).detach();
+}
+
+void TVtBackground::Cancel() {
+  if (!FState) return;
+  FState->GiveUp();
+  FState.reset();
+}
+
+bool TVtBackground::Running() const {
+  if (!FState) return false;
+  std::lock_guard<std::mutex> hold(FState->Lock);
+  return !FState->Done;
+}
+
+bool TVtBackground::Settle(int ms) {
+  if (!FState) return true;
+  std::shared_ptr<TState> state = FState;
+  bool done = false;
+  {
+    std::unique_lock<std::mutex> hold(state->Lock);
+    done = state->Returned.wait_for(hold, std::chrono::milliseconds(ms), [&] { return state->Done; });
+  }
+  RunPosted(state);
+  return done;
+}
+
+void TVtBackground::RunPosted(const std::shared_ptr<TState>& state) {
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard<std::mutex> hold(state->Lock);
+      if (state->Owner != this || state->Posted.empty()) return;
+      next = std::move(state->Posted.front());
+      state->Posted.erase(state->Posted.begin());
+    }
+    next();  // may start a new read or cancel this one
+  }
+}
+
+int TVtBackground::Unfinished() { return GUnfinished.load(); }
