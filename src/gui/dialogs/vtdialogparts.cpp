@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -11,6 +12,15 @@ QLabel* VtAddLabel(QWidget* AParent, int AX, int AY, int AWidth, const QString& 
   l->setTextFormat(Qt::PlainText);
   l->setGeometry(AX, AY, AWidth, 20);
   return l;
+}
+
+QPushButton* VtAddButton(QWidget* AParent, const char* AName, const char* ACaption, int AX, int AY, int AWidth,
+                         int AHeight) {
+  auto* b = new QPushButton(QString::fromUtf8(ACaption), AParent);
+  b->setObjectName(QString::fromLatin1(AName));
+  b->setGeometry(AX, AY, AWidth, AHeight);
+  b->setAutoDefault(false);
+  return b;
 }
 
 QTreeWidget* VtAddReportList(QWidget* AParent, const QString& AName,

@@ -1,5 +1,5 @@
-// Pieces the small list windows share: a fixed label, a read-only report list
-// with whole-row selection, and placing a window in the middle of its owner.
+// Pieces the small windows share: a fixed label, a push button, a read-only
+// report list with whole-row selection, and placing a window in the middle of its owner.
 // Labels show their text as it is (never as rich text), since they carry
 // names, paths and hints.
 #pragma once
@@ -8,11 +8,16 @@
 #include <utility>
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 class QWidget;
 
 // A label at x, y of the given width, 20 pixels high, plain text.
 QLabel* VtAddLabel(QWidget* AParent, int AX, int AY, int AWidth, const QString& ACaption);
+// A push button named AName with a UTF-8 caption at x, y, AWidth by AHeight;
+// Enter in the window does not press it.
+QPushButton* VtAddButton(QWidget* AParent, const char* AName, const char* ACaption, int AX, int AY, int AWidth,
+                         int AHeight);
 // A report list with the given column captions and widths; items are not
 // editable, one whole row is selected at a time.
 QTreeWidget* VtAddReportList(QWidget* AParent, const QString& AName,

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "vtbusycursor.h"
+#include "vtdialogparts.h"
 #include "vtfileops.h"
 #include "vtjobrunner.h"
 #include "vtqtstrings.h"
@@ -40,11 +41,7 @@ TVtSyncForm::TVtSyncForm(QWidget* AOwner, TVtJobRunner* AJobs) : QDialog(AOwner)
   FByContent->setGeometry(456, 11, 150, 22);
 
   auto button = [this](const char* name, const char* text, int left, int width) {
-    auto* b = new QPushButton(VtQ(text), this);
-    b->setObjectName(name);
-    b->setGeometry(left, 44, width, 26);
-    b->setAutoDefault(false);
-    return b;
+    return VtAddButton(this, name, text, left, 44, width, 26);
   };
   FBtnCompare = button("btnCompare", "Vergleichen", 12, 120);
   FBtnSync = button("btnSync", "Synchronisieren!", 140, 150);

@@ -32,6 +32,7 @@
 #include "vtfilterbar.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
+#include "vtjobindicator.h"
 #include "vtjobrunner.h"
 #include "vtkeybar.h"
 #include "vtmanual.h"
@@ -231,6 +232,9 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     if (FQuitting && !FOps->Jobs().Busy()) QTimer::singleShot(0, this, &QWidget::close);
   };
   FOps->InstallHooks();
+  auto* jobIndicator = new TVtJobIndicator(FStatus, FOps->Jobs());
+  FStatus->addPermanentWidget(jobIndicator);
+  connect(jobIndicator, &QToolButton::clicked, this, [this] { FOps->HookJobList(); });
   FOps->LoadFtpQueue();
   FDrives->LoadFromIni(&FConfig->Ini());
   FDrives->SyncFromProc();

@@ -186,6 +186,8 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            kSep,
            {"Terminal hier oeffnen (UMSCH+F9)", cmdOpenTerminal},
            kSep,
+           {"Auftraege...", cmdNone, &H::JobList},
+           kSep,
            {"Speicherbedarf ermitteln (STRG+L)", cmdCalcSpace},
            {"Verzeichnis-Hotlist (STRG+D)", cmdDirHotlist},
            {"Verlauf: zurueck", cmdHistoryBack},

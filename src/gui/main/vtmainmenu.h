@@ -28,6 +28,7 @@ struct TVtMenuHandlers {
   std::function<void()> MakeDigest;
   std::function<void()> VerifyDigest;
   std::function<void()> FtpTransfer;
+  std::function<void()> JobList;
   std::function<void()> ToggleTypeIcons;
   std::function<void()> ToggleThemeIcons;
   std::function<void()> ToggleDriveButtons;

@@ -32,6 +32,11 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
   h.JoinFiles = [this] { RunGuarded([this] { RunToolCommand(VtToolJoinFiles); }); };
   h.MakeDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolWriteChecksums); }); };
   h.VerifyDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolVerifyChecksums); }); };
+  h.JobList = [this] {
+    RunGuarded([this] {
+      if (TVtFormOps* ops = FForm.FormOps()) ops->HookJobList();
+    });
+  };
   h.FtpTransfer = [this] {
     RunGuarded([this] {
       if (TVtFormOps* ops = FForm.FormOps()) ops->HookFtpTransfer();

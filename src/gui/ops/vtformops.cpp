@@ -16,6 +16,7 @@
 #include "vtftpqueue.h"
 #include "vtftptransferform.h"
 #include "vtinfoops.h"
+#include "vtjoblistform.h"
 #include "vtjobrunner.h"
 #include "vtmarkops.h"
 #include "vtmultirenameform.h"
@@ -157,6 +158,13 @@ void TVtFormOps::HookFtpTransfer() {
 }
 
 void TVtFormOps::FtpFormClosed() { SaveFtpQueue(); }
+
+void TVtFormOps::HookJobList() {
+  if (!FJobList) FJobList = std::make_unique<TVtJobListForm>(FForm, *FJobs);
+  FJobList->show();
+  FJobList->raise();
+  FJobList->activateWindow();
+}
 
 std::string TVtFormOps::WorkDir() const { return Active() ? VtPanelWorkDir(Active()->Path()) : std::string(); }
 

@@ -24,6 +24,7 @@ class TVtFilePanelModel;
 class TVtFtpQueue;
 class TVtFtpTransferForm;
 class TVtInfoOps;
+class TVtJobListForm;
 class TVtJobRunner;
 class TVtMarkOps;
 class TVtOpenOps;
@@ -81,6 +82,9 @@ class TVtFormOps : public TVtOpsHost {
   void HookFtpTransfer();
   void FtpFormClosed();
   TVtFtpTransferForm* FtpForm() const { return FFtpForm.get(); }
+  // The job list "Auftraege": made once, then shown and raised.
+  void HookJobList();
+  TVtJobListForm* JobList() const { return FJobList.get(); }
 
   // Starts one engine run on the selection as a job, with progress window and
   // questions. When it ends the status is ResultText(AVerb) followed by
@@ -148,6 +152,7 @@ class TVtFormOps : public TVtOpsHost {
   std::unique_ptr<TVtFtpQueue> FFtpQueue;
   std::unique_ptr<TVtFtpTransferForm> FFtpForm;  // works on FFtpQueue, so it goes first
   std::unique_ptr<TVtJobRunner> FJobs;
+  std::unique_ptr<TVtJobListForm> FJobList;  // shows FJobs, so it goes first
   std::unique_ptr<TVtOpenOps> FOpen;
   std::unique_ptr<TVtDeleteOps> FDelete;
   std::unique_ptr<TVtMarkOps> FMark;

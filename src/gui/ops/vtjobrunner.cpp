@@ -67,7 +67,15 @@ TVtJobRunner::TVtJobRunner(QWidget* AOwner)
 }
 
 TVtJobRunner::~TVtJobRunner() {
-  CancelAll();
+  // Workers still running see the cancel and end on their own; nobody hears of it.
+  for (auto& j : FJobs) {
+    {
+      std::lock_guard<std::mutex> lock(j->M);
+      j->Cancelled = true;
+      j->Paused = false;
+    }
+    j->Wake.notify_all();
+  }
   {
     std::lock_guard<std::mutex> lock(FLink->M);
     FLink->Anchor = nullptr;

@@ -7,6 +7,7 @@
 
 #include "vtbusycursor.h"
 #include "vtdatetime.h"
+#include "vtdialogparts.h"
 #include "vtfiles.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
@@ -42,11 +43,7 @@ TVtPropertiesForm::TVtPropertiesForm(QWidget* AOwner) : QDialog(AOwner) {
   FHashLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto button = [this](const char* name, const char* text, int left, int width) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    b->setObjectName(name);
-    b->setGeometry(left, 210, width, 26);
-    b->setAutoDefault(false);
-    return b;
+    return VtAddButton(this, name, text, left, 210, width, 26);
   };
   FMd5 = button("btnMd5", "MD5", 12, 90);
   FSha1 = button("btnSha1", "SHA1", 108, 90);
