@@ -59,7 +59,12 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
           [this](const std::string& AText) {
             if (!AText.empty()) Status(AText);
             Changed();
-          })) {}
+          })) {
+  FJobs->OnAbandoned = [this](const std::string& AText) {
+    Status(AText);
+    Changed();
+  };
+}
 
 TVtFormOps::~TVtFormOps() {
   // The window kills a running curl; its close notice must not reach a half-destroyed front end.

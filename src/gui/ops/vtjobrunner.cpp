@@ -246,7 +246,9 @@ void TVtJobRunner::CheckAbandon(int AId) {
     QTimer::singleShot(AbandonAfterMs, this, [this, AId] { CheckAbandon(AId); });
     return;
   }
-  Ended(*j, jsAbandoned, "Abgebrochen: " + j->Spec.Title + " antwortet nicht");
+  const std::string text = "Abgebrochen: " + j->Spec.Title + " antwortet nicht";
+  if (OnAbandoned) OnAbandoned(text);
+  Ended(*j, jsAbandoned, text);
 }
 
 void TVtJobRunner::CancelAll() {

@@ -106,6 +106,8 @@ class TVtJobRunner : public QObject {
 
   // Runs after every job that ended, once its OnDone has run.
   std::function<void()> OnIdle;
+  // Tells the user that a job was abandoned; AText is its result.
+  std::function<void(const std::string& AText)> OnAbandoned;
 
   // How long a cancelled job may stay silent before it is abandoned.
   static constexpr int AbandonAfterMs = 500;
