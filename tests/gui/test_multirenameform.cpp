@@ -16,6 +16,7 @@
 #include "vtformops.h"
 #include "vtguiquestions.h"
 #include "vtmultirenameform.h"
+#include "vtrenamejournal.h"
 #include "vttesttree.h"
 
 class TestMultiRenameForm : public QObject {
@@ -90,6 +91,29 @@ class TestMultiRenameForm : public QObject {
     f.LoadSelection();
     QCOMPARE(f.Dir(), T->Path("l"));
     QCOMPARE(Preview(f), (QStringList{"a.TXT>a.txt", "c.txt>c.txt"}));
+  }
+
+  // A multi-rename killed half-way in the folder is finished when the window
+  // loads it, and the user is told; the preview offers the recovered names.
+  void loadingFinishesAnInterruptedRename() {
+    Files({"a.txt"});
+    const std::string prefix = TVtRenameJournal::NewPrefix();
+    {
+      TVtRenameJournal killed;
+      std::string err;
+      QVERIFY(killed.Write(T->Path("l"), prefix, {{prefix + "0.tmp", "b.txt", "c.txt"}}, err));
+      QVERIFY(killed.MarkSecondPass());
+      VtTestWriteFile(T->Path("l/" + prefix + "0.tmp"), "b");
+    }
+    Mark({"a.txt"});
+    TVtScriptGuard g;
+    TVtMultiRenameForm f(nullptr, *Ctx);
+    f.LoadSelection();
+    QCOMPARE(g.Q().Messages(), std::vector<std::string>{"Eine abgebrochene Umbenennung wurde abgeschlossen: "
+                                                        "1 umbenannt, 0 zurueckbenannt, 0 fehlgeschlagen"});
+    QCOMPARE(Content("c.txt"), std::string("b"));
+    QVERIFY(L->IndexOfName("c.txt") >= 0);
+    QCOMPARE(Preview(f), QStringList{"a.txt>a.txt"});
   }
 
   void previewFollowsEveryKeystrokeAndShowsCollisions() {

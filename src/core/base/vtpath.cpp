@@ -51,3 +51,8 @@ bool VtSplitPseudoPath(const std::string& path, std::string& archive, std::strin
   inner = path.substr(p + 2);
   return true;
 }
+
+bool VtIsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}

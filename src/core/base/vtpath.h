@@ -11,6 +11,9 @@ std::string VtNormalizeForCompare(std::string_view path);
 bool VtIsSamePath(std::string_view a, std::string_view b);
 bool VtPathIsInside(std::string_view parent, std::string_view child);
 std::string VtLastPathPart(std::string_view path);
+// One entry of one folder: not empty, not "." or "..", no "/" or NUL, at most
+// 255 bytes (NAME_MAX).
+bool VtIsPlainName(std::string_view name);
 
 inline constexpr const char* VtArchiveSeparator = "::";
 std::string VtArchivePseudoPath(const std::string& archive, const std::string& inner);

@@ -18,6 +18,7 @@
 #include "vtmask.h"
 #include "vtpath.h"
 #include "vtprogressfigures.h"
+#include "vtrenamejournal.h"
 #include "vtstrings.h"
 #include "vtfsutil.h"
 #include "vthandles.h"
@@ -271,8 +272,10 @@ void ReadArchiveListing(const TVtListingRequest& request, TVtListing& out) {
   }
 }
 
+// `journal` tells whether the folder holds the journal of a multi-rename.
 void ReadFolderListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel,
-                       const std::function<void(const TVtEntryList& sofar)>& batch) {
+                       const std::function<void(const TVtEntryList& sofar)>& batch, bool& journal) {
+  journal = false;
   TVtDirPtr d(opendir(request.Path.c_str()));
   if (!d) {
     out.Error = VtErrnoText(errno);
@@ -287,6 +290,7 @@ void ReadFolderListing(const TVtListingRequest& request, TVtListing& out, const 
     }
     const char* n = de->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    journal = journal || VtIsRenameJournalName(n);
     struct stat st;
     if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
     uint32_t attrs = VtFaArchive;
@@ -323,8 +327,19 @@ void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJ
   out.Entries.clear();
   out.Error.clear();
   if (request.Path.empty()) return;
-  if (request.Path.find("::") != std::string::npos) ReadArchiveListing(request, out);
-  else ReadFolderListing(request, out, cancel, batch);
+  if (request.Path.find("::") != std::string::npos) {
+    ReadArchiveListing(request, out);
+    return;
+  }
+  bool journal = false;
+  ReadFolderListing(request, out, cancel, batch, journal);
+  // A multi-rename was killed here half-way: its files get their names
+  // before the folder is shown (once; a journal that stays is listed).
+  if (journal && !VtJobCancelled(cancel) && VtRecoverRenames(request.Path).Journals > 0) {
+    out.Entries.clear();
+    out.Error.clear();
+    ReadFolderListing(request, out, cancel, batch, journal);
+  }
 }
 
 void TVtFilePanelModel::InsertParentEntry() {

@@ -11,6 +11,7 @@
 #include "vtmask.h"
 #include "vtpath.h"
 #include "vtregex.h"
+#include "vtrenamejournal.h"
 #include "vtstrings.h"
 #include "vthandles.h"
 
@@ -166,17 +167,12 @@ TVtRenamePlan VtBuildRenamePlan(const std::vector<std::string>& AOldNames, const
   return plan;
 }
 
-bool VtValidRenameTarget(std::string_view AName) {
-  return !AName.empty() && AName != "." && AName != ".." && AName.size() <= size_t(kMaxNameBytes) &&
-         AName.find('/') == std::string_view::npos && AName.find('\0') == std::string_view::npos;
-}
-
 bool VtRenamePlanInvalidTargets(const TVtRenamePlan& APlan, std::vector<std::string>* AInvalid) {
   if (AInvalid) AInvalid->clear();
   std::unordered_set<std::string> seen;
   bool any = false;
   for (const auto& it : APlan.Items()) {
-    if (VtValidRenameTarget(it.NewName)) continue;
+    if (VtIsPlainName(it.NewName)) continue;
     any = true;
     if (AInvalid && seen.insert(it.NewName).second) AInvalid->push_back(it.NewName);
   }
@@ -224,46 +220,68 @@ std::unordered_set<std::string> VtRenameExistingNames(const std::string& ADir) {
 int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, TVtRenamePlan* ADone,
                           std::vector<std::string>* AErrors) {
   const std::string dir = DirOrCurrent(ADir);
-  const std::string prefix = ".vt-ren-" + std::to_string(getpid()) + "-";
   auto fail = [&](std::string AText) {
     if (AErrors) AErrors->push_back(std::move(AText));
   };
-  struct TMoved {
+  // Every step with its temporary name goes into the journal before the
+  // first file moves, so a run killed half-way can be finished later.
+  // Temporary names carry a fresh random tag; one that is taken anyway (a
+  // leftover of an earlier run) is passed over.
+  const std::string prefix = TVtRenameJournal::NewPrefix();
+  struct TMove {
     size_t Item;
     std::string Temp;
+    bool Moved = false;
   };
-  std::vector<TMoved> moved;
-  moved.reserve(size_t(APlan.Count()));
-  std::string err;
+  std::vector<TMove> moves;
+  std::vector<TVtRenameStep> steps;
   uint64_t number = 0;
-  // Pass 1: every file that changes name moves to a fresh temporary name.
-  // A leftover temporary file of an earlier run (process ids repeat) is
-  // never replaced: the next number is tried instead.
   for (size_t i = 0; i < APlan.Items().size(); ++i) {
     const TVtRenameItem& it = APlan.Items()[i];
     if (it.NewName == it.OldName) continue;
-    if (!VtValidRenameTarget(it.NewName)) {
+    if (!VtIsPlainName(it.NewName)) {
       fail("Ungueltiger Zielname: " + it.NewName);
       continue;
     }
-    const std::string from = VtJoinPath(dir, it.OldName);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      std::string temp = prefix + std::to_string(number++) + ".tmp";
-      if (VtRenameNoReplace(from, VtJoinPath(dir, temp), err)) {
-        moved.push_back({i, std::move(temp)});
-        break;
-      }
-      struct stat st;
-      if (lstat(VtJoinPath(dir, temp).c_str(), &st) != 0) {
-        fail(it.OldName + ": " + err);
-        break;
-      }
+    std::string temp;
+    for (struct stat st;;) {
+      temp = prefix + std::to_string(number++) + ".tmp";
+      if (lstat(VtJoinPath(dir, temp).c_str(), &st) != 0) break;
     }
+    steps.push_back({temp, it.OldName, it.NewName});
+    moves.push_back({i, std::move(temp)});
+  }
+  if (moves.empty()) return 0;
+  TVtRenameJournal journal;
+  std::string err;
+  if (!journal.Write(dir, prefix, steps, err)) {
+    fail(err);
+    return 0;
+  }
+  // Pass 1: every file that changes name moves to its temporary name,
+  // which is never replaced.
+  for (TMove& m : moves) {
+    const TVtRenameItem& it = APlan.Items()[m.Item];
+    m.Moved = VtRenameNoReplace(VtJoinPath(dir, it.OldName), VtJoinPath(dir, m.Temp), err);
+    if (!m.Moved) fail(it.OldName + ": " + err);
+  }
+  if (!journal.MarkSecondPass()) {
+    // Without the record a recovery would undo what the second pass does:
+    // the plan is undone now instead.
+    fail(VtIoErrorText("Umbenennungsprotokoll nicht schreibbar", dir));
+    bool back = true;
+    for (const TMove& m : moves)
+      if (m.Moved)
+        back = VtRenameNoReplace(VtJoinPath(dir, m.Temp), VtJoinPath(dir, APlan.Items()[m.Item].OldName), err) && back;
+    if (back) journal.Remove();
+    return 0;
   }
   // Pass 2: temporary names to new names; a name that exists by now is not
   // replaced, the file goes back to its old name instead.
   int32_t done = 0;
-  for (const TMoved& m : moved) {
+  bool stranded = false;
+  for (const TMove& m : moves) {
+    if (!m.Moved) continue;
     const TVtRenameItem& it = APlan.Items()[m.Item];
     const std::string temp = VtJoinPath(dir, m.Temp);
     if (VtRenameNoReplace(temp, VtJoinPath(dir, it.NewName), err)) {
@@ -272,9 +290,15 @@ int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, T
       continue;
     }
     std::string backErr;
-    if (VtRenameNoReplace(temp, VtJoinPath(dir, it.OldName), backErr))
+    if (VtRenameNoReplace(temp, VtJoinPath(dir, it.OldName), backErr)) {
       fail(it.OldName + " -> " + it.NewName + ": " + err);
-    else fail(it.OldName + " -> " + it.NewName + ": " + err + "; die Datei liegt jetzt unter " + m.Temp);
+    } else {
+      stranded = true;
+      fail(it.OldName + " -> " + it.NewName + ": " + err + "; die Datei liegt jetzt unter " + m.Temp);
+    }
   }
+  // A file that could go nowhere keeps the journal, so a later recovery
+  // still knows both of its names.
+  if (!stranded) journal.Remove();
   return done;
 }

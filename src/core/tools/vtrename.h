@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vtpath.h"
 
 enum TVtRenameCase { rcKeep = 0, rcUpper = 1, rcLower = 2 };
 enum TVtRenameExtMode { reKeep = 0, reSet = 1, reRemove = 2 };
@@ -83,8 +84,7 @@ std::string VtRenameNewName(const std::string& AOldName, TVtDateTime ATime, int6
 TVtRenamePlan VtBuildRenamePlan(const std::vector<std::string>& AOldNames, const TDateTimeArray& AOldTimes,
                                 const TVtRenameOptions& AOpts);
 
-// A new name must be a plain name in the same directory.
-bool VtValidRenameTarget(std::string_view AName);
+// A new name must be a plain name in the same directory (VtIsPlainName).
 // True when any item's new name is invalid; those names (each once) go to
 // AInvalid when given.
 bool VtRenamePlanInvalidTargets(const TVtRenamePlan& APlan, std::vector<std::string>* AInvalid);
@@ -99,9 +99,10 @@ bool VtRenamePlanCollisions(const TVtRenamePlan& APlan, const std::unordered_set
 // The exact names in ADir ("" = the current directory) except "." and "..".
 std::unordered_set<std::string> VtRenameExistingNames(const std::string& ADir);
 
-// Renames in two passes through temporary names (".vt-ren-<pid>-<n>.tmp")
-// in ADir ("" = the current directory); exact no-ops and invalid targets are
-// left alone. Returns how many files got their new name; ADone receives
+// Renames in two passes through temporary names (".vt-ren-<pid>-<tag>-<n>.tmp")
+// in ADir ("" = the current directory), all of them first written to the
+// folder's rename journal (vtrenamejournal.h), which is removed when the
+// plan is through; exact no-ops and invalid targets are left alone. Returns how many files got their new name; ADone receives
 // exactly those items and AErrors a German line for every file that did not
 // (naming the temporary name when a file could not even go back).
 int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, TVtRenamePlan* ADone = nullptr,

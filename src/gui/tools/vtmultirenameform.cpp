@@ -19,6 +19,7 @@
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtregex.h"
+#include "vtrenamejournal.h"
 #include "vtselection.h"
 #include "vtstrings.h"
 
@@ -183,6 +184,16 @@ void TVtMultiRenameForm::LoadSelection() {
   // Archive members are renamed by the archive tools, not here.
   if (m && !m->InArchive()) {
     FDir = m->Path();
+    // A multi-rename killed half-way in this folder is finished first, so
+    // that no file is offered under its temporary name.
+    const TVtRenameRecovery rec = VtRecoverRenames(FDir);
+    if (rec.Journals > 0) {
+      m->Reread();
+      FCtx.NotifyChanged();
+      std::string text = "Eine abgebrochene Umbenennung wurde abgeschlossen: " + VtRenameRecoveryText(rec);
+      for (const std::string& e : rec.Errors) text += "\n" + e;
+      VtQuestions().ShowMessage(text);
+    }
     const std::vector<TVtFileEntry*> selected = VtActionEntries(*m);
     FItems.reserve(selected.size());
     for (const TVtFileEntry* e : selected)

@@ -1,10 +1,16 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 
+#include "vtfiles.h"
+#include "vthandles.h"
 #include "vtrename.h"
 #include "vttesttree.h"
 
@@ -154,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Rename, InvalidTargets) {
   for (const std::string& bad : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
                                  std::string("sub/x"), std::string("a\0b", 3)})
-    EXPECT_FALSE(VtValidRenameTarget(bad)) << bad;
-  EXPECT_FALSE(VtValidRenameTarget(std::string(256, 'x')));
-  EXPECT_TRUE(VtValidRenameTarget(std::string(255, 'x')));
-  EXPECT_TRUE(VtValidRenameTarget(".hidden"));
+    EXPECT_FALSE(VtIsPlainName(bad)) << bad;
+  EXPECT_FALSE(VtIsPlainName(std::string(256, 'x')));
+  EXPECT_TRUE(VtIsPlainName(std::string(255, 'x')));
+  EXPECT_TRUE(VtIsPlainName(".hidden"));
   TVtRenamePlan p;
   p.Add("a", "../a");
   p.Add("b", "ok");
@@ -252,4 +258,53 @@ TEST(Rename, DoneHoldsOnlyWhatWasRenamed) {
   EXPECT_EQ(VtRenameExistingNames(t.Root()), (std::unordered_set<std::string>{"a", "b", "c", "z"}));
 }
 
+}  // namespace
+
+namespace {
+class RenameKilled : public ::testing::TestWithParam<char> {};
+
+// A multi-rename killed half-way (as soon as a file has a temporary name, or
+// one its new name): the panel's next listing of the folder finishes or
+// undoes the whole plan by itself, and no file stays under a hidden name.
+TEST_P(RenameKilled, TheNextListingRecoversThePlan) {
+  const char killAt = GetParam();  // 't': first temporary name, 'g': first new name
+  TVtTestTree t;
+  const int kFiles = 20000;
+  TVtRenamePlan p;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string n = "f" + std::to_string(i);
+    VtTestWriteFile(t.Path(n), n);
+    p.Add(n, "g" + std::to_string(i));
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    VtApplyRenamePlan(t.Root(), p);
+    _exit(0);
+  }
+  for (bool seen = false; !seen;) {
+    TVtDirPtr d(opendir(t.Root().c_str()));
+    while (dirent* e = d ? readdir(d.get()) : nullptr) {
+      const std::string n = e->d_name;
+      if (killAt == 't' ? n.find(".tmp") != std::string::npos : n[0] == 'g') seen = true;
+    }
+    if (waitpid(child, nullptr, WNOHANG) == child) GTEST_SKIP() << "the apply ended before it could be killed";
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  TVtFilePanelModel m;
+  m.SetShowHidden(true);
+  m.SetPath(t.Root());
+  const char expected = killAt == 't' ? 'f' : 'g';
+  for (int i = 0; i < m.Count(); ++i) {
+    const std::string& n = m.Entry(i)->Name;
+    if (n == "..") continue;
+    ASSERT_EQ(n[0], expected) << "left under " << n;
+    ASSERT_EQ(VtTestReadFile(t.Path(n)), "f" + n.substr(1));
+  }
+  EXPECT_EQ(m.Count(), kFiles + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RenameKilled, ::testing::Values('t', 'g'),
+                         [](const auto& row) { return std::string(row.param == 't' ? "InPassOne" : "InPassTwo"); });
 }  // namespace
