@@ -48,6 +48,11 @@ class TestPropsForm : public QObject {
     QCOMPARE(Text(f, "lblHash").toStdString(), "MD5: " + ToolDigest("md5sum", t.Path("data.bin")));
     VT_CLICK(&f, "btnSha1");
     QCOMPARE(Text(f, "lblHash").toStdString(), "SHA1: " + ToolDigest("sha1sum", t.Path("data.bin")));
+    VT_CLICK(&f, "btnSha256");
+    QCOMPARE(Text(f, "lblHash").toStdString(), "SHA256: " + ToolDigest("sha256sum", t.Path("data.bin")));
+    VT_CLICK(&f, "btnSha512");
+    std::string sha512 = ToolDigest("sha512sum", t.Path("data.bin"));
+    QCOMPARE(Text(f, "lblHash").toStdString(), "SHA512: " + sha512.insert(64, "\n"));
     f.LoadPath(t.Path("data.bin"));
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
   }

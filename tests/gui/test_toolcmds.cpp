@@ -36,6 +36,11 @@ class TestToolCmds : public QObject {
     m.SetCursor(m.IndexOfName("sums.md5"));
     QCOMPARE(VtToolVerifyChecksums(m), std::string("Pruefsummen geprueft: sums.md5"));
     QVERIFY(script.Q().Messages().back().rfind("Alle 2 Pruefsummen OK:\n", 0) == 0);
+
+    // The typed extension picks the kind.
+    script.Q().AnswerText(t.Path("sums.sha512"));
+    QCOMPARE(VtToolWriteChecksums(m), "Pruefsummen geschrieben: " + t.Path("sums.sha512"));
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Root()) + " && sha512sum -c --quiet sums.sha512"), 0);
   }
 
   void refusals() {

@@ -53,7 +53,29 @@ int64_t WalkDir(TVtFd fd, const std::string& path, bool recurse, int32_t& files,
 
 }  // namespace
 
-std::string VtDigestName(TVtDigestKind AKind) { return AKind == dgSha1 ? "SHA1" : "MD5"; }
+namespace {
+
+struct TVtDigestRow {
+  const char* Name;
+  size_t HexChars;
+  const EVP_MD* (*Md)();
+};
+
+const TVtDigestRow kDigests[VtDigestKindCount] = {
+    {"MD5", 32, EVP_md5}, {"SHA1", 40, EVP_sha1}, {"SHA256", 64, EVP_sha256}, {"SHA512", 128, EVP_sha512}};
+
+}  // namespace
+
+std::string VtDigestName(TVtDigestKind AKind) { return kDigests[AKind].Name; }
+
+bool VtDigestKindOfLength(size_t AHexChars, TVtDigestKind& AKind) {
+  for (int k = 0; k < VtDigestKindCount; ++k)
+    if (kDigests[k].HexChars == AHexChars) {
+      AKind = TVtDigestKind(k);
+      return true;
+    }
+  return false;
+}
 
 TVtPropsInfo VtPropsOf(const std::string& APath) {
   TVtPropsInfo r;
@@ -123,7 +145,7 @@ std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtP
     return "";
   }
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || !EVP_DigestInit_ex(ctx.get(), AKind == dgSha1 ? EVP_sha1() : EVP_md5(), nullptr)) {
+  if (!ctx || !EVP_DigestInit_ex(ctx.get(), kDigests[AKind].Md(), nullptr)) {
     if (AErr) *AErr = "Pruefsumme nicht berechenbar: " + APath;
     return "";
   }

@@ -1,6 +1,6 @@
 // What the properties window, the space calculation and the checksum files
 // ask about a path: kind, size, time stamps and read-only state, the byte
-// total of a tree, and MD5/SHA-1 digests of a file.
+// total of a tree, and MD5, SHA-1, SHA-256 and SHA-512 digests of a file.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,8 @@
 #include "vtdatetime.h"
 #include "vtjob.h"
 
-enum TVtDigestKind { dgMd5, dgSha1 };
+enum TVtDigestKind { dgMd5, dgSha1, dgSha256, dgSha512 };
+constexpr int VtDigestKindCount = 4;
 
 struct TVtPropsInfo {
   std::string Name;
@@ -43,4 +44,7 @@ int64_t VtDirStats(const std::string& APath, bool ARecurse, int32_t& AFileCount,
 // (then AErr, when given, tells which).
 std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtPropsProgress& AProgress = {},
                        const TVtPropsCancel& ACancel = {}, std::string* AErr = nullptr);
+// "MD5", "SHA1", "SHA256", "SHA512".
 std::string VtDigestName(TVtDigestKind AKind);
+// The kind whose hex digest has this many characters (32, 40, 64, 128); false for any other.
+bool VtDigestKindOfLength(size_t AHexChars, TVtDigestKind& AKind);

@@ -71,7 +71,17 @@ bool IsHashable(const std::string& path) {
 
 }  // namespace
 
-std::string VtDigestFileExt(TVtDigestKind AKind) { return AKind == dgSha1 ? ".sha1" : ".md5"; }
+std::string VtDigestFileExt(TVtDigestKind AKind) { return "." + VtLowerCase(VtDigestName(AKind)); }
+
+bool VtDigestKindOfFile(const std::string& AName, TVtDigestKind& AKind) {
+  const std::string ext = VtLowerCase(VtFileExtOf(AName));
+  for (int k = 0; k < VtDigestKindCount; ++k)
+    if (ext == VtDigestFileExt(TVtDigestKind(k))) {
+      AKind = TVtDigestKind(k);
+      return true;
+    }
+  return false;
+}
 
 std::string VtRel(const std::string& ABaseDir, const std::string& AFile) {
   std::string base = ABaseDir;
@@ -124,7 +134,6 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
     return 0;
   }
   std::string base = VtParentDir(ADigestFile);
-  std::string ext = VtLowerCase(VtFileExtOf(ADigestFile));
   std::string line;
   while (in.ReadLine(line)) {
     // The name is everything after the digest and its two-character
@@ -141,12 +150,16 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
     if (!name.empty() && (name[0] == '*' || name[0] == ' ')) name.erase(0, 1);
     if (escaped && !Unescape(name)) continue;
     ++count;
-    // The kind follows the extension; other names (SHA1SUMS, ...) by the digest's length.
-    TVtDigestKind kind = ext == ".sha1" ? dgSha1 : ext == ".md5" ? dgMd5 : digest.size() == 40 ? dgSha1 : dgMd5;
+    // The kind follows the digest's length, whatever the file is called (SHA256SUMS, x.md5).
+    TVtDigestKind kind = dgMd5;
+    const bool known = VtDigestKindOfLength(digest.size(), kind);
     std::string file = (base == "/" ? "/" : base + "/") + name;
     std::string verdict, why;
     struct stat st;
-    if (stat(file.c_str(), &st) != 0) {
+    if (!known) {
+      verdict = "FALSCH ";
+      why = " (unbekannte Pruefsummenlaenge)";
+    } else if (stat(file.c_str(), &st) != 0) {
       verdict = "FEHLT ";
     } else if (!IsHashable(file)) {
       verdict = "FALSCH ";

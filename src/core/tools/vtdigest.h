@@ -1,5 +1,7 @@
-// Checksum files in the line format of md5sum/sha1sum: written for a set of
-// files and verified later with a per-file report.
+// Checksum files in the line format of md5sum, sha1sum, sha256sum and
+// sha512sum: written for a set of files and verified later with a per-file
+// report. A checksum file may mix the kinds: each line's kind follows the
+// length of its digest.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,7 +9,9 @@
 
 #include "vtprops.h"
 
-std::string VtDigestFileExt(TVtDigestKind AKind);  // ".md5" / ".sha1"
+std::string VtDigestFileExt(TVtDigestKind AKind);  // ".md5", ".sha1", ".sha256", ".sha512"
+// The kind whose extension the name ends with (any case); false for another name.
+bool VtDigestKindOfFile(const std::string& AName, TVtDigestKind& AKind);
 // AFile relative to ABaseDir when it lies below it, else AFile unchanged.
 std::string VtRel(const std::string& ABaseDir, const std::string& AFile);
 bool VtWriteDigestFile(const std::vector<std::string>& AFiles, const std::string& ABaseDir,

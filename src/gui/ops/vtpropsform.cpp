@@ -42,18 +42,20 @@ TVtPropertiesForm::TVtPropertiesForm(QWidget* AOwner) : QDialog(AOwner) {
   FHashLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FHashLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  auto button = [this](const char* name, const char* text, int left, int width) {
-    return VtAddButton(this, name, text, left, 210, width, 26);
+  auto button = [this](const char* name, const char* text, int left, int width, int top = 210) {
+    return VtAddButton(this, name, text, left, top, width, 26);
   };
-  FMd5 = button("btnMd5", "MD5", 12, 90);
-  FSha1 = button("btnSha1", "SHA1", 108, 90);
-  FSize = button("btnSize", "Groesse berechnen", 204, 150);
-  FClose = button("btnClose", "Schliessen", 404, 90);
+  const char* const names[VtDigestKindCount] = {"btnMd5", "btnSha1", "btnSha256", "btnSha512"};
+  for (int k = 0; k < VtDigestKindCount; ++k) {
+    const auto kind = TVtDigestKind(k);
+    QPushButton* b = button(names[k], VtDigestName(kind).c_str(), 12 + 86 * k, 80);
+    connect(b, &QPushButton::clicked, this, [this, kind] { ShowHash(kind); });
+  }
+  FSize = button("btnSize", "Groesse berechnen", 12, 150, 244);
+  FClose = button("btnClose", "Schliessen", 404, 90, 244);
 
   // clicked() fires for the user's toggles only, never for setChecked().
   connect(FReadOnly, &QCheckBox::clicked, this, &TVtPropertiesForm::ReadOnlyClicked);
-  connect(FMd5, &QPushButton::clicked, this, [this] { ShowHash(dgMd5); });
-  connect(FSha1, &QPushButton::clicked, this, [this] { ShowHash(dgSha1); });
   connect(FSize, &QPushButton::clicked, this, &TVtPropertiesForm::ShowDirSize);
   connect(FClose, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -96,6 +98,8 @@ void TVtPropertiesForm::ShowHash(TVtDigestKind AKind) {
   TVtBusyCursor busy;
   std::string err;
   std::string digest = FInfo.IsDir ? "" : VtFileHash(FPath, AKind, {}, {}, &err);
+  // A SHA-512 digest is wider than the window: its second half takes the second line.
+  if (digest.size() > 64) digest.insert(64, "\n");
   FHashLabel->setText(VtQ(VtDigestName(AKind) + ": " + (digest.empty() ? err : digest)));
 }
 

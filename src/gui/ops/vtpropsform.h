@@ -1,5 +1,5 @@
 // The properties window: size, time stamps and read-only state of one path,
-// with MD5/SHA-1 of a file and the recursive size of a directory on demand.
+// with the MD5, SHA-1, SHA-256 or SHA-512 digest of a file and the recursive size of a directory on demand.
 #pragma once
 #include <QDialog>
 #include <string>
@@ -26,8 +26,6 @@ class TVtPropertiesForm : public QDialog {
   QLabel* FInfoLabel;
   QCheckBox* FReadOnly;
   QLabel* FHashLabel;
-  QPushButton* FMd5;
-  QPushButton* FSha1;
   QPushButton* FSize;
   QPushButton* FClose;
 

@@ -78,9 +78,14 @@ std::string VtToolWriteChecksums(const TVtFilePanelModel& model) {
   const std::vector<std::string> files = VtCollectContextPaths(model);
   if (files.empty()) return "Nichts ausgewaehlt (Markierung oder Cursor).";
   std::string target = VtJoinPath(model.Path(), "md5sums.md5");
-  if (!VtQuestions().InputQuery("Pruefsummen-Datei schreiben", "Zieldatei (md5sum-Format):", target)) return {};
+  if (!VtQuestions().InputQuery("Pruefsummen-Datei schreiben",
+                                "Zieldatei (Endung .md5, .sha1, .sha256 oder .sha512):", target))
+    return {};
+  // The extension picks the kind; any other name gets MD5 as always.
+  TVtDigestKind kind = dgMd5;
+  VtDigestKindOfFile(VtTrim(target), kind);
   std::string err;
-  if (!VtWriteDigestFile(files, model.Path(), VtTrim(target), dgMd5, err)) {
+  if (!VtWriteDigestFile(files, model.Path(), VtTrim(target), kind, err)) {
     VtQuestions().ShowMessage("Schreiben fehlgeschlagen: " + err);
     return {};
   }
@@ -89,7 +94,7 @@ std::string VtToolWriteChecksums(const TVtFilePanelModel& model) {
 
 std::string VtToolVerifyChecksums(const TVtFilePanelModel& model) {
   const std::string path = CursorFile(model);
-  if (path.empty()) return "Bitte eine Pruefsummendatei (.md5/.sha1) auswaehlen.";
+  if (path.empty()) return "Bitte eine Pruefsummendatei (.md5/.sha1/.sha256/.sha512) auswaehlen.";
   std::vector<std::string> report;
   bool ok = false;
   std::string err;

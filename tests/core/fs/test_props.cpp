@@ -26,12 +26,16 @@ TEST(Props, DigestsAgreeWithCoreutils) {
     std::string p = t.Path(name);
     EXPECT_EQ(VtFileHash(p, dgMd5), ToolDigest("md5sum", p)) << n;
     EXPECT_EQ(VtFileHash(p, dgSha1), ToolDigest("sha1sum", p)) << n;
+    EXPECT_EQ(VtFileHash(p, dgSha256), ToolDigest("sha256sum", p)) << n;
+    EXPECT_EQ(VtFileHash(p, dgSha512), ToolDigest("sha512sum", p)) << n;
   }
   t.Add("abc=abc");
   EXPECT_EQ(VtFileHash(t.Path("abc"), dgMd5), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(VtFileHash(t.Path("abc"), dgSha1), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(VtDigestName(dgMd5), "MD5");
   EXPECT_EQ(VtDigestName(dgSha1), "SHA1");
+  EXPECT_EQ(VtDigestName(dgSha512), "SHA512");
+  EXPECT_EQ(VtFileHash(t.Path("abc"), dgSha256), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(Props, HashProgressCancelAndMissing) {

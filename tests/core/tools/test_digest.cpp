@@ -10,6 +10,49 @@ TEST(Digest, RelAndExt) {
   EXPECT_EQ(VtRel("", "/x"), "/x");
   EXPECT_EQ(VtDigestFileExt(dgMd5), ".md5");
   EXPECT_EQ(VtDigestFileExt(dgSha1), ".sha1");
+  EXPECT_EQ(VtDigestFileExt(dgSha256), ".sha256");
+  EXPECT_EQ(VtDigestFileExt(dgSha512), ".sha512");
+  TVtDigestKind k = dgMd5;
+  EXPECT_TRUE(VtDigestKindOfFile("/x/SUMS.SHA512", k));
+  EXPECT_EQ(k, dgSha512);
+  EXPECT_TRUE(VtDigestKindOfFile("a.sha256", k));
+  EXPECT_EQ(k, dgSha256);
+  EXPECT_FALSE(VtDigestKindOfFile("SHA256SUMS", k));
+  EXPECT_FALSE(VtDigestKindOfFile("a.sha", k));
+}
+
+// Each kind written by Veltrane passes the matching coreutils check, and what
+// the coreutils write verifies here, all four mixed in one file too.
+TEST(Digest, AllFourKindsBothWays) {
+  TVtTestTree t({"a.txt=alpha", "sub/b bin#70000"});
+  const std::vector<std::string> files = {t.Path("a.txt"), t.Path("sub/b bin")};
+  const std::string root = VtTestQuote(t.Root());
+  std::string err, mixed;
+  for (auto [kind, tool] : {std::pair{dgMd5, "md5sum"}, std::pair{dgSha1, "sha1sum"}, std::pair{dgSha256, "sha256sum"},
+                            std::pair{dgSha512, "sha512sum"}}) {
+    const std::string name = "sums" + VtDigestFileExt(kind);
+    ASSERT_TRUE(VtWriteDigestFile(files, t.Root(), t.Path(name), kind, err)) << err;
+    EXPECT_EQ(VtTestShell("cd " + root + " && " + tool + " -c --status " + name), 0) << tool;
+    const std::string theirs = std::string("their-") + tool;
+    ASSERT_EQ(VtTestShell("cd " + root + " && " + tool + " a.txt 'sub/b bin' > " + theirs), 0);
+    mixed += VtTestReadFile(t.Path(theirs));
+    std::vector<std::string> report;
+    bool ok = false;
+    EXPECT_EQ(VtVerifyDigestFile(t.Path(theirs), &report, ok, err), 2) << tool;
+    EXPECT_TRUE(ok) << tool << err;
+  }
+  VtTestWriteFile(t.Path("MIXED"), mixed + "0123456789  a.txt\n");
+  std::vector<std::string> report;
+  bool ok = true;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("MIXED"), &report, ok, err), 9);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(report.size(), 9u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(report[i].substr(0, 3), "OK ") << report[i];
+  EXPECT_EQ(report[8], "FALSCH a.txt (unbekannte Pruefsummenlaenge)");
+  // One changed byte is found by every kind.
+  VtTestWriteFile(t.Path("a.txt"), "alphb");
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("their-sha512sum"), &report, ok, err), 2);
+  EXPECT_EQ(report, (std::vector<std::string>{"FALSCH a.txt", "OK sub/b bin"}));
 }
 
 // md5sum -c and sha1sum -c accept what Veltrane writes.
