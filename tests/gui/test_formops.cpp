@@ -1,8 +1,12 @@
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "vtfilemime.h"
 #include "vtcommandroom.h"
 #include "vtdrives.h"
 #include "vteditorform.h"
@@ -564,6 +568,86 @@ class TestFormOps : public QObject {
     Ops->Extra(cmdOpenTerminal);
     setenv("PATH", oldPath.c_str(), 1);
     QVERIFY(QString::fromStdString(Msg()).startsWith("Kein Terminal gefunden."));
+  }
+
+  // Ctrl+C and Ctrl+X put the selection on the clipboard in every form file
+  // managers exchange; Ctrl+V takes what another program put there.
+  void ClipboardCopyCutAndPaste() {
+    TVtScriptGuard g;
+    T->Add("l/a.txt=A");
+    T->Add("l/b c.txt=B");
+    T->Add("r/a.txt=old");
+    Open("l", "r");
+    Mark({"a.txt", "b c.txt"});
+    Ctx->OnClipboard(0);
+    QCOMPARE(Msg(), std::string("2 Eintraege in die Zwischenablage kopiert"));
+    const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+    const QByteArray a = "file://" + QByteArray::fromStdString(T->Path("l/a.txt"));
+    const QByteArray b = "file://" + QByteArray::fromStdString(T->Path("l/b%20c.txt"));
+    QCOMPARE(d->data("text/uri-list"), a + "\r\n" + b + "\r\n");
+    QCOMPARE(d->data("x-special/gnome-copied-files"), "copy\n" + a + "\n" + b);
+    QCOMPARE(d->data("application/x-kde-cutselection"), QByteArray("0"));
+    QCOMPARE(d->text(), QString::fromStdString(T->Path("l/a.txt") + "\n" + T->Path("l/b c.txt")));
+
+    // Paste into the other panel: an existing name gets the overwrite question.
+    Ctx->ActiveSide = psRight;
+    g.Q().AnswerButton(mbNo);
+    Ctx->OnClipboard(2);
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
+    QCOMPARE(Msg(), std::string("Eingefuegt (Zwischenablage): 1 erledigt, 1 uebersprungen, 0 Fehler"));
+    QCOMPARE(VtTestReadFile(T->Path("r/b c.txt")), std::string("B"));
+    QCOMPARE(VtTestReadFile(T->Path("r/a.txt")), std::string("old"));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat("text/uri-list"));  // a copy stays
+
+    // Cut marks it; a cut another program made is moved, then the clipboard is empty.
+    Ctx->ActiveSide = psLeft;
+    Cursor("a.txt");
+    L->UnmarkAll();
+    Ctx->OnClipboard(1);
+    QCOMPARE(Msg(), std::string("1 Eintrag ausgeschnitten: a.txt"));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("application/x-kde-cutselection"), QByteArray("1"));
+    T->Add("other/moved.txt=M");
+    auto* foreign = new QMimeData;
+    foreign->setData("x-special/gnome-copied-files",
+                     "cut\nfile://" + QByteArray::fromStdString(T->Path("other/moved.txt")));
+    QGuiApplication::clipboard()->setMimeData(foreign);
+    Ctx->ActiveSide = psRight;
+    Ctx->OnClipboard(2);
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
+    QCOMPARE(Msg(), std::string("Verschoben (Zwischenablage): 1 erledigt, 0 uebersprungen, 0 Fehler"));
+    QVERIFY(!VtTestExists(T->Path("other/moved.txt")));
+    QCOMPARE(VtTestReadFile(T->Path("r/moved.txt")), std::string("M"));
+    QVERIFY(!QGuiApplication::clipboard()->mimeData() || QGuiApplication::clipboard()->mimeData()->formats().isEmpty());
+    Ctx->OnClipboard(2);
+    QCOMPARE(Msg(), std::string("Die Zwischenablage enthaelt keine Dateien."));
+  }
+
+  // From an archive panel the members go out as private copies; into one,
+  // pasted files become members.
+  void ClipboardWithArchivePanels() {
+    TVtScriptGuard g;
+    T->Add("src/inner.txt=aus dem Archiv");
+    T->Add("r/neu.txt=neu");
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(T->Path("src")) + " && zip -q ../l/a.zip inner.txt"), 0);
+    L->SetPath(T->Path("l/a.zip") + "::");
+    R->SetPath(T->Path("r"));
+    Cursor("inner.txt");
+    Ctx->OnClipboard(0);
+    std::vector<std::string> paths;
+    bool cut = true;
+    QVERIFY(VtFilesFromMimeData(QGuiApplication::clipboard()->mimeData(), paths, cut));
+    QCOMPARE(paths.size(), size_t(1));
+    QVERIFY(!cut);
+    QCOMPARE(VtTestReadFile(paths[0]), std::string("aus dem Archiv"));
+    Ctx->OnClipboard(1);
+    QCOMPARE(Msg(), std::string("Ausschneiden ist im Archiv nicht moeglich; STRG+C kopiert."));
+
+    QGuiApplication::clipboard()->setMimeData(VtFileMimeData({T->Path("r/neu.txt")}, false).release());
+    Ctx->OnClipboard(2);
+    QCOMPARE(Msg(), std::string("1 Eintrag ins Archiv eingefuegt: a.zip"));
+    std::string listing;
+    VtTestShell("unzip -Z1 " + VtTestQuote(T->Path("l/a.zip")), &listing);
+    QCOMPARE(listing, std::string("inner.txt\nneu.txt\n"));
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "vtfiles.h"
 #include "vtfileview.h"
+#include "vtguipanel.h"
 #include "vttesttree.h"
 #include "vtthemeicons.h"
 
@@ -66,13 +67,10 @@ class TestThemeIcons : public QObject {
 
   void panelPaintsThemeIconsOrBadges() {
     TVtTestTree t({"sub/", "a.txt=x"});
-    TVtFilePanelModel m;
-    m.SetPath(t.Root());
-    TVtFileListView v;
-    v.resize(500, 300);
-    v.Attach(&m);
-    v.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    TVtShownPanel shown(t.Root());
+    QVERIFY(shown.Shown());
+    TVtFilePanelModel& m = shown.Model;
+    TVtFileListView& v = shown.View;
     const int sub = m.IndexOfName("sub");
     QVERIFY(IconPixel(v, sub) != kFolderBadge);
     v.SetThemeIcons(false);

@@ -1,12 +1,14 @@
 // The main window and its panel grids, driven headless.
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest/QtTest>
 #include <unistd.h>
 
 #include <map>
 
+#include "vtfilemime.h"
 #include "vtfileview.h"
 #include "vtformops.h"
 #include "vtftpqueue.h"
@@ -16,6 +18,7 @@
 #include "vtpanelwatch.h"
 #include "vttestmodel.h"
 #include "vttestmount.h"
+#include "vtguipanel.h"
 #include "vttesttree.h"
 
 // Every hook slot of the context by name, and whether something fills it.
@@ -197,10 +200,9 @@ class TestMainForm : public QObject {
                             "OnQuickFilterLast",
                             "OnQuickView",
                             "OnQuickViewWin",
-                            "OnCDTree"};
-    const char* empty[] = {"OnClipboard"};
+                            "OnCDTree",
+                            "OnClipboard"};
     for (const char* n : filled) QTest::newRow(n) << QString(n) << true;
-    for (const char* n : empty) QTest::newRow(n) << QString(n) << false;
   }
   void hookSlotsAfterStartup() {
     QFETCH(QString, slotName);
@@ -365,13 +367,10 @@ class TestMainForm : public QObject {
 
   void mouseMarking() {
     TVtTestTree t({"a=", "b=", "c=", "d=", "e="});
-    TVtFilePanelModel m;
-    m.SetPath(t.Root());
-    TVtFileListView v;
-    v.resize(500, 300);
-    v.Attach(&m);
-    v.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    TVtShownPanel shown(t.Root());
+    QVERIFY(shown.Shown());
+    TVtFilePanelModel& m = shown.Model;
+    TVtFileListView& v = shown.View;
     int moved = 0, marked = 0, activated = 0;
     v.OnCursorMoved = [&] { ++moved; };
     v.OnMarksChanged = [&] { ++marked; };
@@ -480,6 +479,84 @@ class TestMainForm : public QObject {
     for (int c = 1; c < 4; ++c) QCOMPARE(h->sectionSize(c), v.ColumnBaseWidth(c));
     v.SetCommentColumns(true);
     QVERIFY(h->isSectionHidden(1) && !h->isSectionHidden(4));
+  }
+
+  // A press becomes a drag only after the desktop's drag distance; a short
+  // wobble stays a click, and after a drag the release marks nothing.
+  void dragStartsAfterTheDistance() {
+    TVtTestTree t({"a=", "b=", "c="});
+    TVtShownPanel shown(t.Root());
+    QVERIFY(shown.Shown());
+    TVtFilePanelModel& m = shown.Model;
+    TVtFileListView& v = shown.View;
+    std::vector<int> drags;
+    v.OnDragStart = [&](int entry) { drags.push_back(entry); };
+    QWidget* vp = v.viewport();
+    const QPoint p = RowPoint(&v, 2);
+    QTest::mousePress(vp, Qt::LeftButton, {}, p);
+    QMouseEvent small(QEvent::MouseMove, p + QPoint(1, 1), vp->mapToGlobal(p + QPoint(1, 1)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &small);
+    QVERIFY(drags.empty());
+    const QPoint far = p + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, far, vp->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(vp, &move);
+    QCOMPARE(drags, std::vector<int>({2}));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::ControlModifier, far);
+    QCOMPARE(m.SelectedCount(), 0);
+    QTest::mousePress(vp, Qt::LeftButton, {}, RowPoint(&v, 0));  // ".." is never dragged
+    QApplication::sendEvent(vp, &move);
+    QCOMPARE(drags.size(), size_t(1));
+  }
+
+  // Files dropped on a panel: copied into its folder, moved with Shift, linked
+  // with Ctrl+Shift, into a folder row's folder when dropped on one.
+  void dropsCopyMoveAndLink() {
+    TVtScriptGuard script;
+    TVtTestTree t({"l/one=1", "l/two=2", "l/three=3", "l/four=4", "r/sub/"});
+    TVtMainForm f;
+    StartOn(f, t, "l", "r");
+    TVtFileListView* v = f.View(psRight);
+    auto drop = [&](const std::string& name, Qt::KeyboardModifiers mods, QPoint at) {
+      auto data = VtFileMimeData({t.Path("l/" + name)}, false);
+      const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+      // As a drag arrives: entering makes the panel the drop target.
+      QDragEnterEvent enter(at, all, data.get(), Qt::LeftButton, mods);
+      QApplication::sendEvent(v->viewport(), &enter);
+      QVERIFY(enter.isAccepted());
+      QDropEvent e(at, all, data.get(), Qt::LeftButton, mods);
+      QApplication::sendEvent(v->viewport(), &e);
+      QVERIFY(e.isAccepted());
+    };
+    const QPoint below(50, v->viewport()->height() - 5);
+    drop("one", Qt::NoModifier, below);
+    QTRY_VERIFY(VtTestExists(t.Path("r/one")));
+    QVERIFY(VtTestExists(t.Path("l/one")));
+    drop("two", Qt::ShiftModifier, below);
+    QTRY_VERIFY(VtTestExists(t.Path("r/two")));
+    QVERIFY(!VtTestExists(t.Path("l/two")));
+    drop("three", Qt::ShiftModifier | Qt::ControlModifier, below);
+    QTRY_VERIFY(VtTestExists(t.Path("r/three")));
+    char target[256] = {};
+    QVERIFY(readlink(t.Path("r/three").c_str(), target, sizeof target - 1) > 0);
+    QCOMPARE(std::string(target), t.Path("l/three"));
+    QCOMPARE(f.LastMessage(), std::string("Verknuepft: 1 Eintrag"));
+    f.RefreshAll();
+    drop("four", Qt::NoModifier, RowPoint(v, f.RightModel().IndexOfName("sub")));
+    QTRY_VERIFY(VtTestExists(t.Path("r/sub/four")));
+    QTRY_VERIFY(f.RightModel().IndexOfName("one") >= 0);
+
+    // On the command line the dropped paths become quoted words.
+    QLineEdit* cmd = f.CmdLineEdit();
+    cmd->setText(QStringLiteral("ls -l"));
+    cmd->setCursorPosition(5);
+    t.Add("l/a b");
+    auto data = VtFileMimeData({t.Path("l/a b"), t.Path("l/one")}, false);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cmd, &enter);
+    QDropEvent e(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cmd, &e);
+    QCOMPARE(cmd->text(), QString::fromStdString("ls -l \"" + t.Path("l/a b") + "\" " + t.Path("l/one")));
   }
 };
 

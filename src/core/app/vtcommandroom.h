@@ -114,7 +114,7 @@ class TVtActionContext {
   TVtHook OnAbout;
   TVtHook OnMinimize;
   TVtHook OnQuit;
-  TVtIntHook OnClipboard;  // 0 copy, 1 cut, 2 paste; never filled
+  TVtIntHook OnClipboard;  // 0 copy, 1 cut, 2 paste
   TVtIntHook OnExtra;      // command id
   TVtHook OnSwapWithTabs;
 

@@ -388,3 +388,16 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
 bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::string* error) {
   return VtTarReplaceEntry(archive, name, "", true, error);
 }
+
+bool VtArchivePutFile(const std::string& archive, const std::string& file, const std::string& member,
+                      std::string* error) {
+  switch (VtArchiveKindOf(archive)) {
+    case akZip: return VtZipReplaceEntry(archive, member, file, false, error);
+    case akTar:
+    case akTarGz: return VtTarReplaceEntry(archive, member, file, false, error);
+    case ak7z: return Vt7zAddFile(archive, file, member);
+    default:
+      if (error) *error = "Dieses Archivformat laesst sich nicht bearbeiten.";
+      return false;
+  }
+}

@@ -26,3 +26,8 @@ bool VtZipDeleteEntry(const std::string& archive, const std::string& name, std::
 bool VtTarReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
                        bool deleteOnly, std::string* error = nullptr);
 bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::string* error = nullptr);
+// Puts one disk file into an archive the program edits (ZIP, TAR, tar.gz,
+// 7z, told by the archive's name) under the member name; false for any other
+// kind or when the edit fails (the archive then stays as it was).
+bool VtArchivePutFile(const std::string& archive, const std::string& file, const std::string& member,
+                      std::string* error = nullptr);

@@ -171,6 +171,15 @@ std::string VtBuildExecLine(const std::string& AExec, const std::string& APath) 
 // The trash writes its paths with the same encoding.
 std::string VtFileUri(const std::string& APath) { return "file://" + VtTrashEncodePath(APath); }
 
+std::string VtPathFromFileUri(std::string_view AUri) {
+  constexpr std::string_view scheme = "file://";
+  if (AUri.size() < scheme.size() || VtLowerCase(AUri.substr(0, scheme.size())) != scheme) return {};
+  std::string_view rest = AUri.substr(scheme.size());
+  if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
+  if (rest.empty() || rest[0] != '/') return {};
+  return VtTrashDecodePath(std::string(rest));
+}
+
 std::vector<std::string> VtBuildExecArgs(const std::string& AExec, const std::string& APath) {
   std::vector<std::string> args;
   std::string cur;

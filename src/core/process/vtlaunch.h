@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TVtAppInfo {
@@ -44,6 +45,10 @@ std::vector<std::string> VtBuildExecArgs(const std::string& AExec, const std::st
 // "file://" + the path with every byte but unreserved characters and "/"
 // percent-encoded.
 std::string VtFileUri(const std::string& APath);
+// The local path of a "file:" URI ("file:///p", "file://localhost/p", with
+// percent escapes for any byte); empty for another scheme, a remote host or
+// a path that is not absolute.
+std::string VtPathFromFileUri(std::string_view AUri);
 
 // Runs a program with an argument list (no shell) and returns its output and
 // errors together, each line ended by LF; the exit status is ignored.

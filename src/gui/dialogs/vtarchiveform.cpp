@@ -251,15 +251,10 @@ void TVtArchiveForm::DoAddFile() {
   if (!VtQuestions().ChooseFile("Datei ins Archiv legen", file)) return;
   const std::string base = VtLastPathPart(file);
   const std::string member = FInner.empty() ? base : FInner + "/" + base;
-  const std::string& arc = FArchive->FileName();
   bool ok = false;
   {
     TVtBusyCursor busy;
-    switch (FArchive->Kind()) {
-      case akZip: ok = VtZipReplaceEntry(arc, member, file, false); break;
-      case ak7z: ok = Vt7zAddFile(arc, file, member); break;
-      default: ok = VtTarReplaceEntry(arc, member, file, false); break;
-    }
+    ok = VtArchivePutFile(FArchive->FileName(), file, member);
   }
   if (!ok) {
     VtQuestions().ShowMessage("Hinzufuegen fehlgeschlagen (Archiv schreibgeschuetzt?).");

@@ -1,5 +1,6 @@
 #include "vtcmdlinefront.h"
 
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "vtcmdlinehistory.h"
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
+#include "vtfilemime.h"
 #include "vtfileview.h"
 #include "vtformhost.h"
 #include "vtformops.h"
@@ -33,6 +35,7 @@ QWidget* TVtCmdLineFront::BuildBar(QWidget* AParent) {
   lay->setContentsMargins(2, 2, 2, 2);
   FEdit = new QLineEdit(bar);
   FEdit->setObjectName(QStringLiteral("CmdLine"));
+  FEdit->installEventFilter(this);
   FHistory = new TVtCmdLineHistory(FEdit);
   FHistory->OnStatus = [this](const std::string& text) {
     FForm.SetLastMessage(text);
@@ -40,6 +43,29 @@ QWidget* TVtCmdLineFront::BuildBar(QWidget* AParent) {
   };
   lay->addWidget(FEdit);
   return bar;
+}
+
+bool TVtCmdLineFront::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  const QEvent::Type t = AEvent->type();
+  if (AWatched != FEdit || (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop))
+    return QObject::eventFilter(AWatched, AEvent);
+  auto* e = static_cast<QDropEvent*>(AEvent);
+  std::vector<std::string> paths;
+  bool cut = false;
+  if (!VtFilesFromMimeData(e->mimeData(), paths, cut)) return false;  // plain text: the edit's own drop
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+  if (t != QEvent::Drop) return true;
+  std::string words;
+  for (const std::string& p : paths) words += (words.empty() ? "" : " ") + VtCmdLineWord(p);
+  const QString text = FEdit->text();
+  const int at = FEdit->cursorPosition();
+  const bool spaceBefore = at > 0 && !text.at(at - 1).isSpace();
+  const bool spaceAfter = at < text.size() && !text.at(at).isSpace();
+  FEdit->insert((spaceBefore ? QStringLiteral(" ") : QString()) + VtQName(words) +
+                (spaceAfter ? QStringLiteral(" ") : QString()));
+  FEdit->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void TVtCmdLineFront::InstallHooks(TVtActionContext& ACtx) {

@@ -35,6 +35,10 @@ class TVtCmdLineFront : public QObject {
   bool DoKeyDown(const TVtKeyPress& AKey);
   void RunCommandLine();
 
+ protected:
+  // Files dropped on the line go in as quoted words at the text cursor.
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
  private:
   TVtFormHost& FForm;
   QLineEdit* FEdit = nullptr;

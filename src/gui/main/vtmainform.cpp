@@ -23,6 +23,7 @@
 #include "vt7zip.h"
 #include "vtarchive.h"
 #include "vtbuttonbars.h"
+#include "vtclipboardops.h"
 #include "vtcmdlinefront.h"
 #include "vtcolor.h"
 #include "vtcommandgate.h"
@@ -208,6 +209,20 @@ void TVtMainForm::ConnectView(TVtFileListView* view, TVtPanelSide side) {
     m.ToggleSort(VtSortModeForColumn(column));
     SetLastMessage(m.Path() + " sortiert");
     RequestRefresh();
+  };
+  view->OnDragStart = [this, side, view](int entry) {
+    SetActiveSide(side);
+    if (FOps) FOps->Clipboard().StartDrag(view, entry);
+  };
+  view->OnFilesDropped = [this, side](const std::vector<std::string>& paths, Qt::DropAction action, int entry) {
+    // The copy runs once the drag has ended, not inside the drag's own loop.
+    QTimer::singleShot(0, this, [this, side, paths, action, entry] {
+      TVtCommandGate::TScope scope(*FGate);
+      if (!FOps) return;
+      SetActiveSide(side);
+      FOps->Clipboard().Drop(*FCtx->ModelOf(side), paths, action, entry);
+      RequestRefresh();
+    });
   };
   view->OnColumnResized = [this, side](int column, int width) {
     if (FConfig) FConfig->SetColumnWidth(side, column, width);

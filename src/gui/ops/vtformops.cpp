@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "vtarchive.h"
+#include "vtclipboardops.h"
 #include "vtcmdlinerun.h"
 #include "vtcodecops.h"
 #include "vtcommandroom.h"
@@ -54,6 +55,7 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FInfo(std::make_unique<TVtInfoOps>(*this)),
       FPack(std::make_unique<TVtPackOps>(*this)),
       FCodec(std::make_unique<TVtCodecOps>(*this)),
+      FClipboard(std::make_unique<TVtClipboardOps>(*this)),
       FCompare(std::make_unique<TVtCompareCmds>(
           AForm, *FJobs, [this](const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText); },
           [this](const std::string& AText) {
@@ -95,6 +97,7 @@ void TVtFormOps::InstallHooks() {
   FCtx.OnQuickFilter = [this](TVtActionContext&) { FMark->HookQuickFilter(); };
   FCtx.OnHelp = [this](TVtActionContext&) { FInfo->HookHelp(); };
   FCtx.OnAbout = [this](TVtActionContext&) { FInfo->HookAbout(); };
+  FCtx.OnClipboard = [this](int32_t AOp) { FClipboard->HookClipboard(AOp); };
 }
 
 void TVtFormOps::Changed() {
@@ -251,11 +254,25 @@ bool TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir, cons
     Status(ResultText(AVerb, TVtFileOpsResult()));
     return false;
   }
+  return StartFileJob(AKind, sources, extracted, m->InArchive() ? std::string() : m->Path(), ADestDir, AVerb, ASuffix,
+                      {});
+}
+
+bool TVtFormOps::RunOperationOn(TVtOpKind AKind, const std::vector<std::string>& ASources, const std::string& ADestDir,
+                                const std::string& AVerb, std::function<void(const TVtFileOpsResult&)> AAfter) {
+  if (ASources.empty() || Refused(ASources)) return false;
+  // Pasted or dropped files come from one folder, as a file manager hands them over.
+  return StartFileJob(AKind, ASources, {}, VtParentDir(ASources.front()), ADestDir, AVerb, "", std::move(AAfter));
+}
+
+bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources,
+                              const std::vector<std::string>& extracted, const std::string& sourceDir,
+                              const std::string& ADestDir, const std::string& AVerb, const std::string& ASuffix,
+                              std::function<void(const TVtFileOpsResult&)> AAfter) {
   TVtJobSpec job;
   job.Title = AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen";
   const std::string what =
       sources.size() == 1 ? "\"" + NameOf(sources[0]) + "\"" : VtFormat("%d Eintraege", int(sources.size()));
-  const std::string sourceDir = m->InArchive() ? std::string() : m->Path();
   if (AKind == okDelete) {
     job.What = what + " in " + sourceDir;
     job.Queue = TVtJobRunner::QueueOf(sourceDir);
@@ -288,13 +305,14 @@ bool TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir, cons
     if (ACancelled()) result->Cancelled = true;
     for (const auto& p : extracted) VtReleaseTempExtract(p);  // the private copies of archive members
   };
-  job.OnDone = [this, result, sourceDir, ADestDir, AVerb, ASuffix] {
+  job.OnDone = [this, result, sourceDir, ADestDir, AVerb, ASuffix, AAfter] {
     for (TVtFilePanelModel* panel : {Active(), Target()})
       if (panel && !sourceDir.empty() && VtIsSamePath(panel->Path(), sourceDir)) panel->UnmarkAll();
     if (!sourceDir.empty()) RefreshShowing(sourceDir);
     if (!ADestDir.empty()) RefreshShowing(ADestDir);
     const std::string text = ResultText(AVerb, *result) + ASuffix;
     Status(text);
+    if (AAfter) AAfter(*result);
     Changed();
     return text;
   };

@@ -15,6 +15,7 @@
 
 class QWidget;
 class TVtActionContext;
+class TVtClipboardOps;
 class TVtCodecOps;
 class TVtCommandRoom;
 class TVtCompareCmds;
@@ -90,6 +91,9 @@ class TVtFormOps : public TVtOpsHost {
   // questions. When it ends the status is ResultText(AVerb) followed by
   // ASuffix, and the panels that show its folders are re-read. False when
   // nothing was started (empty selection, refused).
+  bool RunOperationOn(TVtOpKind AKind, const std::vector<std::string>& ASources, const std::string& ADestDir,
+                      const std::string& AVerb, std::function<void(const TVtFileOpsResult&)> AAfter = {}) override;
+  std::vector<std::string> ExtractedSelection() override { return SourcePaths(); }
   bool RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
                     const std::string& ASuffix = "") override;
   // The engine's questions; they may be asked from a job's worker.
@@ -106,6 +110,7 @@ class TVtFormOps : public TVtOpsHost {
   const std::string& LastQuickFilter() const { return FLastQuickFilter; }
   void SetLastQuickFilter(const std::string& s) override { FLastQuickFilter = s; }
   TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
+  TVtClipboardOps& Clipboard() { return *FClipboard; }
 
   // Full paths of the active panel's selection (marked entries, else the cursor
   // entry unless it is ".."); archive members are extracted to private
@@ -144,6 +149,11 @@ class TVtFormOps : public TVtOpsHost {
   void ShowReport(const std::string& ATitle, const std::string& AText) override;
 
  private:
+  // The job of RunOperation and RunOperationOn: sourceDir (empty inside an
+  // archive) has its marks cleared and is re-read when the job ends.
+  bool StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources, const std::vector<std::string>& extracted,
+                    const std::string& sourceDir, const std::string& ADestDir, const std::string& AVerb,
+                    const std::string& ASuffix, std::function<void(const TVtFileOpsResult&)> AAfter);
   QWidget* FForm;
   TVtConfig* FCfg;
   TVtActionContext& FCtx;
@@ -159,6 +169,7 @@ class TVtFormOps : public TVtOpsHost {
   std::unique_ptr<TVtInfoOps> FInfo;
   std::unique_ptr<TVtPackOps> FPack;
   std::unique_ptr<TVtCodecOps> FCodec;
+  std::unique_ptr<TVtClipboardOps> FClipboard;
   std::unique_ptr<TVtCompareCmds> FCompare;
 
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,

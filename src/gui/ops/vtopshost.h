@@ -6,6 +6,7 @@
 // refresh request, and the few shared steps (selected paths, one engine run,
 // typed paths, reports). The front end implements it.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ class TVtOpsHost {
   // nothing was started (empty selection, refused).
   virtual bool RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
                             const std::string& ASuffix = "") = 0;
+  // The same on given disk paths (pasted or dropped files); AAfter gets the
+  // result once the job has ended (after the status text is set).
+  virtual bool RunOperationOn(TVtOpKind AKind, const std::vector<std::string>& ASources, const std::string& ADestDir,
+                              const std::string& AVerb, std::function<void(const TVtFileOpsResult&)> AAfter = {}) = 0;
+  // Full paths of the selection for another program: archive members are
+  // extracted to private copies first. Empty (after telling the user) when
+  // one cannot be.
+  virtual std::vector<std::string> ExtractedSelection() = 0;
   // The status text of an engine run: "Kopiert: 3 erledigt, 0 uebersprungen, 0 Fehler".
   static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
 };

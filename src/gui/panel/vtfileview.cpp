@@ -1,6 +1,8 @@
 #include "vtfileview.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,6 +10,7 @@
 #include <algorithm>
 
 #include "vtcolor.h"
+#include "vtfilemime.h"
 #include "vtqtstrings.h"
 #include "vtthemeicons.h"
 
@@ -77,6 +80,8 @@ TVtSortMode VtSortModeForColumn(int column) {
 }
 
 TVtFileListView::TVtFileListView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -377,6 +382,9 @@ void TVtFileListView::Press(QMouseEvent* e, bool dbl) {
   if (e->button() != Qt::LeftButton && !right) return;
   FClickCursor = FModel ? FModel->Cursor() : -1;
   FClickItem = entry;
+  FDragged = false;
+  FDragArmed = e->button() == Qt::LeftButton && !dbl && entry >= 0 && FModel && !FModel->Entry(entry)->IsParent;
+  FPressPos = e->position().toPoint();
   FSuppressCursor = right || (shift & (vssCtrl | vssShift));
   if (!FSuppressCursor && !FUpdating && entry >= 0) MoveCursorTo(entry);
 }
@@ -391,7 +399,44 @@ void TVtFileListView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && EntryAt(e->position().toPoint()) >= 0 && OnEntryActivated) OnEntryActivated();
 }
 
+void TVtFileListView::mouseMoveEvent(QMouseEvent* e) {
+  if (!FDragArmed || !(e->buttons() & Qt::LeftButton)) return;
+  if ((e->position().toPoint() - FPressPos).manhattanLength() < QApplication::startDragDistance()) return;
+  // From here on the press is a drag, not a click: the release marks nothing.
+  FDragArmed = false;
+  FDragged = true;
+  const int entry = FClickItem;
+  FClickItem = -1;
+  FSuppressCursor = false;
+  if (OnDragStart) OnDragStart(entry);
+}
+
+void TVtFileListView::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls() || e->mimeData()->hasFormat(QStringLiteral("x-special/gnome-copied-files")))
+    e->acceptProposedAction();
+}
+
+void TVtFileListView::dragMoveEvent(QDragMoveEvent* e) {
+  e->setDropAction(VtDropActionFor(e->modifiers()));
+  e->accept();
+}
+
+void TVtFileListView::dropEvent(QDropEvent* e) {
+  std::vector<std::string> paths;
+  bool cut = false;
+  if (!VtFilesFromMimeData(e->mimeData(), paths, cut)) return;
+  const Qt::DropAction action = VtDropActionFor(e->modifiers());
+  e->setDropAction(action);
+  e->accept();
+  if (OnFilesDropped) OnFilesDropped(paths, action, EntryAt(e->position().toPoint()));
+}
+
 void TVtFileListView::mouseReleaseEvent(QMouseEvent* e) {
+  FDragArmed = false;
+  if (FDragged) {
+    FDragged = false;
+    return;
+  }
   if (FContextPending) {
     FContextPending = false;
     FSuppressCursor = false;

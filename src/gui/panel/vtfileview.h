@@ -2,6 +2,7 @@
 // Only the visible rows are painted; nothing is copied out of the model.
 #pragma once
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QColor>
 #include <array>
 #include <cstdint>
@@ -74,12 +75,22 @@ class TVtFileListView : public QAbstractScrollArea {
   std::function<void(int column)> OnColumnSort;
   std::function<void(int column, int width)> OnColumnResized;
   std::function<void(int x, int y)> OnContextRequest;
+  // The mouse moved the usual distance with the left button down on an entry:
+  // the window starts the drag of that entry (or of the marks, when it is marked).
+  std::function<void(int entry)> OnDragStart;
+  // Files from a drag (this program's or another's) were dropped on the row
+  // AEntry (-1: below the rows), with the action the keys chose.
+  std::function<void(const std::vector<std::string>& paths, Qt::DropAction action, int entry)> OnFilesDropped;
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent*) override;
@@ -110,6 +121,9 @@ class TVtFileListView : public QAbstractScrollArea {
   bool FSuppressCursor = false;
   int32_t FClickCursor = -1;
   int32_t FClickItem = -1;
+  QPoint FPressPos;
+  bool FDragArmed = false;  // a left press on an entry that may become a drag
+  bool FDragged = false;    // that press became a drag: its release is no click
   void UpdateRow(int entry);
   int FRowHeight = 20;
   uint64_t FDrawnGeneration = ~uint64_t(0);

@@ -70,6 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtCase{"jp", "application/octet-stream"}, ExtCase{"..jpg", "application/octet-stream"},
                       ExtCase{"jpg png", "application/octet-stream"}));
 
+// Other programs hand files over as URIs: every byte of a name survives the
+// way there and back; other schemes and hosts name no local file.
+TEST(Launch, FileUrisRoundTrip) {
+  for (const std::string& path : {std::string("/tmp/a b/ä%#?.txt"), std::string("/x/\xff\x01name"), std::string("/")}) {
+    EXPECT_EQ(VtPathFromFileUri(VtFileUri(path)), path) << VtFileUri(path);
+  }
+  EXPECT_EQ(VtPathFromFileUri("file://localhost/etc/hosts"), "/etc/hosts");
+  EXPECT_EQ(VtPathFromFileUri("FILE:///tmp/x%20y"), "/tmp/x y");
+  for (const char* other : {"http://host/x", "file://server/share/x", "file:relative", "", "/plain/path"})
+    EXPECT_EQ(VtPathFromFileUri(other), "") << other;
+}
+
 TEST(Launch, ParseDesktopFile) {
   TVtTestTree t;
   VtTestWriteFile(t.Path("loc.desktop"), Desktop("Name[de]=Bilder\nExec=viewer %f\n"));
