@@ -2,17 +2,24 @@
 // file system started by the test lists its names at once but never returns
 // from reading a file or from listing the folders "stuck" and (half-way)
 // "half", as a hung network share does.
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest/QtTest>
 
 #include <memory>
 
 #include "vtbackground.h"
+#include "vteditorform.h"
+#include "vtfileload.h"
 #include "vtfileview.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
+#include "vtguimodal.h"
 #include "vtpanelloader.h"
+#include "vtquickpane.h"
 #include "vttesthangfs.h"
 #include "vttesttree.h"
+#include "vtviewerform.h"
 
 namespace {
 
@@ -45,7 +52,22 @@ struct TVtHungWindow {
     QCOMPARE(script.Q().Asked.size(), size_t(1));
   }
   std::string CursorName() { return Left().CursorEntry() ? Left().CursorEntry()->Name : std::string(); }
+  void CursorTo(const std::string& name) {
+    Left().SetCursor(Left().IndexOfName(name));
+    Form.RefreshAll();
+  }
 };
+
+// A viewer window on a file whose read hangs: it says "Wird gelesen...",
+// shows its progress strip after a moment, and Abbrechen closes it at once.
+template <class T>
+void CancelHungLoad(T* AForm) {
+  QVERIFY(AForm->Loading());
+  QVERIFY2(AForm->windowTitle().endsWith(QStringLiteral("Wird gelesen...")), qPrintable(AForm->windowTitle()));
+  QTRY_VERIFY(AForm->Load()->isVisible());
+  QTest::mouseClick(AForm->Load()->CancelButton(), Qt::LeftButton);
+  QVERIFY(!AForm->isVisible());
+}
 
 }  // namespace
 
@@ -92,6 +114,57 @@ class TestHungShare : public QObject {
     QTRY_VERIFY(w.Form.StatusPart(0).startsWith("Links: Wird gelesen... "));
     QVERIFY(w.Left().Reading());
     w.QuestionStillComes();
+  }
+
+  // The quick-view pane on a file whose read hangs says so and follows the
+  // cursor on to a folder, which it sums; the quick-view window opens at once.
+  void quickViewOfAHungFile() {
+    TVtHungWindow w(FFs->Root());
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    QLabel* header = w.Form.QuickPane().Header();
+    w.CursorTo("hang.txt");
+    QCOMPARE(header->text(), QStringLiteral("hang.txt - Wird gelesen..."));
+    w.QuestionStillComes();
+    w.CursorTo("open");
+    QTRY_VERIFY2(header->text().startsWith(QStringLiteral("Ordner: open")), qPrintable(header->text()));
+    w.CursorTo("hang.png");
+    QCOMPARE(header->text(), QStringLiteral("hang.png - Wird gelesen..."));
+    VtWithModal<QDialog>([](QDialog* d) { d->reject(); },
+                         [&] { w.Key(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier); });
+  }
+
+  // F3 and F4 on a file whose read hangs open their window at once, and
+  // Abbrechen gives the read up.
+  void viewerAndEditorOnAHungFile() {
+    TVtHungWindow w(FFs->Root());
+    w.CursorTo("hang.txt");
+    VtWithModal<TVtTextViewerForm>(CancelHungLoad<TVtTextViewerForm>, [&] { w.Key(Qt::Key_F3); });
+    VtWithModal<TVtEditorForm>(CancelHungLoad<TVtEditorForm>, [&] { w.Key(Qt::Key_F4); });
+    QVERIFY(w.Form.isVisible());
+  }
+
+  // Above 64 MiB the editor first offers the viewer; no answer opens nothing.
+  void editorOffersTheViewerForAHugeFile() {
+    TVtTestTree t({"big/"});
+    VtTestWriteFile(t.Path("big/huge.txt"), "x");
+    QCOMPARE(truncate(t.Path("big/huge.txt").c_str(), (int64_t(64) << 20) + 1), 0);
+    TVtHungWindow w(t.Path("big"));
+    w.CursorTo("huge.txt");
+    TVtScriptGuard script;
+    script.Q().AnswerChoice(0);
+    VtWithModal<TVtTextViewerForm>(
+        [](TVtTextViewerForm* v) {
+          QTRY_VERIFY(!v->Loading());
+          QVERIFY(v->Truncated());
+          v->reject();
+        },
+        [&] { w.Key(Qt::Key_F4); });
+    QCOMPARE(script.Q().Asked.size(), size_t(1));
+    QCOMPARE(script.Q().Asked[0].Buttons, (std::vector<std::string>{"Im Betrachter oeffnen", "Trotzdem bearbeiten"}));
+    script.Q().AnswerCancel();
+    w.Key(Qt::Key_F4);
+    QCOMPARE(script.Q().Asked.size(), size_t(2));
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   // Closing the window while a listing hangs neither waits for it nor lets

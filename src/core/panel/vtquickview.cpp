@@ -71,34 +71,55 @@ std::string VtTrimTrailing(std::string_view path) {
 
 int64_t TVtQuickViewCache::NowMs() const { return FNowOverride != 0 ? FNowOverride : VtTickMs(); }
 
-const std::string& TVtQuickViewCache::PreviewBuf(const std::string& path, int64_t maxBytes, TVtPreviewKind& kind) {
-  if (!FLastValid || path != FLastPath) {
-    FLastBuf = VtQuickViewRead(path, maxBytes);
-    ++FReads;
-    FLastKind = VtPreviewKindOf(FLastBuf);
-    FLastPath = path;
-    FLastValid = true;
-  }
+std::string VtQuickViewDirHeaderWithin(const std::string& path, int64_t deadlineMs, const TVtJobCancel& cancel) {
+  // The deadline runs on the real clock: the test override stands still.
+  using TClock = std::chrono::steady_clock;
+  const TClock::time_point end = TClock::now() + std::chrono::milliseconds(deadlineMs);
+  return VtQuickViewDirHeader(path, [&] { return (deadlineMs > 0 && TClock::now() >= end) || VtJobCancelled(cancel); });
+}
+
+const std::string* TVtQuickViewCache::Cached(const std::string& path, TVtPreviewKind& kind) const {
+  if (!FLastValid || path != FLastPath) return nullptr;
+  kind = FLastKind;
+  return &FLastBuf;
+}
+
+const std::string& TVtQuickViewCache::Store(const std::string& path, std::string buf, TVtPreviewKind& kind) {
+  FLastBuf = std::move(buf);
+  ++FReads;
+  FLastKind = VtPreviewKindOf(FLastBuf);
+  FLastPath = path;
+  FLastValid = true;
   kind = FLastKind;
   return FLastBuf;
+}
+
+const std::string& TVtQuickViewCache::PreviewBuf(const std::string& path, int64_t maxBytes, TVtPreviewKind& kind) {
+  if (const std::string* buf = Cached(path, kind)) return *buf;
+  return Store(path, VtQuickViewRead(path, maxBytes), kind);
 }
 
 std::string TVtQuickViewCache::PreviewText(const std::string& path, int64_t maxBytes, TVtPreviewKind& kind) {
   return VtQuickViewTextOfBuf(PreviewBuf(path, maxBytes, kind), kind);
 }
 
-std::string TVtQuickViewCache::DirHeaderOf(const std::string& path, int64_t deadlineMs) {
-  const int64_t now = NowMs();
-  if (FDirValid && path == FDirPath && now - FDirStamp < VtQuickViewDirTtlMs) return FDirText;
-  // The deadline runs on the real clock: the test override stands still.
-  using TClock = std::chrono::steady_clock;
-  const TClock::time_point end = TClock::now() + std::chrono::milliseconds(deadlineMs);
-  TVtJobCancel cancel;
-  if (deadlineMs > 0) cancel = [end] { return TClock::now() >= end; };
-  FDirText = VtQuickViewDirHeader(path, cancel);
+bool TVtQuickViewCache::CachedDir(const std::string& path, std::string& text) const {
+  if (!FDirValid || path != FDirPath || NowMs() - FDirStamp >= VtQuickViewDirTtlMs) return false;
+  text = FDirText;
+  return true;
+}
+
+void TVtQuickViewCache::StoreDir(const std::string& path, const std::string& text) {
+  FDirText = text;
   FDirPath = path;
-  FDirStamp = now;
+  FDirStamp = NowMs();
   FDirValid = true;
+}
+
+std::string TVtQuickViewCache::DirHeaderOf(const std::string& path, int64_t deadlineMs) {
+  std::string text;
+  if (CachedDir(path, text)) return text;
+  StoreDir(path, VtQuickViewDirHeaderWithin(path, deadlineMs));
   return FDirText;
 }
 

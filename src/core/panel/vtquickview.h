@@ -35,6 +35,8 @@ std::string VtQuickViewPreview(const std::string& path, int64_t maxBytes, TVtPre
 // the whole tree. When the cancel check stops the walk, the totals so far are
 // shown and " (unvollstaendig)" is appended.
 std::string VtQuickViewDirHeader(const std::string& path, const TVtJobCancel& cancel = {});
+// The summary with its walk cut after deadlineMs (0: no limit) or by `cancel`.
+std::string VtQuickViewDirHeaderWithin(const std::string& path, int64_t deadlineMs, const TVtJobCancel& cancel = {});
 // "1023 B", "1.0 KB", "1.5 MB", "2.0 GB": always with a point, whatever the locale.
 std::string VtQuickViewFormatSize(int64_t bytes);
 // The quick-view window's caption: "*" and the name (folders alike).
@@ -53,10 +55,19 @@ class TVtQuickViewCache {
   // The result stays valid until the next call or Invalidate.
   const std::string& PreviewBuf(const std::string& path, int64_t maxBytes, TVtPreviewKind& kind);
   std::string PreviewText(const std::string& path, int64_t maxBytes, TVtPreviewKind& kind);
+  // The same in two halves, for a caller that reads on a worker: the cached
+  // head of `path` (null when it must be read with VtQuickViewRead), and the
+  // head read elsewhere, kept as if PreviewBuf had read it.
+  const std::string* Cached(const std::string& path, TVtPreviewKind& kind) const;
+  const std::string& Store(const std::string& path, std::string buf, TVtPreviewKind& kind);
   // The folder summary, from the cache when the same folder was summed less
   // than VtQuickViewDirTtlMs ago. The walk stops after deadlineMs on the real
   // clock (0: no limit); a cut summary is cached like a complete one.
   std::string DirHeaderOf(const std::string& path, int64_t deadlineMs = VtQuickViewDirDeadlineMs);
+  // The same in two halves: the cached summary (false when it must be made
+  // with VtQuickViewDirHeader), and a summary made elsewhere.
+  bool CachedDir(const std::string& path, std::string& text) const;
+  void StoreDir(const std::string& path, const std::string& text);
   int64_t ReadCount() const { return FReads; }
   // Forgets the file result and the folder summary.
   void Invalidate();

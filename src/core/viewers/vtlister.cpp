@@ -179,7 +179,8 @@ void VtAppendHexDump(std::string& out, std::string_view buffer, uint64_t base) {
   out.resize(size_t(dst - out.data()));
 }
 
-bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, bool& truncated, std::string& err) {
+bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, bool& truncated, std::string& err,
+                    const TVtJobProgress& progress, const TVtJobCancel& cancel) {
   data.clear();
   truncated = false;
   TVtFileReader in;
@@ -187,20 +188,27 @@ bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, b
   if (limit < 0) limit = 0;
   // One byte beyond the limit tells whether more exists. The buffer starts at
   // the reported size (a small file never touches the pages of a 4 MiB one)
-  // and grows while the file keeps giving more than it said.
+  // and grows while the file keeps giving more than it said. Reads go in
+  // steps of at most 1 MiB, so progress and cancel are heard while a large
+  // file comes over a slow share.
+  constexpr int64_t kStep = 1 << 20;
   const int64_t want = limit + 1;
+  const int64_t expected = std::min(limit, in.Size());
   int64_t have = 0;
   data.resize(size_t(std::min(want, std::max<int64_t>(in.Size() + 1, 65536))));
   for (;;) {
-    const int64_t got = in.Read(data.data() + have, data.size() - size_t(have));
-    if (got < 0) {
-      err = in.Error();
+    const int64_t room = int64_t(data.size()) - have;
+    const int64_t step = std::min(room, kStep);
+    const int64_t got = in.Read(data.data() + have, size_t(step));
+    if (got < 0 || VtJobCancelled(cancel)) {
+      err = got < 0 ? in.Error() : "Abgebrochen";
       data.clear();
       return false;
     }
     have += got;
-    if (have < int64_t(data.size()) || have >= want) break;
-    data.resize(size_t(std::min(want, have * 2)));
+    if (progress) progress(path, have, expected);
+    if (got < step || have >= want) break;
+    if (have == int64_t(data.size())) data.resize(size_t(std::min(want, have * 2)));
   }
   truncated = have > limit;
   data.resize(size_t(truncated ? limit : have));

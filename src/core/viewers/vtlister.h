@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vtjob.h"
+
 enum TVtPreviewKind { pkText = 0, pkHex = 1 };
 
 constexpr int VtHexRowBytes = 16;
@@ -50,7 +52,10 @@ void VtAppendHexDump(std::string& out, std::string_view buffer, uint64_t base);
 // `truncated` when more exist. Reads to the end instead of trusting the size
 // (files under /proc report 0, a file may shrink meanwhile). FIFOs, devices
 // and folders are refused, so a viewer never blocks on them.
-bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, bool& truncated, std::string& err);
+// Progress reports the bytes read against the bytes expected (the smaller of
+// size and limit); a cancel ends the read with false and "Abgebrochen".
+bool VtReadFileHead(const std::string& path, int64_t limit, std::string& data, bool& truncated, std::string& err,
+                    const TVtJobProgress& progress = {}, const TVtJobCancel& cancel = {});
 
 // Display lines are kept as pieces of one copy of the text, so loading tens
 // of mebibytes costs one allocation, not one per line.

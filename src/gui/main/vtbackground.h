@@ -12,6 +12,12 @@
 #include <functional>
 #include <memory>
 
+// How long a window waits for a read that usually takes no time before it
+// shows its waiting state instead (see TVtBackground::Settle).
+constexpr int VtSettleMs = 25;
+// What a window shows while a read is under way.
+inline constexpr const char* VtReadingNote = "Wird gelesen...";
+
 // The worker's side of one read.
 class TVtBackgroundTask {
  public:

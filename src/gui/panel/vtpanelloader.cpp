@@ -5,13 +5,6 @@
 #include "vtclock.h"
 #include "vteventcalm.h"
 
-namespace {
-int GSettleMs = 25;
-}
-
-void TVtPanelLoader::SetSettleMs(int ms) { GSettleMs = ms; }
-int TVtPanelLoader::SettleMs() { return GSettleMs; }
-
 TVtPanelLoader::TVtPanelLoader(TVtFilePanelModel& model, QObject* parent)
     : QObject(parent), FModel(model), FWork(this), FTimer(new QTimer(this)) {
   FTimer->setInterval(100);
@@ -50,7 +43,7 @@ void TVtPanelLoader::Start(const TVtListingRequest& request) {
   });
   FTimer->start();
   FSettling = true;
-  FWork.Settle(GSettleMs);
+  FWork.Settle(VtSettleMs);
   FSettling = false;
 }
 

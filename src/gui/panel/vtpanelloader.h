@@ -38,12 +38,6 @@ class TVtPanelLoader : public QObject {
   std::function<void()> OnChanged;  // the model changed between commands: redraw
   // Listings started so far.
   int Listings() const { return FListings; }
-  // How long a listing may take and still be shown in the step that started
-  // it (a few milliseconds: long enough for any local folder, short enough
-  // that the window never seems to hesitate). Tests that run on a loaded
-  // machine but expect a local folder at once may raise it.
-  static void SetSettleMs(int ms);
-  static int SettleMs();
 
  private:
   void Start(const TVtListingRequest& request);

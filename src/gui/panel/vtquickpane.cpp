@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "vtbusycursor.h"
+#include "vtbackground.h"
 #include "vtcommandroom.h"
 #include "vtfileview.h"
 #include "vtformhost.h"
@@ -91,16 +91,33 @@ void TVtQuickPane::HookQuickViewWin() {
   }
   ForgetWhenReread(m);
   const std::string path = VtJoinPath(m.Path(), e->Name);
-  std::string text;
-  if (e->IsDir) {
-    TVtBusyCursor busy;
-    text = FCache.DirHeaderOf(path, kWindowDirDeadlineMs);
-  } else {
-    TVtPreviewKind kind;
-    text = FCache.PreviewText(path, VtQuickViewBytes, kind);
-  }
+  const bool isDir = e->IsDir;
+  const std::string caption = VtQuickViewCaption(e->Name, isDir);
+  // The window opens at once and fills in when the read is done; closing it
+  // gives the read up.
   TVtTextOutputForm form(FForm.HostWidget());
-  form.SetOutput(VtQuickViewCaption(e->Name, e->IsDir), text);
+  TVtBackground work;
+  std::string text;
+  TVtPreviewKind kind;
+  if (isDir ? FCache.CachedDir(path, text) : FCache.Cached(path, kind) != nullptr) {
+    if (!isDir) text = VtQuickViewTextOfBuf(*FCache.Cached(path, kind), kind);
+    form.SetOutput(caption, text);
+  } else {
+    form.SetOutput(caption, VtReadingNote);
+    work.Start([this, &form, path, isDir, caption](TVtBackgroundTask& task) {
+      std::string read = isDir
+                             ? VtQuickViewDirHeaderWithin(path, kWindowDirDeadlineMs, [&] { return task.Cancelled(); })
+                             : VtQuickViewRead(path, VtQuickViewBytes);
+      task.Post([this, &form, path, isDir, caption, read] {
+        std::string shown = read;
+        TVtPreviewKind k;
+        if (isDir) FCache.StoreDir(path, read);
+        else shown = VtQuickViewTextOfBuf(FCache.Store(path, read, k), k);
+        form.SetOutput(caption, shown);
+      });
+    });
+    work.Settle(VtSettleMs);
+  }
   form.exec();
 }
 
@@ -118,6 +135,8 @@ void TVtQuickPane::RefreshQuickView() {
   ForgetWhenReread(m);
   const TVtFileEntry* e = PreviewEntry(m);
   if (!e) {
+    FWork.Cancel();
+    FReadingPath.clear();
     FShownPath.clear();
     Show("Schnellansicht: (kein Eintrag)", QString());
     return;
@@ -125,33 +144,65 @@ void TVtQuickPane::RefreshQuickView() {
   const std::string path = VtJoinPath(m.Path(), e->Name);
   if (e->IsDir) {
     // Cached for five seconds; after that the folder is summed again.
-    Show(FCache.DirHeaderOf(path), QString());
+    std::string text;
+    if (!FCache.CachedDir(path, text)) return Read(path, *e);
+    FWork.Cancel();
+    FReadingPath.clear();
+    Show(text, QString());
     FShownPath = path;
     return;
   }
   if (path == FShownPath) return;
-  FShownPath = path;
   TVtPreviewKind kind;
-  const std::string& buf = FCache.PreviewBuf(path, VtQuickViewBytes, kind);
+  const std::string* buf = FCache.Cached(path, kind);
+  if (!buf) return Read(path, *e);
+  FWork.Cancel();
+  FReadingPath.clear();
+  FShownPath = path;
+  ShowFile(*e, *buf, kind);
+}
+
+void TVtQuickPane::Read(const std::string& APath, const TVtFileEntry& AEntry) {
+  if (APath == FReadingPath && FWork.Running()) return;  // already under way
+  FReadingPath = APath;
+  FShownPath.clear();
+  const bool isDir = AEntry.IsDir;
+  FWork.Start([this, APath, isDir](TVtBackgroundTask& task) {
+    std::string read =
+        isDir ? VtQuickViewDirHeaderWithin(APath, VtQuickViewDirDeadlineMs, [&] { return task.Cancelled(); })
+              : VtQuickViewRead(APath, VtQuickViewBytes);
+    task.Post([this, APath, isDir, read] {
+      TVtPreviewKind kind;
+      if (isDir) FCache.StoreDir(APath, read);
+      else FCache.Store(APath, read, kind);
+      FReadingPath.clear();
+      RefreshQuickView();  // the cursor may have moved on meanwhile
+    });
+  });
+  FWork.Settle(VtSettleMs);
+  if (FReadingPath == APath) Show(AEntry.Name + " - " + VtReadingNote, QString());
+}
+
+void TVtQuickPane::ShowFile(const TVtFileEntry& AEntry, const std::string& ABuf, TVtPreviewKind AKind) {
   // The head of a longer file may end inside a character: that says nothing
   // about the encoding of the file.
-  const std::string encoding = VtSampleEncodingName(buf, e->Size > int64_t(buf.size()));
-  const std::string& name = e->Name;
-  if (kind == pkHex) {
-    Show(name + " - Hex-Ansicht (" + encoding + ")", VtQ(VtQuickViewTextOfBuf(buf, kind)));
+  const std::string encoding = VtSampleEncodingName(ABuf, AEntry.Size > int64_t(ABuf.size()));
+  const std::string& name = AEntry.Name;
+  if (AKind == pkHex) {
+    Show(name + " - Hex-Ansicht (" + encoding + ")", VtQ(VtQuickViewTextOfBuf(ABuf, AKind)));
     return;
   }
   const bool utf8 = encoding == "UTF-8";
   TVtLineBuffer lines(kLineWidth);
-  lines.LoadText(buf, utf8);
+  lines.LoadText(ABuf, utf8);
   std::string text;
-  text.reserve(buf.size() + size_t(lines.LineCount()));
+  text.reserve(ABuf.size() + size_t(lines.LineCount()));
   for (int32_t i = 0; i < lines.LineCount(); ++i) {
     if (i > 0) text += '\n';
     text += lines.LineView(i);
   }
   const QString shown = utf8 ? VtQ(text) : QString::fromLatin1(text.data(), qsizetype(text.size()));
-  Show(name + " - " + encoding + ", " + VtCellText(e, VtColSize), shown);
+  Show(name + " - " + encoding + ", " + VtCellText(&AEntry, VtColSize), shown);
 }
 
 void TVtQuickPane::Show(const std::string& AHeader, const QString& AText) {

@@ -4,12 +4,14 @@
 // runs it at the end of every refresh; the cache makes that cheap (a cursor
 // back on the file shown costs no disk access) and is emptied whenever the
 // active panel was re-read, so a file changed by a command or on disk shows
-// its new bytes.
+// its new bytes. Reads run on a worker, so a file on a hung share (or a FIFO
+// behind a link) never holds the window.
 #pragma once
 #include <QObject>
 #include <cstdint>
 #include <string>
 
+#include "vtbackground.h"
 #include "vtquickview.h"
 
 class QLabel;
@@ -17,6 +19,7 @@ class QPlainTextEdit;
 class QWidget;
 class TVtActionContext;
 class TVtFilePanelModel;
+struct TVtFileEntry;
 class TVtFormHost;
 
 class TVtQuickPane : public QObject {
@@ -43,6 +46,10 @@ class TVtQuickPane : public QObject {
   // Empties the cache when the active panel was re-read since the last look.
   void ForgetWhenReread(const TVtFilePanelModel& AModel);
   void Show(const std::string& AHeader, const QString& AText);
+  void ShowFile(const TVtFileEntry& AEntry, const std::string& ABuf, TVtPreviewKind AKind);
+  // Reads the entry's head (or sums the folder) on a worker; the pane says
+  // "Wird gelesen..." until it is in, and follows the cursor meanwhile.
+  void Read(const std::string& APath, const TVtFileEntry& AEntry);
 
   TVtFormHost& FForm;
   TVtQuickViewCache FCache;
@@ -51,5 +58,7 @@ class TVtQuickPane : public QObject {
   QPlainTextEdit* FMemo = nullptr;
   const TVtFilePanelModel* FSeenModel = nullptr;
   uint64_t FSeenGeneration = 0;
-  std::string FShownPath;  // what the memo holds, so an unchanged entry is not drawn again
+  std::string FShownPath;    // what the memo holds, so an unchanged entry is not drawn again
+  std::string FReadingPath;  // what the worker reads
+  TVtBackground FWork;
 };

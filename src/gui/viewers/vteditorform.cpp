@@ -16,15 +16,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <memory>
 
+#include "vtbackground.h"
 #include "vteditorlaunch.h"
+#include "vtfileload.h"
 #include "vtfilestream.h"
 #include "vtkeys.h"
 #include "vtlister.h"
 #include "vtpath.h"
 #include "vtquestions.h"
+#include "vtprogressfigures.h"
+#include "vtviewerform.h"
 #include "vtsafesave.h"
 
 namespace {
@@ -79,6 +86,9 @@ TVtEditorForm::TVtEditorForm(QWidget* AOwner) : QDialog(AOwner) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FSyn, 1);
+  FLoad = new TVtFileLoad(this);
+  FLoad->OnCancelled = [this] { QDialog::reject(); };
+  layout->addWidget(FLoad);
   layout->addWidget(FInfo);
 
   connect(FSyn, &QsciScintilla::linesChanged, this, &TVtEditorForm::FitLineNumbers);
@@ -107,10 +117,33 @@ void TVtEditorForm::FitLineNumbers() {
 }
 
 bool TVtEditorForm::LoadFile(const std::string& AFileName) {
-  TVtFileReader in;
-  std::string err, text;
-  if (!in.Open(AFileName, err) || !in.ReadAll(text)) return false;
+  // What cannot be opened is refused at once (a FIFO or a device is never opened).
+  {
+    TVtFileReader probe;
+    std::string err;
+    if (!probe.Open(AFileName, err)) return false;
+  }
+  FFailed = false;
+  FStarting = true;
+  const bool done = FLoad->Start(AFileName, INT64_MAX - 1, [this, AFileName](TVtFileLoadResult&& r) {
+    if (r.Ok) ShowText(AFileName, std::move(r.Bytes));
+    else if (FStarting) FFailed = true;  // the caller says so; the window stays as it was
+    else FInfo->setText(QStringLiteral("Datei ist nicht lesbar: ") + DisplayName(AFileName));
+  });
+  FStarting = false;
+  if (done) return !FFailed;
+  // Until the text is in there is nothing to edit or to save.
+  FSyn->setText(QString::fromUtf8(VtReadingNote));
+  FSyn->setReadOnly(true);
+  FSyn->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  setWindowTitle(DisplayName(AFileName) + QStringLiteral(" - ") + QString::fromUtf8(VtReadingNote));
+  return true;
+}
 
+bool TVtEditorForm::Loading() const { return FLoad->Running(); }
+
+void TVtEditorForm::ShowText(const std::string& AFileName, std::string text) {
+  FSyn->setReadOnly(false);
   // From here on nothing can fail. The lexer is set on the empty document so
   // that it styles only what gets painted, not the whole file at once.
   FFileName = AFileName;
@@ -130,7 +163,6 @@ bool TVtEditorForm::LoadFile(const std::string& AFileName) {
   FSyn->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
   setWindowTitle(DisplayName(AFileName) + QStringLiteral(" - Bearbeiten"));
   UpdateInfo();
-  return true;
 }
 
 bool TVtEditorForm::SaveFile() {
@@ -200,6 +232,22 @@ void TVtEditorForm::reject() {
 }
 
 bool VtOpenInInternalEditor(QWidget* AOwner, const std::string& APath) {
+  struct stat st;
+  if (stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > VtEditorSizeLimit) {
+    // The editor holds the whole file, several times over: past the limit
+    // the viewer, which reads only the head, is usually what is wanted.
+    const int choice = VtQuestions().ChooseButton(
+        "Die Datei " + VtLastPathPart(APath) + " ist " + VtShortSize(int64_t(st.st_size)) +
+            " gross, mehr als 64 MiB. Der Editor laedt sie ganz in den Speicher; der Betrachter zeigt ihren Anfang.",
+        {"Im Betrachter oeffnen", "Trotzdem bearbeiten"}, AOwner);
+    if (choice < 0) return true;  // nothing to do, and no other editor either
+    if (choice == 0) {
+      TVtTextViewerForm viewer(AOwner);
+      if (viewer.LoadTextFile(APath, VtViewerMaxBytes)) viewer.exec();
+      else VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + APath);
+      return true;
+    }
+  }
   auto form = std::make_unique<TVtEditorForm>(AOwner);
   if (!form->LoadFile(APath)) return false;
   form->exec();

@@ -10,11 +10,13 @@
 // changes asks first.
 #pragma once
 #include <QDialog>
+#include <cstdint>
 #include <string>
 
 class QLabel;
 class QsciLexer;
 class QsciScintilla;
+class TVtFileLoad;
 
 // A new lexer for a language name ("pas", "cpp", "js", "html", "xml", "php",
 // "css", "python", "sql", "ini", "shell"), owned by AOwner; nullptr for any
@@ -26,8 +28,12 @@ class TVtEditorForm : public QDialog {
  public:
   explicit TVtEditorForm(QWidget* AOwner = nullptr);
 
-  // A regular file only; on failure nothing about the window changes.
+  // A regular file only; on failure nothing about the window changes. The
+  // file is read on a worker: one that takes longer than a moment goes on
+  // while the window is shown (read-only, with progress and "Abbrechen").
   bool LoadFile(const std::string& AFileName);
+  bool Loading() const;
+  TVtFileLoad* Load() const { return FLoad; }
   // False without a loaded file; a failed write is reported to the user.
   bool SaveFile();
 
@@ -51,16 +57,26 @@ class TVtEditorForm : public QDialog {
   QsciScintilla* FSyn;
   const int FLineNo = 0;  // the margin of FSyn that shows line numbers
   QLabel* FInfo;
+  TVtFileLoad* FLoad;
+  bool FStarting = false;  // inside LoadFile's first moment
+  bool FFailed = false;
   std::string FFileName;
   std::string FLang;
 
   // True when the key was Ctrl+S (with any further modifiers) and is consumed.
   bool DoKeyDown(QKeyEvent* AEvent);
   void ApplyFont();
+  void ShowText(const std::string& AFileName, std::string AText);
   void FitLineNumbers();
 };
 
+// Files above this size are first offered to the viewer.
+constexpr int64_t VtEditorSizeLimit = int64_t(64) << 20;
+
 // Creates the editor owned by AOwner and loads APath; only when that works is
-// it shown modally. The window is freed in any case; the result is the load's.
+// it shown modally. A file above VtEditorSizeLimit is first offered to the
+// viewer (a question with "Im Betrachter oeffnen" and "Trotzdem bearbeiten";
+// no answer opens nothing). The window is freed in any case; the result is
+// false only when the file could not be loaded.
 bool VtOpenInInternalEditor(QWidget* AOwner, const std::string& APath);
 bool VtInternalEditorAvailable();

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "vtfileload.h"
 #include "vtfilestream.h"
 #include "vtlineview.h"
 #include "vtpath.h"
@@ -14,9 +15,12 @@ TVtTextViewerForm::TVtTextViewerForm(QWidget* AOwner) : QDialog(AOwner) {
   resize(760, 560);
   FMemo = new TVtLineView(this);
   FMemo->setObjectName(QStringLiteral("memView"));
+  FLoad = new TVtFileLoad(this);
+  FLoad->OnCancelled = [this] { reject(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FMemo);
+  layout->addWidget(FLoad);
   // The window sees the keys before the view.
   FMemo->installEventFilter(this);
   if (AOwner) move(AOwner->window()->geometry().center() - rect().center());
@@ -24,9 +28,33 @@ TVtTextViewerForm::TVtTextViewerForm(QWidget* AOwner) : QDialog(AOwner) {
 
 bool TVtTextViewerForm::LoadTextFile(const std::string& AFileName, int64_t AMaxBytes) {
   const int64_t limit = AMaxBytes > 0 ? AMaxBytes : FLimit;
-  std::string bytes, err;
-  bool truncated = false;
-  if (!VtReadFileHead(AFileName, limit, bytes, truncated, err)) return false;
+  // What cannot be opened is refused at once (a FIFO or a device is never opened).
+  std::string err;
+  {
+    TVtFileReader probe;
+    if (!probe.Open(AFileName, err)) return false;
+  }
+  FFailed = false;
+  FStarting = true;
+  const bool done = FLoad->Start(AFileName, limit, [this, AFileName, limit](TVtFileLoadResult&& r) {
+    if (r.Ok) ShowFile(AFileName, limit, std::move(r.Bytes), r.Truncated);
+    else if (FStarting) FFailed = true;  // the caller says so; the window stays as it was
+    else FMemo->SetLines({"Datei ist nicht lesbar: " + AFileName, r.Error}, false);
+  });
+  FStarting = false;
+  if (done) return !FFailed;
+  FMemo->SetLines({VtReadingNote}, false);
+  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(VtLastPathPart(AFileName))) + QStringLiteral(" - ") +
+                 QString::fromUtf8(VtReadingNote));
+  return true;
+}
+
+bool TVtTextViewerForm::Loading() const { return FLoad->Running(); }
+
+void TVtTextViewerForm::ShowFile(const std::string& AFileName, int64_t ALimit, std::string ABytes, bool ATruncated) {
+  std::string bytes = std::move(ABytes);
+  const bool truncated = ATruncated;
+  const int64_t limit = ALimit;
   FTruncated = truncated;
   // A cut inside a character must not make the whole file Latin-1.
   FEncoding = VtSampleEncodingName(bytes, truncated);
@@ -57,7 +85,6 @@ bool TVtTextViewerForm::LoadTextFile(const std::string& AFileName, int64_t AMaxB
   std::string title = VtLastPathPart(AFileName) + suffix + FEncoding + ")";
   if (FTruncated) title += " [gekuerzt]";
   setWindowTitle(QFile::decodeName(QByteArray::fromStdString(title)));
-  return true;
 }
 
 QString TVtTextViewerForm::Text() const { return FMemo->Text(); }

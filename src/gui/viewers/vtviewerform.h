@@ -1,6 +1,7 @@
 // The text viewer (F3): shows the head of a file, text as lines cut to 200
 // bytes and anything binary as a hex dump, with the encoding in the title.
-// Esc closes it.
+// Esc closes it. The file is read on a worker: a slow one shows
+// "Wird gelesen..." and then its progress with "Abbrechen".
 #pragma once
 #include <QDialog>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "vtlister.h"
 
+class TVtFileLoad;
 class TVtLineView;
 
 constexpr int64_t VtViewerMaxBytes = 4194304;
@@ -20,8 +22,12 @@ class TVtTextViewerForm : public QDialog {
 
   // Loads the file without showing the window. False, with nothing changed,
   // when the file is missing or is no regular readable file (a FIFO or a
-  // device would block). AMaxBytes <= 0 means the default limit.
+  // device would block). AMaxBytes <= 0 means the default limit. A read that
+  // takes longer than a moment goes on while the window is shown (true).
   bool LoadTextFile(const std::string& AFileName, int64_t AMaxBytes);
+  // True while the file is still being read.
+  bool Loading() const;
+  TVtFileLoad* Load() const { return FLoad; }
   TVtPreviewKind PreviewKind() const { return FKind; }
   const std::string& EncodingName() const { return FEncoding; }
   bool Truncated() const { return FTruncated; }
@@ -33,11 +39,15 @@ class TVtTextViewerForm : public QDialog {
 
  private:
   TVtLineView* FMemo;
+  TVtFileLoad* FLoad;
   int64_t FLimit = VtViewerMaxBytes;
   TVtPreviewKind FKind = pkText;
   std::string FEncoding;
   bool FTruncated = false;
+  bool FStarting = false;  // inside LoadTextFile's first moment
+  bool FFailed = false;
 
   // True when the key was consumed.
   bool DoKeyDown(int AKey);
+  void ShowFile(const std::string& AFileName, int64_t ALimit, std::string ABytes, bool ATruncated);
 };
