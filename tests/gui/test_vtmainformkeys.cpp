@@ -498,6 +498,22 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(script.Q().Pending(), size_t(0));
   }
 
+  // A tool command runs whole as a job: its question comes from the worker
+  // and is answered by the script; the end leaves the status and the panel.
+  void toolCommandsRunAsJobs() {
+    TVtWindow w({"left/data.bin#2500", "right/"});
+    TVtScriptGuard script;
+    TVtMainForm& f = w.Form;
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("data.bin"));
+    script.Q().AnswerText("1K");
+    FindAction(f.menuBar(), "Datei teilen...")->trigger();
+    QVERIFY(VtWaitJobs(*f.Jobs()));
+    QCOMPARE(script.Q().Asked.at(0).Caption, std::string("Datei teilen"));
+    QCOMPARE(f.LastMessage(), std::string("data.bin in 3 Teile geteilt"));
+    QTRY_VERIFY(f.LeftModel().IndexOfName("data.bin.003") > 0);
+    QCOMPARE(f.Jobs()->Jobs().back().Result, std::string("data.bin in 3 Teile geteilt"));
+  }
+
   void unreachableDriveLeavesThePanel() {
     TVtWindow w({"left/", "right/", "gone/"});
     TVtMainForm& f = w.Form;

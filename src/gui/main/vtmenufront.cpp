@@ -1,5 +1,7 @@
 #include "vtmenufront.h"
 
+#include <memory>
+
 #include <QCursor>
 #include <QMenu>
 
@@ -8,12 +10,12 @@
 #include "vtfileview.h"
 #include "vtformhost.h"
 #include "vtformops.h"
+#include "vtjobrunner.h"
 #include "vtfsutil.h"
 #include "vtmanual.h"
 #include "vtopenwithmenu.h"
 #include "vtpath.h"
 #include "vtstrings.h"
-#include "vttoolcmds.h"
 #include "vttrashform.h"
 
 TVtMenuFront::TVtMenuFront(TVtFormHost& AForm)
@@ -28,10 +30,10 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
   TVtMenuHandlers h;
   h.Command = [this](int id) { FForm.RunMenuCommand(id); };
   h.ShowTrash = [this] { RunGuarded([this] { ShowTrash(); }); };
-  h.SplitFile = [this] { RunGuarded([this] { RunToolCommand(VtToolSplitFiles); }); };
-  h.JoinFiles = [this] { RunGuarded([this] { RunToolCommand(VtToolJoinFiles); }); };
-  h.MakeDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolWriteChecksums); }); };
-  h.VerifyDigest = [this] { RunGuarded([this] { RunToolCommand(VtToolVerifyChecksums); }); };
+  h.SplitFile = [this] { RunGuarded([this] { RunToolCommand("Datei teilen", VtToolSplitFiles); }); };
+  h.JoinFiles = [this] { RunGuarded([this] { RunToolCommand("Teile zusammenfuegen", VtToolJoinFiles); }); };
+  h.MakeDigest = [this] { RunGuarded([this] { RunToolCommand("Pruefsummen schreiben", VtToolWriteChecksums); }); };
+  h.VerifyDigest = [this] { RunGuarded([this] { RunToolCommand("Pruefsummen pruefen", VtToolVerifyChecksums); }); };
   h.JobList = [this] {
     RunGuarded([this] {
       if (TVtFormOps* ops = FForm.FormOps()) ops->HookJobList();
@@ -85,19 +87,32 @@ void TVtMenuFront::ContextItemClicked(int ATag) {
   if (ATag < 1000) FForm.Room().ExecuteCommand(ATag);
   else if (ATag == VtCtxOpenWith) ShowOpenWithMenu();
   else if (ATag == VtCtxShowTrash) ShowTrash();
-  else if (ATag == VtCtxSplitFile) RunToolCommand(VtToolSplitFiles);
-  else if (ATag == VtCtxJoinFiles) RunToolCommand(VtToolJoinFiles);
-  else if (ATag == VtCtxMakeDigest) RunToolCommand(VtToolWriteChecksums);
-  else if (ATag == VtCtxVerifyDigest) RunToolCommand(VtToolVerifyChecksums);
+  else if (ATag == VtCtxSplitFile) RunToolCommand("Datei teilen", VtToolSplitFiles);
+  else if (ATag == VtCtxJoinFiles) RunToolCommand("Teile zusammenfuegen", VtToolJoinFiles);
+  else if (ATag == VtCtxMakeDigest) RunToolCommand("Pruefsummen schreiben", VtToolWriteChecksums);
+  else if (ATag == VtCtxVerifyDigest) RunToolCommand("Pruefsummen pruefen", VtToolVerifyChecksums);
   FForm.RequestRefresh();
 }
 
-void TVtMenuFront::RunToolCommand(std::string (*ATool)(const TVtFilePanelModel&)) {
-  const std::string status = ATool(FForm.ActiveModel());
-  if (!status.empty()) FForm.SetLastMessage(status);
-  FForm.LeftModel().Reload();
-  FForm.RightModel().Reload();
-  FForm.RequestRefresh();
+void TVtMenuFront::RunToolCommand(const char* ATitle, TVtToolCommand ATool) {
+  TVtFormOps* ops = FForm.FormOps();
+  if (!ops) return;
+  // The whole command runs as a job; its questions come to this thread.
+  const TVtToolSelection sel = VtToolSelectionOf(FForm.ActiveModel());
+  auto status = std::make_shared<std::string>();
+  TVtJobSpec job;
+  job.Title = ATitle;
+  job.What = sel.Folder;
+  job.Body = [sel, ATool, status](const TVtJobProgress&, const TVtJobCancel&) { *status = ATool(sel); };
+  job.OnDone = [this, status] {
+    TVtCommandGate::TScope scope(FForm.Gate());
+    if (!status->empty()) FForm.SetLastMessage(*status);
+    FForm.LeftModel().Reload();
+    FForm.RightModel().Reload();
+    FForm.RequestRefresh();
+    return *status;
+  };
+  ops->Jobs().Start(std::move(job));
 }
 
 void TVtMenuFront::ShowTrash() {

@@ -10,6 +10,7 @@
 
 #include "vtcommands.h"
 #include "vtmainmenu.h"
+#include "vttoolcmds.h"
 #include "vtusercmd.h"
 
 class QMenuBar;
@@ -61,7 +62,7 @@ class TVtMenuFront : public QObject {
   void RunGuarded(const std::function<void()>& ABody);
   void ContextItemClicked(int ATag);
   // Runs a split/join/checksum command on the active panel, then re-reads both.
-  void RunToolCommand(std::string (*ATool)(const TVtFilePanelModel&));
+  void RunToolCommand(const char* ATitle, TVtToolCommand ATool);
   void ShowTrash();
   void ShowOpenWithMenu();
   void UserMenuPopup();

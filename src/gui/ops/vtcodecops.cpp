@@ -1,10 +1,12 @@
 #include "vtcodecops.h"
 
 #include <charconv>
+#include <memory>
 
 #include "vtbinhex.h"
 #include "vtcommandroom.h"
 #include "vtfiles.h"
+#include "vtjobrunner.h"
 #include "vtmask.h"
 #include "vtopshost.h"
 #include "vtpath.h"
@@ -72,24 +74,50 @@ void TVtCodecOps::HookEncode() {
   }
   std::string dir;
   if (!AskFolder("Datei kodieren", dir)) return;
-  std::string err;
+  // The encoder runs as a job; its end leaves the status or the message.
+  struct TOutcome {
+    bool Ok = false;
+    std::string Err;
+    std::vector<std::string> Parts;
+  };
+  auto out = std::make_shared<TOutcome>();
+  TVtJobSpec job;
+  job.Title = "Datei kodieren";
+  job.What = name + " nach " + dir;
+  job.Queue = TVtJobRunner::QueueOf(dir);
+  std::string output;
   if (format == "YENC") {
-    std::vector<std::string> parts;
-    if (VtYEncEncode(source, dir, partSize, err, parts)) {
-      std::vector<std::string> partNames;
-      for (const std::string& p : parts) partNames.push_back(VtLastPathPart(p));
-      FOps.Status("yEnc erzeugt (" + std::to_string(parts.size()) + " Teil(e)): " + VtJoin(partNames, ", "));
-    } else {
-      VtQuestions().ShowMessage("yEnc-Kodieren fehlgeschlagen: " + err);
-    }
+    job.Body = [out, source, dir, partSize](const TVtJobProgress&, const TVtJobCancel&) {
+      out->Ok = VtYEncEncode(source, dir, partSize, out->Err, out->Parts);
+    };
   } else {
     const TVtEncodeKind kind = format == "UUE" ? ekUUE : format == "XXE" ? ekXXE : ekMIME;
-    const std::string output = VtJoinPath(dir, name + (kind == ekUUE ? ".UUE" : kind == ekXXE ? ".XXE" : ".B64"));
-    if (VtEncodeFile(source, output, kind, err)) FOps.Status("Kodiert: " + VtLastPathPart(output));
-    else VtQuestions().ShowMessage("Kodieren fehlgeschlagen: " + err);
+    output = VtJoinPath(dir, name + (kind == ekUUE ? ".UUE" : kind == ekXXE ? ".XXE" : ".B64"));
+    job.Writes = {output};
+    job.Body = [out, source, output, kind](const TVtJobProgress&, const TVtJobCancel&) {
+      out->Ok = VtEncodeFile(source, output, kind, out->Err);
+    };
   }
-  FOps.RefreshShowing(dir);
-  FOps.Changed();
+  if (!job.Writes.empty() && FOps.Refused(job.Writes)) return;
+  job.OnDone = [this, out, dir, output] {
+    std::string status;
+    if (!out->Ok) {
+      status = (output.empty() ? "yEnc-Kodieren fehlgeschlagen: " : "Kodieren fehlgeschlagen: ") + out->Err;
+      VtQuestions().ShowMessage(status);
+    } else if (output.empty()) {
+      std::vector<std::string> partNames;
+      for (const std::string& p : out->Parts) partNames.push_back(VtLastPathPart(p));
+      status = "yEnc erzeugt (" + std::to_string(out->Parts.size()) + " Teil(e)): " + VtJoin(partNames, ", ");
+      FOps.Status(status);
+    } else {
+      status = "Kodiert: " + VtLastPathPart(output);
+      FOps.Status(status);
+    }
+    FOps.RefreshShowing(dir);
+    FOps.Changed();
+    return status;
+  };
+  FOps.Jobs().Start(std::move(job));
 }
 
 void TVtCodecOps::HookDecode() {
@@ -111,36 +139,61 @@ void TVtCodecOps::HookDecode() {
                                     : "MIME";
   }
   // The decoders never replace an existing file on their own. A file the
-  // user chose to keep is no failure.
-  std::string kept;
-  const TVtReplaceFunc ask = [this, &kept](const std::string& APath) {
-    if (!FOps.Confirm("OverwriteFiles", true) ||
-        VtQuestions().MessageDlg("Ziel existiert bereits", APath + "\n\nUeberschreiben?", dkConfirmation,
-                                 mbYes | mbNo) == mbYes)
-      return true;
-    kept = APath;
-    return false;
+  // user chose to keep is no failure. The decoder runs as a job; its
+  // overwrite question comes from the worker.
+  struct TOutcome {
+    bool Ok = false;
+    std::string Err, Kept;
   };
-  std::string err;
-  bool ok = false;
+  auto out = std::make_shared<TOutcome>();
+  const bool confirm = FOps.Confirm("OverwriteFiles", true);
+  TVtJobSpec job;
+  job.Title = "Datei dekodieren";
+  job.What = name + " nach " + dir;
+  job.Queue = TVtJobRunner::QueueOf(dir);
   std::string done, failed;
   if (format == "BINHEX") {
-    ok = VtBinHexDecode(source, dir, err, ask);
     done = "BinHex dekodiert: " + name;
     failed = "BinHex-Dekodieren fehlgeschlagen: ";
   } else if (format == "YENC") {
-    ok = VtYEncDecode(source, dir, err, ask);
     done = "yEnc dekodiert: " + name;
     failed = "yEnc-Dekodieren fehlgeschlagen: ";
   } else {
-    const TVtEncodeKind kind = format == "UUE" ? ekUUE : format == "XXE" ? ekXXE : ekMIME;
-    ok = VtDecodeFile(source, dir, kind, err, ask);
     done = "Dekodiert.";
     failed = "Dekodieren fehlgeschlagen: ";
   }
-  if (ok) FOps.Status(done);
-  else if (!kept.empty()) FOps.Status("Nicht ueberschrieben: " + kept);
-  else VtQuestions().ShowMessage(failed + err);
-  FOps.RefreshShowing(dir);
-  FOps.Changed();
+  job.Body = [out, format, source, dir, confirm](const TVtJobProgress&, const TVtJobCancel&) {
+    const TVtReplaceFunc ask = [&](const std::string& APath) {
+      if (!confirm || VtQuestions().MessageDlg("Ziel existiert bereits", APath + "\n\nUeberschreiben?", dkConfirmation,
+                                               mbYes | mbNo) == mbYes)
+        return true;
+      out->Kept = APath;
+      return false;
+    };
+    if (format == "BINHEX") {
+      out->Ok = VtBinHexDecode(source, dir, out->Err, ask);
+    } else if (format == "YENC") {
+      out->Ok = VtYEncDecode(source, dir, out->Err, ask);
+    } else {
+      const TVtEncodeKind kind = format == "UUE" ? ekUUE : format == "XXE" ? ekXXE : ekMIME;
+      out->Ok = VtDecodeFile(source, dir, kind, out->Err, ask);
+    }
+  };
+  job.OnDone = [this, out, dir, done, failed] {
+    std::string status;
+    if (out->Ok) {
+      status = done;
+      FOps.Status(status);
+    } else if (!out->Kept.empty()) {
+      status = "Nicht ueberschrieben: " + out->Kept;
+      FOps.Status(status);
+    } else {
+      status = failed + out->Err;
+      VtQuestions().ShowMessage(status);
+    }
+    FOps.RefreshShowing(dir);
+    FOps.Changed();
+    return status;
+  };
+  FOps.Jobs().Start(std::move(job));
 }

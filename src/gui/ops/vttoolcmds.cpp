@@ -8,26 +8,18 @@
 #include "vtsplit.h"
 #include "vtstrings.h"
 
-namespace {
-
-// The cursor entry when it is a file, else empty.
-std::string CursorFile(const TVtFilePanelModel& model) {
-  const TVtFileEntry* e = model.CursorEntry();
-  if (!e || e->IsDir || e->IsParent) return {};
-  return VtJoinPath(model.Path(), e->Name);
-}
-
-}  // namespace
-
-std::vector<std::string> VtCollectContextPaths(const TVtFilePanelModel& model) {
-  std::vector<std::string> paths;
+TVtToolSelection VtToolSelectionOf(const TVtFilePanelModel& model) {
+  TVtToolSelection sel;
+  sel.Folder = model.Path();
   for (const TVtFileEntry* e : VtActionEntries(model))
-    if (!e->IsDir) paths.push_back(VtJoinPath(model.Path(), e->Name));
-  return paths;
+    if (!e->IsDir) sel.Files.push_back(VtJoinPath(model.Path(), e->Name));
+  const TVtFileEntry* e = model.CursorEntry();
+  if (e && !e->IsDir && !e->IsParent) sel.CursorFile = VtJoinPath(model.Path(), e->Name);
+  return sel;
 }
 
-std::string VtToolSplitFiles(const TVtFilePanelModel& model) {
-  const std::vector<std::string> files = VtCollectContextPaths(model);
+std::string VtToolSplitFiles(const TVtToolSelection& sel) {
+  const std::vector<std::string>& files = sel.Files;
   if (files.empty()) return "Nichts zum Teilen ausgewaehlt.";
   std::string text = "10M";
   if (!VtQuestions().InputQuery("Datei teilen", "Teilgroesse (z.B. 700M, 4G, 1048576):", text)) return {};
@@ -49,8 +41,8 @@ std::string VtToolSplitFiles(const TVtFilePanelModel& model) {
   return status;
 }
 
-std::string VtToolJoinFiles(const TVtFilePanelModel& model) {
-  const std::string path = CursorFile(model);
+std::string VtToolJoinFiles(const TVtToolSelection& sel) {
+  const std::string& path = sel.CursorFile;
   if (path.empty()) return "Bitte eine Teildatei (*.001) auswaehlen.";
   const size_t n = path.size();
   if (n < 5 || path[n - 4] != '.') {
@@ -74,10 +66,10 @@ std::string VtToolJoinFiles(const TVtFilePanelModel& model) {
   return VtFormat("%d Teile zusammengefuehrt: %s", int(parts.size()), VtTrim(target).c_str());
 }
 
-std::string VtToolWriteChecksums(const TVtFilePanelModel& model) {
-  const std::vector<std::string> files = VtCollectContextPaths(model);
+std::string VtToolWriteChecksums(const TVtToolSelection& sel) {
+  const std::vector<std::string>& files = sel.Files;
   if (files.empty()) return "Nichts ausgewaehlt (Markierung oder Cursor).";
-  std::string target = VtJoinPath(model.Path(), "md5sums.md5");
+  std::string target = VtJoinPath(sel.Folder, "md5sums.md5");
   if (!VtQuestions().InputQuery("Pruefsummen-Datei schreiben",
                                 "Zieldatei (Endung .md5, .sha1, .sha256 oder .sha512):", target))
     return {};
@@ -85,15 +77,15 @@ std::string VtToolWriteChecksums(const TVtFilePanelModel& model) {
   TVtDigestKind kind = dgMd5;
   VtDigestKindOfFile(VtTrim(target), kind);
   std::string err;
-  if (!VtWriteDigestFile(files, model.Path(), VtTrim(target), kind, err)) {
+  if (!VtWriteDigestFile(files, sel.Folder, VtTrim(target), kind, err)) {
     VtQuestions().ShowMessage("Schreiben fehlgeschlagen: " + err);
     return {};
   }
   return "Pruefsummen geschrieben: " + VtTrim(target);
 }
 
-std::string VtToolVerifyChecksums(const TVtFilePanelModel& model) {
-  const std::string path = CursorFile(model);
+std::string VtToolVerifyChecksums(const TVtToolSelection& sel) {
+  const std::string& path = sel.CursorFile;
   if (path.empty()) return "Bitte eine Pruefsummendatei (.md5/.sha1/.sha256/.sha512) auswaehlen.";
   std::vector<std::string> report;
   bool ok = false;

@@ -1,17 +1,25 @@
 // Split, join and checksum-file commands of the main window: they ask through
-// the dialog interface, run the engines and leave a status text.
+// the dialog interface, run the engines and leave a status text. They work on
+// a snapshot of the panel, so that a command can run whole as a job on a
+// worker (its questions then go to the GUI thread).
 #pragma once
 #include <string>
 #include <vector>
 
 #include "vtfiles.h"
 
-// Marked files of the panel, or the cursor file when none is marked; folders
-// and the parent entry are left out.
-std::vector<std::string> VtCollectContextPaths(const TVtFilePanelModel& model);
+struct TVtToolSelection {
+  std::string Folder;
+  // Marked files of the panel, or the cursor file when none is marked;
+  // folders and the parent entry are left out.
+  std::vector<std::string> Files;
+  std::string CursorFile;  // empty when the cursor is on no file
+};
+TVtToolSelection VtToolSelectionOf(const TVtFilePanelModel& model);
 
 // Each returns the status text for the status line (empty: none).
-std::string VtToolSplitFiles(const TVtFilePanelModel& model);
-std::string VtToolJoinFiles(const TVtFilePanelModel& model);
-std::string VtToolWriteChecksums(const TVtFilePanelModel& model);
-std::string VtToolVerifyChecksums(const TVtFilePanelModel& model);
+using TVtToolCommand = std::string (*)(const TVtToolSelection& sel);
+std::string VtToolSplitFiles(const TVtToolSelection& sel);
+std::string VtToolJoinFiles(const TVtToolSelection& sel);
+std::string VtToolWriteChecksums(const TVtToolSelection& sel);
+std::string VtToolVerifyChecksums(const TVtToolSelection& sel);
