@@ -3,12 +3,14 @@ BUILD ?= build
 RUN_PKGS  = build-essential cmake ninja-build pkg-config zlib1g-dev libzip-dev libpcre2-dev \
             libssl-dev qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev \
             qt6-image-formats-plugins qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev \
-            dash libglib2.0-bin xdg-utils p7zip-full curl dpkg-dev
+            dash libglib2.0-bin xdg-utils p7zip-full curl dpkg-dev \
+            liblzma-dev libbz2-dev libzstd-dev liblz4-dev libarchive-dev
 TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsftpd \
             python3-pyftpdlib openssh-server openssh-client gvfs-daemons gvfs-backends gvfs-fuse \
             dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
             xxd bsdextrautils netpbm clang libclang-rt-14-dev desktop-file-utils adwaita-icon-theme \
-            python3-fusepy fuse3
+            python3-fusepy fuse3 \
+            xz-utils zstd bzip2 lz4 lzip ncompress xorriso cpio rpm gcab
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test bench deps deps-test build clean format format-check sanitize clang fuzz install deb

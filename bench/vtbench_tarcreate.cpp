@@ -1,5 +1,5 @@
 // vtbench tar-create ARCHIVE BASEDIR ITEM...: packs items (relative to
-// BASEDIR) into a TAR, gzip-compressed when the name ends in .tar.gz or .tgz.
+// BASEDIR) into a TAR, compressed as the name asks (.tar.gz, .tar.xz, .tar.zst, ...).
 #include <cstdio>
 
 #include "vtarchive.h"
@@ -11,7 +11,7 @@ static int Run(const std::vector<std::string>& a) {
   std::vector<std::string> items;
   for (size_t i = 2; i < a.size(); ++i) items.push_back(a[1] + "/" + a[i]);
   std::string err;
-  if (!VtCreateTar(a[0], items, a[1], VtArchiveKindOf(a[0]) == akTarGz, &err)) {
+  if (!VtCreateTar(a[0], items, a[1], VtCompressionOfName(a[0]), &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }

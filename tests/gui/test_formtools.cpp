@@ -345,7 +345,8 @@ class TestFormTools : public QObject {
     L->Reload();
     Cursor("plain.txt");
     Extra(cmdUnpack);
-    QCOMPARE(g.Q().Messages().back(), std::string("Unter dem Cursor liegt kein Archiv (.zip/.tar/.tar.gz)."));
+    QCOMPARE(g.Q().Messages().back(),
+             std::string("Unter dem Cursor liegt kein Archiv (.zip/.7z/.tar.*/.deb/.iso/...)."));
     Cursor("a.zip");
     QString shown;
     CloseNextModal(&shown);

@@ -17,6 +17,7 @@
 #include "vt7zip.h"
 #include "vtarchivefs.h"
 #include "vtextractroot.h"
+#include "vtlibarchive.h"
 #include "vtpath.h"
 #include "vtstrings.h"
 #include "vttar.h"
@@ -30,6 +31,7 @@ struct TVtArchiveListing {
   std::vector<uint8_t> Flags;                           // fUnsafe, fLink, fHardLink
   std::vector<int64_t> Mtime;                           // Unix time of Time, 0 when unknown
   std::vector<TVtTarEntry> Tar;                         // TAR members with their data offsets
+  std::vector<TVtLibArchiveEntry> Lib;                  // members of a libarchive format
   mutable std::unordered_map<std::string, int> ByName;  // built on first lookup
   std::string Damage;                                   // where a damaged TAR stops being whole
 };
@@ -109,18 +111,26 @@ std::string VtArchName(const std::string& name) {
 }
 
 TVtArchiveKind VtArchiveKindOf(const std::string& fileName) {
-  std::string low = VtLowerCase(fileName);
-  if (low.size() > 7 && low.compare(low.size() - 7, 7, ".tar.gz") == 0) return akTarGz;
-  if (low.size() > 4 && low.compare(low.size() - 4, 4, ".tgz") == 0) return akTarGz;
-  size_t slash = low.find_last_of('/');
-  std::string last = slash == std::string::npos ? low : low.substr(slash + 1);
+  const std::string orig = VtLastPathPart(fileName), last = VtLowerCase(orig);
+  if (TVtCompression c = VtCompressionOfName(orig); c != coNone) {
+    // "a.tar.xz" and "a.txz" are TAR archives, "a.xz" a single file (unless
+    // its content turns out to be a TAR, see Open). A name that is nothing
+    // but the suffix (".tgz", ".tar.gz") is a hidden file, not an archive.
+    const size_t n = VtCompressionSuffixLength(orig);
+    const bool shortForm = last.compare(last.size() - n, 2, ".t") == 0;
+    const bool tarForm = last.size() >= n + 4 && last.compare(last.size() - n - 4, 4, ".tar") == 0;
+    if (last.size() == n || (tarForm && last.size() == n + 4)) return akNone;
+    return shortForm || tarForm ? VtTarKindOf(c) : akCompressed;
+  }
   size_t dot = last.find_last_of('.');
-  if (dot == std::string::npos) return akNone;
+  if (dot == std::string::npos || dot == 0) return akNone;
   std::string ext = last.substr(dot);
   if (ext == ".zip") return akZip;
   if (ext == ".tar") return akTar;
-  for (const char* e : {".7z", ".rar", ".cab", ".arj", ".lzh", ".ace"})
+  for (const char* e : {".7z", ".arj", ".ace"})
     if (ext == e) return ak7z;
+  for (const char* e : {".deb", ".udeb", ".iso", ".cpio", ".rpm", ".ar", ".cab", ".lha", ".lzh", ".xar", ".rar"})
+    if (ext == e) return akLibArchive;
   if (ext == ".001") {
     std::string second = fileName.substr(0, fileName.size() - 4) + ".002";
     return VtExists(second) ? ak7z : akNone;
@@ -136,8 +146,43 @@ std::string VtArchiveKindName(TVtArchiveKind kind) {
     case akTar: return "TAR";
     case akTarGz: return "TAR.GZ";
     case ak7z: return "7Z";
+    case akTarXz: return "TAR.XZ";
+    case akTarBz2: return "TAR.BZ2";
+    case akTarZst: return "TAR.ZST";
+    case akTarLz4: return "TAR.LZ4";
+    case akTarLz: return "TAR.LZ";
+    case akTarZ: return "TAR.Z";
+    case akCompressed: return "KOMPRIMIERT";
+    case akLibArchive: return "LIBARCHIVE";
     default: return "";
   }
+}
+
+bool VtArchiveIsTar(TVtArchiveKind kind) {
+  return kind == akTar || kind == akTarGz || (kind >= akTarXz && kind <= akTarZ);
+}
+
+TVtArchiveKind VtTarKindOf(TVtCompression c) {
+  switch (c) {
+    case coGzip: return akTarGz;
+    case coXz: return akTarXz;
+    case coLzip: return akTarLz;
+    case coBzip2: return akTarBz2;
+    case coZstd: return akTarZst;
+    case coLz4: return akTarLz4;
+    case coCompress: return akTarZ;
+    default: return akTar;
+  }
+}
+
+std::string VtCompressedMemberName(const std::string& fileName) {
+  std::string last = VtLastPathPart(fileName);
+  size_t n = VtCompressionSuffixLength(last);
+  std::string stem = last.substr(0, last.size() - n);
+  // ".tgz" and its kin stand for ".tar.gz": the member keeps the ".tar".
+  if (n > 0 && last.compare(last.size() - n, 2, ".t") == 0 && VtLowerCase(last.substr(last.size() - n)) != ".tar")
+    stem += ".tar";
+  return stem.empty() ? last : stem;
 }
 
 std::string VtJoinInner(const std::string& inner, const std::string& name) {
@@ -234,6 +279,7 @@ void TVtArchive::FlushCache() { Cache().clear(); }
 void TVtArchive::Close() {
   FZip.reset();
   FTar.reset();
+  FLib.reset();
   FList.reset();
   FKind = akNone;
 }
@@ -261,7 +307,8 @@ void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime tim
   std::string n = VtArchName(name);
   if (n.empty()) return;
   if (isDir && n.back() == '/') n.pop_back();
-  if (n.empty()) return;
+  // "." is the archive's root itself ("tar cf a.tar -C dir ."): the target.
+  if (n.empty() || n == ".") return;
   TVtArchiveListing& l = *FList;
   l.Entries.push_back({std::move(n), isDir ? 0 : size, time, isDir});
   l.EngineIndex.push_back(engineIndex);
@@ -294,7 +341,10 @@ bool TVtArchive::Open(const std::string& fileName, const std::string& password) 
   FKind = kind;
   bool ok = false;
   try {
-    ok = kind == akZip ? LoadZip() : kind == ak7z ? Load7z(password) : LoadTar();
+    ok = kind == akZip          ? LoadZip()
+         : kind == ak7z         ? Load7z(password)
+         : kind == akLibArchive ? LoadLibArchive()
+                                : LoadCompressed();
   } catch (const std::exception&) {
     FLastError = "Nicht genug Speicher fuer die Liste von " + fileName;
     ok = false;
@@ -378,6 +428,116 @@ bool TVtArchive::LoadTar() {
   return true;
 }
 
+bool TVtArchive::LoadCompressed() {
+  // The content decides: a TAR inside any compression (whatever the name
+  // says) is listed as TAR, anything else compressed as one member.
+  const TVtCompression c = VtCompressionOfFile(FFileName);
+  if (c != coNone) {
+    std::string why;
+    auto d = TVtDecompressor::Open(FFileName, why);
+    if (!d) {
+      FLastError = "Archiv nicht lesbar: " + FFileName + " (" + why + ")";
+      return false;
+    }
+    char block[VtTarBlockSize];
+    size_t got = 0;
+    for (int64_t r = 1; got < sizeof block && r > 0;) {
+      r = d->Read(block + got, sizeof block - got);
+      if (r > 0) got += size_t(r);
+    }
+    bool empty = got == sizeof block && std::all_of(block, block + got, [](char ch) { return ch == 0; });
+    if (got < sizeof block || !(empty || VtTarIsHeader(block))) {
+      FKind = FList->Kind = akCompressed;
+      return LoadCompressedFile(std::move(d), got);
+    }
+  }
+  FKind = FList->Kind = VtTarKindOf(c);
+  return LoadTar();
+}
+
+bool TVtArchive::LoadCompressedFile(std::unique_ptr<TVtDecompressor> d, size_t alreadyRead) {
+  // The size is only known once the whole stream was read: this costs one
+  // pass, and the listing cache keeps the result.
+  int64_t size = int64_t(alreadyRead);
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    int64_t r = d->Read(buf.data(), buf.size());
+    if (r < 0) {
+      FList->Damage = "Archiv beschaedigt ab Byte " + std::to_string(size) + " (" + d->Error() + "): " + FFileName;
+      break;
+    }
+    if (r == 0) break;
+    size += r;
+  }
+  struct stat st;
+  int64_t mtime = stat(FFileName.c_str(), &st) == 0 ? int64_t(st.st_mtime) : 0;
+  AddEntry(VtCompressedMemberName(FFileName), size, VtUnixToDateTime(time_t(mtime)), mtime, false, 0, false, false,
+           false);
+  return true;
+}
+
+bool TVtArchive::LoadLibArchive() {
+  auto reader = std::make_unique<TVtLibArchiveReader>();
+  if (!reader->Open(FFileName)) {
+    FLastError = reader->LastError();
+    return false;
+  }
+  if (reader->Damaged()) FList->Damage = reader->LastError();
+  const auto& lib = reader->Entries();
+  std::unordered_map<std::string, int64_t> sizes;  // hard links are listed with their target's size
+  for (size_t i = 0; i < lib.size(); ++i) {
+    const TVtLibArchiveEntry& e = lib[i];
+    std::string n = VtArchName(e.Name);
+    if (e.IsSpecial) continue;
+    int64_t size = e.Size;
+    if (e.IsHardLink && !e.HasData) {
+      auto it = sizes.find(VtArchName(e.LinkTarget));
+      size = it == sizes.end() ? 0 : it->second;
+    } else if (!e.IsDir) {
+      sizes[n] = e.Size;
+    }
+    AddEntry(e.Name, size, VtUnixToDateTime(time_t(e.Mtime)), e.Mtime, e.IsDir, int64_t(i), RawNameUnsafe(e.Name),
+             e.IsSymlink, e.IsHardLink);
+  }
+  FList->Lib = std::move(reader->TakeEntries());
+  return true;
+}
+
+bool TVtArchive::ExtractCompressed(int index, TVtExtractRoot& root) {
+  const TVtArchiveEntry& e = FList->Entries[size_t(index)];
+  std::string why;
+  auto d = TVtDecompressor::Open(FFileName, why);
+  if (!d) {
+    FLastError = "Archiv nicht lesbar: " + FFileName + " (" + why + ")";
+    return false;
+  }
+  int fd = root.CreateFile(e.Name);
+  if (fd < 0) {
+    FLastError = root.LastError();
+    return false;
+  }
+  std::vector<char> buf(1 << 20);
+  bool ok = true;
+  for (;;) {
+    int64_t r = d->Read(buf.data(), buf.size());
+    if (r < 0) {
+      FLastError = "Mitglied beschaedigt: " + e.Name + " (" + d->Error() + ")";
+      ok = false;
+    }
+    if (r <= 0) break;
+    if (!VtArchWriteAll(fd, buf.data(), size_t(r))) {
+      FLastError = "Schreibfehler: " + e.Name + " (" + VtErrnoText(errno) + ")";
+      ok = false;
+      break;
+    }
+  }
+  if (!root.FinishFile(ok, time_t(FList->Mtime[size_t(index)])) && ok) {
+    FLastError = root.LastError();
+    ok = false;
+  }
+  return ok;
+}
+
 bool TVtArchive::Load7z(const std::string& password) {
   if (!Vt7zAvailable()) {
     FLastError = "7-Zip ist nicht installiert.";
@@ -459,7 +619,15 @@ bool TVtArchive::OpenEngine() {
     if (!FZip) FLastError = "ZIP-Archiv nicht lesbar: " + FFileName;
     return FZip != nullptr;
   }
-  if ((FKind == akTar || FKind == akTarGz) && !FTar) {
+  if (FKind == akLibArchive && !FLib) {
+    auto reader = std::make_unique<TVtLibArchiveReader>();
+    if (!reader->Open(FFileName, &FList->Lib)) {
+      FLastError = reader->LastError();
+      return false;
+    }
+    FLib = std::move(reader);
+  }
+  if (VtArchiveIsTar(FKind) && !FTar) {
     auto reader = std::make_unique<TVtTarReader>();
     if (!reader->Open(FFileName, &FList->Tar)) {
       FLastError = reader->LastError();
@@ -583,6 +751,13 @@ bool TVtArchive::ExtractMember(int index, TVtExtractRoot& root, const std::strin
   } else if (FKind == ak7z) {
     ok = Vt7zExtractOne(FFileName, e->Name, root.Path(), password);
     if (!ok) FLastError = Vt7zLastError();
+  } else if (FKind == akCompressed) {
+    ok = ExtractCompressed(index, root);
+  } else if (FKind == akLibArchive) {
+    int li = int(FList->EngineIndex[size_t(index)]);
+    const TVtLibArchiveEntry& l = FList->Lib[size_t(li)];
+    ok = FLib->ExtractInto(li, root, l.IsHardLink && FDone.count(VtArchName(l.LinkTarget)));
+    if (!ok) FLastError = FLib->LastError();
   } else {
     int ti = int(FList->EngineIndex[size_t(index)]);
     const TVtTarEntry* t = FTar->Entry(ti);

@@ -12,8 +12,25 @@
 #include "vtfileops.h"
 #include "vthandles.h"
 #include "vtpath.h"
+#include "vtstreamcodec.h"
 
-enum TVtArchiveKind { akNone = 0, akZip = 1, akTar = 2, akTarGz = 3, ak7z = 4 };
+// The TAR kinds differ only in their compression; akCompressed is a single
+// compressed file (one member), akLibArchive the formats read by libarchive.
+enum TVtArchiveKind {
+  akNone = 0,
+  akZip = 1,
+  akTar = 2,
+  akTarGz = 3,
+  ak7z = 4,
+  akTarXz = 5,
+  akTarBz2 = 6,
+  akTarZst = 7,
+  akTarLz4 = 8,
+  akTarLz = 9,
+  akTarZ = 10,
+  akCompressed = 11,
+  akLibArchive = 12
+};
 
 struct TVtArchiveEntry {
   std::string Name;  // normalised member path, or one component in ListDir rows
@@ -26,6 +43,12 @@ using TVtArchiveEntryList = std::vector<TVtArchiveEntry>;
 TVtArchiveKind VtArchiveKindOf(const std::string& fileName);
 bool VtArchiveIsArchive(const std::string& fileName);
 std::string VtArchiveKindName(TVtArchiveKind kind);
+bool VtArchiveIsTar(TVtArchiveKind kind);
+// The TAR kind of a compression (akTar for coNone).
+TVtArchiveKind VtTarKindOf(TVtCompression c);
+// The name of the one member of a single compressed file: its own name
+// without the compression suffix.
+std::string VtCompressedMemberName(const std::string& fileName);
 std::string VtJoinInner(const std::string& inner, const std::string& name);
 std::string VtInnerTop(const std::string& inner);
 std::string VtInnerParent(const std::string& inner);
@@ -49,6 +72,7 @@ std::string VtRelName(const std::string& baseDir, const std::string& file);
 extern const char* const VtExtractCancelledText;  // "Entpacken abgebrochen"
 
 class TVtTarReader;
+class TVtLibArchiveReader;
 class TVtExtractRoot;
 struct TVtArchiveListing;
 
@@ -103,6 +127,10 @@ class TVtArchive {
   bool LoadZip();
   bool LoadTar();
   bool Load7z(const std::string& password);
+  bool LoadCompressed();
+  bool LoadCompressedFile(std::unique_ptr<TVtDecompressor> d, size_t alreadyRead);
+  bool LoadLibArchive();
+  bool ExtractCompressed(int index, TVtExtractRoot& root);
   void AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir, int64_t engineIndex,
                 bool unsafe, bool isLink, bool isHardLink);
   bool OpenEngine();
@@ -120,6 +148,7 @@ class TVtArchive {
   std::shared_ptr<TVtArchiveListing> FList;  // shared with the listing cache
   TVtZipPtr FZip;                            // open while ZIP members are extracted
   std::unique_ptr<TVtTarReader> FTar;
+  std::unique_ptr<TVtLibArchiveReader> FLib;
   std::string FLastError;
   std::unordered_set<std::string> FDone;  // files written by the running extraction
 };

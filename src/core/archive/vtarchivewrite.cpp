@@ -229,7 +229,7 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
 }
 
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
-                 bool gzip, std::string* error) {
+                 TVtCompression compression, std::string* error) {
   std::vector<TSource> sources;
   if (!CollectSources(files, baseDir, destTar, sources, error)) return false;
   std::string newFile;
@@ -239,7 +239,7 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
     return false;
   }
   TVtTarWriter w;
-  if (!w.Attach(std::move(fd), gzip)) {
+  if (!w.Attach(std::move(fd), compression)) {
     SetError(error, w.LastError());
     unlink(newFile.c_str());
     return false;
@@ -331,9 +331,9 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
   }
   std::string target = EditTarget(name);
   if (target.empty()) return false;
-  std::string low = VtLowerCase(archive);
-  bool gz = (low.size() > 7 && VtEndsWithText(low, ".tar.gz")) || (low.size() > 4 && VtEndsWithText(low, ".tgz"));
-  if (gz ? !VtIsGzip(archive) : VtArchiveKindOf(archive) != akTar) {
+  // The name promises a TAR with a compression, and the content must keep it.
+  const TVtCompression compression = VtCompressionOfName(archive);
+  if (!VtArchiveIsTar(VtArchiveKindOf(archive)) || VtCompressionOfFile(archive) != compression) {
     SetError(error, "Kein passendes TAR-Archiv: " + archive);
     return false;
   }
@@ -371,7 +371,7 @@ bool VtTarReplaceEntry(const std::string& archive, const std::string& name, cons
   // Members that stay are copied record for record, whatever their kind
   // (hard links, FIFOs, sparse files, pax attributes): nothing is lost.
   TVtTarWriter w;
-  bool ok = w.Attach(std::move(fd), gz);
+  bool ok = w.Attach(std::move(fd), compression);
   for (int i = 0; ok && i < r.Count(); ++i)
     if (!matches(r.Entry(i)->Name)) ok = w.AddRecord(r, i);
   if (ok && !deleteOnly) ok = w.AddFile(replaceFile, target);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vt7zip.h"
+#include "vtstreamcodec.h"
 
 // files: absolute disk paths (files or folders); member names are formed
 // against baseDir. Folders contribute their files; symbolic links are stored
@@ -15,7 +16,7 @@
 bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& files, const std::string& baseDir,
                  std::string* error = nullptr);
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
-                 bool gzip, std::string* error = nullptr);
+                 TVtCompression compression, std::string* error = nullptr);
 
 // Puts replaceFile under name (replacing a member or a whole folder of that
 // name), or with deleteOnly only removes it. Every other member is carried

@@ -245,3 +245,16 @@ bool TVtExtractRoot::MoveInto(const std::string& rel, const std::string& from) {
   }
   return true;
 }
+
+bool VtFinishExtract(TVtExtractRoot& root, int fd, bool ok, int64_t size, time_t mtime, const std::string& name,
+                     std::string& error) {
+  if (ok && size >= 0 && ftruncate(fd, size) != 0) {
+    error = "Schreibfehler: " + name + " (" + VtErrnoText(errno) + ")";
+    ok = false;
+  }
+  if (!root.FinishFile(ok, mtime) && ok) {
+    error = root.LastError();
+    ok = false;
+  }
+  return ok;
+}

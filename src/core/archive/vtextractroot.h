@@ -13,6 +13,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -70,3 +71,9 @@ class TVtExtractRoot {
   TVtFd FFileDir, FFile;           // the open file of CreateFile
   std::string FFileLeaf, FFileTemp, FFileRel;
 };
+
+// Ends the file of root.CreateFile whose data was written at offsets: with
+// size >= 0 the file gets that length first (a sparse file may end in a
+// hole), then FinishFile. error receives the first reason; the final result.
+bool VtFinishExtract(TVtExtractRoot& root, int fd, bool ok, int64_t size, time_t mtime, const std::string& name,
+                     std::string& error);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "vtarchivefs.h"
 #include "vtextractroot.h"
+#include "vtstreamcodec.h"
 #include "vtstrings.h"
 
 namespace {
@@ -181,28 +181,28 @@ class TFileInput : public TVtTarInput {
   size_t FFill = 0;
 };
 
-// A gzip stream read forward; a read before the current position starts the
-// stream again. Members are read in archive order, so that stays rare.
-class TGzipInput : public TVtTarInput {
+// A compressed stream read forward; a read before the current position
+// starts the stream again. Members are read in archive order, so that stays rare.
+class TStreamInput : public TVtTarInput {
  public:
-  explicit TGzipInput(gzFile gz) : FGz(gz) { gzbuffer(FGz, 256 * 1024); }
-  ~TGzipInput() override { gzclose(FGz); }
+  explicit TStreamInput(std::unique_ptr<TVtDecompressor> d) : FD(std::move(d)) {}
   int64_t KnownEnd() const override { return FEof ? FPos : -1; }
+  const std::string& Error() const { return FD->Error(); }
   int64_t ReadAt(int64_t pos, void* buf, size_t n) override {
     if (pos < FPos) {
-      if (gzrewind(FGz) != 0) return -1;
+      if (!FD->Rewind()) return -1;
       FPos = 0;
       FEof = false;
     }
     while (FPos < pos) {
       char scratch[65536];
       size_t want = size_t(std::min<int64_t>(pos - FPos, int64_t(sizeof scratch)));
-      int r = Read(scratch, want);
+      int64_t r = Read(scratch, want);
       if (r <= 0) return r;
     }
     size_t done = 0;
     while (done < n) {
-      int r = Read(static_cast<char*>(buf) + done, std::min<size_t>(n - done, 1u << 30));
+      int64_t r = Read(static_cast<char*>(buf) + done, n - done);
       if (r < 0) return -1;
       if (r == 0) break;
       done += size_t(r);
@@ -211,20 +211,13 @@ class TGzipInput : public TVtTarInput {
   }
 
  private:
-  // gzread, with a damaged or cut-off stream reported as an error.
-  int Read(char* buf, size_t n) {
-    int r = gzread(FGz, buf, unsigned(n));
-    if (r < 0) return -1;
-    if (size_t(r) < n) {
-      int err = Z_OK;
-      gzerror(FGz, &err);
-      if (err != Z_OK) return -1;
-      FEof = true;
-    }
-    FPos += r;
+  int64_t Read(char* buf, size_t n) {
+    int64_t r = FD->Read(buf, n);
+    if (r == 0) FEof = true;
+    if (r > 0) FPos += r;
     return r;
   }
-  gzFile FGz;
+  std::unique_ptr<TVtDecompressor> FD;
   int64_t FPos = 0;
   bool FEof = false;
 };
@@ -238,6 +231,11 @@ bool VtIsGzip(const std::string& fileName) {
   unsigned char m[2];
   ssize_t r = pread(fd.Get(), m, 2, 0);
   return r == 2 && m[0] == 0x1F && m[1] == 0x8B;
+}
+
+bool VtTarIsHeader(const char* block) {
+  bool allZero = std::all_of(block, block + VtTarBlockSize, [](char c) { return c == 0; });
+  return !allZero && HeaderChecksumOk(block);
 }
 
 std::string VtTarNameForCompare(std::string_view name) {
@@ -351,13 +349,14 @@ bool TVtTarReader::OpenInput() {
     FLastError = "Archiv nicht gefunden: " + FFileName;
     return false;
   }
-  if (VtIsGzip(FFileName)) {
-    gzFile gz = gzopen(FFileName.c_str(), "rb");
-    if (!gz) {
-      FLastError = "Archiv nicht lesbar: " + FFileName;
+  if (VtCompressionOfFile(FFileName) != coNone) {
+    std::string why;
+    auto d = TVtDecompressor::Open(FFileName, why);
+    if (!d) {
+      FLastError = "Archiv nicht lesbar: " + FFileName + " (" + why + ")";
       return false;
     }
-    FStream = std::make_unique<TGzipInput>(gz);
+    FStream = std::make_unique<TStreamInput>(std::move(d));
     return true;
   }
   TVtFd fd(open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -432,7 +431,12 @@ bool TVtTarReader::Parse() {
   char block[VtTarBlockSize];
   for (;;) {
     int64_t r = FStream->ReadAt(pos, block, sizeof block);
-    if (r < 0) return false;
+    if (r < 0) {
+      // A damaged or cut compressed stream: what came before still lists.
+      if (pos == 0) return false;
+      Damage(pos, "Daten beschaedigt oder abgeschnitten");
+      break;
+    }
     if (r < VtTarBlockSize) {
       int64_t end = FStream->KnownEnd();
       if (r > 0) Damage(pos, "Kopf abgeschnitten");
@@ -646,15 +650,7 @@ bool TVtTarReader::ExtractFile(const TVtTarEntry& data, const std::string& name,
   bool ok = CopyData(int(&data - FEntries.data()),
                      [fd](int64_t at, const char* p, size_t n) { return VtArchWriteAllAt(fd, p, n, at); });
   // A sparse file ends in a hole as often as not: the size comes last.
-  if (ok && data.IsSparse && ftruncate(fd, data.Size) != 0) {
-    FLastError = "Schreibfehler: " + name + " (" + VtErrnoText(errno) + ")";
-    ok = false;
-  }
-  if (!root.FinishFile(ok, mtime) && ok) {
-    FLastError = root.LastError();
-    ok = false;
-  }
-  return ok;
+  return VtFinishExtract(root, fd, ok, data.IsSparse ? data.Size : -1, mtime, name, FLastError);
 }
 
 bool TVtTarReader::ExtractInto(int index, TVtExtractRoot& root, bool linkTargetThere) {
@@ -728,54 +724,6 @@ int TVtTarReader::ExtractAll(const std::string& destDir) {
 
 // ---- writer ----
 
-class TVtTarWriter::TOutput {
- public:
-  TOutput(TVtFd fd) : FFd(std::move(fd)), FBuf(kCopyChunk) {}
-  TOutput(gzFile gz) : FGz(gz) { gzbuffer(FGz, 1 << 20); }
-  ~TOutput() { Close(); }
-  bool Write(const void* data, size_t n) {
-    if (FGz) {
-      const char* p = static_cast<const char*>(data);
-      while (n > 0) {
-        unsigned part = unsigned(std::min<size_t>(n, 1u << 30));
-        if (gzwrite(FGz, p, part) != int(part)) return false;
-        p += part;
-        n -= part;
-      }
-      return true;
-    }
-    if (FUsed + n > FBuf.size()) {
-      if (!Flush()) return false;
-      if (n >= FBuf.size()) return VtArchWriteAll(FFd.Get(), data, n);
-    }
-    memcpy(FBuf.data() + FUsed, data, n);
-    FUsed += n;
-    return true;
-  }
-  bool Close() {
-    bool ok = true;
-    if (FGz) {
-      ok = gzclose(FGz) == Z_OK;
-      FGz = nullptr;
-    } else if (FFd) {
-      ok = Flush();
-      if (FFd.Close() != 0) ok = false;
-    }
-    return ok;
-  }
-
- private:
-  bool Flush() {
-    bool ok = VtArchWriteAll(FFd.Get(), FBuf.data(), FUsed);
-    FUsed = 0;
-    return ok;
-  }
-  TVtFd FFd;
-  gzFile FGz = nullptr;
-  std::vector<char> FBuf;
-  size_t FUsed = 0;
-};
-
 TVtTarWriter::TVtTarWriter() = default;
 
 TVtTarWriter::~TVtTarWriter() {
@@ -787,31 +735,23 @@ void TVtTarWriter::Fail(const std::string& message) {
   FFailed = true;
 }
 
-bool TVtTarWriter::CreateFile(const std::string& fileName, bool gzip) {
+bool TVtTarWriter::CreateFile(const std::string& fileName, TVtCompression compression) {
   if (FStream || FFinished) return false;
   TVtFd fd(open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd) {
     FLastError = "Archiv nicht anlegbar: " + fileName + " (" + VtErrnoText(errno) + ")";
     return false;
   }
-  return Attach(std::move(fd), gzip);
+  return Attach(std::move(fd), compression);
 }
 
-bool TVtTarWriter::Attach(TVtFd fd, bool gzip) {
+bool TVtTarWriter::Attach(TVtFd fd, TVtCompression compression, int level) {
   if (FStream || FFinished) return false;
   FLastError.clear();
-  if (!gzip) {
-    FStream = std::make_unique<TOutput>(std::move(fd));
-    return true;
-  }
-  gzFile gz = gzdopen(fd.Get(), "wb");
-  if (gz) fd.Release();  // the gzip stream owns it now
-  if (!gz) {
-    FLastError = "Archiv nicht anlegbar (zlib)";
-    return false;
-  }
-  FStream = std::make_unique<TOutput>(gz);
-  return true;
+  std::string why;
+  FStream = TVtCompressor::Create(std::move(fd), compression, level, why);
+  if (!FStream) FLastError = "Archiv nicht anlegbar: " + why;
+  return FStream != nullptr;
 }
 
 bool TVtTarWriter::CanAdd() const { return FStream && !FFinished && !FFailed; }
@@ -819,7 +759,7 @@ bool TVtTarWriter::CanAdd() const { return FStream && !FFinished && !FFailed; }
 bool TVtTarWriter::Write(const void* data, size_t n) {
   if (FFailed) return false;
   if (!FStream->Write(data, n)) {
-    Fail("Schreibfehler im Archiv (" + VtErrnoText(errno) + ")");
+    Fail("Schreibfehler im Archiv: " + FStream->Error());
     return false;
   }
   return true;
@@ -982,7 +922,7 @@ bool TVtTarWriter::Finish() {
   if (!FStream) return false;
   static const char zeros[2 * VtTarBlockSize] = {};
   Write(zeros, sizeof zeros);
-  if (!FStream->Close()) Fail("Archiv konnte nicht abgeschlossen werden (" + VtErrnoText(errno) + ")");
+  if (!FStream->Finish()) Fail("Archiv konnte nicht abgeschlossen werden: " + FStream->Error());
   FStream.reset();
   FFinished = true;
   return !FFailed;

@@ -1,4 +1,5 @@
-// TAR archives, plain or gzip-compressed, read and written without external
+// TAR archives, plain or compressed (gzip, xz, lzip, bzip2, zstd, lz4,
+// compress; see vtstreamcodec.h), read and written without external
 // programs. The writer produces ustar with GNU long-name records; the reader
 // also understands pax extended headers, GNU long links, base-256 numbers,
 // GNU sparse members (old and pax 0.0, 0.1, 1.0) and old-style folders.
@@ -16,6 +17,7 @@
 
 #include "vtdatetime.h"
 #include "vthandles.h"
+#include "vtstreamcodec.h"
 
 constexpr int VtTarBlockSize = 512;
 
@@ -46,6 +48,8 @@ struct TVtTarEntry {
 
 // True when the file exists and starts with the gzip magic 0x1F 0x8B.
 bool VtIsGzip(const std::string& fileName);
+// True when the block is a TAR header (its checksum holds).
+bool VtTarIsHeader(const char* block);
 // Removes every trailing "/", then every leading "./" (while 2+ chars remain).
 std::string VtTarNameForCompare(std::string_view name);
 // Numeric header field: octal text, or the base-256 form (high bit of the
@@ -70,8 +74,9 @@ class TVtTarReader {
   TVtTarReader(const TVtTarReader&) = delete;
   TVtTarReader& operator=(const TVtTarReader&) = delete;
 
-  // Reads the member list. A gzip file (by content, not by name) is streamed
-  // through zlib; nothing is held in memory beyond the member list.
+  // Reads the member list. A compressed file (by content, not by name) is
+  // streamed through its decompressor; nothing is held in memory beyond the
+  // member list. A damaged or cut stream lists what came before the damage.
   bool Open(const std::string& fileName);
   // Opens the input for extraction with a member list read earlier from the
   // same unchanged file, without parsing it again.
@@ -132,9 +137,10 @@ class TVtTarWriter {
   TVtTarWriter& operator=(const TVtTarWriter&) = delete;
 
   // Creates fileName, which must not exist yet (never through a link).
-  bool CreateFile(const std::string& fileName, bool gzip);
+  bool CreateFile(const std::string& fileName, TVtCompression compression);
   // Writes into a new, empty file the caller created; the writer owns fd.
-  bool Attach(TVtFd fd, bool gzip);
+  // level 0 is the compression's default.
+  bool Attach(TVtFd fd, TVtCompression compression, int level = 0);
   // Appends a regular file. False without effect when the source is missing;
   // false with LastError when reading or writing fails (the archive then
   // stays structurally valid but the writer is marked failed).
@@ -149,7 +155,6 @@ class TVtTarWriter {
   const std::string& LastError() const { return FLastError; }
 
  private:
-  class TOutput;
   bool CanAdd() const;
   bool Write(const void* data, size_t n);
   bool WriteLongName(const std::string& name, char typeflag);
@@ -158,7 +163,7 @@ class TVtTarWriter {
   bool WriteFileData(int fd, const std::string& source, int64_t size);
   void Fail(const std::string& message);
 
-  std::unique_ptr<TOutput> FStream;
+  std::unique_ptr<TVtCompressor> FStream;
   bool FFinished = false;
   bool FFailed = false;
   std::string FLastError;

@@ -122,7 +122,11 @@ void TVtArchiveForm::Reload() {
   FBtnDel->setEnabled(Editable());
 }
 
-bool TVtArchiveForm::Editable() const { return FArchive->Kind() != akNone; }
+bool TVtArchiveForm::Editable() const {
+  // libarchive formats and single compressed files are read only.
+  const TVtArchiveKind k = FArchive->Kind();
+  return k == akZip || k == ak7z || VtArchiveIsTar(k);
+}
 
 const TVtArchiveEntry* TVtArchiveForm::SelectedEntry() const {
   const QTreeWidgetItem* row = FList->currentItem();

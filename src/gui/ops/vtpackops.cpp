@@ -52,7 +52,7 @@ void TVtPackOps::Write(const std::string& AArchive, const std::vector<std::strin
     } else if (VtArchiveKindOf(AArchive) == akZip) {
       out->Ok = VtCreateZip(AArchive, AItems, base, &out->Error);
     } else {
-      out->Ok = VtCreateTar(AArchive, AItems, base, VtArchiveKindOf(AArchive) == akTarGz, &out->Error);
+      out->Ok = VtCreateTar(AArchive, AItems, base, VtCompressionOfName(AArchive), &out->Error);
     }
   };
   const int count = int(AItems.size());
@@ -82,7 +82,8 @@ void TVtPackOps::HookPack() {
   if (!FOps.SelectedLocalPaths("Packen", items) || FOps.Refused(items)) return;
   TVtFilePanelModel* m = FOps.Active();
   std::string answer = VtJoinPath(m->Path(), "archiv.zip");
-  if (!VtQuestions().InputQuery("Packen", "Zielarchiv (.zip/.tar/.tar.gz/.7z):", answer)) return;
+  if (!VtQuestions().InputQuery("Packen", "Zielarchiv (.zip/.7z/.tar, .tar.gz/.xz/.bz2/.zst/.lz4/.lz/.Z):", answer))
+    return;
   answer = VtTrim(answer);
   if (answer.empty()) return;
   const std::string archive = FOps.ResolveTyped(answer);
@@ -140,7 +141,7 @@ void TVtPackOps::HookPack() {
 void TVtPackOps::HookUnpack() {
   const std::string path = FOps.Ctx().ActiveEntryPath();
   if (path.empty() || !VtArchiveIsArchive(path)) {
-    VtQuestions().ShowMessage("Unter dem Cursor liegt kein Archiv (.zip/.tar/.tar.gz).");
+    VtQuestions().ShowMessage("Unter dem Cursor liegt kein Archiv (.zip/.7z/.tar.*/.deb/.iso/...).");
     return;
   }
   HookOpenArchive();

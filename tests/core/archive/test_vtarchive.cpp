@@ -75,11 +75,21 @@ TEST(ArchivePaths, KindsAndPseudoPaths) {
   struct Kind {
     std::string name;
     TVtArchiveKind kind;
-  } kinds[] = {{"a.TAR.GZ", akTarGz}, {"a.TGZ", akTarGz},      {".tgz", akNone},          {".tar.gz", akNone},
-               {"/p/a.Zip", akZip},   {"a.tar", akTar},        {"a.rar", ak7z},           {"a.7z", ak7z},
-               {"a.tar.bz2", akNone}, {t.Path("x.001"), ak7z}, {t.Path("y.001"), akNone}, {"dir.zip/file", akNone}};
+  } kinds[] = {
+      {"a.TAR.GZ", akTarGz},     {"a.TGZ", akTarGz},       {".tgz", akNone},        {".tar.gz", akNone},
+      {"/p/a.Zip", akZip},       {"a.tar", akTar},         {"a.rar", akLibArchive}, {"a.7z", ak7z},
+      {"a.arj", ak7z},           {"a.tar.bz2", akTarBz2},  {"a.tbz", akTarBz2},     {"a.tar.xz", akTarXz},
+      {"a.TXZ", akTarXz},        {"a.tar.zst", akTarZst},  {"a.tzst", akTarZst},    {"a.tar.lz4", akTarLz4},
+      {"a.tar.lz", akTarLz},     {"a.tar.Z", akTarZ},      {"a.tar.z", akNone},     {"notes.txt.gz", akCompressed},
+      {"x.xz", akCompressed},    {"x.zst", akCompressed},  {".xz", akNone},         {"p.deb", akLibArchive},
+      {"cd.ISO", akLibArchive},  {"a.cpio", akLibArchive}, {"a.rpm", akLibArchive}, {t.Path("x.001"), ak7z},
+      {t.Path("y.001"), akNone}, {"dir.zip/file", akNone}};
   for (const auto& k : kinds) EXPECT_EQ(VtArchiveKindOf(k.name), k.kind) << k.name;
   EXPECT_EQ(VtArchiveKindName(akTarGz), "TAR.GZ");
+  EXPECT_EQ(VtArchiveKindName(akTarZst), "TAR.ZST");
+  EXPECT_EQ(VtCompressedMemberName("/p/notes.txt.gz"), "notes.txt");
+  EXPECT_EQ(VtCompressedMemberName("/p/src.tgz"), "src.tar");
+  EXPECT_EQ(VtCompressedMemberName("/p/old.Z"), "old");
   EXPECT_EQ(VtArchiveKindName(akNone), "");
 
   std::string a, i;

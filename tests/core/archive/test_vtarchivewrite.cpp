@@ -36,9 +36,8 @@ TEST(ArchiveCreate, TarAndZipFromFoldersReadByTheTools) {
   for (const char* name : {"c.tar", "c.tar.gz", "c.zip"}) {
     std::string arc = t.Path(name);
     std::string err;
-    bool ok = VtArchiveKindOf(arc) == akZip
-                  ? VtCreateZip(arc, items, t.Path("src"), &err)
-                  : VtCreateTar(arc, items, t.Path("src"), VtArchiveKindOf(arc) == akTarGz, &err);
+    bool ok = VtArchiveKindOf(arc) == akZip ? VtCreateZip(arc, items, t.Path("src"), &err)
+                                            : VtCreateTar(arc, items, t.Path("src"), VtCompressionOfName(arc), &err);
     ASSERT_TRUE(ok) << name << ": " << err;
     // Folders are stored (empty ones too), the link as a link; special
     // files are left out.
@@ -77,7 +76,7 @@ TEST(ArchiveCreate, MissingItemFailsWithItsNameAndKeepsTheOldArchive) {
     std::string arc = t.Path(name), err;
     bool ok = VtArchiveKindOf(arc) == akZip
                   ? VtCreateZip(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), &err)
-                  : VtCreateTar(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), false, &err);
+                  : VtCreateTar(arc, {t.Path("a.txt"), t.Path("gone.txt")}, t.Root(), coNone, &err);
     EXPECT_FALSE(ok) << name;
     EXPECT_NE(err.find(t.Path("gone.txt")), std::string::npos) << err;
     EXPECT_EQ(VtTestReadFile(arc), "precious") << name;
@@ -109,7 +108,7 @@ TEST(ArchiveCreate, TemporaryFilesAreNewAndNeverPacked) {
     std::sort(expected.begin(), expected.end());
     bool zip = VtArchiveKindOf(arc) == akZip;
     bool ok = zip ? VtCreateZip(arc, {t.Path("d")}, t.Root(), &err)
-                  : VtCreateTar(arc, {t.Path("d")}, t.Root(), VtArchiveKindOf(arc) == akTarGz, &err);
+                  : VtCreateTar(arc, {t.Path("d")}, t.Root(), VtCompressionOfName(arc), &err);
     ASSERT_TRUE(ok) << name << ": " << err;
     struct stat st;
     ASSERT_EQ(lstat(arc.c_str(), &st), 0);
@@ -211,7 +210,7 @@ TEST(ArchiveEdit, ReadOnlyFolderLeavesArchivesUntouched) {
   EXPECT_FALSE(VtTarReplaceEntry(mnt + "/r.tar", "b.txt", t.Path("rep.txt"), false));
   EXPECT_FALSE(VtTarDeleteEntry(mnt + "/r.tar", "a.txt"));
   EXPECT_FALSE(VtZipReplaceEntry(mnt + "/r.zip", "b.txt", t.Path("rep.txt"), false));
-  EXPECT_FALSE(VtCreateTar(mnt + "/r.tar", {t.Path("rep.txt")}, t.Root(), false));
+  EXPECT_FALSE(VtCreateTar(mnt + "/r.tar", {t.Path("rep.txt")}, t.Root(), coNone));
   EXPECT_EQ(VtTestReadFile(mnt + "/r.tar"), tarBefore);
   EXPECT_EQ(VtTestReadFile(mnt + "/r.zip"), zipBefore);
   umount(mnt.c_str());

@@ -82,8 +82,8 @@ TEST(TarWriter, HeaderLayoutAndNameSplitting) {
   std::string n150 = std::string(59, 'p') + "/" + std::string(90, 'f');
   {
     TVtTarWriter w;
-    ASSERT_TRUE(w.CreateFile(arc, false));
-    EXPECT_FALSE(w.CreateFile(arc, false));  // one output per writer
+    ASSERT_TRUE(w.CreateFile(arc, coNone));
+    EXPECT_FALSE(w.CreateFile(arc, coNone));  // one output per writer
     ASSERT_TRUE(w.AddDirectory("sub"));
     ASSERT_TRUE(w.AddFile(t.Path("f513"), "f513"));
     ASSERT_TRUE(w.AddFile(t.Path("empty"), n100));
@@ -137,7 +137,7 @@ TEST(TarWriter, ToolsExtractWhatWeWriteByteForByte) {
   for (bool gz : {false, true}) {
     std::string arc = t.Path(gz ? "out.tar.gz" : "out.tar");
     TVtTarWriter w;
-    ASSERT_TRUE(w.CreateFile(arc, gz));
+    ASSERT_TRUE(w.CreateFile(arc, gz ? coGzip : coNone));
     std::vector<std::string> files{"a.txt", "d/big.bin", "d/e/deep.txt", std::string(140, 'L') + "/name.txt"};
     for (const auto& f : files) ASSERT_TRUE(w.AddFile(t.Path("src/" + f), "src/" + f));
     ASSERT_TRUE(w.AddSymlink("src/link", std::string(120, 't')));  // long link target
@@ -161,7 +161,7 @@ TEST(TarWriter, WriteAndCloseErrorsAreReported) {
   // /dev/full accepts the open and fails every write with ENOSPC.
   for (bool gz : {false, true}) {
     TVtTarWriter w;
-    ASSERT_TRUE(w.Attach(TVtFd(open("/dev/full", O_WRONLY | O_CLOEXEC)), gz));
+    ASSERT_TRUE(w.Attach(TVtFd(open("/dev/full", O_WRONLY | O_CLOEXEC)), gz ? coGzip : coNone));
     w.AddFile(t.Path("f"), "f");
     EXPECT_FALSE(w.Finish());
     EXPECT_FALSE(w.LastError().empty());
@@ -170,7 +170,7 @@ TEST(TarWriter, WriteAndCloseErrorsAreReported) {
   std::string fifo = t.Path("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   TVtTarWriter w;
-  ASSERT_TRUE(w.CreateFile(t.Path("p.tar"), false));
+  ASSERT_TRUE(w.CreateFile(t.Path("p.tar"), coNone));
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(w.AddFile(fifo, "pipe"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -274,13 +274,17 @@ TEST(TarReader, OddHeadersEndsAndDamage) {
   EXPECT_NE(r.LastError().find("Archiv beschaedigt ab Byte 1212"), std::string::npos) << r.LastError();
   EXPECT_FALSE(r.ExtractTo(0, t.Path("y")));
   EXPECT_FALSE(VtTestExists(t.Path("y/cut.bin")));
-  // Not a TAR at all, and a damaged gzip stream.
+  // Not a TAR at all, and a cut gzip stream: what came before the cut lists.
   VtTestWriteFile(t.Path("text.tar"), std::string(2048, 'a'));
   EXPECT_FALSE(r.Open(t.Path("text.tar")));
   ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + " && head -c 200000 /dev/urandom > r && tar czf g.tgz r"), 0);
   std::string gz = VtTestReadFile(t.Path("g.tgz"));
   VtTestWriteFile(t.Path("g.tgz"), gz.substr(0, gz.size() / 2));
-  EXPECT_FALSE(r.Open(t.Path("g.tgz")));
+  ASSERT_TRUE(r.Open(t.Path("g.tgz")));
+  EXPECT_EQ(r.Count(), 1);
+  EXPECT_TRUE(r.Damaged()) << r.LastError();
+  EXPECT_FALSE(r.ExtractTo(0, t.Path("z")));
+  EXPECT_FALSE(VtTestExists(t.Path("z/r")));
   EXPECT_FALSE(r.Open(t.Path("missing.tar")));
 }
 
