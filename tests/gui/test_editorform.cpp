@@ -212,11 +212,12 @@ class TestEditorForm : public QObject {
     QVERIFY(rename(t.Path("d").c_str(), t.Path("moved").c_str()) == 0);
     VtTestWriteFile(t.Path("d"), "plain");
     f.SetText("new");
+    g.Q().AnswerChoice(0);  // gone since it was loaded: save all the same
     g.Q().AnswerButton(mbOK);
     QTest::keyClick(Syn(f), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(g.Q().Asked.size(), size_t(1));
-    QCOMPARE(g.Q().Asked[0].Caption, std::string("Bearbeiten"));
-    QCOMPARE(g.Q().Asked[0].Text, "Speichern fehlgeschlagen: " + t.Path("d/f.txt") + " (Ist kein Verzeichnis)");
+    QCOMPARE(g.Q().Asked.size(), size_t(2));
+    QCOMPARE(g.Q().Asked[1].Caption, std::string("Bearbeiten"));
+    QCOMPARE(g.Q().Asked[1].Text, "Speichern fehlgeschlagen: " + t.Path("d/f.txt") + " (Ist kein Verzeichnis)");
     QCOMPARE(Info(f), status);
     QVERIFY(Syn(f)->isModified());
     QCOMPARE(VtTestReadFile(t.Path("moved/f.txt")), std::string("old"));
@@ -235,6 +236,47 @@ class TestEditorForm : public QObject {
     QCOMPARE(g.Q().Asked.back().Text, "Speichern fehlgeschlagen: " + path + " (Kein Speicherplatz mehr)");
     QCOMPARE(VtTestReadFile(path), std::string("original\n"));
     QCOMPARE(VtTestShell("ls -A " + VtTestQuote(t.Path("full")) + " | wc -l | grep -qx 2"), 0);
+  }
+
+  // A file another program wrote since loading is not overwritten without a
+  // question: No keeps it, "Neu laden" shows it, Yes saves. A read-only file
+  // asks before it is replaced; hard links keep seeing the saved content.
+  void savingOverOtherChangesAsks() {
+    TVtTestTree t({"f.txt=mine", "ro.txt=locked@0444"});
+    QCOMPARE(link(t.Path("f.txt").c_str(), t.Path("other-name.txt").c_str()), 0);
+    TVtScriptGuard g;
+    TVtEditorForm f;
+    QVERIFY(f.LoadFile(t.Path("f.txt")));
+    VtTestWriteFile(t.Path("f.txt"), "theirs, longer");
+    f.SetText("edited");
+    g.Q().AnswerChoice(1);
+    QVERIFY(!f.SaveFile());
+    QCOMPARE(g.Q().Asked.back().Kind, std::string("buttons"));
+    QCOMPARE(g.Q().Asked.back().Text, std::string("Die Datei wurde inzwischen geaendert. Trotzdem speichern?"));
+    QCOMPARE(g.Q().Asked.back().Buttons, (std::vector<std::string>{"Ja", "Nein", "Neu laden"}));
+    QCOMPARE(VtTestReadFile(t.Path("f.txt")), std::string("theirs, longer"));
+    g.Q().AnswerChoice(2);
+    QVERIFY(!f.SaveFile());
+    QCOMPARE(f.Text(), std::string("theirs, longer"));
+    QVERIFY(f.SaveFile());  // reloaded: nothing to ask
+    f.SetText("edited");
+    VtTestWriteFile(t.Path("f.txt"), "again");
+    g.Q().AnswerChoice(0);
+    QVERIFY(f.SaveFile());
+    QCOMPARE(VtTestReadFile(t.Path("other-name.txt")), std::string("edited"));
+    QCOMPARE(g.Q().Asked.size(), size_t(3));
+
+    TVtEditorForm r;
+    QVERIFY(r.LoadFile(t.Path("ro.txt")));
+    r.SetText("unlocked");
+    g.Q().AnswerButton(mbNo);
+    QVERIFY(!r.SaveFile());
+    QCOMPARE(g.Q().Asked.back().Text,
+             "Die Datei ist schreibgeschuetzt: " + t.Path("ro.txt") + "\n\nTrotzdem ersetzen?");
+    QCOMPARE(VtTestReadFile(t.Path("ro.txt")), std::string("locked"));
+    g.Q().AnswerButton(mbYes);
+    QVERIFY(r.SaveFile());
+    QCOMPARE(VtTestReadFile(t.Path("ro.txt")), std::string("unlocked"));
   }
 
   void closingAsksOnlyAboutUnsavedChanges_data() {

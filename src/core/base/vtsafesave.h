@@ -2,7 +2,16 @@
 // short: the new bytes go into a temporary file beside the real target, are
 // synced, get the old file's mode (and owner, where allowed) and are renamed
 // over it. A symbolic link at the path is kept: the file it points to is the
-// one replaced. Anything at the path that is not a regular file is refused.
+// one replaced, or created when the link dangles. Anything at the path that
+// is not a regular file is refused.
+//
+// Where the file has to be rewritten in place (its folder is closed to the
+// user, or its hard links are to be kept), the new content is first written
+// and synced to a private temporary file in the system's temporary folder,
+// and so is a backup of the original; the space the new content needs is
+// reserved before the first byte of the file changes. A rewrite that fails
+// all the same puts the original back from the backup, which is removed
+// only once the file is whole again.
 #pragma once
 #include <sys/types.h>
 
@@ -19,7 +28,21 @@ struct TVtSafeSaveOptions {
   // user may not write to) but the target itself is writable, rewrite it in
   // place; the data is complete in memory by then.
   bool InPlaceFallback = false;
+  // A file with more than one hard link is rewritten in place (with the same
+  // safety), so that every name of it sees the new content.
+  bool KeepHardLinks = false;
 };
+
+// What identifies a version of a file: device, inode, size, modification time.
+struct TVtFileStamp {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  int64_t Size = -1;  // -1: no such file
+  int64_t MtimeNs = 0;
+  bool operator==(const TVtFileStamp&) const = default;
+};
+TVtFileStamp VtFileStampOf(const std::string& path);  // links followed
+TVtFileStamp VtFileStampOfFd(int fd);
 
 enum TVtSafeSaveFailure {
   sfNone,
@@ -32,6 +55,9 @@ struct TVtSafeSaveError {
   TVtSafeSaveFailure Kind = sfNone;
   int Errno = 0;
   std::string Path;  // the file the failure concerns (target or temporary)
+  // A failed in-place rewrite whose original could not be put back: the
+  // copy of the original, kept in the temporary folder.
+  std::string Backup;
 };
 
 // True when `data` is the file's content afterwards; on failure the old file
@@ -39,5 +65,5 @@ struct TVtSafeSaveError {
 bool VtSaveFileSafely(const std::string& path, std::string_view data, const TVtSafeSaveOptions& options,
                       TVtSafeSaveError& error);
 // The reason of a failure for a message: the system's error text, or
-// "keine normale Datei".
+// "keine normale Datei"; with the place of the kept backup when there is one.
 std::string VtSafeSaveReason(const TVtSafeSaveError& error);

@@ -12,6 +12,8 @@
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,7 +128,7 @@ bool TVtEditorForm::LoadFile(const std::string& AFileName) {
   FFailed = false;
   FStarting = true;
   const bool done = FLoad->Start(AFileName, INT64_MAX - 1, [this, AFileName](TVtFileLoadResult&& r) {
-    if (r.Ok) ShowText(AFileName, std::move(r.Bytes));
+    if (r.Ok) ShowText(AFileName, std::move(r.Bytes), r.Stamp);
     else if (FStarting) FFailed = true;  // the caller says so; the window stays as it was
     else FInfo->setText(QStringLiteral("Datei ist nicht lesbar: ") + DisplayName(AFileName));
   });
@@ -142,11 +144,12 @@ bool TVtEditorForm::LoadFile(const std::string& AFileName) {
 
 bool TVtEditorForm::Loading() const { return FLoad->Running(); }
 
-void TVtEditorForm::ShowText(const std::string& AFileName, std::string text) {
+void TVtEditorForm::ShowText(const std::string& AFileName, std::string text, const TVtFileStamp& AStamp) {
   FSyn->setReadOnly(false);
   // From here on nothing can fail. The lexer is set on the empty document so
   // that it styles only what gets painted, not the whole file at once.
   FFileName = AFileName;
+  FStamp = AStamp;
   FLang = VtEditorLangForExt(AFileName);
   FSyn->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
   FSyn->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
@@ -167,15 +170,31 @@ void TVtEditorForm::ShowText(const std::string& AFileName, std::string text) {
 
 bool TVtEditorForm::SaveFile() {
   if (FFileName.empty()) return false;
+  // Another program may have written the file since it was loaded.
+  if (VtFileStampOf(FFileName) != FStamp) {
+    switch (VtQuestions().ChooseButton("Die Datei wurde inzwischen geaendert. Trotzdem speichern?",
+                                       {"Ja", "Nein", "Neu laden"}, this)) {
+      case 0: break;
+      case 2: LoadFile(FFileName); return false;
+      default: return false;
+    }
+  }
+  struct stat st;
+  if (stat(FFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) &&
+      VtQuestions().MessageDlg("Bearbeiten", "Die Datei ist schreibgeschuetzt: " + FFileName + "\n\nTrotzdem ersetzen?",
+                               dkConfirmation, mbYes | mbNo) != mbYes)
+    return false;
   TVtSafeSaveOptions options;
   options.NewMode = 0666;
   options.InPlaceFallback = true;
+  options.KeepHardLinks = true;
   TVtSafeSaveError error;
   if (!VtSaveFileSafely(FFileName, Text(), options, error)) {
     VtQuestions().MessageDlg(
         "Bearbeiten", "Speichern fehlgeschlagen: " + FFileName + " (" + VtSafeSaveReason(error) + ")", dkError, mbOK);
     return false;
   }
+  FStamp = VtFileStampOf(FFileName);
   FSyn->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
   return true;
 }

@@ -6,12 +6,17 @@
 // control holds them, so an unmodified load and save gives the same bytes
 // back: UTF-8 or 8-bit text, NUL bytes, CR LF or CR line ends and a missing
 // final line break all survive. Saving replaces the file safely (written
-// beside it, then renamed); a failure is reported, and closing with unsaved
-// changes asks first.
+// beside it, then renamed; a file with several hard links, or in a folder
+// the user may not write to, is rewritten in place with a backup); a
+// failure is reported, and closing with unsaved changes asks first. Saving
+// over a file another program changed since it was loaded, or over a
+// read-only one, asks first.
 #pragma once
 #include <QDialog>
 #include <cstdint>
 #include <string>
+
+#include "vtsafesave.h"
 
 class QLabel;
 class QsciLexer;
@@ -61,12 +66,13 @@ class TVtEditorForm : public QDialog {
   bool FStarting = false;  // inside LoadFile's first moment
   bool FFailed = false;
   std::string FFileName;
+  TVtFileStamp FStamp;  // the file as loaded or last saved
   std::string FLang;
 
   // True when the key was Ctrl+S (with any further modifiers) and is consumed.
   bool DoKeyDown(QKeyEvent* AEvent);
   void ApplyFont();
-  void ShowText(const std::string& AFileName, std::string AText);
+  void ShowText(const std::string& AFileName, std::string AText, const TVtFileStamp& AStamp);
   void FitLineNumbers();
 };
 

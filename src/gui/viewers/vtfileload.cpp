@@ -42,6 +42,8 @@ bool TVtFileLoad::Start(const std::string& APath, int64_t ALimit, std::function<
   FPending = true;
   FWork.Start([this, APath, ALimit, counts = FCounts, done = std::move(ADone)](TVtBackgroundTask& task) {
     auto result = std::make_shared<TVtFileLoadResult>();
+    // Taken first: a change while the file is read shows as a change later.
+    result->Stamp = VtFileStampOf(APath);
     result->Ok = VtReadFileHead(
         APath, ALimit, result->Bytes, result->Truncated, result->Error,
         [&](const std::string&, int64_t ADoneBytes, int64_t ATotal) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "vtbackground.h"
+#include "vtsafesave.h"
 
 class QLabel;
 class QProgressBar;
@@ -27,6 +28,7 @@ struct TVtFileLoadResult {
   std::string Bytes;
   bool Truncated = false;
   std::string Error;
+  TVtFileStamp Stamp;  // the file as it was when reading began
 };
 
 class TVtFileLoad : public QWidget {

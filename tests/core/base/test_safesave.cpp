@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,6 +7,8 @@
 #include <filesystem>
 
 #include "vtsafesave.h"
+#include "vttestenv.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 namespace {
@@ -59,7 +62,7 @@ TEST(SafeSave, FailuresNameTheirKind) {
     EXPECT_EQ(err.Errno, r.err) << r.rel;
   }
   EXPECT_EQ(VtTestReadFile(tree.Path("file")), "data");
-  TVtSafeSaveError notRegular{sfNotRegular, 0, "x"};
+  TVtSafeSaveError notRegular{sfNotRegular, 0, "x", ""};
   EXPECT_EQ(VtSafeSaveReason(notRegular), "keine normale Datei");
 }
 
@@ -91,3 +94,59 @@ TEST(SafeSave, InPlaceRewriteWhenTheFolderIsClosed) {
   EXPECT_EQ(VtTestReadFile(file), "short");
   EXPECT_EQ(Names(dir), std::vector<std::string>{"shared.txt"});
 }
+
+namespace {
+// Hard links keep seeing the file: with KeepHardLinks a linked file is
+// rewritten in place. A rewrite that does not fit the disk leaves the old
+// content whole (the room is reserved before the first byte changes), and the
+// temporary copies in the temporary folder are gone afterwards.
+TEST(SafeSave, InPlaceRewriteKeepsHardLinksAndSurvivesAFullDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  TVtTestTree tree({"tmp/"});
+  TVtTestTmpfs mnt(tree.Path("mnt"), "1m");
+  ASSERT_TRUE(mnt.Ok());
+  const std::string file = tree.Path("mnt/f"), other = tree.Path("mnt/g");
+  const std::string old(300000, 'o');
+  VtTestWriteFile(file, old);
+  ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+  TVtTestEnv env("TMPDIR", tree.Path("tmp"));
+  TVtSafeSaveOptions keep;
+  keep.KeepHardLinks = true;
+  TVtSafeSaveError err;
+  ASSERT_TRUE(VtSaveFileSafely(file, "new", keep, err)) << err.Errno;
+  EXPECT_EQ(VtTestReadFile(other), "new");
+  VtTestWriteFile(file, old);
+  EXPECT_FALSE(VtSaveFileSafely(file, std::string(1500000, 'n'), keep, err));
+  EXPECT_EQ(err.Errno, ENOSPC);
+  EXPECT_TRUE(VtTestReadFile(other) == old) << "the old content was cut";
+  EXPECT_EQ(Names(tree.Path("tmp")), std::vector<std::string>{});
+  EXPECT_EQ(Names(tree.Path("mnt")), (std::vector<std::string>{"f", "g"}));
+}
+
+// A dangling link stays a link: the file it names is created.
+TEST(SafeSave, ADanglingLinkGetsItsTargetCreated) {
+  TVtTestTree tree({"dir/", "notes->dir/later.txt", "chain->notes"});
+  TVtSafeSaveError err;
+  ASSERT_TRUE(VtSaveFileSafely(tree.Path("chain"), "text", {}, err)) << err.Errno;
+  EXPECT_EQ(VtTestReadFile(tree.Path("dir/later.txt")), "text");
+  struct stat st {};
+  ASSERT_EQ(lstat(tree.Path("chain").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(tree.Path("notes").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(SafeSave, StampsTellVersionsApart) {
+  TVtTestTree tree({"f=abc"});
+  const TVtFileStamp a = VtFileStampOf(tree.Path("f"));
+  EXPECT_EQ(a, VtFileStampOf(tree.Path("f")));
+  VtTestWriteFile(tree.Path("f"), "abd");
+  struct timespec ts[2] = {{0, UTIME_OMIT}, {a.MtimeNs / 1000000000, long(a.MtimeNs % 1000000000)}};
+  ASSERT_EQ(utimensat(AT_FDCWD, tree.Path("f").c_str(), ts, 0), 0);
+  EXPECT_EQ(VtFileStampOf(tree.Path("f")), a) << "same size, inode and time: the same to the stamp";
+  TVtSafeSaveError err;
+  ASSERT_TRUE(VtSaveFileSafely(tree.Path("f"), "abc", {}, err));
+  EXPECT_NE(VtFileStampOf(tree.Path("f")), a) << "a new inode";
+  EXPECT_EQ(VtFileStampOf(tree.Path("gone")).Size, -1);
+}
+}  // namespace
