@@ -10,7 +10,7 @@ TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsf
             dbus util-linux coreutils grep findutils perl-base bc tzdata clang-format shared-mime-info \
             xxd bsdextrautils netpbm clang libclang-rt-14-dev desktop-file-utils adwaita-icon-theme \
             python3-fusepy fuse3 \
-            xz-utils zstd bzip2 lz4 lzip ncompress xorriso cpio rpm gcab
+            xz-utils zstd bzip2 lz4 lzip ncompress xorriso cpio rpm gcab xvfb xclip xdotool
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test bench deps deps-test build clean format format-check sanitize clang fuzz install deb
