@@ -270,6 +270,28 @@ class TestMainForm : public QObject {
     QCOMPARE(f.View(psRight)->Header()->sectionSize(VtColDate), 150);
   }
 
+  // A real folder with "::" in its name is a folder, not a place in an
+  // archive "a": restored at start-up, watched, and entered with Enter.
+  void folderWithSeparatorInItsName() {
+    TVtTestTree t({"w/a::b/inner.txt=1", "w/a::b/sub/", "w/plain=1"});
+    TVtMainForm f;
+    StartOn(f, t, "w/a::b", "w");
+    const std::vector<std::string> inside{"..", "sub", "inner.txt"};
+    QCOMPARE(f.LeftModel().Path(), t.Path("w/a::b"));
+    QCOMPARE(VtTestNames(f.LeftModel()), inside);
+    QVERIFY2(!f.StatusPart(2).startsWith("Gespeicherter Pfad"), qPrintable(f.StatusPart(2)));
+    QCOMPARE(f.Watch(psLeft).WatchedPath(), t.Path("w/a::b"));
+
+    TVtFilePanelModel& r = f.RightModel();
+    f.View(psRight)->setFocus();
+    f.SetActiveSide(psRight);
+    r.SetCursor(r.IndexOfName("a::b"));
+    QTest::keyClick(f.View(psRight), Qt::Key_Return);
+    QCOMPARE(r.Path(), t.Path("w/a::b"));
+    QCOMPARE(VtTestNames(r), inside);
+    QCOMPARE(r.LastError(), std::string());
+  }
+
   // The message takes the width the totals leave; a message too long for it
   // ends in "…" and is shown in full as the tooltip.
   void statusMessageTakesTheFreeWidth() {

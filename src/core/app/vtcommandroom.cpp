@@ -61,7 +61,7 @@ std::string TVtActionContext::ActiveEntryPath() const {
   if (!m) return {};
   const TVtFileEntry* e = m->CursorEntry();
   if (!e || e->IsParent) return {};
-  return VtJoinPath(m->Path(), e->Name);
+  return m->MemberPath(e->Name);
 }
 
 void TVtActionContext::NotifyChanged() {
@@ -163,25 +163,22 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
     return true;
   }
   const std::string name = e->Name;
-  std::string archive, inner;
-  bool inArchive = VtSplitPseudoPath(a->Path(), archive, inner);
+  const bool inArchive = a->InArchive();
   if (e->IsDir) {
-    a->SetPath(inArchive ? VtArchivePseudoPath(archive, VtJoinInner(inner, name)) : VtJoinPath(a->Path(), name));
+    a->SetPath(a->MemberPath(name));
     FCtx.QuickSearchBuf.clear();
     if (!a->LastError().empty()) FCtx.LastMessage = a->LastError();
     return true;
   }
   if (!inArchive && VtArchiveIsArchive(name)) {
-    a->SetPath(VtArchivePseudoPath(VtJoinPath(a->Path(), name), ""));
+    a->SetPath(TVtArchiveLocation{a->MemberPath(name), ""}.Format());
     FCtx.QuickSearchBuf.clear();
     FCtx.LastMessage = a->LastError().empty() ? "Archiv geoeffnet: " + name : a->LastError();
     return true;
   }
   if (inArchive) {
-    const std::string& p = a->Path();
-    std::string member = p.ends_with("::") ? p + name : p + "/" + name;
     std::string real;
-    if (!VtExtractInnerToTemp(member, real)) {
+    if (!VtExtractInnerToTemp(a->MemberPath(name), real)) {
       FCtx.LastMessage = "Auspacken fehlgeschlagen: " + name;
       refresh = false;
       return true;

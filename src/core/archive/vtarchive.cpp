@@ -140,6 +140,16 @@ TVtArchiveKind VtArchiveKindOf(const std::string& fileName) {
 
 bool VtArchiveIsArchive(const std::string& fileName) { return VtArchiveKindOf(fileName) != akNone; }
 
+bool VtArchiveLocationOf(const std::string& path, TVtArchiveLocation& loc) {
+  for (TVtArchiveLocation& reading : TVtArchiveLocation::Readings(path))
+    if (VtArchiveIsArchive(reading.Archive) && VtIsFile(reading.Archive)) {
+      loc = std::move(reading);
+      return true;
+    }
+  loc = {};
+  return false;
+}
+
 std::string VtArchiveKindName(TVtArchiveKind kind) {
   switch (kind) {
     case akZip: return "ZIP";
@@ -231,11 +241,12 @@ std::string VtArchiveTempFolder() {
 
 bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, std::string* error) {
   realPath.clear();
-  std::string archive, inner;
-  if (!VtSplitPseudoPath(pseudoPath, archive, inner)) return false;
-  inner = VtArchName(inner);
+  TVtArchiveLocation loc;
+  if (!VtArchiveLocationOf(pseudoPath, loc)) return false;
+  const std::string& archive = loc.Archive;
+  std::string inner = VtArchName(loc.Inner);
   while (!inner.empty() && inner.back() == '/') inner.pop_back();
-  if (inner.empty() || !VtIsFile(archive)) return false;
+  if (inner.empty()) return false;
   std::string base = VtArchiveTempFolder();
   if (base.empty()) return false;
   TVtArchive a;
@@ -707,7 +718,7 @@ bool TVtArchive::KeepsExisting(const std::string& destRoot, const std::string& n
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   if (FKeepAll) return true;
-  switch (OnOverwrite(VtArchivePseudoPath(FFileName, name), path)) {
+  switch (OnOverwrite(TVtArchiveLocation{FFileName, name}.Format(), path)) {
     case oaOverwrite: return false;
     case oaOverwriteAll: FReplaceAll = true; return false;
     case oaSkip: return true;

@@ -1,6 +1,7 @@
 // One view of every archive kind: a member list, folder listings with
 // implicit folders, and extraction that never writes outside its target.
-// Places inside archives are named by pseudo-paths "archive::inner/path".
+// Places inside archives are named by pseudo-paths "archive::inner/path"
+// (TVtArchiveLocation); VtArchiveLocationOf says which paths really are one.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -49,11 +50,20 @@ TVtArchiveKind VtTarKindOf(TVtCompression c);
 // The name of the one member of a single compressed file: its own name
 // without the compression suffix.
 std::string VtCompressedMemberName(const std::string& fileName);
+// Member-name arithmetic (no separator involved): a child's name, the first
+// and the parent folder of a normalised name.
 std::string VtJoinInner(const std::string& inner, const std::string& name);
 std::string VtInnerTop(const std::string& inner);
 std::string VtInnerParent(const std::string& inner);
 // Member name normalisation: "\" to "/", leading "./" and "/" removed.
 std::string VtArchName(const std::string& name);
+// The archive location path names: the first of its readings whose archive
+// part is an existing regular file (links followed) of an archive kind. A
+// real folder with "::" in its name ("/x/a::b" beside no archive "/x/a") is
+// no archive location, and neither is a path whose archive is missing.
+// Whether the archive then reads is the listing's question, so deciding
+// never opens an archive; only paths that hold the separator touch the disk.
+bool VtArchiveLocationOf(const std::string& path, TVtArchiveLocation& loc);
 // Extracts the member or folder named by the pseudo-path into a fresh
 // folder of its own inside the process's private temporary folder (mode
 // 0700); realPath receives the extracted file or folder. False when any

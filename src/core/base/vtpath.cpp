@@ -36,20 +36,53 @@ std::string VtLastPathPart(std::string_view path) {
   return last.empty() ? "/" : last;
 }
 
-std::string VtArchivePseudoPath(const std::string& archive, const std::string& inner) {
-  return archive + VtArchiveSeparator + inner;
+namespace {
+constexpr std::string_view VtArchiveSeparator = "::";
+
+// The reading at the separator found at or after `from`; npos when none is left.
+size_t ReadAt(const std::string& path, size_t from, TVtArchiveLocation& out) {
+  const size_t p = path.find(VtArchiveSeparator, from);
+  if (p == std::string::npos) {
+    out = {};
+    return p;
+  }
+  out = {path.substr(0, p), path.substr(p + VtArchiveSeparator.size())};
+  return p;
+}
+}  // namespace
+
+bool TVtArchiveLocation::Parse(const std::string& path, TVtArchiveLocation& out) {
+  return ReadAt(path, 0, out) != std::string::npos;
 }
 
-bool VtSplitPseudoPath(const std::string& path, std::string& archive, std::string& inner) {
-  size_t p = path.find(VtArchiveSeparator);
-  if (p == std::string::npos) {
-    archive.clear();
-    inner.clear();
-    return false;
-  }
-  archive = path.substr(0, p);
-  inner = path.substr(p + 2);
-  return true;
+std::string TVtArchiveLocation::Format() const {
+  std::string r = Archive;
+  r += VtArchiveSeparator;
+  return r += Inner;
+}
+
+std::vector<TVtArchiveLocation> TVtArchiveLocation::Readings(const std::string& path) {
+  std::vector<TVtArchiveLocation> out;
+  TVtArchiveLocation loc;
+  for (size_t p = ReadAt(path, 0, loc); p != std::string::npos; p = ReadAt(path, p + 1, loc)) out.push_back(loc);
+  return out;
+}
+
+std::string TVtArchiveLocation::Folder() const {
+  const size_t b = Inner.find_first_not_of('/');
+  if (b == std::string::npos) return {};
+  return Inner.substr(b, Inner.find_last_not_of('/') - b + 1);
+}
+
+TVtArchiveLocation TVtArchiveLocation::Join(std::string_view name) const {
+  const std::string folder = Folder();
+  return {Archive, folder.empty() ? std::string(name) : folder + "/" + std::string(name)};
+}
+
+TVtArchiveLocation TVtArchiveLocation::Up() const {
+  const std::string folder = Folder();
+  const size_t slash = folder.rfind('/');
+  return {Archive, slash == std::string::npos ? std::string() : folder.substr(0, slash)};
 }
 
 bool VtIsPlainName(std::string_view name) {

@@ -414,15 +414,19 @@ const TVtDriveInfo* TVtDriveTable::BestDriveForPath(const std::string& path) con
 
 std::string TVtDriveTable::ToDrivePath(const std::string& path) const {
   if (path.empty()) return {};
-  std::string outer, inner;
-  bool pseudo = VtSplitPseudoPath(path, outer, inner);
+  // Only the archive's own place maps to a drive; the inside keeps its
+  // syntax. Read by the text alone: a real folder with "::" in its name comes
+  // out the same either way.
+  TVtArchiveLocation loc;
+  bool pseudo = TVtArchiveLocation::Parse(path, loc);
   // No archive holds a mount point: below one whose name has "::" the path
   // is a plain one.
   if (pseudo) {
     const TVtDriveInfo* whole = BestDriveForPath(VtNormalizePath(path));
-    if (whole && whole->MountPoint.find(VtArchiveSeparator) != std::string::npos) pseudo = false;
+    TVtArchiveLocation mount;
+    if (whole && TVtArchiveLocation::Parse(whole->MountPoint, mount)) pseudo = false;
   }
-  outer = VtNormalizePath(pseudo ? outer : path);
+  const std::string outer = VtNormalizePath(pseudo ? loc.Archive : path);
   const TVtDriveInfo* d = BestDriveForPath(outer);
   if (!d) return path;
   std::string rest;
@@ -430,15 +434,14 @@ std::string TVtDriveTable::ToDrivePath(const std::string& path) const {
   else if (VtIsSamePath(d->MountPoint, outer)) rest = "/";
   else rest = outer.substr(VtNormalizeForCompare(d->MountPoint).size());
   if (rest.empty()) rest = "/";
-  std::string result = LetterText(d->Letter) + ":" + VtToBackslashes(rest);
-  if (pseudo) result += "::" + VtToBackslashes(inner);
-  return result;
+  const std::string result = LetterText(d->Letter) + ":" + VtToBackslashes(rest);
+  return pseudo ? TVtArchiveLocation{result, VtToBackslashes(loc.Inner)}.Format() : result;
 }
 
 std::string TVtDriveTable::FromDrivePath(const std::string& drivePath) const {
-  std::string outer, inner;
-  bool pseudo = VtSplitPseudoPath(drivePath, outer, inner);
-  outer = VtTrim(pseudo ? outer : drivePath);
+  TVtArchiveLocation loc;
+  const bool pseudo = TVtArchiveLocation::Parse(drivePath, loc);
+  const std::string outer = VtTrim(pseudo ? loc.Archive : drivePath);
   if (!VtLooksLikeDrivePath(outer)) return {};
   const TVtDriveInfo* d = ByLetter(outer[0]);
   if (!d) return {};
@@ -446,13 +449,12 @@ std::string TVtDriveTable::FromDrivePath(const std::string& drivePath) const {
   if (rest.empty() || rest[0] != '/') rest.insert(0, "/");
   std::string result = VtIsRootPath(d->MountPoint) ? rest : d->MountPoint + rest;
   result = VtNormalizePath(result);
-  if (pseudo) result = VtArchivePseudoPath(result, VtToSlashes(inner));
-  return result;
+  return pseudo ? TVtArchiveLocation{result, VtToSlashes(loc.Inner)}.Format() : result;
 }
 
 std::string TVtDriveTable::FromDrivePathOrSame(const std::string& path) const {
-  std::string outer, inner;
-  if (!VtSplitPseudoPath(path, outer, inner)) outer = path;
+  TVtArchiveLocation loc;
+  const std::string outer = TVtArchiveLocation::Parse(path, loc) ? loc.Archive : path;
   return VtLooksLikeDrivePath(outer) ? FromDrivePath(path) : path;
 }
 

@@ -35,13 +35,12 @@ bool IsProgramExt(const std::string& ext) {
   return InList(ext, {"exe", "msi", "com", "run", "app", "deb", "rpm", "bin", "pl"});
 }
 
-// Splits "archive::inner" at the first "::".
-void SplitPseudo(const std::string& path, std::string& archive, std::string& inner) {
-  size_t p = path.find("::");
-  archive = path.substr(0, p);
-  inner = p == std::string::npos ? std::string() : path.substr(p + 2);
-  while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
-  while (!inner.empty() && inner.back() == '/') inner.pop_back();
+// Why a folder cannot be listed. A path that reads as a place inside an
+// archive that is not there says so: the user expected an archive.
+std::string FolderErrorText(const std::string& path, int err) {
+  TVtArchiveLocation loc;
+  if (TVtArchiveLocation::Parse(path, loc) && !VtExists(loc.Archive)) return "Archiv nicht gefunden: " + loc.Archive;
+  return VtErrnoText(err);
 }
 
 std::string NameOf(const std::string& path) {
@@ -137,10 +136,13 @@ TVtFilePanelModel::~TVtFilePanelModel() = default;
 
 void TVtFilePanelModel::SetPath(const std::string& path) {
   FPath = VtNormalizePath(path);
+  TVtArchiveLocation loc;
+  if (VtArchiveLocationOf(FPath, loc)) FArchive = std::move(loc);
+  else FArchive.reset();
   Reload();
 }
 
-TVtListingRequest TVtFilePanelModel::ListingRequest() const { return {FPath, FFilter, FLastTicket}; }
+TVtListingRequest TVtFilePanelModel::ListingRequest() const { return {FPath, FArchive, FFilter, FLastTicket}; }
 
 void TVtFilePanelModel::Reload() { StartListing(false); }
 
@@ -241,9 +243,8 @@ bool TVtListingFilter::Accept(const std::string& name, bool isDir, bool hidden, 
 
 namespace {
 
-void ReadArchiveListing(const TVtListingRequest& request, TVtListing& out) {
-  std::string archiveFile, inner;
-  SplitPseudo(request.Path, archiveFile, inner);
+void ReadArchiveListing(const TVtArchiveLocation& location, const TVtListingFilter& filter, TVtListing& out) {
+  const std::string& archiveFile = location.Archive;
   struct stat st;
   if (stat(archiveFile.c_str(), &st) != 0) {
     out.Error = "Archiv nicht gefunden: " + archiveFile;
@@ -258,11 +259,11 @@ void ReadArchiveListing(const TVtListingRequest& request, TVtListing& out) {
   // status line, so that the listing is not taken for the whole archive.
   out.Error = archive.LastError();
   TVtArchiveEntryList rows;
-  archive.ListDir(inner, &rows);
+  archive.ListDir(location.Folder(), &rows);
   archive.Close();
   out.Entries.reserve(rows.size());
   for (auto& row : rows) {
-    if (!request.Filter.Accept(row.Name, row.IsDir, false, 0)) continue;
+    if (!filter.Accept(row.Name, row.IsDir, false, 0)) continue;
     auto e = std::make_unique<TVtFileEntry>();
     e->Name = std::move(row.Name);
     e->IsDir = row.IsDir;
@@ -278,7 +279,7 @@ void ReadFolderListing(const TVtListingRequest& request, TVtListing& out, const 
   journal = false;
   TVtDirPtr d(opendir(request.Path.c_str()));
   if (!d) {
-    out.Error = VtErrnoText(errno);
+    out.Error = FolderErrorText(request.Path, errno);
     return;
   }
   const int dfd = dirfd(d.get());
@@ -327,8 +328,8 @@ void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJ
   out.Entries.clear();
   out.Error.clear();
   if (request.Path.empty()) return;
-  if (request.Path.find("::") != std::string::npos) {
-    ReadArchiveListing(request, out);
+  if (request.Archive) {
+    ReadArchiveListing(*request.Archive, request.Filter, out);
     return;
   }
   bool journal = false;
@@ -427,16 +428,13 @@ void TVtFilePanelModel::SortEntries() {
 
 bool TVtFilePanelModel::GoUp() {
   std::string newPath, select;
-  if (InArchive()) {
-    std::string archive, inner;
-    SplitPseudo(FPath, archive, inner);
-    if (!inner.empty()) {
-      size_t p = inner.rfind('/');
-      newPath = archive + "::" + (p == std::string::npos ? std::string() : inner.substr(0, p));
-      select = p == std::string::npos ? inner : inner.substr(p + 1);
+  if (FArchive) {
+    if (!FArchive->IsRoot()) {
+      newPath = FArchive->Up().Format();
+      select = NameOf(FArchive->Folder());
     } else {
-      newPath = VtParentDir(archive);
-      select = NameOf(archive);
+      newPath = VtParentDir(FArchive->Archive);
+      select = NameOf(FArchive->Archive);
     }
   } else {
     if (FPath.empty() || FPath == "/") return false;
@@ -546,12 +544,11 @@ void TVtFilePanelModel::SetReadComments(bool b) {
   Reload();
 }
 
-std::string TVtFilePanelModel::VolumePath() const {
-  if (!InArchive()) return FPath;
-  std::string archive, inner;
-  SplitPseudo(FPath, archive, inner);
-  return VtParentDir(archive);
+std::string TVtFilePanelModel::MemberPath(const std::string& name) const {
+  return FArchive ? FArchive->Join(name).Format() : VtJoinPath(FPath, name);
 }
+
+std::string TVtFilePanelModel::VolumePath() const { return FArchive ? VtParentDir(FArchive->Archive) : FPath; }
 
 int64_t TVtFilePanelModel::VolumeFree() {
   int64_t f, t;

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "vtdatetime.h"
 #include "vtjob.h"
+#include "vtpath.h"
 
 enum TVtSortMode { smName = 0, smExt = 1, smSize = 2, smDate = 3, smUnsorted = 4 };
 enum TVtEntryKind { ekNone = 0, ekParent = 1, ekDir = 2, ekFile = 3 };
@@ -71,6 +73,7 @@ struct TVtListingFilter {
 // One read of a folder (or of a folder inside an archive); safe on any thread.
 struct TVtListingRequest {
   std::string Path;
+  std::optional<TVtArchiveLocation> Archive;  // set when Path is a place inside an archive
   TVtListingFilter Filter;
   uint64_t Ticket = 0;  // tells the model which of its listings a result answers
 };
@@ -175,7 +178,15 @@ class TVtFilePanelModel {
   void SetShowHidden(bool b);
   void SetProgramOnly(bool b);
   void SetReadComments(bool b);
-  bool InArchive() const { return FPath.find("::") != std::string::npos; }
+  // Inside an archive when the path is an archive location (decided by
+  // SetPath): a real folder with "::" in its name is listed as a folder.
+  bool InArchive() const { return FArchive.has_value(); }
+  const std::optional<TVtArchiveLocation>& ArchiveLocation() const { return FArchive; }
+  // The path of the entry `name` of the shown folder; inside an archive the
+  // member's archive location.
+  std::string MemberPath(const std::string& name) const;
+  // The folder on disk that holds what the panel shows: its own folder, or
+  // the folder of the archive it shows.
   std::string VolumePath() const;
   int64_t VolumeFree();
   int64_t VolumeTotal();
@@ -247,6 +258,7 @@ class TVtFilePanelModel {
   std::unique_ptr<std::vector<std::string>> FMarkSnapshot;
   TVtVolumeCache FVolumeCache;
   std::string FPath;
+  std::optional<TVtArchiveLocation> FArchive;  // set when FPath is an archive location
   int32_t FMarkedCount = 0;
   uint64_t FGeneration = 0;
   uint64_t FListingGeneration = 0;

@@ -179,8 +179,8 @@ void TVtDriveFront::ComboChanged(TVtPanelSide ASide, bool ATyped) {
 
 void TVtDriveFront::FallbackToRoot(TVtPanelSide ASide) {
   TVtFilePanelModel& m = Model(ASide);
-  std::string dir = m.Path();
-  if (size_t p = dir.find("::"); p != std::string::npos) dir.resize(p);  // the archive file itself
+  const auto& loc = m.ArchiveLocation();
+  const std::string dir = loc ? loc->Archive : m.Path();  // the archive file itself
   if (!VtIsDir(dir) && !VtIsFile(dir)) m.SetPath("/");
 }
 

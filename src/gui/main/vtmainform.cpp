@@ -299,10 +299,9 @@ void TVtMainForm::Startup(const std::string& iniPath) {
 
 std::string TVtMainForm::StartPath(const std::string& saved, std::string& notice) const {
   if (saved.empty()) return saved;
-  std::string archive, inner;
-  const bool pseudo = VtSplitPseudoPath(saved, archive, inner);
-  if (pseudo ? VtIsFile(archive) : VtIsDir(saved)) return saved;
-  const std::string found = VtNearestExistingDir(pseudo ? VtParentDir(archive) : saved);
+  TVtArchiveLocation loc;
+  if (VtIsDir(saved) || VtArchiveLocationOf(saved, loc)) return saved;
+  const std::string found = VtNearestExistingDir(saved);
   notice = "Gespeicherter Pfad nicht gefunden: " + FDriveFront->DrivePath(saved) + " - gezeigt wird " +
            FDriveFront->DrivePath(found);
   return found;

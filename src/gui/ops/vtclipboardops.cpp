@@ -69,7 +69,7 @@ void TVtClipboardOps::StartDrag(QWidget* ASource, int AEntry) {
     paths = {VtJoinPath(m->Path(), e->Name)};
   } else {
     std::string real, why;
-    if (!VtExtractInnerToTemp(VtInnerPathOf(m->Path(), e->Name), real, &why)) {
+    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), real, &why)) {
       FHost.Status("Auspacken fehlgeschlagen: " + e->Name);
       FHost.Changed();
       return;
@@ -128,22 +128,22 @@ void TVtClipboardOps::Transfer(TVtFilePanelModel& APanel, const std::vector<std:
 }
 
 void TVtClipboardOps::AddToArchive(TVtFilePanelModel& APanel, const std::vector<std::string>& APaths) {
-  std::string archive, inner;
-  VtSplitPseudoPath(APanel.Path(), archive, inner);
+  const auto& loc = APanel.ArchiveLocation();
+  if (!loc) return;
   size_t added = 0;
   std::string failure;
   for (const std::string& p : APaths) {
     std::string why;
     if (!VtIsFile(p)) {
       failure = "Nur Dateien lassen sich in ein Archiv einfuegen: " + VtLastPathPart(p);
-    } else if (!VtArchivePutFile(archive, p, VtJoinInner(inner, VtLastPathPart(p)), &why)) {
+    } else if (!VtArchivePutFile(loc->Archive, p, loc->Join(VtLastPathPart(p)).Inner, &why)) {
       failure = "Einfuegen ins Archiv fehlgeschlagen: " + VtLastPathPart(p) + (why.empty() ? "" : " (" + why + ")");
     }
     if (!failure.empty()) break;
     ++added;
   }
   FHost.Refresh(&APanel);
-  FHost.Status(failure.empty() ? Count(added) + " ins Archiv eingefuegt: " + VtLastPathPart(archive) : failure);
+  FHost.Status(failure.empty() ? Count(added) + " ins Archiv eingefuegt: " + VtLastPathPart(loc->Archive) : failure);
 }
 
 void TVtClipboardOps::MakeLinks(const std::vector<std::string>& APaths, const std::string& ADestDir) {

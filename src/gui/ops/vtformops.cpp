@@ -122,8 +122,7 @@ std::vector<std::string> TVtFormOps::SelectionPaths() const {
   TVtFilePanelModel* m = Active();
   if (!m) return out;
   // Inside an archive the command touches the archive file itself.
-  std::string archive, inner;
-  if (m->InArchive() && VtSplitPseudoPath(m->Path(), archive, inner)) return {archive};
+  if (const auto& loc = m->ArchiveLocation()) return {loc->Archive};
   for (TVtFileEntry* e : VtActionEntries(*m)) out.push_back(VtJoinPath(m->Path(), e->Name));
   return out;
 }
@@ -174,7 +173,7 @@ void TVtFormOps::HookJobList() {
   FJobList->activateWindow();
 }
 
-std::string TVtFormOps::WorkDir() const { return Active() ? VtPanelWorkDir(Active()->Path()) : std::string(); }
+std::string TVtFormOps::WorkDir() const { return Active() ? Active()->VolumePath() : std::string(); }
 
 namespace {
 std::vector<TVtFileEntry*> Selection(TVtFilePanelModel* m) {
@@ -193,7 +192,7 @@ std::vector<std::string> TVtFormOps::SourcePaths(std::vector<std::string>* AExtr
     // A member that cannot be extracted stops the whole command: copying the
     // rest would report a success that is not one.
     std::string real, why;
-    if (!VtExtractInnerToTemp(VtInnerPathOf(m->Path(), e->Name), real, &why)) {
+    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), real, &why)) {
       VtQuestions().ShowMessage("Auspacken fehlgeschlagen: " + e->Name + (why.empty() ? "" : "\n\n" + why));
       for (const auto& done : out) VtReleaseTempExtract(done);
       return {};

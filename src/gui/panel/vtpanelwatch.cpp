@@ -3,7 +3,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "vtarchive.h"
 #include "vtclock.h"
 #include "vteventcalm.h"
 #include "vtfiles.h"
@@ -21,8 +20,8 @@ TVtPanelWatch::TVtPanelWatch(TVtFilePanelModel& model, QObject* parent)
 TVtPanelWatch::~TVtPanelWatch() = default;
 
 void TVtPanelWatch::Follow() {
-  std::string path = FModel.Path(), archive, inner;
-  if (FModel.InArchive() && VtSplitPseudoPath(FModel.Path(), archive, inner)) path = archive;
+  const auto& loc = FModel.ArchiveLocation();
+  const std::string path = loc ? loc->Archive : FModel.Path();
   if (path == FWatch.Path()) return;
   FWatch.Watch(path);
   FTimer->stop();

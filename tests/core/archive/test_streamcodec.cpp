@@ -191,7 +191,7 @@ TEST(CompressedFile, OneMemberNamedWithoutTheSuffix) {
     ASSERT_EQ(a.ExtractAll(t.Path("out")), 1) << a.LastError();
     EXPECT_EQ(VtTestReadFile(t.Path("out/notes.txt")), "Erste Zeile\nzweite Zeile\n");
     std::string real;
-    ASSERT_TRUE(VtExtractInnerToTemp(VtArchivePseudoPath(t.Path(name), "notes.txt"), real));
+    ASSERT_TRUE(VtExtractInnerToTemp(TVtArchiveLocation{t.Path(name), "notes.txt"}.Format(), real));
     EXPECT_EQ(VtTestReadFile(real), "Erste Zeile\nzweite Zeile\n");
     VtReleaseTempExtract(real);
   }

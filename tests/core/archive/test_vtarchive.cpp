@@ -70,7 +70,7 @@ void MakeRawTar(const std::string& path, const V& members) {
 }
 }  // namespace
 
-TEST(ArchivePaths, KindsAndPseudoPaths) {
+TEST(ArchivePaths, KindsAndNames) {
   TVtTestTree t({"x.001=a", "x.002=b", "y.001=a"});
   struct Kind {
     std::string name;
@@ -92,16 +92,6 @@ TEST(ArchivePaths, KindsAndPseudoPaths) {
   EXPECT_EQ(VtCompressedMemberName("/p/old.Z"), "old");
   EXPECT_EQ(VtArchiveKindName(akNone), "");
 
-  std::string a, i;
-  EXPECT_TRUE(VtSplitPseudoPath("/a.zip::", a, i));
-  EXPECT_EQ(a, "/a.zip");
-  EXPECT_EQ(i, "");
-  EXPECT_FALSE(VtSplitPseudoPath("/a.zip", a, i));
-  EXPECT_EQ(a + i, "");
-  EXPECT_TRUE(VtSplitPseudoPath("/x::y::z", a, i));
-  EXPECT_EQ(a, "/x");
-  EXPECT_EQ(i, "y::z");
-  EXPECT_EQ(VtArchivePseudoPath("/a.zip", "d/e"), "/a.zip::d/e");
   EXPECT_EQ(VtJoinInner("", "n"), "n");
   EXPECT_EQ(VtJoinInner("d", "n"), "d/n");
   EXPECT_EQ(VtInnerParent("a/b/c"), "a/b");
@@ -116,6 +106,31 @@ TEST(ArchivePaths, KindsAndPseudoPaths) {
   EXPECT_EQ(VtRelName("/home/u", "/home/u/d/f.txt"), "d/f.txt");
   EXPECT_EQ(VtRelName("/home/v", "/home/u/f.txt"), "f.txt");
   EXPECT_EQ(VtRelName("/", "/etc/hosts"), "hosts");
+}
+
+TEST(ArchivePaths, ALocationNeedsARegularArchiveFileBeforeTheSeparator) {
+  TVtTestTree t({"a::b/c.zip=x", "a::b/sub/", "d.zip/", "notes.txt=x", "n.zip::x/", "link.zip->a::b/c.zip"});
+  const TVtArchiveLocation none;
+  struct {
+    std::string Path;
+    TVtArchiveLocation Want;
+  } rows[] = {
+      {t.Path("a::b"), none},  // a real folder beside no archive "a"
+      {t.Path("a::b/sub"), none},
+      {t.Path("a::b/c.zip::"), {t.Path("a::b/c.zip"), ""}},
+      {t.Path("a::b/c.zip::d/e::f"), {t.Path("a::b/c.zip"), "d/e::f"}},
+      {t.Path("link.zip::d"), {t.Path("link.zip"), "d"}},  // links followed
+      {t.Path("gone.zip::"), none},
+      {t.Path("d.zip::"), none},      // a folder, not a file
+      {t.Path("notes.txt::"), none},  // a file of no archive kind
+      {t.Path("n.zip::x"), none},     // a real folder, no file "n.zip"
+      {t.Root(), none},
+  };
+  for (const auto& r : rows) {
+    TVtArchiveLocation loc{"stale", "stale"};
+    EXPECT_EQ(VtArchiveLocationOf(r.Path, loc), !r.Want.Archive.empty()) << r.Path;
+    EXPECT_EQ(loc, r.Want) << r.Path;
+  }
 }
 
 TEST(ArchivePaths, CollectWalksWithoutFollowingLinks) {

@@ -1,4 +1,4 @@
-// What a command acts on, and where typed names are taken from.
+// What a command acts on.
 #include <gtest/gtest.h>
 
 #include "vtfiles.h"
@@ -24,15 +24,6 @@ TEST(ActionEntries, MarkedElseCursorNeverTheParent) {
   m.SetMark(m.IndexOfName("a"), true);
   m.SetMark(m.IndexOfName("c"), true);
   EXPECT_EQ(Names(VtActionEntries(m)), (std::vector<std::string>{"c", "a"}));
-}
-
-TEST(PanelWorkDir, FolderOrTheArchivesFolder) {
-  EXPECT_EQ(VtPanelWorkDir("/home/u"), "/home/u");
-  EXPECT_EQ(VtPanelWorkDir("/home/u/x.zip::"), "/home/u");
-  EXPECT_EQ(VtPanelWorkDir("/x.tar::sub/deeper"), "/");
-  EXPECT_EQ(VtPanelWorkDir("x.zip::"), ".");
-  EXPECT_EQ(VtInnerPathOf("/a/x.zip::", "m.txt"), "/a/x.zip::m.txt");
-  EXPECT_EQ(VtInnerPathOf("/a/x.zip::sub", "m.txt"), "/a/x.zip::sub/m.txt");
 }
 
 }  // namespace

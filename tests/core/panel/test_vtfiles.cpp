@@ -335,6 +335,41 @@ TEST(PanelModel, ListingOnARunnerKeepsOrClearsAndLandsInOneStep) {
   EXPECT_EQ(m.EntryCount(), 1);
 }
 
+TEST(PanelModel, FolderWithSeparatorInItsNameIsAFolder) {
+  TVtTestTree t({"x/a::b/sub/", "x/a::b/note.txt=n", "pack/m.txt=M"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("pack")) + " && zip -q ../x/a::b/in.zip m.txt"), 0);
+  TVtFilePanelModel m;
+  m.SetPath(t.Path("x/a::b"));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(m.LastError(), "");
+  EXPECT_FALSE(m.InArchive());
+  EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "in.zip", "note.txt"}));
+  EXPECT_EQ(m.MemberPath("sub"), t.Path("x/a::b/sub"));
+  EXPECT_EQ(m.VolumePath(), t.Path("x/a::b"));
+  m.SetPath(m.MemberPath("sub"));
+  EXPECT_EQ(m.LastError(), "");
+  ASSERT_TRUE(m.GoUp());
+  EXPECT_EQ(m.Path(), t.Path("x/a::b"));
+  EXPECT_EQ(m.CursorEntry()->Name, "sub");
+
+  // An archive inside such a folder is still entered as an archive.
+  m.SetPath(t.Path("x/a::b/in.zip") + "::");
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  ASSERT_TRUE(m.InArchive());
+  EXPECT_EQ(m.ArchiveLocation()->Archive, t.Path("x/a::b/in.zip"));
+  EXPECT_EQ(VtTestNames(m), (V{"..", "m.txt"}));
+  EXPECT_EQ(m.MemberPath("m.txt"), t.Path("x/a::b/in.zip") + "::m.txt");
+  EXPECT_EQ(m.VolumePath(), t.Path("x/a::b"));
+  ASSERT_TRUE(m.GoUp());
+  EXPECT_EQ(m.Path(), t.Path("x/a::b"));
+  EXPECT_EQ(m.CursorEntry()->Name, "in.zip");
+
+  // A place in a missing archive is no folder either.
+  m.SetPath(t.Path("x/gone.zip") + "::docs");
+  EXPECT_FALSE(m.InArchive());
+  EXPECT_EQ(m.LastError(), "Archiv nicht gefunden: " + t.Path("x/gone.zip"));
+}
+
 TEST(SizeSpec, ParsesAndRejects) {
   struct C {
     const char* Text;
