@@ -183,6 +183,14 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
       refresh = false;
       return true;
     }
+    if (VtArchiveIsArchive(name)) {
+      // An archive inside an archive (the data member of a .deb, a .tar.gz
+      // in a ZIP) opens from its extracted copy: locations do not nest.
+      a->SetPath(TVtArchiveLocation{real, ""}.Format());
+      FCtx.QuickSearchBuf.clear();
+      FCtx.LastMessage = a->LastError().empty() ? "Archiv geoeffnet: " + name : a->LastError();
+      return true;
+    }
     FCtx.LastEntryName = name;
     FCtx.LastEntryPath = real;
     FCtx.LastMessage = name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vtarchive.h"
 #include "vtclock.h"
 #include "vtcommandroom.h"
 #include "vttestmodel.h"
@@ -454,6 +455,23 @@ TEST(CommandRoom, OpenEntryReportsAnArchiveThatDoesNotOpen) {
   EXPECT_EQ(f.Ctx.LastMessage, f.Left.LastError());
   EXPECT_NE(f.Ctx.LastMessage.find("bad.zip"), std::string::npos);
   EXPECT_EQ(f.Ctx.QuickSearchBuf, "");
+}
+
+TEST(CommandRoom, OpenEntryOnAnArchiveInsideAnArchiveOpensItsCopy) {
+  TVtTestTree tree({"pkg/usr/doc/a.txt=x", "out/"});
+  ASSERT_EQ(
+      VtTestShell("cd " + VtTestQuote(tree.Root()) + " && tar cJf data.tar.xz -C pkg usr && ar rc p.deb data.tar.xz"),
+      0);
+  Fixture f;
+  f.Left.SetPath(TVtArchiveLocation{tree.Path("p.deb"), ""}.Format());
+  f.Cursor(f.Left, "data.tar.xz");
+  EXPECT_TRUE(f.Room.ExecuteCommand(cmdOpenEntry));
+  TVtArchiveLocation loc;
+  ASSERT_TRUE(TVtArchiveLocation::Parse(f.Left.Path(), loc)) << f.Left.Path();
+  EXPECT_EQ(VtLastPathPart(loc.Archive), "data.tar.xz");
+  EXPECT_EQ(f.Ctx.LastMessage, "Archiv geoeffnet: data.tar.xz");
+  EXPECT_EQ(f.Left.CursorEntry() ? f.Left.Count() : 0, 2);  // ".." and usr
+  VtReleaseTempExtract(loc.Archive);
 }
 
 TEST(CommandRoom, PanelCommandsActOnTheActiveModel) {
