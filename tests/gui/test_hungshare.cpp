@@ -3,6 +3,7 @@
 // from reading a file or from listing the folders "stuck" and (half-way)
 // "half", as a hung network share does.
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest/QtTest>
 
@@ -19,6 +20,7 @@
 #include "vtquickpane.h"
 #include "vttesthangfs.h"
 #include "vttesttree.h"
+#include "vtthumbpane.h"
 #include "vtviewerform.h"
 
 namespace {
@@ -141,6 +143,20 @@ class TestHungShare : public QObject {
     VtWithModal<TVtTextViewerForm>(CancelHungLoad<TVtTextViewerForm>, [&] { w.Key(Qt::Key_F3); });
     VtWithModal<TVtEditorForm>(CancelHungLoad<TVtEditorForm>, [&] { w.Key(Qt::Key_F4); });
     QVERIFY(w.Form.isVisible());
+  }
+
+  // The thumbnail view of hung pictures shows its items at once and keeps
+  // answering while their pictures never come.
+  void thumbnailsOfHungPictures() {
+    TVtHungWindow w(FFs->Root());
+    w.Key(Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier);
+    QVERIFY(w.Form.Thumbs().InThumbView());
+    QCOMPARE(w.Form.Thumbs().List()->count(), 1);
+    QCOMPARE(w.Form.Thumbs().Decoding(), int64_t(1));
+    w.QuestionStillComes();
+    w.Enter("open");
+    QCOMPARE(w.Form.Thumbs().List()->count(), 1);
+    QCOMPARE(w.Form.Thumbs().List()->item(0)->text(), QStringLiteral("two.png"));
   }
 
   // Above 64 MiB the editor first offers the viewer; no answer opens nothing.

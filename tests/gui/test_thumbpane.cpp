@@ -34,7 +34,12 @@ struct TVtThumbWindow {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
     QTest::keyClick(target, k, m);
   }
-  void EnterThumbs() { Key(Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier); }
+  void EnterThumbs() {
+    Key(Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier);
+    WaitForPictures();
+  }
+  // The pictures come from workers, a moment after the items.
+  void WaitForPictures() { QTRY_COMPARE(Thumbs().Decoding(), int64_t(0)); }
   // "name" or "name(no picture)" per item, in order.
   QStringList Items() {
     QStringList r;
@@ -97,6 +102,7 @@ class TestThumbPane : public QObject {
     TVtThumbWindow w(t);
     w.EnterThumbs();
     w.Thumbs().RefreshThumbnails();
+    w.WaitForPictures();
     QCOMPARE(w.Form->LastMessage(), std::string("2 Miniaturbild(er)"));
     const int64_t decodes = w.Thumbs().DecodeCount();
     // Cursor moves and plain refreshes keep the pictures ...
@@ -107,6 +113,7 @@ class TestThumbPane : public QObject {
     SaveQt(t.Path("L/three.bmp"), "BMP");
     w.Form->LeftModel().Reread();
     w.Form->RefreshAll();
+    w.WaitForPictures();
     QCOMPARE(w.Thumbs().List()->count(), 3);
     QCOMPARE(w.Thumbs().DecodeCount(), decodes + 3);
     // A renamed picture keeps the number of entries but is a new listing.

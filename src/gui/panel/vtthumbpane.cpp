@@ -6,8 +6,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
-#include "vtbusycursor.h"
 #include "vtcommands.h"
 #include "vtfileview.h"
 #include "vtfiles.h"
@@ -43,7 +45,21 @@ QImage VtThumbnailOf(const std::string& APath) {
   return thumb;
 }
 
-TVtThumbPane::TVtThumbPane(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
+namespace {
+// Workers decoding at once: enough to keep a few cores busy, few enough
+// that a hung share does not pile up threads.
+constexpr unsigned kThumbWorkers = 4;
+
+struct TVtThumbQueue {
+  std::vector<std::string> Paths;
+  std::atomic<size_t> Next{0};
+};
+}  // namespace
+
+TVtThumbPane::TVtThumbPane(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {
+  const unsigned n = std::max(2u, std::min(kThumbWorkers, std::thread::hardware_concurrency()));
+  for (unsigned i = 0; i < n; ++i) FWorkers.push_back(std::make_unique<TVtBackground>(this));
+}
 
 QWidget* TVtThumbPane::Build(QWidget* AParent, std::vector<QWidget*> ACovered, TVtTreePane* ATree) {
   FCovered = std::move(ACovered);
@@ -96,24 +112,43 @@ void TVtThumbPane::RefreshThumbnails() {
   // Remembered here, so the refresh that follows entering the view does not
   // decode everything a second time.
   FThumbStamp = Stamp();
-  const TVtBusyCursor busy;
   const QSignalBlocker block(FList);
   FList->setUpdatesEnabled(false);
   FList->clear();
-  int32_t count = 0;
+  std::vector<std::string> paths;
   for (const auto& e : m.Entries()) {
     if (!e || e->IsDir || e->IsParent || VtImageExtOf(e->Name) == TVtImageKind::ikNone) continue;
     auto* item = new QListWidgetItem(VtQName(e->Name));
     item->setData(Qt::UserRole, QByteArray(e->Name.data(), qsizetype(e->Name.size())));
-    ++FDecodes;
-    const QImage thumb = VtThumbnailOf(VtJoinPath(m.Path(), e->Name));
-    if (!thumb.isNull()) item->setIcon(QIcon(QPixmap::fromImage(thumb)));
     FList->addItem(item);
-    ++count;
+    paths.push_back(VtJoinPath(m.Path(), e->Name));
   }
   FList->setUpdatesEnabled(true);
   SelectCursorEntry();
-  FForm.SetLastMessage(VtFormat("%d Miniaturbild(er)", count));
+  FForm.SetLastMessage(VtFormat("%d Miniaturbild(er)", int(paths.size())));
+  StartDecoding(std::move(paths));
+}
+
+void TVtThumbPane::StartDecoding(std::vector<std::string> APaths) {
+  for (auto& w : FWorkers) w->Cancel();
+  FLeft = int64_t(APaths.size());
+  auto queue = std::make_shared<TVtThumbQueue>();
+  queue->Paths = std::move(APaths);
+  const size_t n = std::min(FWorkers.size(), queue->Paths.size());
+  for (size_t i = 0; i < n; ++i)
+    FWorkers[i]->Start([this, queue](TVtBackgroundTask& task) {
+      for (size_t k = queue->Next++; k < queue->Paths.size() && !task.Cancelled(); k = queue->Next++) {
+        const QImage thumb = VtThumbnailOf(queue->Paths[k]);
+        task.Post([this, k, thumb] { PutThumb(int(k), thumb); });
+      }
+    });
+}
+
+void TVtThumbPane::PutThumb(int AItem, const QImage& AThumb) {
+  ++FDecodes;
+  --FLeft;
+  QListWidgetItem* item = FList->item(AItem);
+  if (item && !AThumb.isNull()) item->setIcon(QIcon(QPixmap::fromImage(AThumb)));
 }
 
 void TVtThumbPane::RefreshThumbnailsIfChanged() {

@@ -1,17 +1,22 @@
 // The thumbnail view ("ThumbPanel" with the list "ThumbList"): in view mode 4
 // it covers both panels (and the folder tree) with a grid of 96 x 96 pictures
 // of the active panel's folder, one item per PNG, JPEG, BMP or GIF file in the
-// panel's order. Pictures are decoded on the GUI thread, so they are rebuilt
-// only when the folder or its number of entries changed, never on a mere
-// refresh. A file that cannot be read or decoded (damaged, too large, a FIFO
-// or a device under a picture's name) becomes an item without a picture.
+// panel's order. The items come at once; the pictures are decoded by a small
+// pool of workers and filled in as they arrive, so a large folder or a hung
+// share never holds the window. They are rebuilt only when the folder or its
+// listing changed, never on a mere refresh. A file that cannot be read or
+// decoded (damaged, too large, a FIFO or a device under a picture's name)
+// stays an item without a picture.
 // Double-clicking an item opens its entry as Enter in the panel would.
 #pragma once
 #include <QImage>
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "vtbackground.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -47,6 +52,8 @@ class TVtThumbPane : public QObject {
   QListWidget* List() const { return FList; }
   // Pictures decoded so far (for tests and benchmarks).
   int64_t DecodeCount() const { return FDecodes; }
+  // Pictures of the items shown that are still being decoded.
+  int64_t Decoding() const { return FLeft; }
 
  private:
   TVtFormHost& FForm;
@@ -57,9 +64,14 @@ class TVtThumbPane : public QObject {
   bool FInThumbView = false;
   std::string FThumbStamp;
   int64_t FDecodes = 0;
+  int64_t FLeft = 0;
+  std::vector<std::unique_ptr<TVtBackground>> FWorkers;
 
   std::string Stamp() const;
   void SelectCursorEntry();
   bool DoItemChosen(QListWidgetItem* AItem);  // false when its entry has gone
   void DoItemOpened(QListWidgetItem* AItem);
+  // Gives up the decoding under way and hands APaths (one per item, in order) to the pool.
+  void StartDecoding(std::vector<std::string> APaths);
+  void PutThumb(int AItem, const QImage& AThumb);
 };
