@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 #include "vtfilestream.h"
@@ -180,11 +182,46 @@ std::string VtPathFromFileUri(std::string_view AUri) {
   return VtTrashDecodePath(std::string(rest));
 }
 
+namespace {
+bool SafeForEveryQuoting(std::string_view AText) {
+  for (const char c : AText)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("/._-", c)) return false;
+  return !AText.empty();
+}
+
+// A second name for the file that means the same in every quoting context:
+// a link in a private folder whose path holds only letters, digits, "/",
+// ".", "-" and "_" (the extension is kept when it is that plain, for
+// applications that go by it). Empty when none can be made.
+std::string SafeAlias(const std::string& APath) {
+  static std::mutex lock;
+  static std::string folder;
+  static unsigned counter = 0;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (folder.empty() || !VtIsDir(folder)) {
+    const char* t = std::getenv("TMPDIR");
+    std::string base = t && *t ? t : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (!SafeForEveryQuoting(base)) base = "/tmp";
+    std::string dir = base + "/vt-alias-XXXXXX";
+    if (!mkdtemp(dir.data())) return "";
+    folder = dir;
+  }
+  std::string ext = VtFileExtOf(APath);
+  if (ext.size() > 16 || !SafeForEveryQuoting(ext)) ext.clear();
+  const std::string alias = folder + "/" + std::to_string(++counter) + ext;
+  const std::string target = APath.empty() || APath[0] == '/' ? APath : VtJoinPath(VtCurrentDir(), APath);
+  if (symlink(target.c_str(), alias.c_str()) != 0) return "";
+  return alias;
+}
+}  // namespace
+
 std::vector<std::string> VtBuildExecArgs(const std::string& AExec, const std::string& APath) {
   std::vector<std::string> args;
   std::string cur;
   bool inArg = false;     // something (a character or a quote) belongs to cur
   bool inQuotes = false;  // between double quotes
+  std::string alias;      // made once, when a field code needs it
   auto finish = [&] {
     if (inArg) args.push_back(cur);
     cur.clear();
@@ -215,14 +252,20 @@ std::vector<std::string> VtBuildExecArgs(const std::string& AExec, const std::st
     }
     if (c == '%' && i + 1 < AExec.size()) {
       const char code = AExec[++i];
+      const bool file = code == 'f' || code == 'F', uri = code == 'u' || code == 'U';
       std::string value;
       if (code == '%') value = "%";
-      else if (code == 'f' || code == 'F') value = APath;
-      else if (code == 'u' || code == 'U') value = VtFileUri(APath);
-      else if (std::strchr("cdDikmMnNvV", code) == nullptr) value = "%";
-      // A quoted argument is usually a shell script ("sh -c \"tool %f\""):
-      // the name goes in quoted for that shell, as other launchers do.
-      if (inQuotes && (code == 'f' || code == 'F' || code == 'u' || code == 'U')) value = VtQuoteShell(value);
+      else if (std::strchr("cdDikmMnNvV", code) == nullptr && !file && !uri) value = "%";
+      // A field code that is a whole argument of its own is the file, byte
+      // for byte. Inside a larger argument it may end up in a shell script
+      // ("sh -c \"cat '%f'\"", "sh -c view\\ %f"), whose quoting no form of
+      // the name survives in every case: the file is handed over by its
+      // plain alias instead.
+      const bool whole = !inArg && !inQuotes && (i + 1 == AExec.size() || AExec[i + 1] == ' ' || AExec[i + 1] == '\t');
+      if ((file || uri) && !whole && alias.empty() && (alias = SafeAlias(APath)).empty()) return {};
+      const std::string& path = whole ? APath : alias;
+      if (file) value = path;
+      if (uri) value = VtFileUri(path);
       if (!value.empty()) inArg = true;
       cur += value;
       continue;
@@ -388,7 +431,8 @@ bool VtOpenWithApp(const std::string& ADesktopFile, const std::string& APath, st
   }
   std::vector<std::string> argv = VtBuildExecArgs(info.Exec, APath);
   if (argv.empty()) {
-    AErr = "Kein Exec-Feld in " + VtLastPathPart(file);
+    AErr = VtTrim(info.Exec).empty() ? "Kein Exec-Feld in " + VtLastPathPart(file)
+                                     : "Datei nicht sicher uebergebbar: " + APath;
     return false;
   }
   return VtRunDetachedArgs(argv, "", &AErr);

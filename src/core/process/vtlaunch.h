@@ -38,9 +38,12 @@ bool VtParseDesktopFile(const std::string& AFile, TVtAppInfo& AInfo);
 // path, %u/%U the quoted "file://" URI, display-only codes removed. For
 // showing what will run; starting uses VtBuildExecArgs.
 std::string VtBuildExecLine(const std::string& AExec, const std::string& APath);
-// The Exec template split into arguments by the desktop-entry quoting rules,
-// field codes expanded as whole arguments (inside a quoted argument as the
-// shell-quoted name, so `sh -c "tool %f"` stays safe).
+// The Exec template split into arguments by the desktop-entry quoting rules.
+// A field code that is a whole argument becomes the path (or its URI) as it
+// is; one inside a larger argument (quoted, escaped or joined to other text,
+// as in `sh -c "cat '%f'"`) becomes a plain alias of the file, a link in a
+// private temporary folder whose path needs no quoting anywhere, so no name
+// can turn into a command. Empty when no alias could be made.
 std::vector<std::string> VtBuildExecArgs(const std::string& AExec, const std::string& APath);
 // "file://" + the path with every byte but unreserved characters and "/"
 // percent-encoded.

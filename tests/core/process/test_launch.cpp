@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include "vtlaunch.h"
 #include "vtprocess.h"
 #include "vtshell.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
 
 namespace {
@@ -112,9 +115,16 @@ struct ExecCase {
   std::vector<std::string> Args;
 };
 class ExecExpand : public ::testing::TestWithParam<ExecCase> {};
+// The private alias of a file, written "<alias>" (its folder and number vary).
+std::vector<std::string> WithoutAlias(std::vector<std::string> args) {
+  static const std::regex alias("/(?:[A-Za-z0-9._-]+/)*vt-alias-[A-Za-z0-9]{6}/[0-9]+");
+  for (auto& a : args) a = std::regex_replace(a, alias, "<alias>");
+  return args;
+}
+
 TEST_P(ExecExpand, ExpandsFieldCodes) {
   EXPECT_EQ(VtBuildExecLine(GetParam().Exec, GetParam().Path), GetParam().Line);
-  EXPECT_EQ(VtBuildExecArgs(GetParam().Exec, GetParam().Path), GetParam().Args);
+  EXPECT_EQ(WithoutAlias(VtBuildExecArgs(GetParam().Exec, GetParam().Path)), GetParam().Args);
 }
 INSTANTIATE_TEST_SUITE_P(
     Templates, ExecExpand,
@@ -123,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "app --uri=%u",
                                "/t/a b#1%.txt",
                                "app --uri='file:///t/a b#1%.txt'",
-                               {"app", "--uri=file:///t/a%20b%231%25.txt"}},
+                               {"app", "--uri=file://<alias>.txt"}},
                       ExecCase{"Codes", "app %% %c %k %x 100%", "/p", "app %   % 100%", {"app", "%", "%", "100%"}},
                       ExecCase{"QuotedScript",
                                "sh -c \"tool %f\"",
                                "/t/$(x)'q",
                                "sh -c \"tool '/t/$(x)'\\''q'\"",
-                               {"sh", "-c", "tool '/t/$(x)'\\''q'"}},
+                               {"sh", "-c", "tool <alias>"}},
                       ExecCase{"EscapesAndEmpty",
                                "prog \"a \\\"b\\\" \\$c\" \"\" x\\ y",
                                "/p",
@@ -141,6 +151,41 @@ INSTANTIATE_TEST_SUITE_P(
                                "app '/p' # not a comment",
                                {"app", "/p", "#", "not", "a", "comment"}}),
     [](const auto& row) { return std::string(row.param.Name); });
+
+// Exec lines that put the file into a shell script in every quoting form run
+// for real with hostile names: no command hidden in a name runs, and the
+// script still reads the file.
+TEST(Launch, FieldCodesInsideShellScriptsNeverRunNames) {
+  TVtTestTree t({"out/"});
+  const std::vector<std::string> execs = {"sh -c \"cat '%f' > %OUT%\"", "sh -c \"cat \\\"%f\\\" > %OUT%\"",
+                                          "sh -c cat\\ %f\\ >\\ %OUT%", "sh -c \"cat %f > %OUT%\"",
+                                          "sh -c \"cat $(printf %%s %f) > %OUT%\""};
+  const std::vector<std::string> names = {"$(touch PWNED)", "`touch PWNED`", "a'b\"c; touch PWNED",
+                                          "x\\\"$(touch PWNED)"};
+  int run = 0;
+  for (const std::string& name : names) {
+    const std::string file = t.Path(name);
+    VtTestWriteFile(file, "content of " + name);
+    for (std::string exec : execs) {
+      const std::string out = t.Path("out/" + std::to_string(++run));
+      exec.replace(exec.find("%OUT%"), 5, out);
+      const std::vector<std::string> argv = VtBuildExecArgs(exec, file);
+      ASSERT_FALSE(argv.empty()) << exec;
+      TVtTestCwd cwd(t.Path("out"));
+      TVtProcessResult r = VtRunProcess(argv);
+      EXPECT_TRUE(r.Started) << exec;
+      EXPECT_EQ(VtTestReadFile(out), "content of " + name) << exec << " with " << name;
+    }
+  }
+  EXPECT_FALSE(VtTestExists(t.Path("out/PWNED")));
+  EXPECT_FALSE(VtTestExists(t.Path("PWNED")));
+  // The seed that showed it: an escaped blank outside quotes.
+  TVtAppInfo info;
+  ASSERT_TRUE(VtParseDesktopFile(std::string(VT_SOURCE_DIR) + "/tests/fuzz/seeds/desktop/viewer.desktop", info));
+  const std::vector<std::string> argv = VtBuildExecArgs(info.Exec, "/x/$(touch PWNED)");
+  ASSERT_EQ(argv.size(), 3u);
+  EXPECT_EQ(WithoutAlias(argv)[2], "view <alias>");
+}
 
 TEST(Launch, MimeFromGioAndFallback) {
   EXPECT_EQ(VtMimeFromGioOutput("Text/Plain\nxdg:ed.desktop\n", "/x/a.bin"), "text/plain");
@@ -259,8 +304,8 @@ TEST(Launch, OpenWithAppRunsTheRecorder) {
   std::string err;
   ASSERT_TRUE(VtOpenWithApp(t.Path("apps/rec.desktop"), file, err)) << err;
   ASSERT_TRUE(WaitForFile(out));
-  EXPECT_EQ(VtTestReadFile(out),
-            "--file\n" + file + "\n--uri\n" + VtFileUri(file) + "\nsh " + VtShellQuote(file) + "\n");
+  EXPECT_EQ(WithoutAlias({VtTestReadFile(out)})[0],
+            "--file\n" + file + "\n--uri\n" + VtFileUri(file) + "\nsh <alias>.txt\n");
   EXPECT_FALSE(VtTestExists(t.Path("x")));
   EXPECT_FALSE(VtOpenWithApp("no-such-app.desktop", file, err));
   EXPECT_EQ(err, "App nicht gefunden: no-such-app.desktop");
