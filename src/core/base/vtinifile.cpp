@@ -312,6 +312,11 @@ std::string TVtIniFile::AsString() const {
     }
     if (!s.Name.empty()) out += '\n';
   }
+  // A first key that begins with the bytes of a byte-order mark would make
+  // the reader take the file for UTF-16 or drop those bytes: an empty first
+  // line, which the reader skips, keeps the text as it is.
+  for (std::string_view bom : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+    if (out.compare(0, bom.size(), bom) == 0) return "\n" + out;
   return out;
 }
 
@@ -324,8 +329,9 @@ bool TVtIniFile::SaveToStream(std::ostream& out) const {
 bool TVtIniFile::SaveToFile(const std::string& path) {
   FFileName = path;
   FLastError.clear();
+  // A fresh temporary name for every save: two instances saving at once
+  // never remove each other's half-written file.
   TVtSafeSaveOptions options;
-  options.TempSuffix = ".tmp";
   TVtSafeSaveError error;
   if (VtSaveFileSafely(path, AsString(), options, error)) return true;
   switch (error.Kind) {

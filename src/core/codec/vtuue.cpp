@@ -92,16 +92,18 @@ void DecodeLine(const std::string& line, TUnmap unmap, std::string& out) {
   }
 }
 
-// The mode and name of the first "begin" line.
-bool FindBegin(const std::string& source, mode_t& mode, std::string& name, std::string& err) {
+// The mode and name of the first "begin" line; found tells whether there is one.
+bool FindBegin(const std::string& source, mode_t& mode, std::string& name, bool& found, std::string& err) {
   TVtFileReader in;
   if (!in.Open(source, err)) return false;
   std::string line;
   name.clear();
   mode = 0666;
+  found = false;
   while (in.ReadLine(line)) {
     std::string t = VtTrim(line);
     if (t.compare(0, 6, "begin ") != 0) continue;
+    found = true;
     t.erase(0, 6);
     size_t sp = t.find(' ');
     name = sp == std::string::npos ? "" : t.substr(sp + 1);
@@ -114,12 +116,16 @@ bool FindBegin(const std::string& source, mode_t& mode, std::string& name, std::
   return err.empty();
 }
 
-bool DecodeUU(TVtFileReader& in, TVtOutputFile& out, TUnmap unmap, std::string& err) {
+// Decodes the lines after the first "begin" line (all of them when the text
+// has none) up to "end": mail or news headers before it are no data.
+bool DecodeUU(TVtFileReader& in, TVtOutputFile& out, TUnmap unmap, bool hasBegin, std::string& err) {
   std::string line, bytes;
-  bool ended = false;
+  bool ended = false, inside = !hasBegin;
   while (in.ReadLine(line)) {
     std::string t = VtTrim(line);
-    if (t.empty() || t.compare(0, 6, "begin ") == 0) continue;
+    const bool begin = t.compare(0, 6, "begin ") == 0;
+    inside = inside || begin;
+    if (!inside || t.empty() || begin) continue;
     if (t == "end") {
       ended = true;
       break;
@@ -180,7 +186,8 @@ bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
   }
   std::string name;
   mode_t mode = 0666;
-  if (AKind != ekMIME && !FindBegin(ASource, mode, name, AErr)) return false;
+  bool hasBegin = false;
+  if (AKind != ekMIME && !FindBegin(ASource, mode, name, hasBegin, AErr)) return false;
   std::string outPath = ADest;
   if (VtIsDir(ADest) || VtFileExtOf(ADest).empty()) {
     std::string file = VtSafeDecodedName(name);
@@ -202,7 +209,7 @@ bool VtDecodeFile(const std::string& ASource, const std::string& ADest, TVtEncod
   return VtTransformFile(
       ASource, outPath, AErr,
       [&](TVtFileReader& in, TVtOutputFile& o, std::string& err) {
-        return DecodeUU(in, o, AKind == ekUUE ? UUDecodeChar : XXDecodeChar, err);
+        return DecodeUU(in, o, AKind == ekUUE ? UUDecodeChar : XXDecodeChar, hasBegin, err);
       },
       out, mode);
 }

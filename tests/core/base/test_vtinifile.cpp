@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -304,7 +306,9 @@ TEST(IniSave, ReplacesAtomicallyKeepingModeAndDroppingComments) {
   EXPECT_EQ(ini.FileName(), fresh);
 }
 
-TEST(IniSave, LeftoverTemporaryFileIsReplacedNeverFollowed) {
+// Another instance's temporary file (or a link planted under such a name) is
+// never removed, replaced or followed by a save.
+TEST(IniSave, TemporaryFilesOfOtherInstancesAreLeftAlone) {
   TVtTestTree tree({"victim=precious", "zarodo.ini.tmp->victim", "stale.ini.tmp=half written"});
   TVtIniFile ini;
   ini.SetString("S", "k", "v");
@@ -313,7 +317,33 @@ TEST(IniSave, LeftoverTemporaryFileIsReplacedNeverFollowed) {
   EXPECT_EQ(VtTestReadFile(tree.Path("victim")), "precious");
   EXPECT_EQ(VtTestReadFile(tree.Path("zarodo.ini")), "[S]\nk=v\n\n");
   EXPECT_EQ(VtTestReadFile(tree.Path("stale.ini")), "[S]\nk=v\n\n");
-  EXPECT_FALSE(VtTestExists(tree.Path("zarodo.ini.tmp")));
+  EXPECT_EQ(VtTestReadFile(tree.Path("stale.ini.tmp")), "half written");
+  EXPECT_TRUE(VtTestExists(tree.Path("zarodo.ini.tmp")));
+}
+
+// Keys that begin with byte-order-mark bytes (the fuzzing seeds that showed
+// it, and one of each mark) save and load back to the same sections.
+TEST(IniEncoding, KeysLookingLikeByteOrderMarksSurviveSaving) {
+  std::vector<std::string> inputs = {"\xFF\xFEk=1\n[S]\na=b\n", "\xFE\xFFk=1\n[S]\na=b\n",
+                                     "\xEF\xBB\xBFk=1\n[S]\na=b\n"};
+  for (const auto& e : std::filesystem::directory_iterator(std::string(VT_SOURCE_DIR) + "/tests/fuzz/seeds/ini"))
+    inputs.push_back(VtTestReadFile(e.path().string()));
+  TVtTestTree tree;
+  for (const std::string& input : inputs) {
+    TVtIniFile first;
+    first.LoadFromString(input);
+    ASSERT_TRUE(first.SaveToFile(tree.Path("a.ini")));
+    TVtIniFile second;
+    ASSERT_TRUE(second.LoadFromFile(tree.Path("a.ini")));
+    EXPECT_EQ(second.AsString(), first.AsString()) << testing::PrintToString(input);
+  }
+  TVtIniFile ini;
+  ini.LoadFromString("\xFF\xFEk=1\n[S]\na=b\n");
+  ASSERT_TRUE(ini.SaveToFile(tree.Path("b.ini")));
+  TVtIniFile back;
+  ASSERT_TRUE(back.LoadFromFile(tree.Path("b.ini")));
+  EXPECT_EQ(back.GetString("S", "a"), "b");
+  EXPECT_EQ(back.GetString("", "\xFF\xFEk"), "1");
 }
 
 TEST(IniSave, LinkedConfigurationIsWrittenWhereItLives) {

@@ -87,6 +87,26 @@ TEST(Uue, AgreesWithUuencodeUudecodeAndUudeview) {
   EXPECT_EQ(VtTestReadFile(t.Path("xx/data.bin")), VtTestReadFile(t.Path("data.bin")));
 }
 
+// Mail or news headers before "begin" and a signature after "end" are not
+// decoded (the seed that showed it, and the same post in XXE); the result is
+// what uudecode makes of the same post.
+TEST(Uue, OnlyTheLinesBetweenBeginAndEndAreData) {
+  TVtTestTree t({"vt/", "gnu/", "xx/"});
+  const std::string post = VtTestReadFile(std::string(VT_SOURCE_DIR) + "/tests/fuzz/seeds/uue/post.uue");
+  VtTestWriteFile(t.Path("post.uue"), post + "-- \nsignature\n");
+  std::string err;
+  ASSERT_TRUE(VtDecodeFile(t.Path("post.uue"), t.Path("vt"), ekUUE, err)) << err;
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("gnu")) + " && uudecode ../post.uue"), 0);
+  EXPECT_EQ(VtTestReadFile(t.Path("vt/t.txt")), VtTestReadFile(t.Path("gnu/t.txt")));
+  EXPECT_EQ(VtTestReadFile(t.Path("vt/t.txt")), "Hello world\nline2\n");
+  const std::string xxe = VtTestReadFile(std::string(VT_SOURCE_DIR) + "/tests/fuzz/seeds/uue/hallo.xxe");
+  VtTestWriteFile(t.Path("post.xxe"), "Path: news!not-data\nNewsgroups: x\n\n" + xxe);
+  ASSERT_TRUE(VtDecodeFile(t.Path("post.xxe"), t.Path("xx"), ekXXE, err)) << err;
+  VtTestWriteFile(t.Path("plain.xxe"), xxe);
+  ASSERT_TRUE(VtDecodeFile(t.Path("plain.xxe"), t.Path("xx/plain.txt"), ekXXE, err)) << err;
+  EXPECT_EQ(VtTestReadFile(t.Path("xx/hallo.txt")), VtTestReadFile(t.Path("xx/plain.txt")));
+}
+
 TEST(Uue, OutputNamesAreConfinedToTheTargetFolder) {
   TVtTestTree t({"dest/", "r.uue=begin 644 report.pdf\n#0V%T\n`\nend\n", "evil.uue=begin 644 ../x\n#0V%T\n`\nend\n",
                  "dots.uue=begin 644 ..\n#0V%T\n`\nend\n", "a.txt.UUE=#0V%T\n`\nend\n",
@@ -105,9 +125,9 @@ TEST(Uue, OutputNamesAreConfinedToTheTargetFolder) {
   // A line starting with a blank (count 0) adds nothing; nothing after "end" counts.
   ASSERT_TRUE(VtDecodeFile(t.Path("sp.uue"), t.Path("newdir"), ekUUE, err));
   EXPECT_EQ(VtTestReadFile(t.Path("newdir/my file.txt")), "Cat");
-  // Text in front of the begin line is data as well.
+  // Text in front of the begin line is no data, even when it looks like it.
   ASSERT_TRUE(VtDecodeFile(t.Path("before.uue"), t.Path("dest"), ekUUE, err));
-  EXPECT_EQ(VtTestReadFile(t.Path("dest/b.txt")), "CatCat");
+  EXPECT_EQ(VtTestReadFile(t.Path("dest/b.txt")), "Cat");
   ASSERT_TRUE(VtDecodeFile(t.Path("noname.XXE"), t.Path("dest/sub/out.bin"), ekXXE, err));
   EXPECT_EQ(VtTestReadFile(t.Path("dest/sub/out.bin")), "");
 
