@@ -2,6 +2,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QtTest/QtTest>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "vtinifile.h"
 #include "vtmainform.h"
 #include "vtpanelwatch.h"
+#include "vtremovablemenu.h"
 #include "vttestmodel.h"
 #include "vttestmount.h"
 #include "vtguipanel.h"
@@ -579,6 +582,45 @@ class TestMainForm : public QObject {
     QDropEvent e(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(cmd, &e);
     QCOMPARE(cmd->text(), QString::fromStdString("ls -l \"" + t.Path("l/a b") + "\" " + t.Path("l/one")));
+  }
+
+  // Removable drives in the drive menu. No stick is plugged into a test
+  // machine and no udisks daemon runs there, so stand-ins named lsblk and
+  // udisksctl answer as the real ones do and log how they were called.
+  void removableDrivesMountFromTheDriveMenu() {
+    TVtTestTree t({"l/", "r/"});
+    t.Add(
+        "bin/lsblk=#!/bin/sh\necho 'NAME=\"sdz1\" PATH=\"/dev/sdz1\" PKNAME=\"sdz\" RM=\"1\" HOTPLUG=\"1\" "
+        "TYPE=\"part\" FSTYPE=\"vfat\" LABEL=\"STICK\" SIZE=\"1048576\" MOUNTPOINT=\"\"'\n@0755");
+    t.Add("bin/udisksctl=#!/bin/sh\necho \"$@\" >>\"$0.log\"\necho \"Mounted $5 at /media/anna/STICK\"\n@0755");
+    const std::string oldPath = getenv("PATH");
+    setenv("PATH", (t.Path("bin") + ":" + oldPath).c_str(), 1);
+    TVtMainForm f;
+    StartOn(f, t, "l", "r");
+    QMenu* menu = f.Removable().Menu();
+    QSignalSpy listed(&f.Removable(), &TVtRemovableMenu::Listed);
+    f.Removable().Reload();
+    QVERIFY(listed.wait(5000));
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions[0]->text(), QStringLiteral("Einhaengen: STICK (1,0 MB, /dev/sdz1)"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("Auswerfen: STICK (1,0 MB, /dev/sdz1)"));
+    QSignalSpy finished(&f.Removable(), &TVtRemovableMenu::Finished);
+    actions[0]->trigger();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(f.LastMessage(), std::string("Eingehaengt: STICK (1,0 MB, /dev/sdz1) unter /media/anna/STICK"));
+    actions[1]->trigger();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(VtTestReadFile(t.Path("bin/udisksctl.log")),
+             std::string("mount --no-user-interaction -b /dev/sdz1\npower-off --no-user-interaction -b /dev/sdz\n"));
+
+    // Without udisksctl the menu says what is missing.
+    unlink(t.Path("bin/udisksctl").c_str());
+    setenv("PATH", t.Path("bin").c_str(), 1);
+    actions[0]->trigger();
+    QVERIFY(finished.wait(5000));
+    setenv("PATH", oldPath.c_str(), 1);
+    QVERIFY2(f.LastMessage().find("udisks2") != std::string::npos, f.LastMessage().c_str());
   }
 };
 

@@ -46,6 +46,7 @@
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquickpane.h"
+#include "vtremovablemenu.h"
 #include "vtquestions.h"
 #include "vtstatusline.h"
 #include "vtstrings.h"
@@ -163,6 +164,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FQuickSearchEnd->setSingleShot(true);
   connect(FQuickSearchEnd, &QTimer::timeout, this, [this] { UpdateStatus(); });
   FMenuFront->Build(menuBar());
+  FRemovable = new TVtRemovableMenu(*this, FMenuFront->Items().Drives);
   VtSetQuestionsParent(this);
   // The key preview for the whole program.
   qApp->installEventFilter(this);

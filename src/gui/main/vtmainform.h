@@ -37,6 +37,7 @@ class TVtPanelLoader;
 class TVtPanelWatch;
 class TVtPanelSplitter;
 class TVtQuickPane;
+class TVtRemovableMenu;
 class TVtStatusLine;
 class TVtTabFront;
 class TVtThumbPane;
@@ -93,6 +94,7 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   TVtQuickPane& QuickPane() const { return *FQuickPane; }
   TVtTreePane& TreePane() const { return *FTreePane; }
   TVtThumbPane& Thumbs() const { return *FThumbs; }
+  TVtRemovableMenu& Removable() const { return *FRemovable; }
   QMenu* ContextMenuForTest() const;
 
   // Keyboard: the window sees every key first.
@@ -162,5 +164,6 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   QStatusBar* FStatus = nullptr;
   TVtStatusLine* FStatusLine = nullptr;
   TVtMenuFront* FMenuFront = nullptr;
+  TVtRemovableMenu* FRemovable = nullptr;
   QTimer* FQuickSearchEnd = nullptr;  // takes the quick search out of the status line
 };

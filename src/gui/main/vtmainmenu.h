@@ -40,6 +40,7 @@ struct TVtMenuItems {
   QAction* TypeIcons = nullptr;
   QAction* ThemeIcons = nullptr;
   QAction* DriveButtons = nullptr;
+  QMenu* Drives = nullptr;
   QAction* DriveCombos = nullptr;
   QMenu* UserMenu = nullptr;
 };
