@@ -17,6 +17,7 @@
 #include "vtguiquestions.h"
 #include "vtinifile.h"
 #include "vtmainform.h"
+#include "vtmainmenu.h"
 #include "vtpanelwatch.h"
 #include "vtremovablemenu.h"
 #include "vttestmodel.h"
@@ -603,8 +604,8 @@ class TestMainForm : public QObject {
     QVERIFY(listed.wait(5000));
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions[0]->text(), QStringLiteral("Einhaengen: STICK (1,0 MB, /dev/sdz1)"));
-    QCOMPARE(actions[1]->text(), QStringLiteral("Auswerfen: STICK (1,0 MB, /dev/sdz1)"));
+    QCOMPARE(VtMenuCaption(actions[0]), QStringLiteral("Einhaengen: STICK (1,0 MB, /dev/sdz1)"));
+    QCOMPARE(VtMenuCaption(actions[1]), QStringLiteral("Auswerfen: STICK (1,0 MB, /dev/sdz1)"));
     QSignalSpy finished(&f.Removable(), &TVtRemovableMenu::Finished);
     actions[0]->trigger();
     QVERIFY(finished.wait(5000));

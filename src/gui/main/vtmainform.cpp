@@ -164,7 +164,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FQuickSearchEnd->setSingleShot(true);
   connect(FQuickSearchEnd, &QTimer::timeout, this, [this] { UpdateStatus(); });
   FMenuFront->Build(menuBar());
-  FRemovable = new TVtRemovableMenu(*this, FMenuFront->Items().Drives);
+  FRemovable = new TVtRemovableMenu(*this, FMenuFront->Items().Removable);
   VtSetQuestionsParent(this);
   // The key preview for the whole program.
   qApp->installEventFilter(this);

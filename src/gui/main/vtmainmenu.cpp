@@ -204,7 +204,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Netzlaufwerk verbinden...", cmdNetConnect},
            kSep},
           h.Command, &h);
-  items.Drives = drives;
+  items.Removable = drives->addMenu(VtQ("Wechseldatentraeger"));
   items.DriveButtons = AddCheck(drives, "Laufwerksknopfe anzeigen", "MenuDriveButtons", h.ToggleDriveButtons);
   items.DriveCombos = AddCheck(drives, "Laufwerkcombos anzeigen", "MenuDriveCombos", h.ToggleDriveCombos);
   QMenu* net = bar->addMenu(VtQ("Netzwerk"));

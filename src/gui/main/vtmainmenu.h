@@ -40,7 +40,7 @@ struct TVtMenuItems {
   QAction* TypeIcons = nullptr;
   QAction* ThemeIcons = nullptr;
   QAction* DriveButtons = nullptr;
-  QMenu* Drives = nullptr;
+  QMenu* Removable = nullptr;  // "Wechseldatentraeger", filled by the window
   QAction* DriveCombos = nullptr;
   QMenu* UserMenu = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "vtformhost.h"
+#include "vtmainmenu.h"
 #include "vtqtstrings.h"
 
 namespace {
@@ -16,8 +17,7 @@ QStringList Args(const std::vector<std::string>& AArgv) {
 
 }  // namespace
 
-TVtRemovableMenu::TVtRemovableMenu(TVtFormHost& AHost, QMenu* ADriveMenu)
-    : QObject(ADriveMenu), FHost(AHost), FMenu(ADriveMenu->addMenu(VtQ("Wechseldatentraeger"))) {
+TVtRemovableMenu::TVtRemovableMenu(TVtFormHost& AHost, QMenu* AMenu) : QObject(AMenu), FHost(AHost), FMenu(AMenu) {
   FMenu->setObjectName(QStringLiteral("MenuRemovable"));
   connect(FMenu, &QMenu::aboutToShow, this, &TVtRemovableMenu::Reload);
   Fill();
@@ -49,6 +49,7 @@ void TVtRemovableMenu::Fill() {
   FMenu->clear();
   if (FVolumes.empty()) {
     FMenu->addAction(VtQ(FLister ? "Wird gelesen..." : "Kein Wechseldatentraeger angeschlossen"))->setEnabled(false);
+    VtAssignMnemonics(FMenu);
     return;
   }
   for (const TVtBlockDevice& d : FVolumes) {
@@ -64,6 +65,7 @@ void TVtRemovableMenu::Fill() {
     connect(FMenu->addAction(VtQ("Auswerfen: ") + caption), &QAction::triggered, this,
             [this, d] { d.MountPoint.empty() ? Run(uaPowerOff, d) : Run(uaUnmount, d, true); });
   }
+  VtAssignMnemonics(FMenu);
 }
 
 void TVtRemovableMenu::Run(TVtUdisksAction AAction, const TVtBlockDevice& ADevice, bool AThenPowerOff) {

@@ -15,7 +15,8 @@ class TVtFormHost;
 class TVtRemovableMenu : public QObject {
   Q_OBJECT
  public:
-  TVtRemovableMenu(TVtFormHost& AHost, QMenu* ADriveMenu);
+  // AMenu: the submenu of the drive menu the entries go into.
+  TVtRemovableMenu(TVtFormHost& AHost, QMenu* AMenu);
   QMenu* Menu() const { return FMenu; }
   // Reads the devices again; the menu shows them once lsblk has answered.
   void Reload();
