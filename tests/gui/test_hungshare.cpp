@@ -3,6 +3,7 @@
 // from reading a file or from listing the folders "stuck" and (half-way)
 // "half", as a hung network share does.
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest/QtTest>
@@ -18,6 +19,7 @@
 #include "vtguimodal.h"
 #include "vtpanelloader.h"
 #include "vtquickpane.h"
+#include "vtsearchform.h"
 #include "vttesthangfs.h"
 #include "vttesttree.h"
 #include "vtthumbpane.h"
@@ -157,6 +159,29 @@ class TestHungShare : public QObject {
     w.Enter("open");
     QCOMPARE(w.Form.Thumbs().List()->count(), 1);
     QCOMPARE(w.Form.Thumbs().List()->item(0)->text(), QStringLiteral("two.png"));
+  }
+
+  // A content search stuck on a hung file: Abbrechen unlocks the window at
+  // once, and closing and destroying the window never wait for the worker.
+  void closingTheSearchWindowNeverWaits() {
+    TVtHungWindow w(FFs->Root());
+    const int before = TVtBackground::Unfinished();
+    const int blocked = FFs->BlockedCalls();
+    {
+      TVtSearchForm f(&w.Form, w.Form.Context());
+      f.findChild<QLineEdit*>(QStringLiteral("FRootEdit"))->setText(QString::fromStdString(FFs->Root()));
+      f.findChild<QLineEdit*>(QStringLiteral("FMaskEdit"))->setText(QStringLiteral("*.txt"));
+      f.findChild<QLineEdit*>(QStringLiteral("FContentEdit"))->setText(QStringLiteral("needle"));
+      f.DoStart();
+      QVERIFY(f.Running());
+      QVERIFY(FFs->WaitBlocked(blocked + 1));  // the walk hangs in a file's content
+      QVERIFY(f.Running());
+      f.DoCancel();
+      QVERIFY(!f.Running());
+      f.DoStart();
+      f.reject();
+    }
+    QVERIFY(TVtBackground::Unfinished() > before);
   }
 
   // Above 64 MiB the editor first offers the viewer; no answer opens nothing.

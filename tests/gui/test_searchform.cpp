@@ -181,8 +181,7 @@ class TestSearchForm : public QObject {
     f.DoCancel();
     QTRY_COMPARE(Status(f), QStringLiteral("Abgebrochen."));
     QCOMPARE(f.Hits().Count(), 0);
-    // Destroying the window while a worker runs waits for it; the walk polls
-    // its flag, so that returns promptly.
+    // Destroying the window while a worker runs never waits for it.
     f.DoStart();
     QVERIFY(f.Running());
   }

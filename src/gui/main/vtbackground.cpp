@@ -11,6 +11,13 @@ namespace {
 std::atomic<int> GUnfinished{0};
 }
 
+// Outlives the owner for the threads it started, so that their end can be
+// told to it while it lives and is dropped once it has gone.
+struct TVtBackground::THost {
+  std::mutex Lock;
+  TVtBackground* Self = nullptr;
+};
+
 struct TVtBackground::TState final : TVtBackgroundTask {
   std::mutex Lock;
   std::condition_variable Returned;
@@ -37,9 +44,21 @@ struct TVtBackground::TState final : TVtBackgroundTask {
   }
 
   void Finish() {
-    std::lock_guard<std::mutex> hold(Lock);
-    Done = true;
-    Returned.notify_all();
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Done = true;
+      Returned.notify_all();
+    }
+    std::lock_guard<std::mutex> hold(Host->Lock);
+    if (TVtBackground* self = Host->Self) {
+      const uint64_t serial = Serial;
+      QMetaObject::invokeMethod(
+          self,
+          [self, serial] {
+            if (self->OnEnded) self->OnEnded(serial == self->FSerial);
+          },
+          Qt::QueuedConnection);
+    }
   }
 
   void GiveUp() {
@@ -50,17 +69,27 @@ struct TVtBackground::TState final : TVtBackgroundTask {
   }
 
   std::weak_ptr<TState> SharedSelf;
+  std::shared_ptr<THost> Host;
+  uint64_t Serial = 0;
 };
 
-TVtBackground::TVtBackground(QObject* parent) : QObject(parent) {}
+TVtBackground::TVtBackground(QObject* parent) : QObject(parent), FHost(std::make_shared<THost>()) {
+  FHost->Self = this;
+}
 
-TVtBackground::~TVtBackground() { Cancel(); }
+TVtBackground::~TVtBackground() {
+  Cancel();
+  std::lock_guard<std::mutex> hold(FHost->Lock);
+  FHost->Self = nullptr;
+}
 
 void TVtBackground::Start(std::function<void(TVtBackgroundTask&)> work) {
   Cancel();
   auto state = std::make_shared<TState>();
   state->SharedSelf = state;
   state->Owner = this;
+  state->Host = FHost;
+  state->Serial = ++FSerial;
   FState = state;
   ++GUnfinished;
   std::thread([state, work = std::move(work)] {

@@ -47,9 +47,15 @@ class TVtBackground : public QObject {
   bool Settle(int ms);
   // How many threads started here have not returned from their work yet.
   static int Unfinished();
+  // Runs on the GUI thread whenever a thread started here returns, given up
+  // or not, while this object lives; ALatest says it was the last one started.
+  std::function<void(bool ALatest)> OnEnded;
 
  private:
   struct TState;
+  struct THost;
   std::shared_ptr<TState> FState;
+  std::shared_ptr<THost> FHost;
+  uint64_t FSerial = 0;
   void RunPosted(const std::shared_ptr<TState>& state);
 };

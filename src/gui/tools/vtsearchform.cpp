@@ -44,21 +44,6 @@ void TVtSearchHitList::Clear() {
   FHits.clear();
 }
 
-// ---- worker ----
-
-TVtSearchThread::TVtSearchThread(uint64_t AId, std::string ARoot, const TVtSearchOptions& AOptions, int32_t AMaxResults,
-                                 QObject* AParent)
-    : QThread(AParent), FId(AId), FRoot(std::move(ARoot)), FOptions(AOptions), FMaxResults(AMaxResults) {
-  // The walk keeps its directories on the heap, so a modest stack is plenty.
-  setStackSize(4194304);
-}
-
-void TVtSearchThread::run() {
-  VtSearchFiles(FRoot, FOptions, &FResults, FMaxResults, [this] { return FCancelled.load(); });
-  // Posted, never waited for: the window may be waiting for this thread.
-  if (!FCancelled.load()) emit SearchFinished(FId, std::move(FResults));
-}
-
 // ---- window ----
 
 namespace {
@@ -72,7 +57,6 @@ std::string CurrentDir() {
 
 TVtSearchForm::TVtSearchForm(QWidget* AOwner, TVtActionContext& ACtx)
     : QDialog(AOwner), FCtx(ACtx), FHitList(std::make_unique<TVtSearchHitList>()) {
-  qRegisterMetaType<std::vector<std::string>>();
   setObjectName(QStringLiteral("TVtSearchForm"));
   setWindowTitle(QStringLiteral("Suchen"));
   setWindowFlag(Qt::Tool);
@@ -163,6 +147,10 @@ TVtSearchForm::TVtSearchForm(QWidget* AOwner, TVtActionContext& ACtx)
   all->addLayout(buttons);
   all->addWidget(FList, 1);
 
+  // Only the end of the last search counts: an older, cancelled one may end later.
+  FWork.OnEnded = [this](bool ALatest) {
+    if (ALatest && FCancelled && !FRunning) FStatus->setText(QStringLiteral("Abgebrochen."));
+  };
   connect(FBtnStart, &QPushButton::clicked, this, &TVtSearchForm::DoStart);
   connect(FBtnCancel, &QPushButton::clicked, this, &TVtSearchForm::DoCancel);
   connect(FBtnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -171,13 +159,7 @@ TVtSearchForm::TVtSearchForm(QWidget* AOwner, TVtActionContext& ACtx)
   connect(FList, &QTreeWidget::itemDoubleClicked, this, &TVtSearchForm::ChooseSelected);
 }
 
-TVtSearchForm::~TVtSearchForm() {
-  // Every worker still alive is a child; none may be destroyed while it runs.
-  for (TVtSearchThread* t : findChildren<TVtSearchThread*>()) {
-    t->Cancel();
-    t->wait();
-  }
-}
+TVtSearchForm::~TVtSearchForm() = default;
 
 bool TVtSearchForm::Run(bool AWithContent) {
   FHitChosen = false;
@@ -204,32 +186,25 @@ void TVtSearchForm::DoStart() {
   std::string root = VtTrim(std::string(QFile::encodeName(FRootEdit->text()).constData()));
   if (root.empty()) root = CurrentDir();
   SetRunning(true);
-  FThread = new TVtSearchThread(++FSearchId, root, opts, kMaxResults, this);
-  TVtSearchThread* t = FThread;
-  connect(t, &TVtSearchThread::SearchFinished, this, &TVtSearchForm::SearchDone, Qt::QueuedConnection);
-  connect(t, &QThread::finished, this, [this, t] { WorkerEnded(t); });
-  t->start();
+  FWork.Start([this, root, opts](TVtBackgroundTask& task) {
+    std::vector<std::string> hits;
+    VtSearchFiles(root, opts, &hits, kMaxResults, [&task] { return task.Cancelled(); });
+    if (task.Cancelled()) return;
+    auto found = std::make_shared<std::vector<std::string>>(std::move(hits));
+    task.Post([this, found] { SearchDone(*found); });
+  });
 }
 
 void TVtSearchForm::DoCancel() {
   if (!FRunning) return;
   FCancelled = true;
-  if (FThread) FThread->Cancel();
+  FWork.Cancel();
   SetRunning(false);
   FStatus->setText(QStringLiteral("Abbruch..."));
 }
 
-void TVtSearchForm::WorkerEnded(TVtSearchThread* AThread) {
-  if (AThread == FThread) {
-    FThread = nullptr;
-    if (FCancelled && !FRunning) FStatus->setText(QStringLiteral("Abgebrochen."));
-  }
-  AThread->deleteLater();
-}
-
-void TVtSearchForm::SearchDone(quint64 AId, const std::vector<std::string>& AResults) {
-  // A worker of an earlier, cancelled search may deliver late: not ours.
-  if (AId != FSearchId || !FRunning) return;
+void TVtSearchForm::SearchDone(const std::vector<std::string>& AResults) {
+  if (!FRunning) return;
   const bool skipHidden = FSkipHiddenChk->isChecked();
   for (const std::string& path : AResults) {
     TVtSearchHit h;

@@ -9,24 +9,23 @@
 //      next search id walks from the start path (at most 20000 hits).
 //   2. The worker runs VtSearchFiles on its own copies and touches no window.
 //      It polls its cancel flag once per directory entry.
-//   3. When the walk ends, the worker posts its hit list with its search id
-//      (a queued signal; it never waits for the window). The window takes it
-//      only when the id is still the running search, reads each hit's size
-//      and time, fills the list and shows "Fertig. N Treffer.".
-//   4. Abbrechen sets the worker's flag and unlocks the window at once
+//   3. When the walk ends, the worker posts its hit list (it never waits for
+//      the window). The window takes it only while that search still runs,
+//      reads each hit's size and time, fills the list and shows
+//      "Fertig. N Treffer.".
+//   4. Abbrechen gives the worker up and unlocks the window at once
 //      ("Abbruch..."); the worker ends soon after and delivers nothing
-//      ("Abgebrochen."). A new search may start meanwhile: every worker lives
-//      on until it has finished, and closing the window waits for the ones
-//      still running, which return promptly because the walk polls its flag.
+//      ("Abgebrochen."). A new search may start meanwhile. Closing the window
+//      never waits: a worker still running (say, stuck on a hung share) is
+//      left behind and its end goes unheard.
 #pragma once
 #include <QDialog>
-#include <QThread>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vtbackground.h"
 #include "vtdatetime.h"
 #include "vtsearch.h"
 
@@ -60,31 +59,6 @@ class TVtSearchHitList {
  private:
   std::vector<std::string> FPaths;
   std::vector<TVtSearchHit> FHits;
-};
-
-class TVtSearchThread : public QThread {
-  Q_OBJECT
- public:
-  TVtSearchThread(uint64_t AId, std::string ARoot, const TVtSearchOptions& AOptions, int32_t AMaxResults,
-                  QObject* AParent);
-  bool Cancelled() const { return FCancelled.load(); }
-  void Cancel() { FCancelled.store(true); }
-  uint64_t Id() const { return FId; }
-
- signals:
-  // Emitted from the worker once the walk ended, unless it was cancelled.
-  void SearchFinished(quint64 AId, std::vector<std::string> AResults);
-
- protected:
-  void run() override;
-
- private:
-  const uint64_t FId;
-  const std::string FRoot;
-  const TVtSearchOptions FOptions;
-  const int32_t FMaxResults;
-  std::vector<std::string> FResults;
-  std::atomic<bool> FCancelled{false};
 };
 
 class TVtSearchForm : public QDialog {
@@ -123,15 +97,13 @@ class TVtSearchForm : public QDialog {
   QLabel* FStatus;
   QTreeWidget* FList;
   std::unique_ptr<TVtSearchHitList> FHitList;
-  TVtSearchThread* FThread = nullptr;  // the running search's worker; owned as a child
+  TVtBackground FWork;
   bool FRunning = false;
   bool FCancelled = false;
   bool FHitChosen = false;
-  uint64_t FSearchId = 0;
 
   void SetRunning(bool ARunning);
-  void SearchDone(quint64 AId, const std::vector<std::string>& AResults);
-  void WorkerEnded(TVtSearchThread* AThread);
+  void SearchDone(const std::vector<std::string>& AResults);
   void PopulateList();
   void BrowseRoot();
   void ShowHeaderClicked();
