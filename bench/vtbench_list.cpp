@@ -1,4 +1,4 @@
-// vtbench list DIR [--sort name|ext|size|date|unsorted] [--desc] [--hidden]
+// vtbench list DIR [--sort name|ext|size|date|unsorted] [--desc] [--hidden] [--branch]
 #include <cinttypes>
 #include <cstdio>
 
@@ -10,10 +10,11 @@ namespace {
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return 2;
   TVtSortMode mode = smName;
-  bool desc = false, hidden = false;
+  bool desc = false, hidden = false, branch = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--desc") desc = true;
     else if (args[i] == "--hidden") hidden = true;
+    else if (args[i] == "--branch") branch = true;
     else if (args[i] == "--sort" && i + 1 < args.size()) {
       const std::string& s = args[++i];
       mode = s == "ext" ? smExt : s == "size" ? smSize : s == "date" ? smDate : s == "unsorted" ? smUnsorted : smName;
@@ -25,6 +26,7 @@ int Run(const std::vector<std::string>& args) {
   m.SetShowHidden(hidden);
   m.SetSort(mode, desc);
   m.SetPath(args[0]);
+  if (branch) m.SetBranchView(true);
   if (!m.LastError().empty()) {
     std::fprintf(stderr, "%s\n", m.LastError().c_str());
     return 1;
@@ -43,6 +45,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-TVtBenchCommand reg("list", "DIR [--sort name|ext|size|date|unsorted] [--desc] [--hidden]", Run);
+TVtBenchCommand reg("list", "DIR [--sort name|ext|size|date|unsorted] [--desc] [--hidden] [--branch]", Run);
 
 }  // namespace

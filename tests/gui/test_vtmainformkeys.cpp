@@ -125,10 +125,12 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(f.LeftModel().SortMode(), smSize);
     QVERIFY(f.LeftModel().SortDesc());
 
-    // Commands of later parts answer with the box naming them.
+    // Ctrl+Left opens the folder under the cursor in the other panel; the
+    // focus stays.
     w.Key(Qt::Key_Left, Qt::ControlModifier);
-    QCOMPARE(script.Q().Messages().back(),
-             std::string("Im Zielfenster oeffnen (cm_OpenInTarget) ist noch nicht umgesetzt."));
+    QCOMPARE(f.RightModel().Path(), w.Tree.Path("left/sub"));
+    QCOMPARE(f.ActiveSide(), psLeft);
+    QVERIFY(script.Q().Messages().empty());
     // Clipboard keys do nothing and say nothing.
     const size_t asked = script.Q().Asked.size();
     w.Key(Qt::Key_C, Qt::ControlModifier);

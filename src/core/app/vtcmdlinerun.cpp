@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,8 +33,16 @@ void VtCreateFolders(const std::string& ABase, const std::string& AList, const s
   for (const std::string& raw : VtSplit(AList, '|')) {
     const std::string part = VtTrim(raw);
     if (part.empty()) continue;
-    const bool ok = mkdir(VtResolveTypedPath(ABase, part).c_str(), 0777) == 0;
-    AStatus = (ok ? "Angelegt: " : AFailPrefix) + part;
+    // "a/b/c" creates the missing parents too; a name that is taken already
+    // is a failure, not a folder "created" a second time.
+    const std::string path = VtResolveTypedPath(ABase, part);
+    if (VtExists(path)) {
+      AStatus = AFailPrefix + part + " (existiert bereits)";
+    } else if (!VtMakeDirs(path)) {
+      AStatus = AFailPrefix + part + " (" + VtErrnoText(errno) + ")";
+    } else {
+      AStatus = "Angelegt: " + part;
+    }
   }
 }
 

@@ -17,8 +17,9 @@ std::string VtResolveTypedPath(const std::string& ABase, const std::string& ATyp
 // result is false and AWhy says why ("Kein Verzeichnis: ...").
 bool VtEnterFolder(TVtFilePanelModel& APanel, const std::string& ADir, std::string& AWhy);
 
-// Creates each folder of a "|"-separated list, typed relative to ABase.
-// AStatus: "Angelegt: name", or AFailPrefix and the name, for the last one.
+// Creates each folder of a "|"-separated list, typed relative to ABase, with
+// its missing parents. AStatus: "Angelegt: name", or AFailPrefix, the name
+// and the reason in brackets, for the last one.
 void VtCreateFolders(const std::string& ABase, const std::string& AList, const std::string& AFailPrefix,
                      std::string& AStatus);
 

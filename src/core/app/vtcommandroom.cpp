@@ -64,6 +64,20 @@ std::string TVtActionContext::ActiveEntryPath() const {
   return m->MemberPath(e->Name);
 }
 
+std::string TVtActionContext::CursorFolder() const {
+  const TVtFilePanelModel* m = ActiveModel();
+  if (!m) return {};
+  const TVtFileEntry* e = m->CursorEntry();
+  if (!e) return m->Path();
+  if (e->IsParent) return m->ParentPath();
+  std::string archive, inner;
+  const bool inArchive = VtSplitPseudoPath(m->Path(), archive, inner);
+  if (e->IsDir)
+    return inArchive ? VtArchivePseudoPath(archive, VtJoinInner(inner, e->Name)) : VtJoinPath(m->Path(), e->Name);
+  if (!inArchive && VtArchiveIsArchive(e->Name)) return VtArchivePseudoPath(VtJoinPath(m->Path(), e->Name), "");
+  return m->Path();
+}
+
 void TVtActionContext::NotifyChanged() {
   if (OnChanged) OnChanged(*this);
 }
@@ -108,7 +122,9 @@ TVtCommandId TVtCommandRoom::HandleKey(uint16_t key, TVtModifiers mods, const st
     if (!QuickSearchActive()) FCtx.QuickSearchBuf.clear();
     FCtx.QuickSearchBuf += text;
   } else if (id == cmdTypeToCmdLine) FCtx.CmdLineInput += text;
+  FKeyMods = mods;
   ExecuteCommand(id);
+  FKeyMods = 0;
   return id;
 }
 
@@ -279,6 +295,26 @@ bool TVtCommandRoom::ExecuteCommand(int32_t id) {
       break;
     case cmdSortDate:
       if (a) a->ToggleSort(smDate);
+      break;
+    case cmdOpenInTarget:
+      if (!a || !t) return false;
+      t->SetPath(c.CursorFolder());
+      if (!t->LastError().empty()) c.LastMessage = t->LastError();
+      break;
+    case cmdOpenInNewTab: {
+      // Ctrl+Shift+Up opens the tab on the target side.
+      if (!a) return false;
+      const TVtPanelSide side = c.ActiveSide == psLeft ? psRight : psLeft;
+      result = Call(c.OnOpenInNewTab, (FKeyMods & hmsShift) ? side : c.ActiveSide, c.CursorFolder());
+      break;
+    }
+    case cmdBranchView:
+      if (!a) return false;
+      a->SetBranchView(!a->BranchView());
+      c.QuickSearchBuf.clear();
+      if (!a->LastError().empty()) c.LastMessage = a->LastError();
+      else if (a->BranchView()) c.LastMessage = VtFormat("Zweigansicht: %d Dateien", a->EntryCount());
+      else c.LastMessage = "Zweigansicht aus";
       break;
     case cmdSortUnsorted:
       if (a) a->SetSort(smUnsorted, false);

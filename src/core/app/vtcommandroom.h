@@ -46,6 +46,7 @@ using TVtHook = std::function<void(TVtActionContext&)>;
 using TVtBoolHook = std::function<void(bool)>;
 using TVtIntHook = std::function<void(int32_t)>;
 using TVtSideHook = std::function<void(TVtPanelSide)>;
+using TVtSidePathHook = std::function<void(TVtPanelSide, const std::string&)>;
 
 class TVtActionContext {
  public:
@@ -117,6 +118,7 @@ class TVtActionContext {
   TVtIntHook OnClipboard;  // 0 copy, 1 cut, 2 paste
   TVtIntHook OnExtra;      // command id
   TVtHook OnSwapWithTabs;
+  TVtSidePathHook OnOpenInNewTab;  // a new tab on that side, showing that folder
 
   TVtFilePanelModel* ModelOf(TVtPanelSide side) const { return side == psLeft ? Left : Right; }
   TVtFilePanelModel* ActiveModel() const { return ModelOf(ActiveSide); }
@@ -125,6 +127,10 @@ class TVtActionContext {
   void TogglePanel() { ActiveSide = ActiveSide == psLeft ? psRight : psLeft; }
   // Full path of the active cursor entry; empty for none and for "..".
   std::string ActiveEntryPath() const;
+  // The folder the active cursor stands for: a folder or an archive under it
+  // (entered as a folder), the parent for "..", else the active panel's own
+  // folder. Empty without an active panel.
+  std::string CursorFolder() const;
   void NotifyChanged();
   void ApplyUserFilter(TVtPanelSide side, const std::string& mask);
   void RestoreUserFilters();
@@ -161,6 +167,7 @@ class TVtCommandRoom {
   std::unique_ptr<TVtActionRegistry> FRegistry;
   TVtActionContext& FCtx;
   TVtCommandId FLastCommand = cmdNone;
+  TVtModifiers FKeyMods = 0;  // of the key that runs the command; 0 from menus and buttons
 
   bool OpenEntry(bool& refresh);
   bool QuickSearch(TVtFilePanelModel* a);

@@ -1,28 +1,63 @@
 #include "vtdatetime.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 // Days between 1899-12-30 and 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
 
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = unsigned(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + int64_t(doe) - 719468;
+// The local offset from UTC of one quarter of an hour, so that listing a
+// hundred thousand files asks the time-zone rules (behind a lock shared by
+// all threads) a few times instead of once per file. A quarter whose ends
+// have different offsets holds a change of the rules and is never cached.
+struct TOffsetCache {
+  time_t Quarter = -1;
+  long Offset = 0;
+  bool Steady = false;
+  bool TzSet = false;
+  std::string Tz;
+};
+
+bool CachedOffset(time_t t, long& AOffset) {
+  thread_local TOffsetCache c;
+  const char* tz = std::getenv("TZ");
+  const time_t quarter = t - t % 900;
+  if (c.Quarter != quarter || c.TzSet != (tz != nullptr) || (tz && c.Tz != tz)) {
+    const time_t last = quarter + 899;
+    struct tm a {
+    }, b{};
+    localtime_r(&quarter, &a);
+    localtime_r(&last, &b);
+    c.Quarter = quarter;
+    c.Offset = a.tm_gmtoff;
+    c.Steady = a.tm_gmtoff == b.tm_gmtoff;
+    c.TzSet = tz != nullptr;
+    c.Tz = tz ? tz : "";
+  }
+  AOffset = c.Offset;
+  return c.Steady;
 }
+
 }  // namespace
 
 TVtDateTime VtUnixToDateTime(time_t t) {
   if (t <= 0) return 0;
-  struct tm lt {};
-  localtime_r(&t, &lt);
-  int64_t days = DaysFromCivil(lt.tm_year + 1900, unsigned(lt.tm_mon + 1), unsigned(lt.tm_mday));
-  double secs = lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec;
-  return double(days) + kUnixEpochDays + secs / 86400.0;
+  long offset = 0;
+  if (!CachedOffset(t, offset)) {
+    struct tm lt {};
+    localtime_r(&t, &lt);
+    offset = lt.tm_gmtoff;
+  }
+  const int64_t local = int64_t(t) + offset;
+  int64_t days = local / 86400;
+  int64_t secs = local % 86400;
+  if (secs < 0) {
+    secs += 86400;
+    --days;
+  }
+  return double(days) + kUnixEpochDays + double(secs) / 86400.0;
 }
 
 struct tm VtDateTimeToTm(TVtDateTime dt) {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "vtarchive.h"
+#include "vtbranch.h"
 #include "vtclock.h"
 #include "vtcomments.h"
 #include "vtmask.h"
@@ -48,15 +49,46 @@ std::string NameOf(const std::string& path) {
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+bool IsHiddenName(const char* n) { return n[0] == '.' && n[1] != 0 && n[1] != '.'; }
+
 }  // namespace
+
+std::unique_ptr<TVtFileEntry> VtMakeDiskEntry(std::string name, const char* leaf, uint32_t mode, int64_t size,
+                                              time_t mtime, bool isDir) {
+  uint32_t attrs = VtFaArchive;
+  if (S_ISLNK(mode)) attrs |= VtFaSymLink;
+  if (isDir) attrs |= VtFaDirectory;
+  if (!(mode & S_IWUSR)) attrs |= VtFaReadOnly;
+  if (IsHiddenName(leaf)) attrs |= VtFaHidden;
+  if (S_ISSOCK(mode) || S_ISBLK(mode) || S_ISCHR(mode) || S_ISFIFO(mode)) attrs |= VtFaSysFile;
+  auto e = std::make_unique<TVtFileEntry>();
+  e->Name = std::move(name);
+  e->IsDir = isDir;
+  e->Attrs = attrs;
+  e->Mode = mode;
+  e->Time = VtUnixToDateTime(mtime);
+  e->Size = isDir ? 0 : size;
+  return e;
+}
 
 // ---- TVtFileEntry ----
 
-std::string TVtFileEntry::Ext() const { return (IsDir || IsParent) ? std::string() : VtExtOf(Name); }
+std::string_view TVtFileEntry::LeafName() const {
+  const size_t p = Name.rfind('/');
+  return p == std::string::npos ? std::string_view(Name) : std::string_view(Name).substr(p + 1);
+}
 
-std::string TVtFileEntry::BaseName() const { return VtBaseOf(Name); }
+std::string TVtFileEntry::Ext() const { return (IsDir || IsParent) ? std::string() : VtExtOf(LeafName()); }
 
-bool TVtFileEntry::IsHidden() const { return (!Name.empty() && Name[0] == '.') || (Attrs & VtFaHidden); }
+std::string TVtFileEntry::BaseName() const {
+  const std::string ext = Ext();
+  return ext.empty() ? Name : Name.substr(0, Name.size() - ext.size() - 1);
+}
+
+bool TVtFileEntry::IsHidden() const {
+  const std::string_view leaf = LeafName();
+  return (!leaf.empty() && leaf[0] == '.') || (Attrs & VtFaHidden);
+}
 
 TVtEntryKind TVtFileEntry::Kind() const { return IsParent ? ekParent : IsDir ? ekDir : ekFile; }
 
@@ -139,6 +171,12 @@ void TVtFilePanelModel::SetPath(const std::string& path) {
   TVtArchiveLocation loc;
   if (VtArchiveLocationOf(FPath, loc)) FArchive = std::move(loc);
   else FArchive.reset();
+  FFilter.Branch = false;
+  Reload();
+}
+
+void TVtFilePanelModel::SetBranchView(bool b) {
+  FFilter.Branch = b;
   Reload();
 }
 
@@ -200,6 +238,7 @@ void TVtFilePanelModel::ShowFirstEntries(uint64_t ticket, TVtEntryList&& first) 
 void TVtFilePanelModel::TakeEntries(TVtEntryList&& entries, const std::string& name) {
   ClearEntries();  // also bumps the generation
   FEntries = std::move(entries);
+  for (size_t i = 0; i < FEntries.size(); ++i) FEntries[i]->Order = uint32_t(i + 1);  // the parent goes first
   InsertParentEntry();
   SortEntries();
   const int32_t i = name.empty() ? -1 : IndexOfName(name);
@@ -259,11 +298,22 @@ void ReadArchiveListing(const TVtArchiveLocation& location, const TVtListingFilt
   // status line, so that the listing is not taken for the whole archive.
   out.Error = archive.LastError();
   TVtArchiveEntryList rows;
-  archive.ListDir(location.Folder(), &rows);
+  if (filter.Branch) {
+    const std::string folder = location.Folder();
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    for (int i = 0; i < archive.Count(); ++i) {
+      const TVtArchiveEntry& m = *archive.Entry(i);
+      if (m.IsDir || !m.Name.starts_with(prefix)) continue;
+      rows.push_back(m);
+      rows.back().Name.erase(0, prefix.size());
+    }
+  } else {
+    archive.ListDir(location.Folder(), &rows);
+  }
   archive.Close();
   out.Entries.reserve(rows.size());
   for (auto& row : rows) {
-    if (!filter.Accept(row.Name, row.IsDir, false, 0)) continue;
+    if (!filter.Accept(NameOf(row.Name), row.IsDir, false, 0)) continue;
     auto e = std::make_unique<TVtFileEntry>();
     e->Name = std::move(row.Name);
     e->IsDir = row.IsDir;
@@ -294,29 +344,34 @@ void ReadFolderListing(const TVtListingRequest& request, TVtListing& out, const 
     journal = journal || VtIsRenameJournalName(n);
     struct stat st;
     if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
-    uint32_t attrs = VtFaArchive;
-    const bool isLink = S_ISLNK(st.st_mode);
     bool isDir = S_ISDIR(st.st_mode);
-    if (isLink) {
-      attrs |= VtFaSymLink;
+    if (S_ISLNK(st.st_mode)) {
       struct stat target;
       if (fstatat(dfd, n, &target, 0) == 0 && S_ISDIR(target.st_mode)) isDir = true;
     }
-    if (isDir) attrs |= VtFaDirectory;
-    if (!(st.st_mode & S_IWUSR)) attrs |= VtFaReadOnly;
-    if (n[0] == '.' && n[1] != 0 && n[1] != '.') attrs |= VtFaHidden;
-    if (S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
-      attrs |= VtFaSysFile;
     std::string name(n);
-    if (!request.Filter.Accept(name, isDir, (attrs & VtFaHidden) != 0, st.st_mode)) continue;
-    auto e = std::make_unique<TVtFileEntry>();
-    if (request.Filter.ReadComments) e->Comment = VtGetFileComment(VtJoinPath(request.Path, name));
-    e->Name = std::move(name);
-    e->IsDir = isDir;
-    e->Attrs = attrs;
-    e->Mode = st.st_mode;
-    e->Time = VtUnixToDateTime(st.st_mtime);
-    e->Size = isDir ? 0 : int64_t(st.st_size);
+    if (!request.Filter.Accept(name, isDir, IsHiddenName(n), st.st_mode)) continue;
+    auto e = VtMakeDiskEntry(std::move(name), n, st.st_mode, st.st_size, st.st_mtime, isDir);
+    if (request.Filter.ReadComments) e->Comment = VtGetFileComment(VtJoinPath(request.Path, e->Name));
+    out.Entries.push_back(std::move(e));
+  }
+}
+
+void ReadBranchListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel) {
+  TVtBranchOptions o;
+  o.ShowHidden = request.Filter.ShowHidden;
+  o.Accept = [&request](const std::string& name, bool hidden, uint32_t mode) {
+    return request.Filter.Accept(name, false, hidden, mode);
+  };
+  o.Cancelled = [&cancel] { return VtJobCancelled(cancel); };
+  std::vector<TVtBranchFile> files;
+  if (!VtListBranch(request.Path, o, files, out.Error)) return;
+  out.Entries.reserve(files.size());
+  for (TVtBranchFile& f : files) {
+    const size_t slash = f.Name.rfind('/');
+    const std::string leaf = slash == std::string::npos ? f.Name : f.Name.substr(slash + 1);
+    auto e = VtMakeDiskEntry(std::move(f.Name), leaf.c_str(), f.Mode, f.Size, f.Mtime, false);
+    if (request.Filter.ReadComments) e->Comment = VtGetFileComment(VtJoinPath(request.Path, e->Name));
     out.Entries.push_back(std::move(e));
   }
 }
@@ -330,6 +385,10 @@ void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJ
   if (request.Path.empty()) return;
   if (request.Archive) {
     ReadArchiveListing(*request.Archive, request.Filter, out);
+    return;
+  }
+  if (request.Filter.Branch) {
+    ReadBranchListing(request, out, cancel);
     return;
   }
   bool journal = false;
@@ -388,7 +447,11 @@ void VtSortEntryList(TVtEntryList& list,
 
 void TVtFilePanelModel::SortEntries() {
   ++FGeneration;
-  if (FSortMode == smUnsorted) return;
+  if (FSortMode == smUnsorted) {
+    // The order as read (the parent entry first).
+    std::sort(FEntries.begin(), FEntries.end(), [](const auto& x, const auto& y) { return x->Order < y->Order; });
+    return;
+  }
   TVtEntryList parent, dirs, files;
   dirs.reserve(FEntries.size());
   files.reserve(FEntries.size());
@@ -428,6 +491,18 @@ void TVtFilePanelModel::SortEntries() {
 
 bool TVtFilePanelModel::GoUp() {
   std::string newPath, select;
+  if (!UpTarget(newPath, select)) return false;
+  SetPath(newPath);
+  SelectName(select);
+  return true;
+}
+
+std::string TVtFilePanelModel::ParentPath() const {
+  std::string newPath, select;
+  return UpTarget(newPath, select) ? newPath : FPath;
+}
+
+bool TVtFilePanelModel::UpTarget(std::string& newPath, std::string& select) const {
   if (FArchive) {
     if (!FArchive->IsRoot()) {
       newPath = FArchive->Up().Format();
@@ -443,8 +518,6 @@ bool TVtFilePanelModel::GoUp() {
     newPath = VtParentDir(p);
     select = NameOf(p);
   }
-  SetPath(newPath);
-  SelectName(select);
   return true;
 }
 
@@ -496,8 +569,9 @@ bool TVtFilePanelModel::QuickSearch(const std::string& prefix) {
     int32_t idx = int32_t((int64_t(FCursor) + i) % n);
     if (idx < 0) idx += n;
     const TVtFileEntry& e = *FEntries[size_t(idx)];
-    if (e.IsParent || e.Name.size() < prefix.size()) continue;
-    std::string_view head(e.Name.data(), prefix.size());
+    const std::string_view leaf = e.LeafName();
+    if (e.IsParent || leaf.size() < prefix.size()) continue;
+    const std::string_view head = leaf.substr(0, prefix.size());
     if (SortUpper ? VtSameText(head, prefix) : head == prefix) {
       FCursor = idx;
       return true;

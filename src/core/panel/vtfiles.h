@@ -1,6 +1,7 @@
 // Directory entries and the model of one file panel: listing, filters,
 // sorting, cursor, marks and the volume-space cache. Never draws, never asks.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +42,7 @@ constexpr uint32_t VtFaArchive = 0x20;
 constexpr uint32_t VtFaSymLink = 0x400;
 
 struct TVtFileEntry {
+  // One name, or in the branch view a path relative to the panel's folder.
   std::string Name;
   int64_t Size = 0;
   TVtDateTime Time = 0;
@@ -48,8 +51,11 @@ struct TVtFileEntry {
   bool IsDir = false;
   bool IsParent = false;
   bool Marked = false;
+  uint32_t Order = 0;  // position in the listing as read, for the unsorted order
   std::string Comment;
 
+  // The name without the folders of a branch-view path.
+  std::string_view LeafName() const;
   std::string Ext() const;
   std::string BaseName() const;
   bool IsHidden() const;
@@ -67,6 +73,8 @@ struct TVtListingFilter {
   bool ShowHidden = false;
   bool ProgramOnly = false;
   bool ReadComments = false;
+  // The branch view: every file below the folder, named relative to it.
+  bool Branch = false;
   bool Accept(const std::string& name, bool isDir, bool hidden, uint32_t mode) const;
 };
 
@@ -123,6 +131,8 @@ class TVtFilePanelModel {
   // are fetched anew (the medium may have gone).
   void Reread();
   bool GoUp();
+  // The folder GoUp goes to; the path itself at the top.
+  std::string ParentPath() const;
   // The request Reload reads now: the path and a copy of the filter.
   TVtListingRequest ListingRequest() const;
   // A listing on a worker. With a runner set, Reload only starts the read and
@@ -178,6 +188,10 @@ class TVtFilePanelModel {
   void SetShowHidden(bool b);
   void SetProgramOnly(bool b);
   void SetReadComments(bool b);
+  // The branch view lists every file below the folder, names relative to it.
+  // A change of folder ends it.
+  void SetBranchView(bool b);
+  bool BranchView() const { return FFilter.Branch; }
   // Inside an archive when the path is an archive location (decided by
   // SetPath): a real folder with "::" in its name is listed as a folder.
   bool InArchive() const { return FArchive.has_value(); }
@@ -240,6 +254,8 @@ class TVtFilePanelModel {
  protected:
   void SortEntries();
   void InsertParentEntry();
+  // Where GoUp goes and which entry it selects there; false at the top.
+  bool UpTarget(std::string& newPath, std::string& select) const;
   int32_t CmpName(const std::string& x, const std::string& y) const;
   void Snapshot();
   void PutMark(TVtFileEntry& e, bool b);
@@ -277,6 +293,11 @@ bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value);
 void VtSortEntryList(TVtEntryList& list,
                      const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare);
 bool VtExtIsArchive(const std::string& ext);
+// An entry read from disk: `leaf` is the entry's own name (for the hidden
+// bit), `mode` its type and rights (links not followed); `isDir` as the
+// caller decided it.
+std::unique_ptr<TVtFileEntry> VtMakeDiskEntry(std::string name, const char* leaf, uint32_t mode, int64_t size,
+                                              time_t mtime, bool isDir);
 int64_t VtVolumeFree(const std::string& path);
 // "1.234.567": decimal digits grouped by three with dots.
 std::string VtFormatSize(int64_t size);

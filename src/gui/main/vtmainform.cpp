@@ -350,7 +350,10 @@ void TVtMainForm::RefreshAll() {
   FTabFront->Refresh();
   for (TVtPanelSide side : {psLeft, psRight}) {
     View(side)->RefreshView();
-    FBoxes[side]->ShowPath(VtQName(FDriveFront->DrivePath(FCtx->ModelOf(side)->Path())), ActiveSide() == side);
+    const TVtFilePanelModel& m = *FCtx->ModelOf(side);
+    std::string header = FDriveFront->DrivePath(m.Path());
+    if (m.BranchView()) header += "  (Zweigansicht)";
+    FBoxes[side]->ShowPath(VtQName(header), ActiveSide() == side);
   }
   FDriveFront->Refresh();
   // Keys and re-reads change the cursor entry without the view's cursor event.

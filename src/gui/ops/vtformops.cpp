@@ -473,17 +473,28 @@ void TVtFormOps::HookRename(TVtActionContext&) {
 }
 
 void TVtFormOps::HookMkdir(TVtActionContext&) {
-  if (!Active()) return;
-  if (Active()->InArchive()) {
+  // Shift+F7 shares the hook and makes the folder in the target panel.
+  const bool inTarget = FRoom && FRoom->LastCommand() == cmdMkDirTarget;
+  TVtFilePanelModel* panel = inTarget ? Target() : Active();
+  if (!panel) return;
+  if (panel->InArchive()) {
     Status("Im Archiv kann man keine Verzeichnisse anlegen.");
     return;
   }
   std::string names;
-  if (!VtQuestions().InputQuery("Verzeichnis anlegen", "Name (mehrere mit | trennen):", names)) return;
+  if (!VtQuestions().InputQuery(inTarget ? "Verzeichnis im Ziel anlegen" : "Verzeichnis anlegen",
+                                "Name (mehrere mit | trennen):", names))
+    return;
   std::string status = FCtx.LastMessage;
-  VtCreateFolders(Active()->Path(), names, "Fehlgeschlagen: ", status);
+  VtCreateFolders(panel->Path(), names, "Fehlgeschlagen: ", status);
   Status(status);
-  Refresh(Active());
+  Refresh(panel);
+  // The cursor goes to the (first level of the) last folder made.
+  if (status.starts_with("Angelegt: ")) {
+    const std::string made = status.substr(10);
+    const int32_t i = panel->IndexOfName(made.substr(0, made.find('/')));
+    if (i >= 0) panel->SetCursor(i);
+  }
   Changed();
 }
 

@@ -52,6 +52,7 @@ void TVtTabFront::SetVisible(bool AVisible) {
 
 void TVtTabFront::InstallHooks(TVtActionContext& ACtx) {
   ACtx.OnNewTab = [this](bool activate) { HookNewTab(activate); };
+  ACtx.OnOpenInNewTab = [this](TVtPanelSide side, const std::string& path) { OpenInNewTab(side, path); };
   ACtx.OnCloseTab = [this](bool all) { HookCloseTab(all); };
   ACtx.OnSwitchTab = [this](bool forward) { HookSwitchTab(forward); };
   ACtx.OnTabsList = [this](TVtActionContext&) { ShowTabsList(); };
@@ -161,6 +162,16 @@ void TVtTabFront::HookNewTab(bool AActivate) {
   const std::string path = FForm.ActiveModel().Path();
   TabListOf(FForm.ActiveSide()).Add(path, AActivate);
   FForm.SetLastMessage(AActivate ? "Neuer Tab: " + path : std::string("Neuer Tab im Hintergrund"));
+  FForm.RequestRefresh();
+}
+
+void TVtTabFront::OpenInNewTab(TVtPanelSide ASide, const std::string& APath) {
+  TVtFilePanelModel& model = ASide == psLeft ? FForm.LeftModel() : FForm.RightModel();
+  TVtTabList& list = TabListOf(ASide);
+  list.SetActivePath(model.Path());  // the tab left behind keeps its folder
+  list.Add(APath, true);
+  model.SetPath(APath);
+  FForm.SetLastMessage(model.LastError().empty() ? "Neuer Tab: " + APath : model.LastError());
   FForm.RequestRefresh();
 }
 

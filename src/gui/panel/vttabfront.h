@@ -70,6 +70,8 @@ class TVtTabFront : public QObject {
   void RefreshTabStrip(QTabBar* AStrip, TVtTabList& AList, TVtPanelSide ASide);
   void DoTabsChange(QTabBar* AStrip);
   void HookNewTab(bool AActivate);
+  // Ctrl+Up: a new active tab on that side, showing APath.
+  void OpenInNewTab(TVtPanelSide ASide, const std::string& APath);
   void HookCloseTab(bool AAll);
   void HookSwitchTab(bool AForward);
   void ShowTabsList();

@@ -3,6 +3,7 @@
 #include "vtarchive.h"
 #include "vtclock.h"
 #include "vtcommandroom.h"
+#include "vtpath.h"
 #include "vttestmodel.h"
 #include "vttesttree.h"
 
@@ -91,6 +92,9 @@ struct Fixture {
 #define VT_SET_ARG(N) Ctx.N = [this](auto v) { Log.push_back(#N "(" + std::to_string(int(v)) + ")"); };
     VT_SENDER_HOOKS(VT_SET_SENDER)
     VT_ARG_HOOKS(VT_SET_ARG)
+    Ctx.OnOpenInNewTab = [this](TVtPanelSide side, const std::string&) {
+      Log.push_back("OnOpenInNewTab(" + std::to_string(int(side)) + ")");
+    };
 #undef VT_SET_SENDER
 #undef VT_SET_ARG
   }
@@ -132,8 +136,8 @@ const DispatchRow kDispatch[] = {
     {cmdDeleteDirect, false, "OnDeleteDirect"},
     {cmdOpenEntry, true, "OnOpenExternal"},
     {cmdOpenEntryShell, false, "OnExtra(15)"},
-    {cmdOpenInTarget, false, "OnExtra(16)"},
-    {cmdOpenInNewTab, false, "OnExtra(17)"},
+    {cmdOpenInTarget, true, ""},
+    {cmdOpenInNewTab, false, "OnOpenInNewTab(0)"},
     {cmdQuickView, false, "OnQuickView"},
     {cmdEditComment, false, "OnExtra(19)"},
     {cmdCalcSpace, false, "OnExtra(20)"},
@@ -142,7 +146,7 @@ const DispatchRow kDispatch[] = {
     {cmdPackMove, false, "OnExtra(23)"},
     {cmdUnpack, false, "OnExtra(24)"},
     {cmdTestArchive, false, "OnExtra(25)"},
-    {cmdBranchView, false, "OnExtra(26)"},
+    {cmdBranchView, true, ""},
     {cmdFind, false, "OnFind"},
     {cmdFindByContent, false, "OnFindByContent"},
     {cmdMarkToggleDown, true, ""},
@@ -545,4 +549,90 @@ TEST(CommandRoom, PanelCommandsActOnTheActiveModel) {
   EXPECT_FALSE(room.ExecuteCommand(cmdToggleHidden));
   EXPECT_FALSE(room.ExecuteCommand(cmdProgramsOnly));
   EXPECT_EQ(bare.ActiveEntryPath(), "");
+}
+
+// Ctrl+Left/Right and Ctrl+Up: the folder under the cursor (the parent for
+// "..", an archive as a folder, the panel's own folder for a file).
+TEST(CommandRoom, OpenInTargetAndInANewTabTakeTheFolderUnderTheCursor) {
+  TVtTestTree tree({"top/sub/in.txt=1", "top/file.txt=2", "top/pack/p.txt=3"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(tree.Path("top")) + " && zip -qr pack.zip pack"), 0);
+  Fixture f;
+  std::vector<std::pair<int, std::string>> tabs;
+  f.Ctx.OnOpenInNewTab = [&](TVtPanelSide side, const std::string& path) { tabs.emplace_back(int(side), path); };
+  f.Left.SetPath(tree.Path("top"));
+  const struct {
+    const char* Cursor;
+    std::string Folder;
+  } rows[] = {
+      {"sub", tree.Path("top/sub")},
+      {"..", tree.Root()},
+      {"file.txt", tree.Path("top")},
+      {"pack.zip", VtArchivePseudoPath(tree.Path("top/pack.zip"), "")},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Cursor);
+    f.Left.SetPath(tree.Path("top"));
+    f.Cursor(f.Left, r.Cursor);
+    EXPECT_EQ(f.Room.HandleKey(VTVK_RIGHT, hmsCtrl), cmdOpenInTarget);
+    EXPECT_EQ(f.Right.Path(), r.Folder);
+    EXPECT_EQ(f.Left.Path(), tree.Path("top"));
+    EXPECT_EQ(f.Room.HandleKey(VTVK_UP, hmsCtrl), cmdOpenInNewTab);
+    EXPECT_EQ(f.Room.HandleKey(VTVK_UP, hmsCtrl | hmsShift), cmdOpenInNewTab);
+    EXPECT_TRUE(f.Room.ExecuteCommand(cmdOpenInNewTab));  // from the menu: the active side
+    EXPECT_EQ(tabs, (std::vector<std::pair<int, std::string>>{{0, r.Folder}, {1, r.Folder}, {0, r.Folder}}));
+    tabs.clear();
+  }
+  // Inside an archive the folders are the archive's.
+  f.Left.SetPath(VtArchivePseudoPath(tree.Path("top/pack.zip"), ""));
+  f.Cursor(f.Left, "pack");
+  EXPECT_EQ(f.Room.HandleKey(VTVK_LEFT, hmsCtrl), cmdOpenInTarget);
+  EXPECT_EQ(f.Right.Path(), VtArchivePseudoPath(tree.Path("top/pack.zip"), "pack"));
+  EXPECT_EQ(VtTestNames(f.Right), (std::vector<std::string>{"..", "p.txt"}));
+  // From the right panel the left one is the target.
+  f.Ctx.ActiveSide = psRight;
+  f.Cursor(f.Right, "..");
+  EXPECT_TRUE(f.Room.ExecuteCommand(cmdOpenInTarget));
+  EXPECT_EQ(f.Left.Path(), VtArchivePseudoPath(tree.Path("top/pack.zip"), ""));
+  EXPECT_EQ(f.Check(), "");
+}
+
+TEST(CommandRoom, BranchViewTogglesAndEndsWithTheFolder) {
+  TVtTestTree tree({"top/a.txt=1", "top/sub/b.txt=2", "top/sub/deeper/c.txt=3"});
+  Fixture f;
+  f.Left.SetPath(tree.Path("top"));
+  EXPECT_EQ(f.Room.HandleKey('B', hmsCtrl), cmdBranchView);
+  EXPECT_TRUE(f.Left.BranchView());
+  EXPECT_EQ(f.Ctx.LastMessage, "Zweigansicht: 3 Dateien");
+  EXPECT_EQ(VtTestNames(f.Left), (std::vector<std::string>{"..", "a.txt", "sub/b.txt", "sub/deeper/c.txt"}));
+  EXPECT_EQ(f.Check(), "");
+  f.Cursor(f.Left, "sub/deeper/c.txt");
+  EXPECT_EQ(f.Ctx.ActiveEntryPath(), tree.Path("top/sub/deeper/c.txt"));
+  f.Room.HandleKey('B', hmsCtrl);
+  EXPECT_FALSE(f.Left.BranchView());
+  EXPECT_EQ(f.Ctx.LastMessage, "Zweigansicht aus");
+  EXPECT_EQ(VtTestNames(f.Left), (std::vector<std::string>{"..", "sub", "a.txt"}));
+  f.Room.HandleKey('B', hmsCtrl);
+  f.Cursor(f.Left, "..");
+  f.Room.ExecuteCommand(cmdOpenEntry);
+  EXPECT_FALSE(f.Left.BranchView());
+  EXPECT_EQ(f.Left.Path(), tree.Root());
+}
+
+// Ctrl+F7 shows the order as read at once; the name sort brings order back.
+TEST(CommandRoom, UnsortedShowsTheOrderAsRead) {
+  TVtTestTree tree;
+  TVtFilePanelModel asRead;
+  asRead.SetSort(smUnsorted, false);
+  for (const char* n : {"m", "b", "x", "a", "k", "c"}) tree.Add(std::string(n) + "=1");
+  asRead.SetPath(tree.Root());
+  Fixture f;
+  f.Left.SetPath(tree.Root());
+  ASSERT_EQ(VtTestNames(f.Left), (std::vector<std::string>{"..", "a", "b", "c", "k", "m", "x"}));
+  f.Left.SetMark(f.Left.IndexOfName("k"), true);
+  EXPECT_EQ(f.Room.HandleKey(VTVK_F7, hmsCtrl), cmdSortUnsorted);
+  EXPECT_EQ(VtTestNames(f.Left), VtTestNames(asRead));
+  EXPECT_TRUE(f.Left.Entry(f.Left.IndexOfName("k"))->Marked);
+  EXPECT_EQ(f.Check(), "");
+  f.Room.ExecuteCommand(cmdSortName);
+  EXPECT_EQ(VtTestNames(f.Left), (std::vector<std::string>{"..", "a", "b", "c", "k", "m", "x"}));
 }

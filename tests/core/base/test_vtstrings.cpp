@@ -44,6 +44,25 @@ TEST(DateTime, RoundTripsThroughLocalTime) {
   EXPECT_EQ(VtUnixToDateTime(0), 0.0);
 }
 
+// The local time is worked out from a cached offset; across the changes to
+// and from summer time every second still lands where the rules put it.
+TEST(DateTime, FollowsTheSummerTimeChanges) {
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  for (time_t change : {time_t(1711846800), time_t(1729990800)}) {  // 2024-03-31 and 2024-10-27, 01:00 UTC
+    for (time_t t = change - 1000; t <= change + 1000; t += 7) {
+      struct tm lt {};
+      localtime_r(&t, &lt);
+      const std::string want = VtFormat("%04d-%02d-%02dT%02d:%02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
+                                        lt.tm_hour, lt.tm_min, lt.tm_sec);
+      ASSERT_EQ(VtFormatDateTimePattern("yyyy-mm-ddThh:nn:ss", VtUnixToDateTime(t)), want) << t;
+    }
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(VtFormatDateTimePattern("hh:nn", VtUnixToDateTime(1709816709)), "13:05");  // a new zone is seen at once
+}
+
 TEST(Clock, OverrideWinsUntilReset) {
   VtSetTickOverride(1234);
   EXPECT_EQ(VtTickMs(), 1234);

@@ -1,0 +1,128 @@
+// Commands of the catalogue driven by their keys on the started main window:
+// opening in the target panel and in new tabs, the branch view, making
+// folders, and what the user sees afterwards.
+#include <QLabel>
+#include <QTabBar>
+#include <QtTest/QtTest>
+
+#include "vtfileview.h"
+#include "vtguijobs.h"
+#include "vtguiquestions.h"
+#include "vtmainform.h"
+#include "vttabfront.h"
+#include "vttesttree.h"
+
+namespace {
+
+struct TWindow {
+  TVtTestTree Tree;
+  TVtMainForm Form;
+  explicit TWindow(const std::vector<std::string>& lines) : Tree(lines) {
+    Tree.Add("left/");
+    Tree.Add("right/");
+    VtTestWriteFile(Tree.Path("zarodo.ini"),
+                    "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" + Tree.Path("right") + "\n");
+    Form.Startup(Tree.Path("zarodo.ini"));
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form)) qWarning("window not exposed");
+    Form.activateWindow();
+    Form.View(psLeft)->setFocus();
+  }
+  void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : &Form, k, m);
+  }
+  TVtFilePanelModel& Model(TVtPanelSide side) { return side == psLeft ? Form.LeftModel() : Form.RightModel(); }
+  void CursorOn(const std::string& name) {
+    Form.LeftModel().SetCursor(Form.LeftModel().IndexOfName(name));
+    Form.RefreshAll();
+  }
+  QString Names(TVtPanelSide side) {
+    QStringList v;
+    for (const auto& e : Model(side).Entries()) v << QString::fromStdString(e->Name);
+    return v.join(QLatin1Char(' '));
+  }
+};
+
+}  // namespace
+
+class TestMainCommands : public QObject {
+  Q_OBJECT
+ private slots:
+  // Ctrl+Up opens the folder under the cursor in a new tab of the same side,
+  // Ctrl+Shift+Up in a new tab of the other side; the old tab keeps its folder.
+  void openInNewTab() {
+    TWindow w({"left/sub/a.txt=1", "left/b.txt=2"});
+    TVtScriptGuard script;
+    w.CursorOn("sub");
+    w.Key(Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(w.Form.LeftModel().Path(), w.Tree.Path("left/sub"));
+    QTabBar* left = w.Form.Tabs().Strip(psLeft);
+    QCOMPARE(left->count(), 2);
+    QCOMPARE(left->currentIndex(), 1);
+    QCOMPARE(w.Form.Tabs().TabListOf(psLeft).Tab(0)->Path, w.Tree.Path("left"));
+    QCOMPARE(w.Form.ActiveSide(), psLeft);
+
+    w.CursorOn("..");
+    w.Key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.Form.RightModel().Path(), w.Tree.Path("left"));
+    QCOMPARE(w.Form.Tabs().Strip(psRight)->count(), 2);
+    QCOMPARE(w.Form.Tabs().TabListOf(psRight).Tab(0)->Path, w.Tree.Path("right"));
+    QCOMPARE(w.Form.LeftModel().Path(), w.Tree.Path("left/sub"));
+    QCOMPARE(w.Form.ActiveSide(), psLeft);
+    QVERIFY(script.Q().Asked.empty());
+  }
+
+  // Ctrl+B: one flat list of every file below, which the file commands take
+  // as they are; Ctrl+B again ends it.
+  void branchView() {
+    TWindow w({"left/top.txt=1", "left/a/x.txt=22", "left/a/deep/y.txt=333"});
+    TVtScriptGuard script;
+    w.Key(Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. a/deep/y.txt a/x.txt top.txt"));
+    QCOMPARE(w.Form.LastMessage(), std::string("Zweigansicht: 3 Dateien"));
+    QVERIFY(w.Form.findChild<QLabel*>("LeftBoxPath")->text().contains(QStringLiteral("Zweigansicht")));
+    // Copy takes the marked files from their folders into the target folder.
+    w.Model(psLeft).SetMark(w.Model(psLeft).IndexOfName("a/deep/y.txt"), true);
+    w.Model(psLeft).SetMark(w.Model(psLeft).IndexOfName("top.txt"), true);
+    script.Q().AnswerProposal();
+    w.Key(Qt::Key_F5);
+    QVERIFY(VtWaitJobs(*w.Form.Jobs()));
+    QCOMPARE(VtTestReadFile(w.Tree.Path("right/y.txt")), std::string("333"));
+    QCOMPARE(VtTestReadFile(w.Tree.Path("right/top.txt")), std::string("1"));
+    QVERIFY(w.Model(psLeft).BranchView());
+    // Sorting by size keeps the branch.
+    w.Key(Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. top.txt a/x.txt a/deep/y.txt"));
+    w.Key(Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. a top.txt"));
+    QVERIFY(!w.Form.findChild<QLabel*>("LeftBoxPath")->text().contains(QStringLiteral("Zweigansicht")));
+  }
+
+  // F7 with "a/b/c" makes the parents too; Shift+F7 makes the folder in the
+  // target panel, whichever side is active.
+  void makeFolders() {
+    TWindow w({"left/f.txt=1"});
+    TVtScriptGuard script;
+    script.Q().AnswerText("a/b/c");
+    w.Key(Qt::Key_F7);
+    QCOMPARE(w.Form.LastMessage(), std::string("Angelegt: a/b/c"));
+    QVERIFY(VtTestExists(w.Tree.Path("left/a/b/c")));
+    QCOMPARE(w.Model(psLeft).CursorEntry()->Name, std::string("a"));
+
+    script.Q().AnswerText("neu");
+    w.Key(Qt::Key_F7, Qt::ShiftModifier);
+    QCOMPARE(script.Q().Asked.back().Caption, std::string("Verzeichnis im Ziel anlegen"));
+    QVERIFY(VtTestExists(w.Tree.Path("right/neu")));
+    QVERIFY(!VtTestExists(w.Tree.Path("left/neu")));
+    QCOMPARE(w.Model(psRight).CursorEntry()->Name, std::string("neu"));
+    QVERIFY(w.Model(psRight).IndexOfName("neu") >= 0);
+
+    script.Q().AnswerText("f.txt/x");
+    w.Key(Qt::Key_F7);
+    QCOMPARE(w.Form.LastMessage(), std::string("Fehlgeschlagen: f.txt/x (Ist kein Verzeichnis)"));
+  }
+};
+
+QTEST_MAIN(TestMainCommands)
+#include "test_maincommands.moc"
