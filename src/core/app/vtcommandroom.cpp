@@ -70,11 +70,8 @@ std::string TVtActionContext::CursorFolder() const {
   const TVtFileEntry* e = m->CursorEntry();
   if (!e) return m->Path();
   if (e->IsParent) return m->ParentPath();
-  std::string archive, inner;
-  const bool inArchive = VtSplitPseudoPath(m->Path(), archive, inner);
-  if (e->IsDir)
-    return inArchive ? VtArchivePseudoPath(archive, VtJoinInner(inner, e->Name)) : VtJoinPath(m->Path(), e->Name);
-  if (!inArchive && VtArchiveIsArchive(e->Name)) return VtArchivePseudoPath(VtJoinPath(m->Path(), e->Name), "");
+  if (e->IsDir) return m->MemberPath(e->Name);
+  if (!m->InArchive() && VtArchiveIsArchive(e->Name)) return TVtArchiveLocation{m->MemberPath(e->Name), ""}.Format();
   return m->Path();
 }
 

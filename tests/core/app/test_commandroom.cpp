@@ -551,6 +551,10 @@ TEST(CommandRoom, PanelCommandsActOnTheActiveModel) {
   EXPECT_EQ(bare.ActiveEntryPath(), "");
 }
 
+std::string Loc(const std::string& archive, const std::string& inner) {
+  return TVtArchiveLocation{archive, inner}.Format();
+}
+
 // Ctrl+Left/Right and Ctrl+Up: the folder under the cursor (the parent for
 // "..", an archive as a folder, the panel's own folder for a file).
 TEST(CommandRoom, OpenInTargetAndInANewTabTakeTheFolderUnderTheCursor) {
@@ -567,7 +571,7 @@ TEST(CommandRoom, OpenInTargetAndInANewTabTakeTheFolderUnderTheCursor) {
       {"sub", tree.Path("top/sub")},
       {"..", tree.Root()},
       {"file.txt", tree.Path("top")},
-      {"pack.zip", VtArchivePseudoPath(tree.Path("top/pack.zip"), "")},
+      {"pack.zip", Loc(tree.Path("top/pack.zip"), "")},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Cursor);
@@ -583,16 +587,16 @@ TEST(CommandRoom, OpenInTargetAndInANewTabTakeTheFolderUnderTheCursor) {
     tabs.clear();
   }
   // Inside an archive the folders are the archive's.
-  f.Left.SetPath(VtArchivePseudoPath(tree.Path("top/pack.zip"), ""));
+  f.Left.SetPath(Loc(tree.Path("top/pack.zip"), ""));
   f.Cursor(f.Left, "pack");
   EXPECT_EQ(f.Room.HandleKey(VTVK_LEFT, hmsCtrl), cmdOpenInTarget);
-  EXPECT_EQ(f.Right.Path(), VtArchivePseudoPath(tree.Path("top/pack.zip"), "pack"));
+  EXPECT_EQ(f.Right.Path(), Loc(tree.Path("top/pack.zip"), "pack"));
   EXPECT_EQ(VtTestNames(f.Right), (std::vector<std::string>{"..", "p.txt"}));
   // From the right panel the left one is the target.
   f.Ctx.ActiveSide = psRight;
   f.Cursor(f.Right, "..");
   EXPECT_TRUE(f.Room.ExecuteCommand(cmdOpenInTarget));
-  EXPECT_EQ(f.Left.Path(), VtArchivePseudoPath(tree.Path("top/pack.zip"), ""));
+  EXPECT_EQ(f.Left.Path(), Loc(tree.Path("top/pack.zip"), ""));
   EXPECT_EQ(f.Check(), "");
 }
 

@@ -110,10 +110,10 @@ TEST(Branch, InsideAnArchive) {
   std::string err;
   ASSERT_TRUE(VtCreateZip(zip, {tree.Path("src/r.txt"), tree.Path("src/in")}, tree.Path("src"), &err)) << err;
   TVtFilePanelModel m;
-  m.SetPath(VtArchivePseudoPath(zip, ""));
+  m.SetPath((TVtArchiveLocation{zip, ""}.Format()));
   m.SetBranchView(true);
   EXPECT_EQ(VtTestNames(m), (std::vector<std::string>{"..", "in/more/t.log", "in/s.txt", "r.txt"}));
-  m.SetPath(VtArchivePseudoPath(zip, "in"));
+  m.SetPath((TVtArchiveLocation{zip, "in"}.Format()));
   m.SetBranchView(true);
   m.SetMask("*.log");
   EXPECT_EQ(VtTestNames(m), (std::vector<std::string>{"..", "more/t.log"}));
