@@ -161,6 +161,31 @@ class TestArchiveForm : public QObject {
     QVERIFY(script.Q().Messages().empty());
   }
 
+  // Adding to an encrypted archive asks for its password, again while it is
+  // wrong; Cancel adds nothing, the right one encrypts the new member.
+  void addingToAnEncryptedArchiveAsksForThePassword() {
+    TVtTestTree t({"a.txt=a", "b.txt=b"});
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Root()) + " && zip -q -P secret e.zip a.txt"), 0);
+    const std::string arc = t.Path("e.zip");
+    const std::string before = VtTestReadFile(arc);
+    TVtScriptGuard script;
+    TVtArchiveForm f;
+    QVERIFY(f.OpenArchive(arc));
+    script.Q().AnswerText(t.Path("b.txt"));
+    script.Q().AnswerCancel();
+    f.DoAddFile();
+    QCOMPARE(script.Q().Asked.back().Kind, std::string("password"));
+    QVERIFY(VtTestReadFile(arc) == before);
+    script.Q().AnswerText(t.Path("b.txt"));
+    script.Q().AnswerText("wrong");
+    script.Q().AnswerText("secret");
+    f.DoAddFile();
+    QCOMPARE(script.Q().Messages(), std::vector<std::string>{"Passwort falsch"});
+    QCOMPARE(Rows(f), QStringList({"a.txt|1", "b.txt|1"}));
+    QCOMPARE(VtTestShell("unzip -P secret -p " + VtTestQuote(arc) + " b.txt | grep -qx b"), 0);
+    QVERIFY(VtTestShell("unzip -P wrong -p " + VtTestQuote(arc) + " b.txt 2>/dev/null | grep -qx b") != 0);
+  }
+
   void failedEditsLeaveTheArchiveAndTheWindowAsTheyWere() {
     TVtTestTree t({"src/a.txt=a", "ro/"});
     const std::string arc = MakeArchive(t, "zip");
@@ -176,7 +201,7 @@ class TestArchiveForm : public QObject {
     script.Q().AnswerButton(mbYes);
     f.DoDeleteEntry();
     const bool rootCanWrite = geteuid() == 0;
-    std::vector<std::string> want{"Hinzufuegen fehlgeschlagen (Archiv schreibgeschuetzt?)."};
+    std::vector<std::string> want{"Hinzufuegen fehlgeschlagen: Datei nicht gefunden: " + t.Path("missing.txt")};
     if (!rootCanWrite) want.push_back("Loeschen fehlgeschlagen (Archiv schreibgeschuetzt?).");
     QCOMPARE(script.Q().Messages(), want);
     if (!rootCanWrite) QCOMPARE(Rows(f), QStringList({"a.txt|1"}));

@@ -570,8 +570,10 @@ bool Vt7zIsEncrypted(const std::string& archive) {
   if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
   std::string out;
   if (Run7z({"l", "-slt", "-ba", "-y", "--", archive}, out, Vt7zListTimeoutSec) != 0) {
-    // Encrypted names: the listing itself needs the password.
-    return out.find("Wrong password") != std::string::npos || out.find("Can not open encrypted") != std::string::npos;
+    // Encrypted names: the listing itself needs the password (and asks for
+    // it, when no standard input answers).
+    return out.find("Wrong password") != std::string::npos || out.find("Can not open encrypted") != std::string::npos ||
+           out.find("Enter password") != std::string::npos;
   }
   return out.find("Encrypted = +") != std::string::npos || out.find("Encrypted=+") != std::string::npos;
 }
@@ -586,8 +588,34 @@ bool Vt7zEntryExists(const std::string& archive, const std::string& name) {
   return false;
 }
 
-bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name) {
+bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name,
+                 const std::string& password) {
   if (!VtIsFile(archive) || !Vt7zAvailable()) return false;
+  GLastError.clear();
+  // An encrypted archive takes new members only with its password, checked
+  // on the smallest encrypted member before anything is written.
+  const bool encrypted = Vt7zIsEncrypted(archive);
+  bool hiddenNames = false;
+  if (encrypted) {
+    if (password.empty()) {
+      GLastError = VtArchivePasswordNeededText;
+      return false;
+    }
+    std::vector<TVt7zEntry> plain, list;
+    hiddenNames = !Vt7zList(archive, plain);
+    if (!Vt7zList(archive, list, password)) {
+      GLastError = Vt7zWrongPasswordText;
+      return false;
+    }
+    const TVt7zEntry* sample = nullptr;
+    for (const auto& e : list)
+      if (!e.IsDir && (!sample || e.Size < sample->Size)) sample = &e;
+    std::string out;
+    if (sample && Run7z({"t", "-y", "--", archive, sample->Name}, out, 0, "", password, pwAnswer) != 0) {
+      GLastError = Vt7zWrongPasswordText;
+      return false;
+    }
+  }
   std::string src = StripTrailingSlashes(AbsolutePath(sourceFile));
   std::string n = name;
   if (n.empty()) n = src.substr(src.find_last_of('/') + 1);
@@ -611,7 +639,11 @@ bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, cons
   TVtFd fd = ok ? VtArchCreateNew(arc, copy) : TVtFd();
   ok = ok && fd && VtArchCopyInto(arc, std::move(fd));
   std::string out;
-  ok = ok && Run7z({"u", "-t7z", "-y", "-spd", "--", copy, bare}, out, 0, work) == 0;
+  std::vector<std::string> args{"u", "-t7z", "-y", "-spd"};
+  if (encrypted) args.push_back("-p");
+  if (hiddenNames) args.push_back("-mhe=on");
+  args.insert(args.end(), {"--", copy, bare});
+  ok = ok && Run7z(args, out, 0, work, password, encrypted ? pwCreate : pwNone) == 0;
   ok = ok && VtArchReplaceFile(copy, arc);
   if (!ok && !copy.empty()) unlink(copy.c_str());
   VtArchRemoveTree(work);

@@ -62,7 +62,11 @@ int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const
                    const std::string& inner = "", const std::function<bool(const std::string&)>& skip = {});
 bool Vt7zIsEncrypted(const std::string& archive);
 bool Vt7zEntryExists(const std::string& archive, const std::string& name);
-bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name);
+// Adds a file or folder; to an encrypted archive only with a password that
+// opens it (VtArchivePasswordNeededText or Vt7zWrongPasswordText otherwise),
+// and encrypted the same way (names too when the archive hides them).
+bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name,
+                 const std::string& password = "");
 bool Vt7zDeleteEntry(const std::string& archive, const std::string& name);
 bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir);
 bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
@@ -78,3 +82,5 @@ std::string Vt7zLastError();
 // a missing program, a full disk or an unwritable target give other reasons,
 // so callers ask for the password again only on this one.
 inline constexpr const char* Vt7zWrongPasswordText = "Passwort falsch";
+// An edit of an encrypted archive refused for want of its password.
+inline constexpr const char* VtArchivePasswordNeededText = "Archiv ist verschluesselt: Passwort erforderlich";

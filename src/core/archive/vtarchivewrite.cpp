@@ -263,8 +263,55 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
   return InstallNewArchive(newFile, destTar, error);
 }
 
+namespace {
+// The encryption of the members of an open ZIP: ZIP_EM_NONE when none is
+// encrypted, else the method of the first encrypted one, whose index goes
+// to `sample` (the smallest such member, cheap to check a password on).
+zip_uint16_t ZipEncryption(zip_t* z, zip_uint64_t& sample) {
+  zip_uint16_t method = ZIP_EM_NONE;
+  zip_uint64_t smallest = UINT64_MAX;
+  const zip_int64_t n = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) ||
+        st.encryption_method == ZIP_EM_NONE)
+      continue;
+    if (method == ZIP_EM_NONE) method = st.encryption_method;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size < smallest) {
+      smallest = st.size;
+      sample = zip_uint64_t(i);
+    }
+    if (smallest == UINT64_MAX) sample = zip_uint64_t(i);
+  }
+  return method;
+}
+
+// True when the password decrypts the member completely (its CRC agrees).
+bool ZipPasswordFits(zip_t* z, zip_uint64_t index, const std::string& password) {
+  TVtZipFilePtr f(zip_fopen_index_encrypted(z, index, 0, password.c_str()));
+  if (!f) return false;
+  char buf[65536];
+  zip_int64_t r;
+  while ((r = zip_fread(f.get(), buf, sizeof buf)) > 0) {}
+  return r == 0 && zip_fclose(f.release()) == 0;
+}
+}  // namespace
+
+bool VtArchiveIsEncrypted(const std::string& archive) {
+  switch (VtArchiveKindOf(archive)) {
+    case akZip: {
+      int err = 0;
+      TVtZipPtr z(zip_open(archive.c_str(), ZIP_RDONLY, &err));
+      zip_uint64_t sample = 0;
+      return z && ZipEncryption(z.get(), sample) != ZIP_EM_NONE;
+    }
+    case ak7z: return Vt7zIsEncrypted(archive);
+    default: return false;
+  }
+}
+
 bool VtZipReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
-                       bool deleteOnly, std::string* error) {
+                       bool deleteOnly, std::string* error, const std::string& password) {
   if (VtArchiveKindOf(archive) != akZip || !VtIsFile(archive)) {
     SetError(error, "Kein ZIP-Archiv: " + archive);
     return false;
@@ -293,19 +340,34 @@ bool VtZipReplaceEntry(const std::string& archive, const std::string& name, cons
     unlink(newFile.c_str());
     return false;
   }
-  std::string lowTarget = VtLowerCase(target);
+  // A new member of an encrypted archive is encrypted the same way, with a
+  // password that opens the members already there; without one nothing is added.
+  zip_uint64_t sample = 0;
+  const zip_uint16_t method = deleteOnly ? zip_uint16_t(ZIP_EM_NONE) : ZipEncryption(z, sample);
+  if (method != ZIP_EM_NONE && (password.empty() || !ZipPasswordFits(z, sample, password))) {
+    SetError(error, password.empty() ? VtArchivePasswordNeededText : Vt7zWrongPasswordText);
+    unlink(newFile.c_str());
+    return false;
+  }
+  // Only the member of exactly this name (and what lies below it) goes;
+  // names differing in case are other members.
   zip_int64_t n = zip_get_num_entries(z, 0), kept = 0;
   bool ok = true;
   for (zip_int64_t i = 0; i < n && ok; ++i) {
     const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-    std::string low = VtLowerCase(VtArchName(raw ? raw : ""));
-    bool match = low == lowTarget || low.compare(0, lowTarget.size() + 1, lowTarget + "/") == 0;
+    const std::string member = VtArchName(raw ? raw : "");
+    bool match = member == target || member.compare(0, target.size() + 1, target + "/") == 0;
     if (!match) ++kept;
     else if (zip_delete(z, zip_uint64_t(i)) != 0) ok = false;
   }
   if (ok && !deleteOnly) {
     ok = ZipAddDiskFile(z, replaceFile, target, error, true);
     ++kept;
+    const zip_int64_t idx = ok && method != ZIP_EM_NONE ? zip_name_locate(z, target.c_str(), ZIP_FL_ENC_RAW) : -1;
+    if (idx >= 0 && zip_file_set_encryption(z, zip_uint64_t(idx), method, password.c_str()) != 0) {
+      SetError(error, "Verschluesselung nicht moeglich: " + target + " (" + ZipErr(z) + ")");
+      ok = false;
+    }
   }
   if (!ok) {
     if (error && error->empty()) *error = "Archiv nicht bearbeitbar: " + archive + " (" + ZipErr(z) + ")";
@@ -390,12 +452,15 @@ bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::
 }
 
 bool VtArchivePutFile(const std::string& archive, const std::string& file, const std::string& member,
-                      std::string* error) {
+                      std::string* error, const std::string& password) {
   switch (VtArchiveKindOf(archive)) {
-    case akZip: return VtZipReplaceEntry(archive, member, file, false, error);
+    case akZip: return VtZipReplaceEntry(archive, member, file, false, error, password);
     case akTar:
     case akTarGz: return VtTarReplaceEntry(archive, member, file, false, error);
-    case ak7z: return Vt7zAddFile(archive, file, member);
+    case ak7z:
+      if (Vt7zAddFile(archive, file, member, password)) return true;
+      SetError(error, Vt7zLastError().empty() ? "Archiv nicht bearbeitbar: " + archive : Vt7zLastError());
+      return false;
     default:
       if (error) *error = "Dieses Archivformat laesst sich nicht bearbeiten.";
       return false;

@@ -18,17 +18,24 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
                  TVtCompression compression, std::string* error = nullptr);
 
-// Puts replaceFile under name (replacing a member or a whole folder of that
-// name), or with deleteOnly only removes it. Every other member is carried
-// over unchanged; if one cannot be, the edit fails and the archive stays.
+// Puts replaceFile under name (replacing a member or a whole folder of
+// exactly that name: members whose names differ only in case stay), or with
+// deleteOnly only removes it. Every other member is carried over unchanged;
+// if one cannot be, the edit fails and the archive stays. In an archive with
+// encrypted members the new one is encrypted the same way with `password`,
+// which must open an existing member: without it the edit is refused
+// (VtArchivePasswordNeededText), a wrong one gives Vt7zWrongPasswordText.
 bool VtZipReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
-                       bool deleteOnly, std::string* error = nullptr);
+                       bool deleteOnly, std::string* error = nullptr, const std::string& password = "");
 bool VtZipDeleteEntry(const std::string& archive, const std::string& name, std::string* error = nullptr);
 bool VtTarReplaceEntry(const std::string& archive, const std::string& name, const std::string& replaceFile,
                        bool deleteOnly, std::string* error = nullptr);
 bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::string* error = nullptr);
 // Puts one disk file into an archive the program edits (ZIP, TAR, tar.gz,
 // 7z, told by the archive's name) under the member name; false for any other
-// kind or when the edit fails (the archive then stays as it was).
+// kind or when the edit fails (the archive then stays as it was). An
+// encrypted ZIP or 7z takes the password the way VtZipReplaceEntry does.
 bool VtArchivePutFile(const std::string& archive, const std::string& file, const std::string& member,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, const std::string& password = "");
+// A ZIP with an encrypted member, or an encrypted 7z archive.
+bool VtArchiveIsEncrypted(const std::string& archive);

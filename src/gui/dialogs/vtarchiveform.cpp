@@ -12,6 +12,7 @@
 #include "vtarchivewrite.h"
 #include "vtbusycursor.h"
 #include "vtfiles.h"
+#include "vtpasswordform.h"
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
@@ -184,25 +185,14 @@ bool TVtArchiveForm::AskTarget(const std::string& ACaption, std::string& ATarget
 
 bool TVtArchiveForm::RunExtraction(const std::function<int(const std::string&)>& ARun, int& AResult) {
   // Asking 7-Zip whether the archive is encrypted costs a full listing: once per command.
-  if (FArchive->Kind() != ak7z || !Vt7zIsEncrypted(FArchive->FileName())) {
-    TVtBusyCursor busy;
-    AResult = ARun("");
-    return true;
-  }
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::string password;
-    if (!AskPassword("Passwort fuer verschluesseltes Archiv", password)) return false;
-    {
-      TVtBusyCursor busy;
-      AResult = ARun(password);
-    }
-    // Only a wrong password is worth another attempt; a full disk or an
-    // unwritable target fails the same way with any password.
-    if (AResult >= 0 || FArchive->LastError() != Vt7zWrongPasswordText) return true;
-    VtQuestions().ShowMessage("Passwort falsch");
-  }
-  VtQuestions().ShowMessage("Entpacken fehlgeschlagen.");
-  return false;
+  const bool encrypted = FArchive->Kind() == ak7z && Vt7zIsEncrypted(FArchive->FileName());
+  return VtRunWithArchivePassword(
+      encrypted,
+      [&](const std::string& APassword) {
+        AResult = ARun(APassword);
+        return AResult < 0 && FArchive->LastError() == Vt7zWrongPasswordText;
+      },
+      "Entpacken fehlgeschlagen.");
 }
 
 void TVtArchiveForm::DoUnpackSel() {
@@ -255,13 +245,21 @@ void TVtArchiveForm::DoAddFile() {
   if (!VtQuestions().ChooseFile("Datei ins Archiv legen", file)) return;
   const std::string base = VtLastPathPart(file);
   const std::string member = FInner.empty() ? base : FInner + "/" + base;
+  // A new member of an encrypted archive is encrypted with the archive's
+  // password; without it nothing is added.
   bool ok = false;
-  {
-    TVtBusyCursor busy;
-    ok = VtArchivePutFile(FArchive->FileName(), file, member);
-  }
+  std::string why;
+  if (!VtRunWithArchivePassword(
+          VtArchiveIsEncrypted(FArchive->FileName()),
+          [&](const std::string& APassword) {
+            ok = VtArchivePutFile(FArchive->FileName(), file, member, &why, APassword);
+            return !ok && why == Vt7zWrongPasswordText;
+          },
+          "Hinzufuegen abgebrochen."))
+    return;
   if (!ok) {
-    VtQuestions().ShowMessage("Hinzufuegen fehlgeschlagen (Archiv schreibgeschuetzt?).");
+    VtQuestions().ShowMessage("Hinzufuegen fehlgeschlagen" +
+                              (why.empty() ? std::string(" (Archiv schreibgeschuetzt?).") : ": " + why));
     return;
   }
   Reopen();

@@ -2,6 +2,7 @@
 // through the dialog interface (AskPassword), so tests answer it by script.
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -16,3 +17,12 @@ class TVtPasswordForm : public QDialog {
  private:
   QLineEdit* FEdit;
 };
+
+// Runs a step on an archive that may be encrypted. Unencrypted, the step runs
+// once without a password. Encrypted, the password is asked (through the
+// dialog interface) and the step run with it; a step that reports a wrong
+// password (its result true) is tried again with a new one, up to three
+// times ("Passwort falsch" each time, AGiveUpText at the end). False when the
+// user cancelled or gave up, true once the step has its final result.
+bool VtRunWithArchivePassword(bool AEncrypted, const std::function<bool(const std::string& APassword)>& AStepWasWrong,
+                              const std::string& AGiveUpText);

@@ -15,6 +15,7 @@
 #include "vtfiles.h"
 #include "vtfsutil.h"
 #include "vtopshost.h"
+#include "vtpasswordform.h"
 #include "vtpath.h"
 #include "vtselection.h"
 
@@ -132,16 +133,28 @@ void TVtClipboardOps::AddToArchive(TVtFilePanelModel& APanel, const std::vector<
   if (!loc) return;
   size_t added = 0;
   std::string failure;
-  for (const std::string& p : APaths) {
-    std::string why;
-    if (!VtIsFile(p)) {
-      failure = "Nur Dateien lassen sich in ein Archiv einfuegen: " + VtLastPathPart(p);
-    } else if (!VtArchivePutFile(loc->Archive, p, loc->Join(VtLastPathPart(p)).Inner, &why)) {
-      failure = "Einfuegen ins Archiv fehlgeschlagen: " + VtLastPathPart(p) + (why.empty() ? "" : " (" + why + ")");
-    }
-    if (!failure.empty()) break;
-    ++added;
-  }
+  // An encrypted archive takes the files only with its password, asked once
+  // for all of them; each is then encrypted the same way.
+  const bool asked = VtRunWithArchivePassword(
+      VtArchiveIsEncrypted(loc->Archive),
+      [&](const std::string& APassword) {
+        for (size_t i = added; i < APaths.size(); ++i) {
+          const std::string& p = APaths[i];
+          std::string why;
+          if (!VtIsFile(p)) {
+            failure = "Nur Dateien lassen sich in ein Archiv einfuegen: " + VtLastPathPart(p);
+          } else if (!VtArchivePutFile(loc->Archive, p, loc->Join(VtLastPathPart(p)).Inner, &why, APassword)) {
+            if (why == Vt7zWrongPasswordText) return true;
+            failure =
+                "Einfuegen ins Archiv fehlgeschlagen: " + VtLastPathPart(p) + (why.empty() ? "" : " (" + why + ")");
+          }
+          if (!failure.empty()) break;
+          ++added;
+        }
+        return false;
+      },
+      "Einfuegen ins Archiv abgebrochen.");
+  if (!asked && failure.empty()) failure = "Einfuegen ins Archiv abgebrochen: " + VtLastPathPart(loc->Archive);
   FHost.Refresh(&APanel);
   FHost.Status(failure.empty() ? Count(added) + " ins Archiv eingefuegt: " + VtLastPathPart(loc->Archive) : failure);
 }

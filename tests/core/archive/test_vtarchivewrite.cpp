@@ -140,8 +140,9 @@ TEST(ArchiveEdit, ZipReplaceAndDelete) {
   EXPECT_EQ(VtTestReadFile(t.Path("x/docs/new.txt")), "second");
   a.Close();
 
-  // Deleting a folder ignores letter case and spares docs2.
+  // Deleting a folder takes what lies below it, nothing of docs2 or DOCS.
   ASSERT_TRUE(VtZipDeleteEntry(zip, "docs"));
+  ASSERT_TRUE(VtZipDeleteEntry(zip, "DOCS"));
   EXPECT_EQ(Members(zip), (V{"docs2", "docs2/c.txt"}));
   EXPECT_EQ(VtTestShell("unzip -tq " + Q(zip) + " >/dev/null"), 0);
   struct stat st;
@@ -272,3 +273,67 @@ TEST(ArchiveCreate, ZipNamesThatAreNoUtf8StayBytes) {
   EXPECT_EQ(a.ExtractAll(t.Path("x")), 1) << a.LastError();
   EXPECT_EQ(VtTestReadFile(t.Path("x/" + raw)), "bytes");
 }
+
+namespace {
+struct EncryptedCase {
+  const char* Name;
+  const char* Make;  // shell line run in the folder, making "e.<ext>" from a.txt with the password "secret"
+  const char* Ext;
+};
+class ArchiveEncryptedAdd : public ::testing::TestWithParam<EncryptedCase> {};
+
+// Adding to an encrypted archive needs its password: without one or with a
+// wrong one the archive stays byte for byte; with it the new member is
+// encrypted too (7-Zip needs the password for it, and the names stay hidden
+// where they were).
+TEST_P(ArchiveEncryptedAdd, RefusesWithoutThePasswordAndEncryptsNewMembers) {
+  if (!VtTestHaveProgram("7z")) GTEST_SKIP() << "no 7z";
+  TVtTestTree t({"a.txt=first", "b.txt=second"});
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Root()) + " && " + GetParam().Make + " >/dev/null"), 0);
+  const std::string arc = t.Path(std::string("e.") + GetParam().Ext);
+  const std::string before = VtTestReadFile(arc);
+  ASSERT_TRUE(VtArchiveIsEncrypted(arc));
+  std::string why;
+  EXPECT_FALSE(VtArchivePutFile(arc, t.Path("b.txt"), "b.txt", &why));
+  EXPECT_EQ(why, VtArchivePasswordNeededText);
+  EXPECT_FALSE(VtArchivePutFile(arc, t.Path("b.txt"), "b.txt", &why, "wrong"));
+  EXPECT_EQ(why, Vt7zWrongPasswordText);
+  EXPECT_TRUE(VtTestReadFile(arc) == before) << "a refused add changed the archive";
+  ASSERT_TRUE(VtArchivePutFile(arc, t.Path("b.txt"), "b.txt", &why, "secret")) << why;
+  std::string out;
+  EXPECT_EQ(VtTestShell("7z l -slt -psecret " + Q(arc) + " | grep -A12 '^Path = b.txt' | grep -q 'Encrypted = +'"), 0);
+  EXPECT_NE(VtTestShell("cd " + Q(t.Root()) + " && 7z e -y -pwrong -ox " + Q(arc) + " b.txt >/dev/null 2>&1"), 0);
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Root()) + " && 7z e -y -psecret -oy " + Q(arc) + " >/dev/null"), 0);
+  EXPECT_EQ(VtTestReadFile(t.Path("y/b.txt")), "second");
+  EXPECT_EQ(VtTestReadFile(t.Path("y/a.txt")), "first");
+  if (std::string(GetParam().Name) == "SevenZipHiddenNames") {
+    EXPECT_NE(VtTestShell("7z l " + Q(arc) + " </dev/null >/dev/null 2>&1"), 0) << "the names are readable now";
+  }
+  EXPECT_FALSE(VtArchiveIsEncrypted(t.Path("a.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ArchiveEncryptedAdd,
+    ::testing::Values(EncryptedCase{"ZipTraditional", "zip -q -P secret e.zip a.txt", "zip"},
+                      EncryptedCase{"ZipAes", "7z a -bd -tzip -psecret -mem=AES256 e.zip a.txt", "zip"},
+                      EncryptedCase{"SevenZip", "7z a -bd -psecret e.7z a.txt", "7z"},
+                      EncryptedCase{"SevenZipHiddenNames", "7z a -bd -psecret -mhe=on e.7z a.txt", "7z"}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+// Replacing or deleting a ZIP member touches that member only: names that
+// differ in letter case are other members.
+TEST(ArchiveEdit, ZipEditsLeaveNamesOfOtherCaseAlone) {
+  TVtTestTree t({"src/Readme.txt=mixed", "src/README.TXT=upper", "src/readme.txt/x=folder", "new=new"});
+  const std::string zip = t.Path("c.zip");
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("src")) + " && zip -qr ../c.zip Readme.txt README.TXT readme.txt"), 0);
+  ASSERT_TRUE(VtZipReplaceEntry(zip, "Readme.txt", t.Path("new"), false));
+  ASSERT_TRUE(VtZipDeleteEntry(zip, "readme.txt"));
+  std::string listing;
+  VtTestShell("unzip -Z1 " + Q(zip) + " | sort", &listing);
+  EXPECT_EQ(listing, "README.TXT\nReadme.txt\n");
+  std::string mixed, upper;
+  VtTestShell("unzip -p " + Q(zip) + " Readme.txt", &mixed);
+  VtTestShell("unzip -p " + Q(zip) + " README.TXT", &upper);
+  EXPECT_EQ(mixed + upper, "newupper");
+}
+}  // namespace
