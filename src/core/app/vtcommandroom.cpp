@@ -54,6 +54,23 @@ TVtCommandId TVtActionRegistry::BindingAt(int index, uint16_t& key, TVtModifiers
   return FBindings[size_t(index)].Id;
 }
 
+std::vector<TVtKeystroke> TVtActionRegistry::KeysOf(TVtCommandId id) const {
+  std::vector<TVtKeystroke> keys;
+  for (const TVtKeystroke& k : FBindings)
+    if (k.Id == id) keys.push_back(k);
+  return keys;
+}
+
+void TVtActionRegistry::SetKeys(TVtCommandId id, const std::vector<TVtKeystroke>& keys) {
+  std::erase_if(FBindings, [&](const TVtKeystroke& b) {
+    if (b.Id == id) return true;
+    for (const TVtKeystroke& k : keys)
+      if (k.Key == b.Key && k.Mods == b.Mods) return true;
+    return false;
+  });
+  for (const TVtKeystroke& k : keys) FBindings.push_back({k.Key, k.Mods, id});
+}
+
 // ---- TVtActionContext ----
 
 std::string TVtActionContext::ActiveEntryPath() const {

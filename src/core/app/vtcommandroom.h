@@ -35,6 +35,11 @@ class TVtActionRegistry {
   bool ActionAt(int index, TVtActionInfo& info) const;
   int BindingCount() const { return int(FBindings.size()); }
   TVtCommandId BindingAt(int index, uint16_t& key, TVtModifiers& mods) const;
+  // The keys of a command in binding order (Id of each row is the command).
+  std::vector<TVtKeystroke> KeysOf(TVtCommandId id) const;
+  // The command's keys become exactly these; a key another command held is
+  // taken from it, so every key stays bound to one command.
+  void SetKeys(TVtCommandId id, const std::vector<TVtKeystroke>& keys);
 
  private:
   std::vector<TVtActionInfo> FInfos;

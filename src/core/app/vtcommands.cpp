@@ -124,6 +124,7 @@ const TVtActionInfo kActions[] = {
     {cmdEncode, "cm_Encode", "Datei kodieren"},
     {cmdDecode, "cm_Decode", "Datei dekodieren"},
     {cmdOpenTerminal, "cm_OpenTerminal", "Terminal hier oeffnen"},
+    {cmdSettings, "cm_Options", "Einstellungen"},
 };
 
 const TVtKeystroke kBindings[] = {
@@ -241,6 +242,7 @@ const TVtKeystroke kBindings[] = {
     // Delete without the trash; the context menu and the key help name this key.
     {VTVK_DELETE, hmsCtrl, cmdDeleteDirect},
     {VTVK_F9, hmsShift, cmdOpenTerminal},
+    {188, hmsCtrl, cmdSettings},  // Ctrl+Comma, where desktop programs keep their settings
 };
 
 }  // namespace

@@ -129,8 +129,9 @@ enum TVtCommandId : int32_t {
   cmdDecode = 119,
   cmdQuickViewWin = 120,
   cmdOpenTerminal = 121,
+  cmdSettings = 122,
 };
-constexpr int32_t VtCommandIdCount = 122;  // cmdNone .. cmdOpenTerminal
+constexpr int32_t VtCommandIdCount = 123;  // cmdNone .. cmdSettings
 
 enum TVtModifier { hmShift = 0, hmCtrl = 1, hmAlt = 2 };
 // A set of TVtModifier as bit mask (bit n = modifier n); a binding matches the exact set.
@@ -188,7 +189,7 @@ struct TVtActionInfo {
   std::string Caption;
 };
 
-// The 121 catalogue rows in registration order.
+// The catalogue rows (one per id but cmdNone) in registration order.
 std::span<const TVtActionInfo> VtDefaultActions();
 // The default key map in registration order; the first matching row wins.
 std::span<const TVtKeystroke> VtDefaultBindings();

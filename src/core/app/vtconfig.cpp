@@ -103,6 +103,7 @@ bool TVtConfig::SetEditor(std::string_view value) { return FIni->SetString(VtSec
 std::string TVtConfig::GetTerminal() const { return FIni->GetString(VtSecConfiguration, "Terminal"); }
 bool TVtConfig::SetTerminal(std::string_view value) { return FIni->SetString(VtSecConfiguration, "Terminal", value); }
 std::string TVtConfig::GetViewer() const { return FIni->GetString(VtSecConfiguration, "Viewer"); }
+bool TVtConfig::SetViewer(std::string_view value) { return FIni->SetString(VtSecConfiguration, "Viewer", value); }
 std::string TVtConfig::Get7zPath() const { return FIni->GetString(VtSecPacker, "7zip"); }
 bool TVtConfig::Set7zPath(std::string_view value) { return FIni->SetString(VtSecPacker, "7zip", value); }
 bool TVtConfig::GetUseInternalEditor(bool def) const { return FIni->GetBool(VtSecEditor, "UseInternal", def); }
@@ -118,6 +119,22 @@ bool TVtConfig::GetSortDirsByName() const { return FIni->GetBool(VtSecConfigurat
 std::string TVtConfig::GetLanguageIni() const { return FIni->GetString(VtSecConfiguration, "LanguageIni"); }
 std::string TVtConfig::GetMainMenu() const { return FIni->GetString(VtSecConfiguration, "Mainmenu"); }
 bool TVtConfig::UseRecycleBin() const { return FIni->GetBool(VtSecConfiguration, "UseRecycleBin", true); }
+std::string TVtConfig::GetPanelFont() const { return FIni->GetString(VtSecConfiguration, "PanelFont"); }
+bool TVtConfig::SetPanelFont(std::string_view family) {
+  return FIni->SetString(VtSecConfiguration, "PanelFont", family);
+}
+int32_t TVtConfig::GetPanelFontSize() const {
+  const int32_t v = GetInt32(VtSecConfiguration, "PanelFontSize", 0);
+  return v >= 4 && v <= 96 ? v : 0;
+}
+bool TVtConfig::SetPanelFontSize(int32_t points) {
+  return FIni->SetInteger(VtSecConfiguration, "PanelFontSize", points);
+}
+int32_t TVtConfig::GetCopyBufferKB() const {
+  const int32_t v = GetInt32(VtSecConfiguration, "CopyBufferKB", VtDefCopyBufferKB);
+  return v >= VtMinCopyBufferKB && v <= VtMaxCopyBufferKB ? v : VtDefCopyBufferKB;
+}
+bool TVtConfig::SetCopyBufferKB(int32_t kib) { return FIni->SetInteger(VtSecConfiguration, "CopyBufferKB", kib); }
 
 bool TVtConfig::GetLayoutBool(std::string_view key, bool def) const { return FIni->GetBool(VtSecLayout, key, def); }
 bool TVtConfig::SetLayoutBool(std::string_view key, bool value) { return FIni->SetBool(VtSecLayout, key, value); }

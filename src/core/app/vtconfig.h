@@ -5,7 +5,8 @@
 // Sections of zarodo.ini and who writes them:
 //   Configuration  Editor, Viewer, Terminal, EditorExtensions, ShowHiddenSystem,
 //                  MarkDirectories, SortUpper, SortDirsByName, UseRecycleBin,
-//                  LanguageIni, Mainmenu                         (this unit)
+//                  LanguageIni, Mainmenu, PanelFont, PanelFontSize,
+//                  CopyBufferKB                                  (this unit)
 //   Editor         UseInternal                                   (this unit)
 //   Packer         7zip                                          (this unit)
 //   Layout         the layout switches, ButtonBar, ButtonbarVertical,
@@ -19,6 +20,7 @@
 //   Drives, DriveLabels                                           (drive table)
 //   NetDrives                                                     (network drives)
 //   FtpQueue                                                      (FTP queue)
+//   Hotkeys        cm_Name=keys, the user's own key bindings     (key table)
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,10 @@ inline constexpr int32_t VtDefMarkColorYellow = 0x00FFFF;
 inline constexpr int32_t VtDefCursorColor = 0x00A000;
 inline constexpr char VtDefEditorExtensions[] =
     "txt;log;pas;pp;lpr;lpi;inc;ini;cfg;conf;md;csv;json;xml;sh;py;c;h;cpp;dpr;sql;htm;html";
+
+inline constexpr int32_t VtDefCopyBufferKB = 64;
+inline constexpr int32_t VtMinCopyBufferKB = 4;
+inline constexpr int32_t VtMaxCopyBufferKB = 65536;
 
 // Key suffixes of the four panel columns in "Columns" (for example "Left-Size").
 inline constexpr const char* VtColumnIniSuffix[4] = {"Name", "Ext", "Size", "Date"};
@@ -95,6 +101,7 @@ class TVtConfig {
   std::string GetEditor() const;
   bool SetEditor(std::string_view value);
   std::string GetViewer() const;
+  bool SetViewer(std::string_view value);
   // The terminal emulator (program and options); empty: the detected one.
   std::string GetTerminal() const;
   bool SetTerminal(std::string_view value);
@@ -111,6 +118,15 @@ class TVtConfig {
   std::string GetLanguageIni() const;
   std::string GetMainMenu() const;
   bool UseRecycleBin() const;
+  // The panels' font family and point size; empty and 0: the desktop's font.
+  std::string GetPanelFont() const;
+  bool SetPanelFont(std::string_view family);
+  int32_t GetPanelFontSize() const;
+  bool SetPanelFontSize(int32_t points);
+  // The copy buffer in KiB, VtMinCopyBufferKB .. VtMaxCopyBufferKB; anything
+  // outside reads as the default.
+  int32_t GetCopyBufferKB() const;
+  bool SetCopyBufferKB(int32_t kib);
 
   bool GetLayoutBool(std::string_view key, bool def) const;
   bool SetLayoutBool(std::string_view key, bool value);

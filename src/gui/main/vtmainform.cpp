@@ -33,6 +33,7 @@
 #include "vtfilterbar.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
+#include "vthotkeys.h"
 #include "vtjobindicator.h"
 #include "vtjobrunner.h"
 #include "vtkeybar.h"
@@ -48,6 +49,7 @@
 #include "vtquickpane.h"
 #include "vtremovablemenu.h"
 #include "vtquestions.h"
+#include "vtsettingsform.h"
 #include "vtstatusline.h"
 #include "vtstrings.h"
 #include "vttabfront.h"
@@ -243,6 +245,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   }
   FCtx->Config = FConfig.get();
   Vt7zSetConfiguredPath(FConfig->Get7zPath());
+  const std::vector<std::string> ignoredKeys = VtApplyHotkeys(FConfig->Ini(), FRoom->Registry());
   FOps = std::make_unique<TVtFormOps>(this, FConfig.get(), *FCtx, FRoom.get());
   FOps->OnChanged = [this] { RequestRefresh(); };
   FOps->Jobs().OnIdle = [this] {
@@ -287,10 +290,15 @@ void TVtMainForm::Startup(const std::string& iniPath) {
     v->Attach(&m);
   }
   ApplyColors();
+  ApplyPanelFont();
   ApplyLayoutSwitches();
-  ApplyViewMode(2);
+  const int32_t mode = FConfig->GetPanelViewMode(psLeft);
+  ApplyViewMode(mode >= 1 && mode <= 4 ? mode : 2);
   FBars->LoadButtonBars(*FConfig, VtProgramDir());
   FTreePane->Startup();
+  if (!ignoredKeys.empty())
+    notice += (notice.empty() ? "" : " - ") + std::string("Tastenbelegung: ignoriert (unbekannt): ") +
+              VtJoin(ignoredKeys, ", ");
   SetLastMessage(notice);
   RefreshAll();
   // Saved shares are mounted once the event loop runs, i.e. after the window
@@ -315,6 +323,49 @@ void TVtMainForm::ApplyColors() {
       VtPanelColors(FConfig->GetColor("ForeColor", VtDefForeColor), FConfig->GetColor("BackColor", VtDefBackColor),
                     FConfig->GetColor("MarkColor", VtDefMarkColor), QApplication::palette());
   for (TVtPanelSide side : {psLeft, psRight}) View(side)->SetColors(colors);
+}
+
+void TVtMainForm::ApplyPanelFont() {
+  if (!FConfig) return;
+  QFont f = QApplication::font();
+  if (!FConfig->GetPanelFont().empty()) f.setFamily(VtQ(FConfig->GetPanelFont()));
+  if (FConfig->GetPanelFontSize() > 0) f.setPointSize(FConfig->GetPanelFontSize());
+  for (TVtPanelSide side : {psLeft, psRight}) View(side)->setFont(f);
+}
+
+void TVtMainForm::OpenSettings() {
+  if (!FConfig) return;
+  // The panels' sort and hidden switch go into the settings first, so that
+  // the window shows them and applying a page keeps them.
+  for (TVtPanelSide side : {psLeft, psRight}) FConfig->CaptureFromModel(side, *FCtx->ModelOf(side));
+  FConfig->SetShowHidden(FLeftModel->ShowHidden());
+  TVtSettingsForm form(
+      *FConfig, FRoom->Registry(), [this](TVtSettingsArea area) { ApplySettings(area); }, this);
+  form.exec();
+  SetLastMessage("Einstellungen gespeichert");
+  RequestRefresh();
+}
+
+void TVtMainForm::ApplySettings(TVtSettingsArea area) {
+  switch (area) {
+    case saPanels:
+      for (TVtPanelSide side : {psLeft, psRight}) {
+        FConfig->ApplyToModel(side, *FCtx->ModelOf(side));
+        View(side)->SetTypeIcons(FConfig->TypeIconsEnabled());
+        View(side)->SetThemeIcons(FConfig->ThemeIconsEnabled());
+      }
+      FMenuFront->Items().TypeIcons->setChecked(FConfig->TypeIconsEnabled());
+      FMenuFront->Items().ThemeIcons->setChecked(FConfig->ThemeIconsEnabled());
+      break;
+    case saViewMode: ApplyViewMode(FConfig->GetPanelViewMode(psLeft)); break;
+    case saColors: ApplyColors(); break;
+    case saFont: ApplyPanelFont(); break;
+    case saLayout: ApplyLayoutSwitches(); break;
+    case saKeys: break;  // the registry is the table the keys are resolved by
+    case saOther: Vt7zSetConfiguredPath(FConfig->Get7zPath()); break;
+  }
+  // The settings window stays open: the panels show the change now, not when it closes.
+  RefreshAll();
 }
 
 void TVtMainForm::SaveConfig() {
@@ -421,6 +472,7 @@ void TVtMainForm::ApplyLayoutSwitches() {
   FCmdLineBar->setVisible(FConfig->CmdLineVisible());
   FTreePane->SetSwitchedOn(FConfig->SeparateTreeVisible());
   FTabFront->SetVisible(FConfig->DirectoryTabsVisible());
+  FKeyBar->setVisible(FConfig->KeyButtonsVisible());
   FBars->ApplyLayoutSwitches(FConfig->ToolbarIconsEnabled());
   const bool buttons = FConfig->GetLayoutBool("DriveButtons", true);
   const bool combos = FConfig->GetLayoutBool("DriveCombos", true);
@@ -430,6 +482,7 @@ void TVtMainForm::ApplyLayoutSwitches() {
   items.ThemeIcons->setChecked(FConfig->ThemeIconsEnabled());
   for (TVtPanelSide side : {psLeft, psRight}) {
     View(side)->SetRightClickMenu(FConfig->GetLayoutBool("RightClickMenu", false));
+    View(side)->SetRightClickMarks(FConfig->RightClickMarksEnabled());
     View(side)->SetThemeIcons(FConfig->ThemeIconsEnabled());
   }
   items.DriveButtons->setChecked(buttons);
@@ -575,6 +628,10 @@ void TVtMainForm::HookExtra(int32_t id) {
   }
   if (id == cmdEditComment) {
     HookEditComment();
+    return;
+  }
+  if (id == cmdSettings) {
+    OpenSettings();
     return;
   }
   if (id == cmdUserCommands) {

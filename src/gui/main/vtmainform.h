@@ -15,6 +15,7 @@
 #include "vtformhost.h"
 #include "vtkeys.h"
 #include "vtnetdrives.h"
+#include "vtsettingsform.h"
 
 class QLineEdit;
 class QMenu;
@@ -105,6 +106,10 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   void CheckDrives();
   void ApplyViewMode(int32_t mode);
   void ApplyLayoutSwitches();
+  void ApplyPanelFont();
+  // The settings window (cmdSettings), and what it changed put into effect at once.
+  void OpenSettings();
+  void ApplySettings(TVtSettingsArea area);
   // Menu items: flip a layout switch or the type icons, save, show the result.
   void ToggleLayoutSwitch(const char* key, const char* onText, const char* offText);
   void ToggleTypeIcons();

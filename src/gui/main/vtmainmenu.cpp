@@ -217,6 +217,8 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
   QMenu* ftp = net->addMenu(VtQ("FTP-Warteschlange (fuer grosse Dateien)"));
   ftp->menuAction()->setData(int(cmdNone));
   AddRows(ftp, {{"FTP-Transfer...", cmdNone, &H::FtpTransfer}}, h.Command, &h);
+  QMenu* config = bar->addMenu(VtQ("Konfiguration"));
+  AddRows(config, {{"Einstellungen und Tastenbelegung... (STRG+,)", cmdSettings}}, h.Command, &h);
   QMenu* help = bar->addMenu(VtQ("Hilfe"));
   AddRows(help, {{"Handbuch", cmdManual}, {"Tasten und Aufbau", cmdHelp}, kSep, {"Ueber dieses Programm", cmdAbout}},
           h.Command, &h);

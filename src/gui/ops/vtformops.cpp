@@ -131,6 +131,8 @@ bool TVtFormOps::Confirm(const char* AKey, bool ADefault) const {
   return FCfg ? FCfg->GetConfirm(AKey, ADefault) : ADefault;
 }
 
+int32_t TVtFormOps::CopyBufferBytes() const { return (FCfg ? FCfg->GetCopyBufferKB() : VtDefCopyBufferKB) * 1024; }
+
 TVtFilePanelModel* TVtFormOps::Active() const { return FCtx.ActiveModel(); }
 TVtFilePanelModel* TVtFormOps::Target() const { return FCtx.TargetModel(); }
 
@@ -287,9 +289,11 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
   }
   auto result = std::make_shared<TVtFileOpsResult>();
   const bool confirm = Confirm("OverwriteFiles", true);
-  job.Body = [AKind, sources, extracted, ADestDir, confirm, result](const TVtJobProgress& AProgress,
-                                                                    const TVtJobCancel& ACancelled) {
+  const int32_t buffer = CopyBufferBytes();
+  job.Body = [AKind, sources, extracted, ADestDir, confirm, buffer, result](const TVtJobProgress& AProgress,
+                                                                            const TVtJobCancel& ACancelled) {
     TVtFileOps ops;
+    ops.SetBufferSize(buffer);
     ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
     ops.OnError = [&ops](const std::string& n, const std::string& msg) { return OpError(n, msg, ops.LastError()); };
     ops.OnProgress = [&](const std::string& n, int64_t d, int64_t t) {
@@ -391,6 +395,7 @@ void TVtFormOps::HookCopySameDir(TVtActionContext&) {
   const std::string dest = VtJoinPath(Active()->Path(), name);
   if (Refused({dest})) return;
   TVtFileOps ops;
+  ops.SetBufferSize(CopyBufferBytes());
   const bool confirm = Confirm("OverwriteFiles", true);
   ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
   ops.OnError = [&ops](const std::string& n, const std::string& m) { return OpError(n, m, ops.LastError()); };

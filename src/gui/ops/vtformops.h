@@ -145,6 +145,8 @@ class TVtFormOps : public TVtOpsHost {
   bool Refused(const std::vector<std::string>& APaths) override;
   std::vector<std::string> SelectionPaths() const override;
   bool Confirm(const char* AKey, bool ADefault) const override;
+  // The copy buffer the settings ask for, in bytes.
+  int32_t CopyBufferBytes() const;
   void Refresh(TVtFilePanelModel* AModel) override;
   void ShowReport(const std::string& ATitle, const std::string& AText) override;
 

@@ -242,14 +242,15 @@ const DispatchRow kDispatch[] = {
     {cmdDecode, false, "OnExtra(119)"},
     {cmdQuickViewWin, false, "OnQuickViewWin"},
     {cmdOpenTerminal, false, "OnExtra(121)"},
-    {122, false, "OnExtra(122)"},
+    {cmdSettings, false, "OnExtra(122)"},
+    {123, false, "OnExtra(123)"},
     {1000, false, "OnExtra(1000)"},
 };
 
 }  // namespace
 
 TEST(CommandRoom, DispatchesEveryCommand) {
-  for (int i = 0; i < 122; ++i) ASSERT_EQ(kDispatch[i].Id, i) << "table row " << i;
+  for (int i = 0; i < 123; ++i) ASSERT_EQ(kDispatch[i].Id, i) << "table row " << i;
   for (const DispatchRow& r : kDispatch) {
     SCOPED_TRACE(r.Id);
     {
@@ -312,8 +313,8 @@ TEST(CommandRoom, ResolvesKeys) {
   for (const auto& r : rows) EXPECT_EQ(f.Room.Resolve(r.Key, r.Mods), r.Id) << r.Key << "/" << int(r.Mods);
 
   const TVtActionRegistry& reg = f.Room.Registry();
-  EXPECT_EQ(reg.ActionCount(), 121);
-  EXPECT_EQ(reg.BindingCount(), 113);
+  EXPECT_EQ(reg.ActionCount(), 122);
+  EXPECT_EQ(reg.BindingCount(), 114);
   EXPECT_EQ(reg.IdByName("CM_COPY"), cmdCopy);
   EXPECT_EQ(reg.IdByName("cm_nothing"), cmdNone);
   EXPECT_EQ(reg.NameOf(cmdNone), "");
@@ -321,10 +322,10 @@ TEST(CommandRoom, ResolvesKeys) {
   EXPECT_EQ(reg.CaptionOf(cmdAbout), "Über die Software");
   EXPECT_EQ(reg.IndexOf(cmdQuickViewWin), 18);
   TVtActionInfo info;
-  EXPECT_FALSE(reg.ActionAt(121, info));
+  EXPECT_FALSE(reg.ActionAt(122, info));
   uint16_t key = 0;
   TVtModifiers mods = 0;
-  EXPECT_EQ(reg.BindingAt(113, key, mods), cmdNone);
+  EXPECT_EQ(reg.BindingAt(114, key, mods), cmdNone);
   EXPECT_EQ(reg.BindingAt(15, key, mods), cmdPackMove);
   EXPECT_EQ(key, VTVK_F5);
   EXPECT_EQ(mods, hmsShift | hmsAlt);

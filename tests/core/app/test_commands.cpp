@@ -135,6 +135,7 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
       {118, 118, "cm_Encode", "Datei kodieren"},
       {119, 119, "cm_Decode", "Datei dekodieren"},
       {120, 121, "cm_OpenTerminal", "Terminal hier oeffnen"},
+      {121, 122, "cm_Options", "Einstellungen"},
   };
   auto actions = VtDefaultActions();
   ASSERT_EQ(actions.size(), std::size(rows));
@@ -147,12 +148,12 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
     EXPECT_EQ(a.Caption, r.Caption);
     ids.insert(a.Id);
   }
-  // Every id from 1 to 121 exactly once; cmdNone has no row.
-  EXPECT_EQ(ids.size(), 121u);
+  // Every id from 1 to 122 exactly once; cmdNone has no row.
+  EXPECT_EQ(ids.size(), 122u);
   EXPECT_EQ(*ids.begin(), 1);
-  EXPECT_EQ(*ids.rbegin(), 121);
-  EXPECT_EQ(int(cmdOpenTerminal), 121);
-  EXPECT_EQ(VtCommandIdCount, 122);
+  EXPECT_EQ(*ids.rbegin(), 122);
+  EXPECT_EQ(int(cmdSettings), 122);
+  EXPECT_EQ(VtCommandIdCount, 123);
 }
 
 TEST(Commands, DefaultKeyMapRows) {
@@ -276,6 +277,7 @@ TEST(Commands, DefaultKeyMapRows) {
       {110, 68, 3, 119},   // letter D (68) Shift+Ctrl cmdDecode
       {111, 46, 2, 13},    // Ctrl+Del: delete without the trash
       {112, 120, 1, 121},  // VTVK_F9 Shift cmdOpenTerminal
+      {113, 188, 2, 122},  // Ctrl+Comma cmdSettings
   };
   auto binds = VtDefaultBindings();
   ASSERT_EQ(binds.size(), std::size(rows));
