@@ -285,8 +285,8 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(bar->objectName(), QStringLiteral("MainMenu"));
     QStringList titles;
     for (QAction* a : bar->actions()) titles << VtMenuCaption(a);
-    QCOMPARE(titles,
-             QStringList({"Dateien", "Markieren", "Ansicht", "Befehle", "Benutzer", "Laufwerke", "Netzwerk", "Hilfe"}));
+    QCOMPARE(titles, QStringList({"Dateien", "Markieren", "Ansicht", "Befehle", "Benutzer", "Laufwerke", "Netzwerk",
+                                  "Konfiguration", "Hilfe"}));
     QAction* markAll = FindAction(bar, "Alles markieren");
     QVERIFY(markAll);
     QCOMPARE(VtMenuTag(markAll), int(cmdMarkAll));

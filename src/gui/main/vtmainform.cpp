@@ -292,7 +292,8 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   ApplyColors();
   ApplyPanelFont();
   ApplyLayoutSwitches();
-  const int32_t mode = FConfig->GetPanelViewMode(psLeft);
+  // The stored view mode of the panels; the long view when none was stored yet.
+  const int32_t mode = FConfig->Ini().KeyExists(VtSecLeft, "ViewMode") ? FConfig->GetPanelViewMode(psLeft) : 2;
   ApplyViewMode(mode >= 1 && mode <= 4 ? mode : 2);
   FBars->LoadButtonBars(*FConfig, VtProgramDir());
   FTreePane->Startup();
