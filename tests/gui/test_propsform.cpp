@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "vtguiclick.h"
+#include "vtguijobs.h"
+#include "vtjobrunner.h"
 #include "vtguiquestions.h"
 #include "vtpropsform.h"
 #include "vttesttree.h"
@@ -93,6 +95,23 @@ class TestPropsForm : public QObject {
     QCOMPARE(Text(f, "lblInfo").split('\n')[1], QStringLiteral("Art: Verweis auf eine Datei"));
     f.LoadPath("/");
     QCOMPARE(Text(f, "lblInfo").split('\n')[0], QStringLiteral("Name: /"));
+  }
+
+  // With a job runner the digest and the size are jobs; the label says so
+  // until they end.
+  void digestAndSizeAsJobs() {
+    TVtTestTree t({"d/a=abc", "d/b#20"});
+    TVtJobRunner jobs(nullptr);
+    TVtPropertiesForm f(nullptr, &jobs);
+    f.LoadPath(t.Path("d/a"));
+    VT_CLICK(&f, "btnMd5");
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("Wird berechnet ..."));
+    QVERIFY(VtWaitJobs(jobs));
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("MD5: 900150983cd24fb0d6963f7d28e17f72"));
+    f.LoadPath(t.Path("d"));
+    VT_CLICK(&f, "btnSize");
+    QVERIFY(VtWaitJobs(jobs));
+    QCOMPARE(Text(f, "lblHash"), QStringLiteral("Rekursiv: 2 Dateien, 0 Verzeichnisse, 23"));
   }
 
   void showPathIsModalAndClosesWithSchliessen() {

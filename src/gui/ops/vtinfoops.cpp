@@ -91,7 +91,7 @@ void TVtInfoOps::HookProperties() {
     return;
   }
   {
-    TVtPropertiesForm form(FOps.Form());
+    TVtPropertiesForm form(FOps.Form(), &FOps.Jobs());
     form.ShowPath(path);
   }
   m->Reload();  // the read-only switch may have changed the entry

@@ -11,7 +11,7 @@ TVtJobListForm::TVtJobListForm(QWidget* AOwner, TVtJobRunner& AJobs) : QDialog(A
   setObjectName(QStringLiteral("TVtJobListForm"));
   setWindowTitle(QStringLiteral("Auftraege"));
   setModal(false);
-  resize(700, 300);
+  resize(900, 300);
   if (AOwner) move(AOwner->window()->geometry().center() - rect().center());
   FList = new QTreeWidget(this);
   FList->setObjectName(QStringLiteral("FList"));
@@ -33,7 +33,7 @@ TVtJobListForm::TVtJobListForm(QWidget* AOwner, TVtJobRunner& AJobs) : QDialog(A
   FCancel = button("btnCancel", "&Abbrechen", 12, 110);
   FPause = button("btnPause", "&Pause", 130, 110);
   FClear = button("btnClear", "&Erledigte entfernen", 248, 160);
-  QPushButton* close = button("btnClose", "&Schliessen", 578, 110);
+  QPushButton* close = button("btnClose", "&Schliessen", 778, 110);
   connect(FCancel, &QPushButton::clicked, this, [this] { FJobs.Cancel(SelectedId()); });
   connect(FPause, &QPushButton::clicked, this, &TVtJobListForm::TogglePause);
   connect(FClear, &QPushButton::clicked, this, [this] { FJobs.ClearEnded(); });

@@ -113,6 +113,7 @@ void TVtJobRunner::ShowProgress(TVtJobState& AJob) {
   connect(w, &TVtProgressForm::BackgroundRequested, this, [this, id] { Background(id); });
   AJob.Window = w;
   w->show();
+  w->activateWindow();  // Escape cancels at once
 }
 
 void TVtJobRunner::StartWaiting() {

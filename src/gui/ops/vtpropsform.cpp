@@ -2,13 +2,16 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <memory>
 
 #include "vtbusycursor.h"
 #include "vtdatetime.h"
 #include "vtdialogparts.h"
 #include "vtfiles.h"
+#include "vtjobrunner.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
 #include "vtqtstrings.h"
@@ -18,7 +21,7 @@ namespace {
 const char* kHashNotYet = "Pruefsumme: noch nicht berechnet";
 }  // namespace
 
-TVtPropertiesForm::TVtPropertiesForm(QWidget* AOwner) : QDialog(AOwner) {
+TVtPropertiesForm::TVtPropertiesForm(QWidget* AOwner, TVtJobRunner* AJobs) : QDialog(AOwner), FJobs(AJobs) {
   setWindowTitle(QStringLiteral("Eigenschaften"));
   setWindowFlag(Qt::Tool);
   setFixedSize(520, 320);
@@ -94,19 +97,46 @@ void TVtPropertiesForm::ReadOnlyClicked(bool AChecked) {
   FReadOnly->setChecked(VtIsReadOnly(FPath));  // show the state the file really has
 }
 
+void TVtPropertiesForm::Figure(const char* ATitle,
+                               std::function<std::string(const TVtJobProgress&, const TVtJobCancel&)> AWork) {
+  if (!FJobs) {
+    TVtBusyCursor busy;
+    FHashLabel->setText(VtQ(AWork({}, {})));
+    return;
+  }
+  FHashLabel->setText(QStringLiteral("Wird berechnet ..."));
+  auto line = std::make_shared<std::string>();
+  TVtJobSpec job;
+  job.Title = ATitle;
+  job.What = FPath;
+  job.Body = [line, work = std::move(AWork)](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    *line = work(AProgress, ACancelled);
+    if (VtJobCancelled(ACancelled)) *line = "Abgebrochen";
+  };
+  job.OnDone = [self = QPointer<TVtPropertiesForm>(this), line] {
+    if (self) self->FHashLabel->setText(VtQ(*line));
+    return *line;
+  };
+  FJobs->Start(std::move(job));
+}
+
 void TVtPropertiesForm::ShowHash(TVtDigestKind AKind) {
-  TVtBusyCursor busy;
-  std::string err;
-  std::string digest = FInfo.IsDir ? "" : VtFileHash(FPath, AKind, {}, {}, &err);
-  // A SHA-512 digest is wider than the window: its second half takes the second line.
-  if (digest.size() > 64) digest.insert(64, "\n");
-  FHashLabel->setText(VtQ(VtDigestName(AKind) + ": " + (digest.empty() ? err : digest)));
+  const std::string path = FPath;
+  const bool isDir = FInfo.IsDir;
+  Figure("Pruefsumme", [path, isDir, AKind](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    std::string err;
+    std::string digest = isDir ? "" : VtFileHash(path, AKind, AProgress, ACancelled, &err);
+    // A SHA-512 digest is wider than the window: its second half takes the second line.
+    if (digest.size() > 64) digest.insert(64, "\n");
+    return VtDigestName(AKind) + ": " + (digest.empty() ? err : digest);
+  });
 }
 
 void TVtPropertiesForm::ShowDirSize() {
-  TVtBusyCursor busy;
-  int32_t files = 0, dirs = 0;
-  int64_t total = VtDirStats(FPath, true, files, dirs);
-  FHashLabel->setText(
-      VtQ(VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str())));
+  const std::string path = FPath;
+  Figure("Groesse berechnen", [path](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    int32_t files = 0, dirs = 0;
+    const int64_t total = VtDirStats(path, true, files, dirs, AProgress, ACancelled);
+    return VtFormat("Rekursiv: %d Dateien, %d Verzeichnisse, %s", files, dirs, VtFormatSize(total).c_str());
+  });
 }
