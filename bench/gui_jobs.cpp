@@ -4,7 +4,9 @@
 //    event-loop latency probe) while a 2 GiB copy runs with its progress
 //    window shown, and again sent to the background; the aim is 50 ms;
 //  - the window's copy of a 1 GiB file and of 100,000 small files against cp
-//    and cp -r on the same data (alternating runs, median ratio);
+//    and cp -r on the same data, and against the copy engine alone (the
+//    bench driver as a process), which tells the job path's own cost
+//    (alternating runs, median ratio);
 //  - two copies to two tmpfs targets at the same time against the longer one
 //    alone (needs root for the mounts; skipped otherwise).
 // Data lives under BENCH_DATA (or /tmp) and is removed afterwards.
@@ -144,15 +146,19 @@ class BenchJobs : public QObject {
     } cases[] = {{"one.bin", "cp", "copy 1 GiB file through the window vs cp"},
                  {"t", "cp -r", "copy 100k files through the window vs cp -r"}};
     for (const auto& c : cases) {
-      std::vector<double> mine, tool;
+      std::vector<double> mine, tool, engine;
+      const std::string source = Q(std::string("src/") + c.Name);
       for (int run = 0; run < 3; ++run) {
         QCOMPARE(VtTestShell("rm -rf " + Q("out/") + c.Name + " && sync"), 0);
         mine.push_back(w.Copy(c.Name, P("out")));
         QCOMPARE(VtTestShell("rm -rf " + Q("out/") + c.Name + " && sync"), 0);
-        tool.push_back(Shell(std::string(c.Tool) + " " + Q(std::string("src/") + c.Name) + " " + Q("out/")));
+        tool.push_back(Shell(std::string(c.Tool) + " " + source + " " + Q("out/")));
+        QCOMPARE(VtTestShell("rm -rf " + Q("out/") + c.Name + " && sync"), 0);
+        engine.push_back(
+            Shell(VtTestQuote(VT_BINARY_DIR "/vtbench") + " copy " + source + " " + Q("out") + " >/dev/null"));
       }
-      qInfo("%s: window %.3f s, %s %.3f s, ratio %.2f", c.Label, Median(mine), c.Tool, Median(tool),
-            Median(mine) / Median(tool));
+      qInfo("%s: window %.3f s, %s %.3f s, ratio %.2f; engine alone %.3f s, window/engine %.2f", c.Label, Median(mine),
+            c.Tool, Median(tool), Median(mine) / Median(tool), Median(engine), Median(mine) / Median(engine));
       QCOMPARE(VtTestShell("rm -rf " + Q("out/") + c.Name), 0);
     }
   }
