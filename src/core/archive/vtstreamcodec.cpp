@@ -581,7 +581,7 @@ bool TVtCompressor::Out(const void* data, size_t n) {
       return VtArchWriteAll(FFd.Get(), data, n) || Fail("Schreibfehler (" + VtErrnoText(errno) + ")");
     }
   }
-  memcpy(FOut.get() + FOutLen, data, n);
+  if (n != 0) memcpy(FOut.get() + FOutLen, data, n);  // an empty write may come with no buffer
   FOutLen += n;
   return true;
 }
