@@ -125,6 +125,8 @@ const TVtActionInfo kActions[] = {
     {cmdDecode, "cm_Decode", "Datei dekodieren"},
     {cmdOpenTerminal, "cm_OpenTerminal", "Terminal hier oeffnen"},
     {cmdSettings, "cm_Options", "Einstellungen"},
+    {cmdSymLink, "cm_SymLink", "Verknuepfung anlegen"},
+    {cmdHardLink, "cm_HardLink", "Harten Link anlegen"},
 };
 
 const TVtKeystroke kBindings[] = {
@@ -243,6 +245,8 @@ const TVtKeystroke kBindings[] = {
     {VTVK_DELETE, hmsCtrl, cmdDeleteDirect},
     {VTVK_F9, hmsShift, cmdOpenTerminal},
     {188, hmsCtrl, cmdSettings},  // Ctrl+Comma, where desktop programs keep their settings
+    {VTVK_F5, hmsShift | hmsCtrl, cmdSymLink},
+    {VTVK_F6, hmsShift | hmsCtrl, cmdHardLink},
 };
 
 }  // namespace

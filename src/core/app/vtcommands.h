@@ -130,8 +130,10 @@ enum TVtCommandId : int32_t {
   cmdQuickViewWin = 120,
   cmdOpenTerminal = 121,
   cmdSettings = 122,
+  cmdSymLink = 123,
+  cmdHardLink = 124,
 };
-constexpr int32_t VtCommandIdCount = 123;  // cmdNone .. cmdSettings
+constexpr int32_t VtCommandIdCount = 125;  // cmdNone .. cmdHardLink
 
 enum TVtModifier { hmShift = 0, hmCtrl = 1, hmAlt = 2 };
 // A set of TVtModifier as bit mask (bit n = modifier n); a binding matches the exact set.

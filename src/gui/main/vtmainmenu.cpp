@@ -185,6 +185,8 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Verzeichnisse synchronisieren", cmdSyncDirs},
            kSep,
            {"Terminal hier oeffnen (UMSCH+F9)", cmdOpenTerminal},
+           {"Verknuepfung anlegen... (STRG+UMSCH+F5)", cmdSymLink},
+           {"Harten Link anlegen... (STRG+UMSCH+F6)", cmdHardLink},
            kSep,
            {"Auftraege...", cmdNone, &H::JobList},
            kSep,

@@ -10,6 +10,7 @@
 #include "vtcomparecmds.h"
 #include "vtconfig.h"
 #include "vtdeleteops.h"
+#include "vtlinkops.h"
 #include "vtdrives.h"
 #include "vtfilestream.h"
 #include "vtfiles.h"
@@ -51,6 +52,7 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FJobs(std::make_unique<TVtJobRunner>(AForm)),
       FOpen(std::make_unique<TVtOpenOps>(*this)),
       FDelete(std::make_unique<TVtDeleteOps>(*this)),
+      FLinks(std::make_unique<TVtLinkOps>(*this)),
       FMark(std::make_unique<TVtMarkOps>(*this)),
       FInfo(std::make_unique<TVtInfoOps>(*this)),
       FPack(std::make_unique<TVtPackOps>(*this)),
@@ -633,6 +635,8 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdUnpack:
     case cmdTestArchive: FPack->HookUnpack(); return;
     case cmdEncode: FCodec->HookEncode(); return;
+    case cmdSymLink: FLinks->HookSymLink(); return;
+    case cmdHardLink: FLinks->HookHardLink(); return;
     case cmdDecode: FCodec->HookDecode(); return;
     case cmdCompareDirs: HookCompareDirs(FCtx); return;
     case cmdCompareFiles: HookCompareFiles(FCtx); return;

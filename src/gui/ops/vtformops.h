@@ -21,6 +21,7 @@ class TVtCommandRoom;
 class TVtCompareCmds;
 class TVtConfig;
 class TVtDeleteOps;
+class TVtLinkOps;
 class TVtFilePanelModel;
 class TVtFtpQueue;
 class TVtFtpTransferForm;
@@ -167,6 +168,7 @@ class TVtFormOps : public TVtOpsHost {
   std::unique_ptr<TVtJobListForm> FJobList;  // shows FJobs, so it goes first
   std::unique_ptr<TVtOpenOps> FOpen;
   std::unique_ptr<TVtDeleteOps> FDelete;
+  std::unique_ptr<TVtLinkOps> FLinks;
   std::unique_ptr<TVtMarkOps> FMark;
   std::unique_ptr<TVtInfoOps> FInfo;
   std::unique_ptr<TVtPackOps> FPack;

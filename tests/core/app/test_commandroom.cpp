@@ -243,14 +243,16 @@ const DispatchRow kDispatch[] = {
     {cmdQuickViewWin, false, "OnQuickViewWin"},
     {cmdOpenTerminal, false, "OnExtra(121)"},
     {cmdSettings, false, "OnExtra(122)"},
-    {123, false, "OnExtra(123)"},
+    {cmdSymLink, false, "OnExtra(123)"},
+    {cmdHardLink, false, "OnExtra(124)"},
+    {125, false, "OnExtra(125)"},
     {1000, false, "OnExtra(1000)"},
 };
 
 }  // namespace
 
 TEST(CommandRoom, DispatchesEveryCommand) {
-  for (int i = 0; i < 123; ++i) ASSERT_EQ(kDispatch[i].Id, i) << "table row " << i;
+  for (int i = 0; i < 125; ++i) ASSERT_EQ(kDispatch[i].Id, i) << "table row " << i;
   for (const DispatchRow& r : kDispatch) {
     SCOPED_TRACE(r.Id);
     {
@@ -306,15 +308,15 @@ TEST(CommandRoom, ResolvesKeys) {
       {'K', hmsCtrl, cmdNone},
       {VTVK_DELETE, hmsCtrl, cmdDeleteDirect},
       {VTVK_DELETE, hmsNone, cmdNone},
-      {VTVK_F5, hmsShift | hmsCtrl, cmdNone},
+      {VTVK_F5, hmsShift | hmsCtrl, cmdSymLink},
       {VTVK_LEFT, hmsCtrl, cmdOpenInTarget},
       {'C', hmsCtrl, cmdClipCopy},
   };
   for (const auto& r : rows) EXPECT_EQ(f.Room.Resolve(r.Key, r.Mods), r.Id) << r.Key << "/" << int(r.Mods);
 
   const TVtActionRegistry& reg = f.Room.Registry();
-  EXPECT_EQ(reg.ActionCount(), 122);
-  EXPECT_EQ(reg.BindingCount(), 114);
+  EXPECT_EQ(reg.ActionCount(), 124);
+  EXPECT_EQ(reg.BindingCount(), 116);
   EXPECT_EQ(reg.IdByName("CM_COPY"), cmdCopy);
   EXPECT_EQ(reg.IdByName("cm_nothing"), cmdNone);
   EXPECT_EQ(reg.NameOf(cmdNone), "");
@@ -322,10 +324,10 @@ TEST(CommandRoom, ResolvesKeys) {
   EXPECT_EQ(reg.CaptionOf(cmdAbout), "Über die Software");
   EXPECT_EQ(reg.IndexOf(cmdQuickViewWin), 18);
   TVtActionInfo info;
-  EXPECT_FALSE(reg.ActionAt(122, info));
+  EXPECT_FALSE(reg.ActionAt(124, info));
   uint16_t key = 0;
   TVtModifiers mods = 0;
-  EXPECT_EQ(reg.BindingAt(114, key, mods), cmdNone);
+  EXPECT_EQ(reg.BindingAt(116, key, mods), cmdNone);
   EXPECT_EQ(reg.BindingAt(15, key, mods), cmdPackMove);
   EXPECT_EQ(key, VTVK_F5);
   EXPECT_EQ(mods, hmsShift | hmsAlt);

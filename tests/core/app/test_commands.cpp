@@ -136,6 +136,8 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
       {119, 119, "cm_Decode", "Datei dekodieren"},
       {120, 121, "cm_OpenTerminal", "Terminal hier oeffnen"},
       {121, 122, "cm_Options", "Einstellungen"},
+      {122, 123, "cm_SymLink", "Verknuepfung anlegen"},
+      {123, 124, "cm_HardLink", "Harten Link anlegen"},
   };
   auto actions = VtDefaultActions();
   ASSERT_EQ(actions.size(), std::size(rows));
@@ -148,12 +150,12 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
     EXPECT_EQ(a.Caption, r.Caption);
     ids.insert(a.Id);
   }
-  // Every id from 1 to 122 exactly once; cmdNone has no row.
-  EXPECT_EQ(ids.size(), 122u);
+  // Every id from 1 to 124 exactly once; cmdNone has no row.
+  EXPECT_EQ(ids.size(), 124u);
   EXPECT_EQ(*ids.begin(), 1);
-  EXPECT_EQ(*ids.rbegin(), 122);
-  EXPECT_EQ(int(cmdSettings), 122);
-  EXPECT_EQ(VtCommandIdCount, 123);
+  EXPECT_EQ(*ids.rbegin(), 124);
+  EXPECT_EQ(int(cmdHardLink), 124);
+  EXPECT_EQ(VtCommandIdCount, 125);
 }
 
 TEST(Commands, DefaultKeyMapRows) {
@@ -278,6 +280,8 @@ TEST(Commands, DefaultKeyMapRows) {
       {111, 46, 2, 13},    // Ctrl+Del: delete without the trash
       {112, 120, 1, 121},  // VTVK_F9 Shift cmdOpenTerminal
       {113, 188, 2, 122},  // Ctrl+Comma cmdSettings
+      {114, 116, 3, 123},  // VTVK_F5 Shift+Ctrl cmdSymLink
+      {115, 117, 3, 124},  // VTVK_F6 Shift+Ctrl cmdHardLink
   };
   auto binds = VtDefaultBindings();
   ASSERT_EQ(binds.size(), std::size(rows));
