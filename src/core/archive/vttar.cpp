@@ -329,6 +329,7 @@ bool TVtTarReader::Open(const std::string& fileName, const std::vector<TVtTarEnt
   FEntries.clear();
   FFileName = fileName;
   FLastError.clear();
+  FDamaged = false;
   if (!OpenInput()) return false;
   if (known) {
     FEntries = *known;
@@ -441,6 +442,12 @@ bool TVtTarReader::Parse() {
       int64_t end = FStream->KnownEnd();
       if (r > 0) Damage(pos, "Kopf abgeschnitten");
       else if (end >= 0 && pos > end) Damage(end, "Daten fehlen");
+      // Cut exactly after a member: every archive ends in zero blocks, so
+      // one without them is not complete, however whole its members look.
+      else if (pos > 0 && !FDamaged) {
+        FDamaged = true;
+        FLastError = "Archiv unvollstaendig: " + FFileName;
+      }
       break;
     }
     const int64_t headerAt = pos;
@@ -581,7 +588,9 @@ bool TVtTarReader::Parse() {
     }
     if (e.IsSparse && (!mapOk || !SparseMapFits(e.Chunks, e.Size, e.Stored))) {
       Damage(headerAt, "Sparse-Tabelle fehlerhaft");
-      pendingBad = true;
+      e.Damaged = true;
+      e.Chunks.clear();
+      if (e.Size < 0) e.Size = 0;
     }
     e.RecordEnd = pos = e.Offset + PadUp(e.Stored);
     recordStart = pos;
@@ -613,6 +622,10 @@ bool TVtTarReader::CopyRange(int64_t from, int64_t length, const std::string& na
 bool TVtTarReader::CopyData(int index, const std::function<bool(int64_t, const char*, size_t)>& sink) {
   const TVtTarEntry* e = Entry(index);
   if (!e || !FStream) return false;
+  if (e->Damaged) {
+    FLastError = "Sparse-Tabelle fehlerhaft, nicht lesbar: " + e->Name;
+    return false;
+  }
   if (!e->IsSparse) {
     int64_t at = 0;
     return CopyRange(e->Offset, e->Size, e->Name, [&](const char* p, size_t n) {

@@ -37,6 +37,9 @@ struct TVtTarEntry {
   bool IsHardLink = false;  // LinkTarget names an earlier member
   bool IsSpecial = false;   // device, FIFO and other kinds: kept by edits, never extracted
   bool IsSparse = false;    // data stored as Chunks
+  // The stored data cannot be read back (a malformed sparse map): listed, so
+  // that it never vanishes without a word, but every read of it fails.
+  bool Damaged = false;
   std::string LinkTarget;
   int64_t Offset = 0;  // first data byte in the (decompressed) stream
   int64_t Stored = 0;  // data bytes stored from Offset on

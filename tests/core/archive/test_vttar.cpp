@@ -248,7 +248,11 @@ TEST(TarReader, OddHeadersEndsAndDamage) {
     VtTestWriteFile(t.Path("o.tar"), body + c.tail);
     TVtTarReader r;
     ASSERT_TRUE(r.Open(t.Path("o.tar"))) << c.label;
-    EXPECT_FALSE(r.Damaged()) << c.label;
+    // Without end blocks every member is there, but the archive was cut.
+    EXPECT_EQ(r.Damaged(), c.tail.empty()) << c.label;
+    if (c.tail.empty()) {
+      EXPECT_EQ(r.LastError(), "Archiv unvollstaendig: " + t.Path("o.tar"));
+    }
     EXPECT_EQ(Names(r), (V{longName, "dev", "b256", "hard"})) << c.label;
     EXPECT_TRUE(r.Entry(1)->IsSpecial);
     EXPECT_EQ(r.Entry(2)->Size, 600);
@@ -362,7 +366,7 @@ TEST(TarReader, HostileSizesAndRecordsEndInDamage) {
        pax("path=" + std::string(70000, 'p')) + Header("f", '0', 1) + Data("f") + Header("g", '0', 1) + Data("g"),
        {"g"}},
       {"pax header of 2 MiB", Header("p", 'x', 2 << 20) + Data("x"), {}},
-      {"sparse map beyond the file", sparse + Data(std::string(512, 's')), {}},
+      {"sparse map beyond the file", sparse + Data(std::string(512, 's')), {"s"}},
   };
   for (auto& c : cases) {
     for (bool gz : {false, true}) {
@@ -378,6 +382,52 @@ TEST(TarReader, HostileSizesAndRecordsEndInDamage) {
       EXPECT_EQ(Names(r), c.names) << c.label << (gz ? " gz" : "");
     }
   }
+}
+
+// Archives cut at a member boundary, or a compressed one cut anywhere, list
+// what they hold and say they are damaged (the seeds that showed it); a GNU
+// sparse 1.0 member whose map is malformed (GNU tar: "malformed sparse
+// archive member") is listed and fails by name, the others are extracted.
+TEST(TarReader, CutArchivesAndMalformedSparseMapsAreReported) {
+  const std::string seeds = std::string(VT_SOURCE_DIR) + "/tests/fuzz/seeds/";
+  struct Row {
+    const char* file;
+    bool damaged;
+    const char* error;  // the start of the reason
+  };
+  for (const Row& row : {Row{"tar/p_whole.tar", false, ""}, Row{"tar/p_cut1024.tar", true, "Archiv unvollstaendig: "},
+                         Row{"targz/p_cut1500.tar.gz", true, "Archiv beschaedigt ab Byte "}}) {
+    TVtTarReader r;
+    ASSERT_TRUE(r.Open(seeds + row.file)) << row.file;
+    EXPECT_EQ(r.Damaged(), row.damaged) << row.file;
+    EXPECT_EQ(r.LastError().rfind(row.error, 0), 0u) << row.file << ": " << r.LastError();
+    ASSERT_GT(r.Count(), 0) << row.file;
+    EXPECT_EQ(r.Entry(0)->Name, "a.txt") << row.file;
+  }
+  TVtTestTree t({"src/a.txt=hi"});
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) +
+                        " && truncate -s 1M s && printf X | dd of=s bs=1 seek=500000 conv=notrunc 2>/dev/null"
+                        " && tar --format=pax --sparse -cf ../sp.tar a.txt s"),
+            0);
+  std::string data = VtTestReadFile(t.Path("sp.tar"));
+  ASSERT_NE(data.find("GNU.sparse.major=1"), std::string::npos);
+  const size_t header = data.find("GNUSparseFile.");
+  ASSERT_NE(header, std::string::npos);
+  data.replace(header / 512 * 512 + 512, 2, "zz");  // the map's first line
+  VtTestWriteFile(t.Path("bad.tar"), data);
+  std::string gnu;
+  VtTestShell("mkdir -p " + VtTestQuote(t.Path("g")) + " && tar xf " + VtTestQuote(t.Path("bad.tar")) + " -C " +
+                  VtTestQuote(t.Path("g")) + " 2>&1",
+              &gnu);
+  EXPECT_NE(gnu.find("malformed sparse archive member"), std::string::npos) << gnu;
+  TVtTarReader r;
+  ASSERT_TRUE(r.Open(t.Path("bad.tar")));
+  EXPECT_EQ(Names(r), (V{"a.txt", "s"}));
+  EXPECT_EQ(r.ExtractAll(t.Path("x")), -1);
+  EXPECT_NE(r.LastError().find("Sparse-Tabelle fehlerhaft"), std::string::npos) << r.LastError();
+  EXPECT_NE(r.LastError().find(": s"), std::string::npos) << r.LastError();
+  EXPECT_EQ(VtTestReadFile(t.Path("x/a.txt")), "hi");
+  EXPECT_FALSE(VtTestExists(t.Path("x/s")));
 }
 
 // GNU tar's sparse formats: the old header type and the three pax forms; the
