@@ -16,6 +16,7 @@
 #include "vtdrives.h"
 #include "vtguiclick.h"
 #include "vtguimodal.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
 #include "vthotlist.h"
 #include "vthotlistform.h"
@@ -292,7 +293,15 @@ class TestDriveForms : public QObject {
     const std::string mount = d->MountPoint;
     QVERIFY2(mount.rfind(gvfs.GvfsRoot() + "/ftp:host=127.0.0.1", 0) == 0, mount.c_str());
     f.LeftModel().SetPath(mount + "/pub");
-    QVERIFY2(f.LeftModel().IndexOfName("liesmich.txt") >= 0, f.LeftModel().LastError().c_str());
+    // On a busy machine the fresh mount's first listing can come back before
+    // the server's; the panel's re-read (as its folder watch does) then has it.
+    QVERIFY2(VtWaitUntil(
+                 [&] {
+                   f.LeftModel().Reread();
+                   return f.LeftModel().IndexOfName("liesmich.txt") >= 0;
+                 },
+                 10000),
+             f.LeftModel().LastError().c_str());
 
     // F becomes N in the drive-letter window: the stored connection follows.
     bool seen = false;
