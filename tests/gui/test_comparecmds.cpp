@@ -42,6 +42,7 @@ QString CaptionOfModal(const std::function<void()>& ARun) {
   QString caption;
   TVtModalWatch watch([&](QWidget* w) {
     if (auto* f = qobject_cast<T*>(w)) {
+      if constexpr (std::is_same_v<T, TVtCompareForm>) QTRY_VERIFY(!f->Comparing());  // compared on a worker
       caption = f->windowTitle();
       f->reject();
     }

@@ -15,6 +15,9 @@ TVtDiffView* View(TVtCompareForm& f, const char* name) { return f.findChild<TVtD
 int CaretRow(TVtCompareForm& f, const char* name) { return View(f, name)->CurrentRow(); }
 }  // namespace
 
+// Reading and comparing run on a worker; a small pair is usually done at once.
+void Compared(TVtCompareForm& f) { QTRY_VERIFY_WITH_TIMEOUT(!f.Comparing(), 30000); }
+
 class TestCompareForm : public QObject {
   Q_OBJECT
  private slots:
@@ -35,6 +38,7 @@ class TestCompareForm : public QObject {
     TVtScriptGuard g;
     TVtCompareForm f;
     f.SetFiles(t.Path("l.txt"), t.Path("r.txt"));
+    Compared(f);
     QVERIFY(!f.BinaryMode());
     QCOMPARE(f.windowTitle(), QStringLiteral("Inhalt vergleichen - l.txt <-> r.txt"));
     QCOMPARE(View(f, "memLeft")->Text(), QStringLiteral("0001: a\n0002: X1\n0003: X2\n0004: b"));
@@ -67,6 +71,7 @@ class TestCompareForm : public QObject {
     TVtTestTree t({"a=same\ntext\n", "b=same\ntext\n"});
     TVtCompareForm f;
     f.SetFiles(t.Path("a"), t.Path("b"));
+    Compared(f);
     QCOMPARE(f.CurrentDiffIdx(), -1);
     QTest::keyClick(&f, Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(&f, Qt::Key_Up, Qt::AltModifier);
@@ -81,6 +86,7 @@ class TestCompareForm : public QObject {
     VtTestWriteFile(t.Path("l.txt"), "0123456789abcdef");
     TVtCompareForm f;
     f.SetFiles(t.Path("l.txt"), t.Path("r.bin"));
+    Compared(f);
     QVERIFY(f.BinaryMode());
     QVERIFY(f.findChild<QCheckBox*>("chkBinary")->isChecked());
     QCOMPARE(f.windowTitle(),
@@ -97,6 +103,7 @@ class TestCompareForm : public QObject {
     QCOMPARE(f.CurrentDiffIdx(), 2);
     QCOMPARE(CaretRow(f, "memRight"), 2);
     f.findChild<QCheckBox*>("chkBinary")->setChecked(false);
+    Compared(f);
     QVERIFY(!f.BinaryMode());
   }
 
@@ -108,8 +115,11 @@ class TestCompareForm : public QObject {
     TVtScriptGuard g;
     TVtCompareForm f;
     f.SetFiles(t.Path("a.txt"), t.Path("fifo"));
+    Compared(f);
     f.SetFiles(t.Path("zero"), t.Path("dir"));
+    Compared(f);
     f.SetFiles(t.Path("a.txt"), t.Path("missing"));
+    Compared(f);
     QCOMPARE(g.Q().Messages(),
              (std::vector<std::string>{"Datei nicht lesbar: " + t.Path("fifo"), "Datei nicht lesbar: " + t.Path("zero"),
                                        "Datei nicht lesbar: " + t.Path("dir")}));
@@ -117,6 +127,7 @@ class TestCompareForm : public QObject {
     QCOMPARE(View(f, "memRight")->Text(), QString());
     QCOMPARE(f.CurrentDiffIdx(), 0);
     f.findChild<QCheckBox*>("chkBinary")->setChecked(true);  // binary mode asks nothing
+    Compared(f);
     QCOMPARE(g.Q().Messages().size(), size_t(3));
   }
 
@@ -128,6 +139,7 @@ class TestCompareForm : public QObject {
     VtTestWriteFile(t.Path("big.txt"), big);
     TVtCompareForm f;
     f.SetFiles(t.Path("small.txt"), t.Path("big.txt"));
+    Compared(f);
     QVERIFY(f.BinaryMode());
     QVERIFY(f.windowTitle().endsWith(QStringLiteral("(zu gross fuer den Textvergleich)")));
     QCOMPARE(View(f, "memRight")->LineCount(), 65536);

@@ -11,8 +11,9 @@
 #include <memory>
 
 #include "vtbackground.h"
+#include "vtcompareform.h"
 #include "vteditorform.h"
-#include "vtfileload.h"
+#include "vtworkstrip.h"
 #include "vtfileview.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
@@ -145,6 +146,19 @@ class TestHungShare : public QObject {
     VtWithModal<TVtTextViewerForm>(CancelHungLoad<TVtTextViewerForm>, [&] { w.Key(Qt::Key_F3); });
     VtWithModal<TVtEditorForm>(CancelHungLoad<TVtEditorForm>, [&] { w.Key(Qt::Key_F4); });
     QVERIFY(w.Form.isVisible());
+  }
+
+  // The file compare window on a hung file opens at once, shows that it
+  // compares, and Abbrechen closes it.
+  void compareWindowOnAHungFile() {
+    TVtCompareForm f;
+    f.show();
+    f.SetFiles(FFs->Path("hang.txt"), FFs->Path("open/one.txt"));
+    QVERIFY(f.Comparing());
+    QVERIFY2(f.windowTitle().endsWith(QStringLiteral("Vergleiche...")), qPrintable(f.windowTitle()));
+    QTRY_VERIFY(f.Work()->isVisible());
+    QTest::mouseClick(f.Work()->CancelButton(), Qt::LeftButton);
+    QVERIFY(!f.isVisible());
   }
 
   // The thumbnail view of hung pictures shows its items at once and keeps

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "vtbindiff.h"
-#include "vtbusycursor.h"
 #include "vtdiff.h"
 #include "vtdiffview.h"
 #include "vtlister.h"
@@ -19,6 +18,7 @@
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
+#include "vtworkstrip.h"
 
 namespace {
 TVtDiffView* MakeView(QWidget* AParent, const char* AName) {
@@ -40,21 +40,62 @@ std::vector<std::string> Numbered(std::vector<std::string> ALines) {
 }
 
 // The text of a file for the text view: missing is empty without a word; a
-// file that exists but cannot be read is empty with a message. False when
-// the file is too large for the text view.
-bool LoadTextOf(const std::string& APath, std::vector<std::string>& ALines) {
+// file that exists but cannot be read is empty and goes into AUnreadable.
+// False when the file is too large for the text view.
+bool LoadTextOf(const std::string& APath, std::vector<std::string>& ALines, std::vector<std::string>& AUnreadable) {
   ALines.clear();
   struct stat st;
   if (stat(APath.c_str(), &st) != 0) return true;
   std::string data, err;
   bool truncated = false;
   if (!VtReadFileHead(APath, VtCompareTextMaxBytes, data, truncated, err)) {
-    VtQuestions().ShowMessage(VtFormat("Datei nicht lesbar: %s", APath.c_str()));
+    AUnreadable.push_back(APath);
     return true;
   }
   if (truncated) return false;
   VtSplitLines(data, ALines);
   return true;
+}
+
+}  // namespace
+
+// Everything one view shows, worked out on a worker.
+struct TVtCompareShown {
+  bool Binary = false;
+  std::vector<std::string> Left, Right;
+  TVtDiffEntryArray Entries;
+  std::vector<std::string> Flags;
+  std::string Suffix;
+  std::vector<std::string> Unreadable;
+};
+
+namespace {
+
+TVtCompareShown CompareFiles(const std::string& ALeft, const std::string& ARight, bool ABinary, bool ASniff,
+                             int32_t ABytesPerLine) {
+  TVtCompareShown r;
+  r.Binary = ABinary;
+  if (ASniff)
+    r.Binary =
+        VtBinIsBinary(TVtCompareForm::ReadBuf(ALeft, 4096)) || VtBinIsBinary(TVtCompareForm::ReadBuf(ARight, 4096));
+  std::string note;
+  if (!r.Binary) {
+    if (LoadTextOf(ALeft, r.Left, r.Unreadable) && LoadTextOf(ARight, r.Right, r.Unreadable)) {
+      bool approx = false;
+      VtDiffLines(r.Left, r.Right, r.Entries, &approx);
+      r.Suffix = approx ? " (Naeherung)" : "";
+      r.Left = Numbered(std::move(r.Left));
+      r.Right = Numbered(std::move(r.Right));
+      return r;
+    }
+    r.Binary = true;
+    note = " (zu gross fuer den Textvergleich)";
+  }
+  const int32_t differing =
+      VtBinDiffRows(TVtCompareForm::ReadBuf(ALeft, VtBinCompareMaxBytes),
+                    TVtCompareForm::ReadBuf(ARight, VtBinCompareMaxBytes), ABytesPerLine, 0, r.Left, r.Right, r.Flags);
+  r.Suffix = VtFormat(" \xE2\x80\x94 %d von %d Zeilen verschieden", differing, int(r.Flags.size())) + note;
+  return r;
 }
 }  // namespace
 
@@ -93,10 +134,14 @@ TVtCompareForm::TVtCompareForm(QWidget* AOwner) : QDialog(AOwner) {
   connect(FBinChk, &QCheckBox::toggled, this, [this] { DoBinToggled(); });
   connect(FBplCombo, &QComboBox::currentIndexChanged, this, [this] { DoBinToggled(); });
 
+  FWork = new TVtWorkStrip(this);
+  FWork->OnCancelled = [this] { reject(); };
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FSplitter, 1);
+  layout->addWidget(FWork);
   layout->addWidget(FBottomBar);
 
   // The window sees the keys before the views do.
@@ -116,12 +161,7 @@ std::string TVtCompareForm::ReadBuf(const std::string& APath, int64_t AMaxBytes)
 void TVtCompareForm::SetFiles(const std::string& ALeft, const std::string& ARight) {
   FLeftPath = ALeft;
   FRightPath = ARight;
-  const bool binary = VtBinIsBinary(ReadBuf(ALeft, 4096)) || VtBinIsBinary(ReadBuf(ARight, 4096));
-  {
-    const QSignalBlocker block(FBinChk);
-    FBinChk->setChecked(binary);
-  }
-  ReloadView();
+  Compare(true);
 }
 
 int32_t TVtCompareForm::BytesPerLine() const {
@@ -130,8 +170,10 @@ int32_t TVtCompareForm::BytesPerLine() const {
 }
 
 void TVtCompareForm::DoBinToggled() {
-  if (!FLeftPath.empty()) ReloadView();
+  if (!FLeftPath.empty()) Compare(false);
 }
+
+bool TVtCompareForm::Comparing() const { return FWork->Running(); }
 
 void TVtCompareForm::SetCaption(const std::string& ASuffix) {
   setWindowTitle(VtQName(VtFormat("Inhalt vergleichen - %s <-> %s", VtLastPathPart(FLeftPath).c_str(),
@@ -139,44 +181,33 @@ void TVtCompareForm::SetCaption(const std::string& ASuffix) {
                          ASuffix));
 }
 
-void TVtCompareForm::ReloadView() {
-  TVtBusyCursor busy;
-  FBinaryMode = FBinChk->isChecked();
-  FDiffEntries.clear();
-  FDiffFlags.clear();
-  if (!FBinaryMode && !ShowTextDiff()) {
-    FBinaryMode = true;
+void TVtCompareForm::Compare(bool ASniff) {
+  const std::string left = FLeftPath, right = FRightPath;
+  const bool binary = FBinChk->isChecked();
+  const int32_t bpl = BytesPerLine();
+  SetCaption(" - Vergleiche...");
+  FWork->Start(QStringLiteral("Vergleiche..."),
+               [this, left, right, binary, ASniff, bpl](TVtBackgroundTask& task, TVtWorkCounts&) {
+                 auto shown = std::make_shared<TVtCompareShown>(CompareFiles(left, right, binary, ASniff, bpl));
+                 if (!task.Cancelled()) task.Post([this, shown] { Show(std::move(*shown)); });
+               });
+}
+
+void TVtCompareForm::Show(TVtCompareShown&& AShown) {
+  FBinaryMode = AShown.Binary;
+  {
     const QSignalBlocker block(FBinChk);
-    FBinChk->setChecked(true);
-    ShowBinaryDiff(" (zu gross fuer den Textvergleich)");
-    return;
+    FBinChk->setChecked(FBinaryMode);
   }
-  if (FBinaryMode) ShowBinaryDiff("");
-}
-
-bool TVtCompareForm::ShowTextDiff() {
-  std::vector<std::string> left, right;
-  if (!LoadTextOf(FLeftPath, left) || !LoadTextOf(FRightPath, right)) return false;
-  bool approx = false;
-  VtDiffLines(left, right, FDiffEntries, &approx);
-  SetCaption(approx ? " (Naeherung)" : "");
-  FLeftMemo->SetLines(Numbered(std::move(left)), false);
-  FRightMemo->SetLines(Numbered(std::move(right)), false);
+  FDiffEntries = std::move(AShown.Entries);
+  FDiffFlags = std::move(AShown.Flags);
+  SetCaption(AShown.Suffix);
+  FLeftMemo->SetLines(std::move(AShown.Left), FBinaryMode);
+  FRightMemo->SetLines(std::move(AShown.Right), FBinaryMode);
   Highlight();
   GotoFirstDiff();
-  return true;
-}
-
-void TVtCompareForm::ShowBinaryDiff(const std::string& ANote) {
-  std::vector<std::string> lrows, rrows;
-  const int32_t differing =
-      VtBinDiffRows(ReadBuf(FLeftPath, VtBinCompareMaxBytes), ReadBuf(FRightPath, VtBinCompareMaxBytes), BytesPerLine(),
-                    0, lrows, rrows, FDiffFlags);
-  SetCaption(VtFormat(" \xE2\x80\x94 %d von %d Zeilen verschieden", differing, int(FDiffFlags.size())) + ANote);
-  FLeftMemo->SetLines(std::move(lrows), true);
-  FRightMemo->SetLines(std::move(rrows), true);
-  Highlight();
-  GotoFirstDiff();
+  for (const std::string& path : AShown.Unreadable)
+    VtQuestions().ShowMessage(VtFormat("Datei nicht lesbar: %s", path.c_str()));
 }
 
 // Marks the differing lines of both views.

@@ -3,7 +3,9 @@
 // next with Alt+Down and Alt+Up) or as hex rows with the differing rows
 // flagged for the same jumps. Each file is read once per view and only when
 // it is a regular file; a text view of a file above VtCompareTextMaxBytes
-// falls back to the hex rows.
+// falls back to the hex rows. Reading and comparing run on a worker: a long
+// diff or a hung file shows "Vergleiche..." with Abbrechen, which closes the
+// window.
 #pragma once
 #include <QDialog>
 #include <cstdint>
@@ -16,6 +18,8 @@ class QKeyEvent;
 class QLabel;
 class QSplitter;
 class TVtDiffView;
+class TVtWorkStrip;
+struct TVtCompareShown;
 struct TVtDiffEntry;
 
 constexpr int64_t VtCompareTextMaxBytes = int64_t(64) << 20;
@@ -35,6 +39,9 @@ class TVtCompareForm : public QDialog {
 
   int32_t CurrentDiffIdx() const { return FCurrentDiffIdx; }
   bool BinaryMode() const { return FBinaryMode; }
+  // True while the files are read and compared.
+  bool Comparing() const;
+  TVtWorkStrip* Work() const { return FWork; }
   // Up to AMaxBytes (the whole file when 0 or less) of a regular file; empty
   // when it is missing, no regular file or unreadable.
   static std::string ReadBuf(const std::string& APath, int64_t AMaxBytes);
@@ -51,6 +58,7 @@ class TVtCompareForm : public QDialog {
   QCheckBox* FBinChk;
   QLabel* FBplLabel;
   QComboBox* FBplCombo;
+  TVtWorkStrip* FWork;
   std::vector<TVtDiffEntry> FDiffEntries;
   std::vector<std::string> FDiffFlags;
   bool FBinaryMode = false;
@@ -59,10 +67,9 @@ class TVtCompareForm : public QDialog {
   std::string FRightPath;
 
   int32_t BytesPerLine() const;
-  void ReloadView();
-  // False when a file is too large for the text view.
-  bool ShowTextDiff();
-  void ShowBinaryDiff(const std::string& ANote);
+  // Reads and compares on a worker; with ASniff the first bytes choose the view.
+  void Compare(bool ASniff);
+  void Show(TVtCompareShown&& AShown);
   void DoBinToggled();
   // Alt+Down / Alt+Up, whatever else is held; true when the key was used.
   bool FormKeyDown(QKeyEvent* AEvent);

@@ -26,7 +26,7 @@
 
 #include "vtbackground.h"
 #include "vteditorlaunch.h"
-#include "vtfileload.h"
+#include "vtworkstrip.h"
 #include "vtfilestream.h"
 #include "vtkeys.h"
 #include "vtlister.h"
@@ -88,7 +88,7 @@ TVtEditorForm::TVtEditorForm(QWidget* AOwner) : QDialog(AOwner) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FSyn, 1);
-  FLoad = new TVtFileLoad(this);
+  FLoad = new TVtWorkStrip(this);
   FLoad->OnCancelled = [this] { QDialog::reject(); };
   layout->addWidget(FLoad);
   layout->addWidget(FInfo);
@@ -127,7 +127,7 @@ bool TVtEditorForm::LoadFile(const std::string& AFileName) {
   }
   FFailed = false;
   FStarting = true;
-  const bool done = FLoad->Start(AFileName, INT64_MAX - 1, [this, AFileName](TVtFileLoadResult&& r) {
+  const bool done = FLoad->StartFileRead(AFileName, INT64_MAX - 1, [this, AFileName](TVtFileLoadResult&& r) {
     if (r.Ok) ShowText(AFileName, std::move(r.Bytes), r.Stamp);
     else if (FStarting) FFailed = true;  // the caller says so; the window stays as it was
     else FInfo->setText(QStringLiteral("Datei ist nicht lesbar: ") + DisplayName(AFileName));

@@ -21,7 +21,7 @@
 class QLabel;
 class QsciLexer;
 class QsciScintilla;
-class TVtFileLoad;
+class TVtWorkStrip;
 
 // A new lexer for a language name ("pas", "cpp", "js", "html", "xml", "php",
 // "css", "python", "sql", "ini", "shell"), owned by AOwner; nullptr for any
@@ -38,7 +38,7 @@ class TVtEditorForm : public QDialog {
   // while the window is shown (read-only, with progress and "Abbrechen").
   bool LoadFile(const std::string& AFileName);
   bool Loading() const;
-  TVtFileLoad* Load() const { return FLoad; }
+  TVtWorkStrip* Load() const { return FLoad; }
   // False without a loaded file; a failed write is reported to the user.
   bool SaveFile();
 
@@ -62,7 +62,7 @@ class TVtEditorForm : public QDialog {
   QsciScintilla* FSyn;
   const int FLineNo = 0;  // the margin of FSyn that shows line numbers
   QLabel* FInfo;
-  TVtFileLoad* FLoad;
+  TVtWorkStrip* FLoad;
   bool FStarting = false;  // inside LoadFile's first moment
   bool FFailed = false;
   std::string FFileName;

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "vtfileload.h"
+#include "vtworkstrip.h"
 #include "vtfilestream.h"
 #include "vtlineview.h"
 #include "vtpath.h"
@@ -15,7 +15,7 @@ TVtTextViewerForm::TVtTextViewerForm(QWidget* AOwner) : QDialog(AOwner) {
   resize(760, 560);
   FMemo = new TVtLineView(this);
   FMemo->setObjectName(QStringLiteral("memView"));
-  FLoad = new TVtFileLoad(this);
+  FLoad = new TVtWorkStrip(this);
   FLoad->OnCancelled = [this] { reject(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +36,7 @@ bool TVtTextViewerForm::LoadTextFile(const std::string& AFileName, int64_t AMaxB
   }
   FFailed = false;
   FStarting = true;
-  const bool done = FLoad->Start(AFileName, limit, [this, AFileName, limit](TVtFileLoadResult&& r) {
+  const bool done = FLoad->StartFileRead(AFileName, limit, [this, AFileName, limit](TVtFileLoadResult&& r) {
     if (r.Ok) ShowFile(AFileName, limit, std::move(r.Bytes), r.Truncated);
     else if (FStarting) FFailed = true;  // the caller says so; the window stays as it was
     else FMemo->SetLines({"Datei ist nicht lesbar: " + AFileName, r.Error}, false);

@@ -9,7 +9,7 @@
 
 #include "vtlister.h"
 
-class TVtFileLoad;
+class TVtWorkStrip;
 class TVtLineView;
 
 constexpr int64_t VtViewerMaxBytes = 4194304;
@@ -27,7 +27,7 @@ class TVtTextViewerForm : public QDialog {
   bool LoadTextFile(const std::string& AFileName, int64_t AMaxBytes);
   // True while the file is still being read.
   bool Loading() const;
-  TVtFileLoad* Load() const { return FLoad; }
+  TVtWorkStrip* Load() const { return FLoad; }
   TVtPreviewKind PreviewKind() const { return FKind; }
   const std::string& EncodingName() const { return FEncoding; }
   bool Truncated() const { return FTruncated; }
@@ -39,7 +39,7 @@ class TVtTextViewerForm : public QDialog {
 
  private:
   TVtLineView* FMemo;
-  TVtFileLoad* FLoad;
+  TVtWorkStrip* FLoad;
   int64_t FLimit = VtViewerMaxBytes;
   TVtPreviewKind FKind = pkText;
   std::string FEncoding;
