@@ -108,7 +108,7 @@ void TVtBackground::Cancel() {
 bool TVtBackground::Running() const {
   if (!FState) return false;
   std::lock_guard<std::mutex> hold(FState->Lock);
-  return !FState->Done;
+  return !FState->Done || !FState->Posted.empty();
 }
 
 bool TVtBackground::Settle(int ms) {

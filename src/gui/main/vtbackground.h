@@ -38,7 +38,8 @@ class TVtBackground : public QObject {
   void Start(std::function<void(TVtBackgroundTask&)> work);
   // Gives up the running read: nothing it posts runs any more.
   void Cancel();
-  // True from Start until the work has returned (or has been given up).
+  // True from Start until the work has returned and what it posted has run
+  // (or until it has been given up).
   bool Running() const;
   // Waits at most `ms` for the work to return, then runs what it posted so
   // far. For reads that usually take no time: a quick one shows its result in
