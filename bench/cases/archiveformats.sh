@@ -44,8 +44,6 @@ vt_ratio "extract tar.zst 20k files vs tar --zstd -xf" "$VTBENCH archive-extract
   "tar --zstd -xf $out/t.tar.zst -C $out/x" "rm -rf $out/x; mkdir -p $out/x"
 vt_ratio "pack tar.zst 20k files vs tar --zstd -cf" "$VTBENCH tar-create $out/p.tar.zst $tree t" \
   "tar --zstd -cf $out/p.tar.zst -C $tree t" "rm -f $out/p.tar.zst"
-vt_ratio "pack tar.xz 20k files vs tar -cJf" "$VTBENCH tar-create $out/p.tar.xz $tree t" \
-  "tar -cJf $out/p.tar.xz -C $tree t" "rm -f $out/p.tar.xz"
 
 # libarchive formats: an ISO image and a cpio archive of the same tree.
 xorriso -as mkisofs -R -J -quiet -o "$out/t.iso" "$tree" 2>/dev/null

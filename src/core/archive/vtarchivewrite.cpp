@@ -453,10 +453,10 @@ bool VtTarDeleteEntry(const std::string& archive, const std::string& name, std::
 
 bool VtArchivePutFile(const std::string& archive, const std::string& file, const std::string& member,
                       std::string* error, const std::string& password) {
-  switch (VtArchiveKindOf(archive)) {
+  const TVtArchiveKind kind = VtArchiveKindOf(archive);
+  if (VtArchiveIsTar(kind)) return VtTarReplaceEntry(archive, member, file, false, error);
+  switch (kind) {
     case akZip: return VtZipReplaceEntry(archive, member, file, false, error, password);
-    case akTar:
-    case akTarGz: return VtTarReplaceEntry(archive, member, file, false, error);
     case ak7z:
       if (Vt7zAddFile(archive, file, member, password)) return true;
       SetError(error, Vt7zLastError().empty() ? "Archiv nicht bearbeitbar: " + archive : Vt7zLastError());

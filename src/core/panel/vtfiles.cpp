@@ -114,7 +114,8 @@ TVtEntryIcon TVtFileEntry::IconKind() const {
 }
 
 bool VtExtIsArchive(const std::string& ext) {
-  return InList(ext, {"zip", "tar", "gz", "tgz", "bz2", "tbz2", "xz", "txz", "7z", "rar", "jar", "cab", "lz4", "zst"});
+  return InList(ext, {"zip", "tar", "gz",   "tgz", "bz2", "tbz2", "tbz",  "xz", "txz", "7z",  "rar", "jar", "cab",
+                      "lz4", "zst", "tzst", "lz",  "z",   "iso",  "cpio", "ar", "lha", "lzh", "xar", "arj"});
 }
 
 // ---- TVtVolumeCache ----
