@@ -1,6 +1,7 @@
 #include "vtbinhex.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -72,13 +73,130 @@ std::string VtBinHexJoin(const std::vector<std::string>& s, size_t from, size_t 
   return r;
 }
 
-bool VtBinHexDecodeFork(const std::string& text, bool tableA, std::string& fork, std::string& err) {
-  std::string packed;
-  return VtBinHexCharsToBytes(text, tableA, packed, err) && VtBinHexRleDecode(packed, fork, err);
+// Expands run-length coded bytes piece by piece into `sink` (which may stop
+// the expansion by returning false): a run expands up to 255-fold, so a fork
+// is never held whole. False on a broken code (err) or a stop.
+bool RleExpand(const std::string& AData, const std::function<bool(const char*, size_t)>& ASink, std::string& AErr) {
+  char buf[65536];
+  size_t used = 0;
+  auto put = [&](char c, size_t count) {
+    while (count > 0) {
+      const size_t n = std::min(count, sizeof buf - used);
+      std::memset(buf + used, c, n);
+      used += n;
+      count -= n;
+      if (used == sizeof buf) {
+        if (!ASink(buf, used)) return false;
+        used = 0;
+      }
+    }
+    return true;
+  };
+  for (size_t i = 0; i < AData.size(); ++i) {
+    if (AData[i] != 0) {
+      if (!put(AData[i], 1)) return false;
+      continue;
+    }
+    if (i + 2 >= AData.size()) {
+      AErr = "BinHex-RLE laeuft am Ende auseinander";
+      return false;
+    }
+    const uint8_t count = uint8_t(AData[i + 1]);
+    if (count == 0) {
+      AErr = "BinHex-RLE: Laenge 0 ist nicht erlaubt";
+      return false;
+    }
+    if (!put(AData[i + 2], count)) return false;
+    i += 2;
+  }
+  return used == 0 || ASink(buf, used);
 }
 
-bool VtBinHexTryTable(const std::vector<std::string>& sections, bool tableA, uint16_t crc, std::string& dataFork,
-                      std::string& resourceFork, std::string& err) {
+uint32_t ReadLe32(const std::string& s, size_t at) {
+  return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+         uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+// What the head of a data fork says: the name and where the payload lies.
+struct THead {
+  bool Valid = false;
+  std::string Name;
+  uint64_t PayloadAt = 0, PayloadLen = 0;
+};
+constexpr size_t kHeadBytes = size_t(VtBinHexHeadSize) + 15;  // the fixed fields and the longest name
+
+// Accepts the header when its fixed fields are sound; AHead holds the first
+// bytes of the fork (kHeadBytes, fewer when the fork is shorter).
+THead ParseHead(const std::string& AHead) {
+  THead h;
+  if (AHead.size() < size_t(VtBinHexHeadSize)) return h;
+  uint8_t b0 = uint8_t(AHead[0]), b1 = uint8_t(AHead[1]), b2 = uint8_t(AHead[2]), b3 = uint8_t(AHead[3]);
+  if (b0 != 0 || !(b1 & 1)) return h;
+  if ((b2 & 15) != 0 && (b2 & 15) != 4 && (b2 & 15) != 8) return h;
+  if ((b3 >> 4) != 0 && (b3 >> 4) != 2) return h;
+  const uint64_t n = b2 >> 4;
+  if (uint64_t(VtBinHexHeadSize) + n > AHead.size()) return h;
+  for (uint64_t i = 0; i < n; ++i) {
+    uint8_t c = uint8_t(AHead[size_t(VtBinHexHeadSize + i)]);
+    h.Name += (c >= 32 && c <= 126) ? char(c) : '?';
+  }
+  h.Valid = true;
+  h.PayloadAt = uint64_t(VtBinHexHeadSize) + n;
+  h.PayloadLen = ReadLe32(AHead, 12);
+  return h;
+}
+
+// One candidate reading of the forks: their packed bytes, checked against
+// the checksum by expanding them once into the CRC alone.
+struct TForks {
+  std::string Data, Resource;  // packed (run-length coded) bytes
+  std::string Head;            // the first bytes of the expanded data fork
+  THead Parsed;
+};
+
+// Expands the data fork into the CRC (and the first bytes into AForks.Head),
+// then the resource fork; true when the checksum fits the data fork alone or
+// both. A fork longer than its own header says is refused as soon as it
+// grows past that: nothing is expanded beyond what the header announces.
+bool CheckForks(TForks& AForks, uint16_t ACrc, std::string& AErr) {
+  uint16_t crc = 0xFFFF;
+  uint64_t size = 0;
+  bool tooLong = false;
+  AForks.Head.clear();
+  AForks.Parsed = THead();
+  const bool dataOk = RleExpand(
+      AForks.Data,
+      [&](const char* p, size_t n) {
+        crc = CrcUpdate(crc, p, n);
+        if (AForks.Head.size() < kHeadBytes) {
+          AForks.Head.append(p, std::min(n, kHeadBytes - AForks.Head.size()));
+          if (AForks.Head.size() == kHeadBytes) AForks.Parsed = ParseHead(AForks.Head);
+        }
+        size += n;
+        const THead& h = AForks.Parsed;
+        tooLong = h.Valid && size > h.PayloadAt + h.PayloadLen;
+        return !tooLong;
+      },
+      AErr);
+  if (tooLong) {
+    AErr = "BinHex: Daten laenger als im Kopf angegeben";
+    return false;
+  }
+  if (!dataOk) return false;
+  if (AForks.Head.size() < kHeadBytes) AForks.Parsed = ParseHead(AForks.Head);
+  // A header that announces more than the fork holds is no header.
+  if (AForks.Parsed.Valid && AForks.Parsed.PayloadAt + AForks.Parsed.PayloadLen > size) AForks.Parsed = THead();
+  const uint16_t crcData = crc ^ 0xFFFF;
+  if (!RleExpand(
+          AForks.Resource, [&](const char* p, size_t n) { return (crc = CrcUpdate(crc, p, n)), true; }, AErr))
+    return false;
+  if (ACrc == crcData || ACrc == uint16_t(crc ^ 0xFFFF)) return true;
+  AErr = "CRC-Pruefsumme stimmt nicht";
+  return false;
+}
+
+bool VtBinHexTryTable(const std::vector<std::string>& sections, bool tableA, uint16_t crc, TForks& forks,
+                      std::string& err) {
   const size_t n = sections.size();
   err = "CRC-Pruefsumme stimmt nicht";
   std::vector<size_t> splits;
@@ -88,38 +206,12 @@ bool VtBinHexTryTable(const std::vector<std::string>& sections, bool tableA, uin
   for (size_t k : splits) {
     std::string dataText = VtBinHexJoin(sections, 0, std::min(k, n));
     std::string resText = k < n ? VtBinHexJoin(sections, k, n) : "";
-    if (!VtBinHexDecodeFork(dataText, tableA, dataFork, err) || !VtBinHexDecodeFork(resText, tableA, resourceFork, err))
+    if (!VtBinHexCharsToBytes(dataText, tableA, forks.Data, err) ||
+        !VtBinHexCharsToBytes(resText, tableA, forks.Resource, err))
       continue;
-    if (crc == VtBinHexCrc16(dataFork) || crc == VtBinHexCrc16(dataFork + resourceFork)) return true;
-    err = "CRC-Pruefsumme stimmt nicht";
+    if (CheckForks(forks, crc, err)) return true;
   }
   return false;
-}
-
-uint32_t ReadLe32(const std::string& s, size_t at) {
-  return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
-         uint32_t(uint8_t(s[at + 3])) << 24;
-}
-
-// Accepts the header when its fixed fields are sound and everything it
-// announces is present; lengths are summed in 64 bits so that no stated
-// length can point past the fork.
-bool VtBinHexParseHead(const std::string& fork, std::string& name, std::string& payload) {
-  if (fork.size() < size_t(VtBinHexHeadSize)) return false;
-  uint8_t b0 = uint8_t(fork[0]), b1 = uint8_t(fork[1]), b2 = uint8_t(fork[2]), b3 = uint8_t(fork[3]);
-  if (b0 != 0 || !(b1 & 1)) return false;
-  if ((b2 & 15) != 0 && (b2 & 15) != 4 && (b2 & 15) != 8) return false;
-  if ((b3 >> 4) != 0 && (b3 >> 4) != 2) return false;
-  const uint64_t n = b2 >> 4, dataLen = ReadLe32(fork, 12);
-  if (uint64_t(VtBinHexHeadSize) + n > fork.size() || uint64_t(VtBinHexHeadSize) + n + dataLen > fork.size())
-    return false;
-  name.clear();
-  for (uint64_t i = 0; i < n; ++i) {
-    uint8_t c = uint8_t(fork[size_t(VtBinHexHeadSize + i)]);
-    name += (c >= 32 && c <= 126) ? char(c) : '?';
-  }
-  payload = fork.substr(size_t(VtBinHexHeadSize + n), size_t(dataLen));
-  return true;
 }
 
 }  // namespace
@@ -151,25 +243,8 @@ std::string VtBinHexRleEncode(const std::string& AData) {
 
 bool VtBinHexRleDecode(const std::string& AData, std::string& AOut, std::string& AErr) {
   AOut.clear();
-  AOut.reserve(AData.size() * 2 + 16);
-  for (size_t i = 0; i < AData.size(); ++i) {
-    if (AData[i] != 0) {
-      AOut += AData[i];
-      continue;
-    }
-    if (i + 2 >= AData.size()) {
-      AErr = "BinHex-RLE laeuft am Ende auseinander";
-      return false;
-    }
-    uint8_t count = uint8_t(AData[i + 1]);
-    if (count == 0) {
-      AErr = "BinHex-RLE: Laenge 0 ist nicht erlaubt";
-      return false;
-    }
-    AOut.append(count, AData[i + 2]);
-    i += 2;
-  }
-  return true;
+  return RleExpand(
+      AData, [&](const char* p, size_t n) { return AOut.append(p, n), true; }, AErr);
 }
 
 std::string VtBinHexBytesToChars(const std::string& AData, bool ATableA) {
@@ -389,6 +464,7 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
     if (c != '\r' && c != '\n' && c != '\t' && c != ' ') area += c;
   }
   text.clear();
+  text.shrink_to_fit();
   size_t colon = area.find(':');
   if (colon == std::string::npos) {
     AErr = "BinHex: kein Trennzeichen gefunden";
@@ -404,30 +480,31 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
     return false;
   }
   std::string crcChars = area.substr(area.size() - 3);
-  std::vector<std::string> sections = VtBinHexSplit(area.substr(0, area.size() - 4));
-  std::string dataFork, resourceFork, errB;
+  area.resize(area.size() - 4);
+  std::vector<std::string> sections = VtBinHexSplit(area);
+  area.clear();
+  area.shrink_to_fit();
+  TForks forks;
+  std::string errB;
   bool ok = false;
   for (bool tableA : {false, true}) {
     std::string err;
     int32_t crc = VtBinHexCrcValue(crcChars, tableA);
     if (crc < 0) err = "Unbekanntes BinHex-Zeichen in der Pruefsumme";
-    else ok = VtBinHexTryTable(sections, tableA, uint16_t(crc), dataFork, resourceFork, err);
+    else ok = VtBinHexTryTable(sections, tableA, uint16_t(crc), forks, err);
     if (!tableA) errB = err;
     if (ok) break;
   }
+  sections.clear();
   if (!ok) {
     AErr = errB;
     return false;
   }
-  if (dataFork.empty()) {
+  if (forks.Head.empty()) {
     AErr = "BinHex: kein Daten-Fork in der Datei";
     return false;
   }
-  std::string name, payload;
-  if (!VtBinHexParseHead(dataFork, name, payload)) {
-    name.clear();
-    payload = std::move(dataFork);
-  }
+  std::string name = forks.Parsed.Name;
   std::string dest = VtTrim(ADest), outPath;
   if (dest.empty() || VtIsDir(dest) || VtFileExtOf(dest).empty()) {
     if (dest.empty()) dest = VtParentDir(ASource);
@@ -451,7 +528,22 @@ bool VtBinHexDecode(const std::string& ASource, const std::string& ADest, std::s
   TVtOutputFile out;
   out.KeepExisting(AAskReplace);
   if (!out.Create(outPath, AErr, {ASource})) return false;
-  if (!out.Write(payload)) {
+  // The data fork once more, now into the file: the payload the header
+  // names (the whole fork without a header), written as it expands.
+  const uint64_t from = forks.Parsed.Valid ? forks.Parsed.PayloadAt : 0;
+  const uint64_t to = forks.Parsed.Valid ? from + forks.Parsed.PayloadLen : UINT64_MAX;
+  uint64_t at = 0;
+  bool written = true;
+  RleExpand(
+      forks.Data,
+      [&](const char* p, size_t n) {
+        const uint64_t b = std::max(at, from), e = std::min(at + n, to);
+        if (b < e) written = out.Write(p + (b - at), size_t(e - b));
+        at += n;
+        return written && at < to;
+      },
+      AErr);
+  if (!written) {
     AErr = out.Error();
     return false;
   }

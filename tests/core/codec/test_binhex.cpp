@@ -2,6 +2,9 @@
 // header layout), so standard tools do not agree with it; the worked example
 // of the format and round trips are the checks here.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "vtbinhex.h"
 #include "vttesttree.h"
@@ -184,3 +187,39 @@ TEST(BinHex, ControlBytesInErrorsAreShownAsCodes) {
   EXPECT_FALSE(VtBinHexCharsToBytes(std::string("AB\x07", 3), false, out, err));
   EXPECT_EQ(err, "Unbekanntes BinHex-Zeichen: \\x07");
 }
+
+namespace {
+// Decodes in a child process and returns its peak memory in KiB (-1 when the
+// child did not end normally); AOk gets the decoder's answer.
+long PeakKiBOfDecode(const std::string& ASource, const std::string& ADest, bool& AOk) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::string err;
+    _exit(VtBinHexDecode(ASource, ADest, err) ? 0 : 1);
+  }
+  int status = 0;
+  struct rusage use {};
+  if (child < 0 || wait4(child, &status, 0, &use) != child || !WIFEXITED(status)) return -1;
+  AOk = WEXITSTATUS(status) == 0;
+  return use.ru_maxrss;
+}
+
+// Run-length codes expand up to 255-fold: the forks are streamed, never held.
+// The seed that showed it (412 KB of text, 57 MB expanded) stays small, and
+// so does an honest file of 40 MB, which still comes back whole.
+TEST(BinHex, ExpansionIsStreamedNotHeld) {
+  TVtTestTree t({"out/"});
+  bool ok = true;
+  const long seed = PeakKiBOfDecode(std::string(VT_SOURCE_DIR) + "/tests/fuzz/seeds/binhex/b1.hqx", t.Path("out"), ok);
+  EXPECT_FALSE(ok);  // its checksum does not fit
+  EXPECT_GT(seed, 0);
+  EXPECT_LT(seed, 32 * 1024) << "KiB at the peak";
+  VtTestWriteFile(t.Path("zero.bin"), std::string(40 << 20, '\0'));
+  std::string err;
+  ASSERT_TRUE(VtBinHexEncodeFile(t.Path("zero.bin"), t.Path("zero.hqx"), err)) << err;
+  const long honest = PeakKiBOfDecode(t.Path("zero.hqx"), t.Path("out"), ok);
+  EXPECT_TRUE(ok);
+  EXPECT_LT(honest, 32 * 1024) << "KiB at the peak";
+  EXPECT_TRUE(VtTestReadFile(t.Path("out/zero.bin")) == VtTestReadFile(t.Path("zero.bin")));
+}
+}  // namespace
