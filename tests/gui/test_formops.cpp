@@ -25,6 +25,7 @@
 #include "vtshell.h"
 #include "vtstrings.h"
 #include "vtsyncform.h"
+#include "vttempextract.h"
 #include "vttesttree.h"
 #include "vttrash.h"
 
@@ -391,11 +392,20 @@ class TestFormOps : public QObject {
     QCOMPARE(VtTestShell("cd " + VtTestQuote(T->Path("src")) + " && zip -q ../l/a.zip inner.txt"), 0);
     Open("l", "r");
     QString title;
+    // The member's private copy lives while the viewer shows it.
+    auto copies = [] {
+      std::string out;
+      VtTestShell("ls -A " + VtTestQuote(VtArchiveTempFolder()), &out);
+      return out;
+    };
+    const std::string before = copies();
+    std::string whileShown;
     auto closeViewer = [&] {
       QTimer::singleShot(0, [&] {
         auto* v = qobject_cast<TVtTextViewerForm*>(QApplication::activeModalWidget());
         QVERIFY(v);
         title = v->windowTitle() + "|" + v->Text();
+        whileShown = copies();
         v->reject();
       });
     };
@@ -409,6 +419,8 @@ class TestFormOps : public QObject {
     closeViewer();
     Run(Ctx->OnViewFile);
     QCOMPARE(title, QStringLiteral("inner.txt (UTF-8)|aus dem Archiv"));
+    QVERIFY2(whileShown.size() > before.size(), whileShown.c_str());
+    QCOMPARE(copies(), before);
     Open("l", "r");
     Cursor("notes.txt");
     unlink(T->Path("l/notes.txt").c_str());

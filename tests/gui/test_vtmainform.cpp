@@ -14,12 +14,18 @@
 #include "vtfileview.h"
 #include "vtformops.h"
 #include "vtftpqueue.h"
+#include "vtguimodal.h"
 #include "vtguiquestions.h"
 #include "vtinifile.h"
 #include "vtmainform.h"
 #include "vtmainmenu.h"
 #include "vtpanelwatch.h"
+#include "vtpath.h"
 #include "vtremovablemenu.h"
+#include "vtstrings.h"
+#include "vttempextract.h"
+#include "vttestenv.h"
+#include "vtviewerform.h"
 #include "vttestmodel.h"
 #include "vttestmount.h"
 #include "vtguipanel.h"
@@ -294,6 +300,58 @@ class TestMainForm : public QObject {
     QCOMPARE(r.Path(), t.Path("w/a::b"));
     QCOMPARE(VtTestNames(r), inside);
     QCOMPARE(r.LastError(), std::string());
+  }
+
+  // Copies of archive members go with their owner (the viewer), the rest
+  // with the window; private folders of runs that ended without cleaning up
+  // are swept at start-up, those of running processes kept.
+  void archiveCopiesGoWithTheWindow() {
+    TVtTestTree t({"w/src/m.txt=im Archiv", "tmp/", "mnt/"});
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("w/src")) + " && zip -q ../a.zip m.txt"), 0);
+    TVtTestEnv tmp("TMPDIR", t.Path("tmp"));
+    auto folder = [&](int pid, const std::string& rest) {
+      return t.Path(VtFormat("tmp/veltrane-open-%u-%d-", unsigned(getuid()), pid) + rest);
+    };
+    const std::string stale = folder(VtTestEndedPid(), "old"), running = folder(int(getppid()), "run");
+    QCOMPARE(VtTestShell("mkdir -p " + VtTestQuote(stale + "/x-1") + " " + VtTestQuote(running)), 0);
+    auto mine = [&] {
+      std::string out;
+      VtTestShell("cd " + VtTestQuote(t.Path("tmp")) + " && ls -d " +
+                      VtTestQuote(VtLastPathPart(folder(getpid(), ""))) + "* 2>/dev/null",
+                  &out);
+      return out;
+    };
+    std::string left;
+    {
+      TVtMainForm f;
+      StartOn(f, t, "w", "mnt");
+      QVERIFY(!VtTestExists(stale));
+      QVERIFY(VtTestExists(running));
+      TVtFilePanelModel& m = f.LeftModel();
+      m.SetPath(t.Path("w/a.zip") + "::");
+      QTRY_COMPARE(VtTestNames(m), (std::vector<std::string>{"..", "m.txt"}));
+      m.SetCursor(m.IndexOfName("m.txt"));
+      f.View(psLeft)->setFocus();
+      std::string whileShown;
+      VtWithModal<TVtTextViewerForm>(
+          [&](TVtTextViewerForm* v) {
+            VtTestShell("find " + VtTestQuote(t.Path("tmp")) + " -name m.txt", &whileShown);
+            v->reject();
+          },
+          [&] { QTest::keyClick(f.View(psLeft), Qt::Key_F3); });
+      QVERIFY2(whileShown.find("/x-") != std::string::npos, whileShown.c_str());
+      std::string after;
+      VtTestShell("find " + VtTestQuote(t.Path("tmp")) + " -name m.txt", &after);
+      QCOMPARE(after, std::string());
+      // A copy handed to another program stays while the window lives.
+      TVtTempExtract handed;
+      QVERIFY(VtExtractInnerToTemp(m.MemberPath("m.txt"), handed));
+      left = handed.Release();
+      QVERIFY(VtTestExists(left));
+      QVERIFY(!mine().empty());
+    }
+    QVERIFY(!VtTestExists(left));
+    QCOMPARE(mine(), std::string());
   }
 
   // The message takes the width the totals leave; a message too long for it

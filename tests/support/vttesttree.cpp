@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,4 +119,12 @@ std::string VtTestQuote(const std::string& s) {
 
 bool VtTestHaveProgram(const std::string& name) {
   return VtTestShell("command -v " + VtTestQuote(name) + " >/dev/null 2>&1") == 0;
+}
+
+int VtTestEndedPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  return int(pid);
 }

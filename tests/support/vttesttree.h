@@ -39,3 +39,5 @@ int VtTestShell(const std::string& cmd, std::string* out = nullptr);
 std::string VtTestQuote(const std::string& s);
 // True when a program is found on PATH.
 bool VtTestHaveProgram(const std::string& name);
+// The pid of a process that has ended: a child started and waited for.
+int VtTestEndedPid();

@@ -4,6 +4,7 @@
 #include "vtclock.h"
 #include "vtpath.h"
 #include "vtstrings.h"
+#include "vttempextract.h"
 
 // ---- TVtActionRegistry ----
 
@@ -207,8 +208,11 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
     return true;
   }
   if (inArchive) {
-    std::string real;
-    if (!VtExtractInnerToTemp(a->MemberPath(name), real)) {
+    // What uses the copy (the panel entering an archive inside the archive,
+    // an application started on it) runs on: the copy stays until the
+    // program ends.
+    TVtTempExtract copy;
+    if (!VtExtractInnerToTemp(a->MemberPath(name), copy)) {
       FCtx.LastMessage = "Auspacken fehlgeschlagen: " + name;
       refresh = false;
       return true;
@@ -216,13 +220,13 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
     if (VtArchiveIsArchive(name)) {
       // An archive inside an archive (the data member of a .deb, a .tar.gz
       // in a ZIP) opens from its extracted copy: locations do not nest.
-      a->SetPath(TVtArchiveLocation{real, ""}.Format());
+      a->SetPath(TVtArchiveLocation{copy.Release(), ""}.Format());
       FCtx.QuickSearchBuf.clear();
       FCtx.LastMessage = a->LastError().empty() ? "Archiv geoeffnet: " + name : a->LastError();
       return true;
     }
     FCtx.LastEntryName = name;
-    FCtx.LastEntryPath = real;
+    FCtx.LastEntryPath = copy.Release();
     FCtx.LastMessage = name;
     Call(FCtx.OnOpenExternal, FCtx);
     return true;

@@ -231,55 +231,6 @@ std::string VtRelName(const std::string& baseDir, const std::string& file) {
   return file.substr(base.size());
 }
 
-std::string VtArchiveTempFolder() {
-  // One private folder per process: other users cannot read or plant files
-  // in it, and nothing from an earlier run is mistaken for a fresh extract.
-  static std::string folder;
-  if (folder.empty() || !VtIsDir(folder)) folder = VtArchMakeTempDir("", "veltrane-open-");
-  return folder;
-}
-
-bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, std::string* error) {
-  realPath.clear();
-  TVtArchiveLocation loc;
-  if (!VtArchiveLocationOf(pseudoPath, loc)) return false;
-  const std::string& archive = loc.Archive;
-  std::string inner = VtArchName(loc.Inner);
-  while (!inner.empty() && inner.back() == '/') inner.pop_back();
-  if (inner.empty()) return false;
-  std::string base = VtArchiveTempFolder();
-  if (base.empty()) return false;
-  TVtArchive a;
-  if (!a.Open(archive)) {
-    if (error) *error = a.LastError();
-    return false;
-  }
-  // A fresh folder for every extraction: two folders "docs" of two archives
-  // (or of one archive at two times) never mix.
-  std::string tmp = VtArchMakeTempDir(base, "x-");
-  if (tmp.empty()) {
-    if (error) *error = "Temporaerer Ordner nicht anlegbar in " + base;
-    return false;
-  }
-  int n = a.ExtractInner(inner, tmp);
-  if (error) *error = a.LastError();
-  a.Close();
-  realPath = VtJoinPath(tmp, inner);
-  if (n < 0 || !VtExists(realPath)) {
-    VtArchRemoveTree(tmp);
-    realPath.clear();
-    return false;
-  }
-  return true;
-}
-
-void VtReleaseTempExtract(const std::string& realPath) {
-  std::string base = VtArchiveTempFolder() + "/";
-  if (realPath.compare(0, base.size(), base) != 0) return;
-  size_t slash = realPath.find('/', base.size());
-  VtArchRemoveTree(realPath.substr(0, slash));
-}
-
 // ---- TVtArchive ----
 
 TVtArchive::TVtArchive() = default;

@@ -64,16 +64,6 @@ std::string VtArchName(const std::string& name);
 // Whether the archive then reads is the listing's question, so deciding
 // never opens an archive; only paths that hold the separator touch the disk.
 bool VtArchiveLocationOf(const std::string& path, TVtArchiveLocation& loc);
-// Extracts the member or folder named by the pseudo-path into a fresh
-// folder of its own inside the process's private temporary folder (mode
-// 0700); realPath receives the extracted file or folder. False when any
-// member of it could not be extracted (error says why); nothing is left then.
-bool VtExtractInnerToTemp(const std::string& pseudoPath, std::string& realPath, std::string* error = nullptr);
-// Removes the folder VtExtractInnerToTemp made for realPath, once the
-// caller is done with it.
-void VtReleaseTempExtract(const std::string& realPath);
-// The private folder VtExtractInnerToTemp writes into (created on first use).
-std::string VtArchiveTempFolder();
 bool VtIsDirPath(const std::string& path);
 std::string VtLocalPath(const std::string& destDir, const std::string& name);
 std::string VtRelName(const std::string& baseDir, const std::string& file);

@@ -234,6 +234,8 @@ void TVtMainForm::ConnectView(TVtFileListView* view, TVtPanelSide side) {
 }
 
 void TVtMainForm::Startup(const std::string& iniPath) {
+  // Archive copies that crashed or killed runs left behind.
+  VtSweepStaleTempFolders();
   FConfig = std::make_unique<TVtConfig>(iniPath);
   if (FConfig->LoadFailed()) {
     // Never replace a file we could not read with defaults.

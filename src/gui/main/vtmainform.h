@@ -16,6 +16,7 @@
 #include "vtkeys.h"
 #include "vtnetdrives.h"
 #include "vtsettingsform.h"
+#include "vttempextract.h"
 
 class QLineEdit;
 class QMenu;
@@ -133,6 +134,9 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   void HookEditComment();
   void HookExtra(int32_t id);
 
+  // First member, so it ends last: the private folder of archive copies goes
+  // with the window, after everything that owns a copy.
+  TVtTempFolderUse FTempUse;
   std::unique_ptr<TVtConfig> FConfig;
   std::unique_ptr<TVtFilePanelModel> FLeftModel;
   std::unique_ptr<TVtFilePanelModel> FRightModel;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "vtarchive.h"
+#include "vttempextract.h"
 #include "vtarchivewrite.h"
 #include "vtcommandroom.h"
 #include "vtfilemime.h"
@@ -69,13 +70,15 @@ void TVtClipboardOps::StartDrag(QWidget* ASource, int AEntry) {
   } else if (!m->InArchive()) {
     paths = {VtJoinPath(m->Path(), e->Name)};
   } else {
-    std::string real, why;
-    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), real, &why)) {
+    // Where the copy is dropped, the other program may read it later: it
+    // stays until the program ends.
+    TVtTempExtract copy;
+    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), copy)) {
       FHost.Status("Auspacken fehlgeschlagen: " + e->Name);
       FHost.Changed();
       return;
     }
-    paths = {real};
+    paths = {copy.Release()};
   }
   if (paths.empty()) return;
   auto* drag = new QDrag(ASource);  // Qt owns it during the drag; gone afterwards

@@ -185,8 +185,9 @@ std::vector<TVtFileEntry*> Selection(TVtFilePanelModel* m) {
 }
 }  // namespace
 
-std::vector<std::string> TVtFormOps::SourcePaths(std::vector<std::string>* AExtracted) {
+std::vector<std::string> TVtFormOps::SourcePaths(std::vector<TVtTempExtract>* ACopies) {
   std::vector<std::string> out;
+  std::vector<TVtTempExtract> copies;
   TVtFilePanelModel* m = Active();
   for (TVtFileEntry* e : Selection(m)) {
     if (!m->InArchive()) {
@@ -195,15 +196,18 @@ std::vector<std::string> TVtFormOps::SourcePaths(std::vector<std::string>* AExtr
     }
     // A member that cannot be extracted stops the whole command: copying the
     // rest would report a success that is not one.
-    std::string real, why;
-    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), real, &why)) {
+    std::string why;
+    TVtTempExtract copy;
+    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), copy, &why)) {
       VtQuestions().ShowMessage("Auspacken fehlgeschlagen: " + e->Name + (why.empty() ? "" : "\n\n" + why));
-      for (const auto& done : out) VtReleaseTempExtract(done);
-      return {};
+      return {};  // the copies made so far go with `copies`
     }
-    out.push_back(real);
+    out.push_back(copy.Path());
+    copies.push_back(std::move(copy));
   }
-  if (AExtracted && m->InArchive()) *AExtracted = out;
+  if (ACopies) *ACopies = std::move(copies);
+  else
+    for (TVtTempExtract& c : copies) c.Release();
   return out;
 }
 
@@ -251,14 +255,13 @@ bool TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir, cons
                               const std::string& ASuffix) {
   TVtFilePanelModel* m = Active();
   if (!m || Refused(SelectionPaths())) return false;
-  std::vector<std::string> extracted;
-  const std::vector<std::string> sources = SourcePaths(&extracted);
+  auto copies = std::make_shared<std::vector<TVtTempExtract>>();
+  const std::vector<std::string> sources = SourcePaths(copies.get());
   if (sources.empty()) {
     Status(ResultText(AVerb, TVtFileOpsResult()));
     return false;
   }
-  return StartFileJob(AKind, sources, extracted, m->InArchive() ? std::string() : m->Path(), ADestDir, AVerb, ASuffix,
-                      {});
+  return StartFileJob(AKind, sources, copies, m->InArchive() ? std::string() : m->Path(), ADestDir, AVerb, ASuffix, {});
 }
 
 bool TVtFormOps::RunOperationOn(TVtOpKind AKind, const std::vector<std::string>& ASources, const std::string& ADestDir,
@@ -269,7 +272,7 @@ bool TVtFormOps::RunOperationOn(TVtOpKind AKind, const std::vector<std::string>&
 }
 
 bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources,
-                              const std::vector<std::string>& extracted, const std::string& sourceDir,
+                              std::shared_ptr<std::vector<TVtTempExtract>> copies, const std::string& sourceDir,
                               const std::string& ADestDir, const std::string& AVerb, const std::string& ASuffix,
                               std::function<void(const TVtFileOpsResult&)> AAfter) {
   TVtJobSpec job;
@@ -285,15 +288,12 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
     for (const std::string& src : sources) job.Writes.push_back(VtJoinPath(ADestDir, NameOf(src)));
   }
   if (AKind != okCopy) job.Writes.insert(job.Writes.end(), sources.begin(), sources.end());
-  if (Refused(job.Writes)) {
-    for (const auto& p : extracted) VtReleaseTempExtract(p);
-    return false;
-  }
+  if (Refused(job.Writes)) return false;
   auto result = std::make_shared<TVtFileOpsResult>();
   const bool confirm = Confirm("OverwriteFiles", true);
   const int32_t buffer = CopyBufferBytes();
-  job.Body = [AKind, sources, extracted, ADestDir, confirm, buffer, result](const TVtJobProgress& AProgress,
-                                                                            const TVtJobCancel& ACancelled) {
+  job.Body = [AKind, sources, copies, ADestDir, confirm, buffer, result](const TVtJobProgress& AProgress,
+                                                                         const TVtJobCancel& ACancelled) {
     TVtFileOps ops;
     ops.SetBufferSize(buffer);
     ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
@@ -308,7 +308,7 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
       case okDelete: *result = ops.DeleteItems(sources); break;
     }
     if (ACancelled()) result->Cancelled = true;
-    for (const auto& p : extracted) VtReleaseTempExtract(p);  // the private copies of archive members
+    if (copies) copies->clear();  // the private copies of archive members
   };
   job.OnDone = [this, result, sourceDir, ADestDir, AVerb, ASuffix, AAfter] {
     for (TVtFilePanelModel* panel : {Active(), Target()})
@@ -384,7 +384,8 @@ bool TVtFormOps::AskTarget(const std::string& ACaption, const std::string& AVerb
 
 void TVtFormOps::HookCopySameDir(TVtActionContext&) {
   if (!Active() || Refused(SelectionPaths())) return;
-  std::vector<std::string> src = SourcePaths();
+  std::vector<TVtTempExtract> copies;
+  std::vector<std::string> src = SourcePaths(&copies);
   if (src.size() != 1) {
     VtQuestions().ShowMessage("Im gleichen Ordner kopieren gilt fuer genau eine Quelle.");
     return;

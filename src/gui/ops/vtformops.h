@@ -12,6 +12,7 @@
 
 #include "vtfileops.h"
 #include "vtopshost.h"
+#include "vttempextract.h"
 
 class QWidget;
 class TVtActionContext;
@@ -115,9 +116,10 @@ class TVtFormOps : public TVtOpsHost {
 
   // Full paths of the active panel's selection (marked entries, else the cursor
   // entry unless it is ".."); archive members are extracted to private
-  // temporary copies, listed in AExtracted for the caller to release. Empty
+  // temporary copies, which ACopies then owns (without it they stay until
+  // the program ends: the clipboard hands them to other programs). Empty
   // (after telling the user) when a member cannot be extracted.
-  std::vector<std::string> SourcePaths(std::vector<std::string>* AExtracted = nullptr);
+  std::vector<std::string> SourcePaths(std::vector<TVtTempExtract>* ACopies = nullptr);
   void CollectSelectedNames(std::vector<std::string>& ANames);
   // Full paths of the selection for a command that works on disk files; false
   // (with the status text) when nothing is selected or the panel shows an
@@ -154,9 +156,11 @@ class TVtFormOps : public TVtOpsHost {
  private:
   // The job of RunOperation and RunOperationOn: sourceDir (empty inside an
   // archive) has its marks cleared and is re-read when the job ends.
-  bool StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources, const std::vector<std::string>& extracted,
-                    const std::string& sourceDir, const std::string& ADestDir, const std::string& AVerb,
-                    const std::string& ASuffix, std::function<void(const TVtFileOpsResult&)> AAfter);
+  // `copies` (may be empty) go when the job has run.
+  bool StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources,
+                    std::shared_ptr<std::vector<TVtTempExtract>> copies, const std::string& sourceDir,
+                    const std::string& ADestDir, const std::string& AVerb, const std::string& ASuffix,
+                    std::function<void(const TVtFileOpsResult&)> AAfter);
   QWidget* FForm;
   TVtConfig* FCfg;
   TVtActionContext& FCtx;

@@ -14,23 +14,24 @@
 #include "vtprocess.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
+#include "vttempextract.h"
 #include "vtviewerform.h"
 
-std::string TVtOpenOps::LocalEntryPath(const std::string& APath) {
+std::string TVtOpenOps::LocalEntryPath(const std::string& APath, TVtTempExtract& ACopy) {
   TVtFilePanelModel* m = FOps.Active();
   if (!m || !m->InArchive() || VtIsFile(APath)) return APath;
   const TVtFileEntry* e = m->CursorEntry();
   const TVtActionContext& ctx = FOps.Ctx();
   if (e && ctx.LastEntryName == e->Name && VtIsFile(ctx.LastEntryPath) && VtLastPathPart(ctx.LastEntryPath) == e->Name)
     return ctx.LastEntryPath;
-  std::string real;
-  return VtExtractInnerToTemp(APath, real) ? real : std::string();
+  return VtExtractInnerToTemp(APath, ACopy) ? ACopy.Path() : std::string();
 }
 
 void TVtOpenOps::HookViewFile() {
   std::string path = FOps.Ctx().ActiveEntryPath();
   if (path.empty()) return;
-  path = LocalEntryPath(path);
+  TVtTempExtract copy;  // a member's copy lives while the viewer shows it
+  path = LocalEntryPath(path, copy);
   if (path.empty()) {
     FOps.Status("Auspacken fehlgeschlagen.");
     return;
@@ -117,7 +118,8 @@ void TVtOpenOps::HookOpenExternal() {
   std::string path = FOps.Ctx().ActiveEntryPath();
   if (path.empty()) return;
   const std::string name = VtLastPathPart(path);
-  path = LocalEntryPath(path);
+  TVtTempExtract copy;
+  path = LocalEntryPath(path, copy);
   if (path.empty()) {
     FOps.Status("Auspacken fehlgeschlagen.");
     return;
@@ -134,5 +136,8 @@ void TVtOpenOps::HookOpenExternal() {
     VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name + "\n\n" + err);
     return;
   }
+  // The started application runs on its own: the copy stays until the
+  // program ends.
+  copy.Release();
   FOps.Changed();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TVtOpsHost;
+class TVtTempExtract;
 
 class TVtOpenOps {
  public:
@@ -17,9 +18,10 @@ class TVtOpenOps {
   void HookManual();
 
   // The file behind the cursor entry on disk: inside an archive the member is
-  // extracted to a private temporary file first (the copy Enter just made, when
-  // it is the cursor entry's). Empty when extracting failed.
-  std::string LocalEntryPath(const std::string& APath);
+  // extracted to a private temporary file first, which ACopy then owns (or
+  // the copy Enter just made, when it is the cursor entry's). Empty when
+  // extracting failed.
+  std::string LocalEntryPath(const std::string& APath, TVtTempExtract& ACopy);
   // Opens a new file for editing: the internal editor when it is available and
   // switched on, else the detected external one, silently.
   void OpenInEditor(const std::string& APath);

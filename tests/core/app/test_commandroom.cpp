@@ -478,7 +478,6 @@ TEST(CommandRoom, OpenEntryOnAnArchiveInsideAnArchiveOpensItsCopy) {
   EXPECT_EQ(VtLastPathPart(loc.Archive), "data.tar.xz");
   EXPECT_EQ(f.Ctx.LastMessage, "Archiv geoeffnet: data.tar.xz");
   EXPECT_EQ(f.Left.CursorEntry() ? f.Left.Count() : 0, 2);  // ".." and usr
-  VtReleaseTempExtract(loc.Archive);
 }
 
 TEST(CommandRoom, PanelCommandsActOnTheActiveModel) {

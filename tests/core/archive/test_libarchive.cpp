@@ -6,6 +6,7 @@
 
 #include "vtarchive.h"
 #include "vtlibarchive.h"
+#include "vttempextract.h"
 #include "vttesttree.h"
 
 namespace {
@@ -127,13 +128,12 @@ TEST(LibArchive, DebianPackageDataMemberOpensFurther) {
   ASSERT_EQ(VtTestShell("cd " + Q(t.Root()) + " && " + kFormats[0].Make), 0);
   TVtArchive deb;
   ASSERT_TRUE(deb.Open(t.Path("p.deb"))) << deb.LastError();
-  std::string real;
-  ASSERT_TRUE(VtExtractInnerToTemp(TVtArchiveLocation{t.Path("p.deb"), "data.tar.xz"}.Format(), real));
+  TVtTempExtract copy;
+  ASSERT_TRUE(VtExtractInnerToTemp(TVtArchiveLocation{t.Path("p.deb"), "data.tar.xz"}.Format(), copy));
   TVtArchive data;
-  ASSERT_TRUE(data.Open(real)) << data.LastError();
+  ASSERT_TRUE(data.Open(copy.Path())) << data.LastError();
   EXPECT_EQ(data.Kind(), akTarXz);
   EXPECT_GE(data.IndexOfName("usr/share/doc/vt/a.txt"), 0);
-  VtReleaseTempExtract(real);
 }
 
 TEST(LibArchive, DamagedArchiveListsWhatCameBefore) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include "vtarchive.h"
+#include "vttempextract.h"
 #include "vtarchivewrite.h"
 #include "vtstreamcodec.h"
 #include "vttar.h"
@@ -190,10 +191,9 @@ TEST(CompressedFile, OneMemberNamedWithoutTheSuffix) {
     EXPECT_EQ(a.Entry(0)->Size, 25);
     ASSERT_EQ(a.ExtractAll(t.Path("out")), 1) << a.LastError();
     EXPECT_EQ(VtTestReadFile(t.Path("out/notes.txt")), "Erste Zeile\nzweite Zeile\n");
-    std::string real;
-    ASSERT_TRUE(VtExtractInnerToTemp(TVtArchiveLocation{t.Path(name), "notes.txt"}.Format(), real));
-    EXPECT_EQ(VtTestReadFile(real), "Erste Zeile\nzweite Zeile\n");
-    VtReleaseTempExtract(real);
+    TVtTempExtract copy;
+    ASSERT_TRUE(VtExtractInnerToTemp(TVtArchiveLocation{t.Path(name), "notes.txt"}.Format(), copy));
+    EXPECT_EQ(VtTestReadFile(copy.Path()), "Erste Zeile\nzweite Zeile\n");
   }
 }
 

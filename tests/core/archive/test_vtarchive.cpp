@@ -10,6 +10,7 @@
 #include "vtarchive.h"
 #include "vtarchivefs.h"
 #include "vtfiles.h"
+#include "vttempextract.h"
 #include "vttestmount.h"
 #include "vttesttree.h"
 
@@ -248,29 +249,11 @@ TEST(Archive, ZipSlipMembersNeverLeaveTheTarget) {
   EXPECT_FALSE(VtTestExists("/abs.txt"));
   // The same through every caller: unpacking a folder and copying out.
   EXPECT_EQ(a.ExtractInner("", t.Path("dest2")), -1);
-  std::string real;
-  EXPECT_FALSE(VtExtractInnerToTemp(zip + "::../evil.txt", real));
-  EXPECT_TRUE(real.empty());
+  TVtTempExtract copy;
+  EXPECT_FALSE(VtExtractInnerToTemp(zip + "::../evil.txt", copy));
+  EXPECT_TRUE(copy.Path().empty());
 }
 
-TEST(Archive, CopyOutGoesToAPrivateTemporaryFolder) {
-  TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B"});
-  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && zip -qr ../t.zip docs"), 0);
-  std::string real;
-  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("t.zip") + "::docs/a.txt", real));
-  EXPECT_EQ(VtTestReadFile(real), "A");
-  std::string folder = VtArchiveTempFolder();
-  EXPECT_EQ(real.compare(0, folder.size() + 3, folder + "/x-"), 0) << real;
-  EXPECT_EQ(real.substr(real.size() - 11), "/docs/a.txt");
-  struct stat st;
-  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ASSERT_TRUE(VtExtractInnerToTemp(t.Path("t.zip") + "::docs/", real));
-  EXPECT_EQ(VtTestReadFile(real + "/sub/b.txt"), "B");
-  for (const std::string& bad : {t.Path("t.zip"), t.Path("t.zip") + "::", t.Path("no.zip") + "::docs/a.txt"})
-    EXPECT_FALSE(VtExtractInnerToTemp(bad, real)) << bad;
-}
 TEST(Archive, PanelModelListsArchiveFolders) {
   TVtTestTree t({"src/docs/a.txt=A", "src/docs/sub/b.txt=B", "src/z.txt=Z"});
   ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar cf ../t.tar docs z.txt"), 0);
@@ -305,21 +288,21 @@ TEST(Archive, EachCopyOutHasAFolderOfItsOwnAndFailuresFail) {
                         " && zip -qr ../A.zip docs && cd ../b && zip -qr ../B.zip docs"
                         " && cd ../e && zip -qr ../E.zip empty"),
             0);
-  std::string ra, rb, why;
+  TVtTempExtract ra, rb;
+  std::string why;
   ASSERT_TRUE(VtExtractInnerToTemp(t.Path("A.zip") + "::docs", ra));
   ASSERT_TRUE(VtExtractInnerToTemp(t.Path("B.zip") + "::docs", rb));
   std::string listing;
-  VtTestShell("ls -A " + VtTestQuote(rb), &listing);
+  VtTestShell("ls -A " + VtTestQuote(rb.Path()), &listing);
   EXPECT_EQ(listing, "b.txt\n");
-  VtReleaseTempExtract(ra);
-  EXPECT_FALSE(VtTestExists(ra));
-  EXPECT_TRUE(VtTestExists(rb));
-  VtReleaseTempExtract(rb);
+  const std::string gone = ra.Path();
+  ra.Reset();
+  EXPECT_FALSE(VtTestExists(gone));
+  EXPECT_TRUE(VtTestExists(rb.Path()));
   // An empty folder is copied out as a folder.
   ASSERT_TRUE(VtExtractInnerToTemp(t.Path("E.zip") + "::empty", ra));
   struct stat st;
-  EXPECT_TRUE(lstat(ra.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << ra;
-  VtReleaseTempExtract(ra);
+  EXPECT_TRUE(lstat(ra.Path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << ra.Path();
   // One member with a bad CRC: the others are written, the extraction fails
   // with that member's name, and a copy-out leaves nothing behind.
   std::string zip = t.Path("crc.zip");
@@ -337,7 +320,8 @@ TEST(Archive, EachCopyOutHasAFolderOfItsOwnAndFailuresFail) {
   EXPECT_FALSE(VtTestExists(t.Path("x/docs/bad.txt")));
   std::string before, after;
   VtTestShell("ls -A " + VtTestQuote(VtArchiveTempFolder()), &before);
-  EXPECT_FALSE(VtExtractInnerToTemp(zip + "::docs", ra, &why));
+  TVtTempExtract failed;
+  EXPECT_FALSE(VtExtractInnerToTemp(zip + "::docs", failed, &why));
   EXPECT_NE(why.find("docs/bad.txt"), std::string::npos) << why;
   VtTestShell("ls -A " + VtTestQuote(VtArchiveTempFolder()), &after);
   EXPECT_EQ(after, before);
