@@ -14,7 +14,9 @@
 #include "vtcommands.h"
 #include "vtfiles.h"
 #include "vtformops.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
+#include "vtjobrunner.h"
 #include "vtmultirenameform.h"
 #include "vtrenamejournal.h"
 #include "vttesttree.h"
@@ -177,13 +179,15 @@ class TestMultiRenameForm : public QObject {
     Files({"a", "b", "c"});
     Mark({"a", "b", "c"});
     TVtScriptGuard g;
-    TVtMultiRenameForm f(nullptr, *Ctx);
+    TVtJobRunner jobs(nullptr);  // renames and undos run as jobs
+    TVtMultiRenameForm f(nullptr, *Ctx, &jobs);
     f.LoadSelection();
     Child<QCheckBox>(f, "FRegexCheck")->setChecked(true);
     Child<QLineEdit>(f, "FSearchEdit")->setText("^c$");
     Child<QLineEdit>(f, "FReplaceEdit")->setText("d");
     g.Q().AnswerButton(mbOK);
     Click(f, "FBtnApply");  // c -> d
+    QVERIFY(VtWaitJobs(jobs));
     QCOMPARE(g.Q().Asked.back().Caption, std::string("Fertig"));
     QCOMPARE(g.Q().Asked.back().Text, std::string("1 von 3 Datei(en) umbenannt."));
     QCOMPARE(Ctx->LastMessage, std::string("1 umbenannt"));
@@ -197,18 +201,21 @@ class TestMultiRenameForm : public QObject {
     Child<QLineEdit>(f, "FPatternEdit")->setText("[N]2");
     g.Q().AnswerButton(mbOK);
     Click(f, "FBtnApply");  // a -> a2, b -> b2, c missing now
+    QVERIFY(VtWaitJobs(jobs));
     QCOMPARE(g.Q().Asked.back().Text.rfind("2 von 3 Datei(en) umbenannt.", 0), 0u);
     QCOMPARE(Content("a2"), std::string("a"));
     QCOMPARE(f.UndoDepth(), size_t(2));
 
     g.Q().AnswerButton(mbOK);
     Click(f, "FBtnUndo");
+    QVERIFY(VtWaitJobs(jobs));
     QCOMPARE(g.Q().Asked.back().Caption, std::string("Undo"));
     QCOMPARE(g.Q().Asked.back().Text, std::string("Letzte Umbenennung rueckgaengig gemacht."));
     QCOMPARE(Ctx->LastMessage, std::string("Undo: zurueckgesetzt"));
     QVERIFY(Child<QPushButton>(f, "FBtnUndo")->isEnabled());
     g.Q().AnswerButton(mbOK);
     Click(f, "FBtnUndo");
+    QVERIFY(VtWaitJobs(jobs));
     QVERIFY(!Child<QPushButton>(f, "FBtnUndo")->isEnabled());
     for (const char* n : {"a", "b", "c"}) QCOMPARE(Content(n), std::string(n));
     QCOMPARE(VtRenameExistingNames(T->Path("l")).size(), size_t(3));
@@ -249,6 +256,7 @@ class TestMultiRenameForm : public QObject {
       shown = Preview(*f);
       Child<QLineEdit>(*f, "FPatternEdit")->setText("x[N]");
       Click(*f, "FBtnApply");
+      QVERIFY(VtWaitJobs(ops.Jobs()));  // the renames run as a job
       Click(*f, "FBtnClose");
     });
     ops.Extra(cmdMultiRename);

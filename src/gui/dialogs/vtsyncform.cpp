@@ -5,11 +5,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <memory>
 
-#include "vtbusycursor.h"
 #include "vtdialogparts.h"
 #include "vtfileops.h"
 #include "vtjobrunner.h"
@@ -80,27 +78,17 @@ TVtSyncMode TVtSyncForm::Mode() const {
 }
 
 void TVtSyncForm::RunJob(const char* ATitle, TVtJobBody ABody, std::function<void()> AThen) {
-  if (!FJobs) {
-    {
-      TVtBusyCursor busy;
-      ABody({}, {});
-    }
-    AThen();
-    return;
-  }
   // One job of this window at a time; the window may close before it ends.
   SetRunning(true);
   TVtJobSpec job;
   job.Title = ATitle;
   job.What = FLeft + "  <->  " + FRight;
   job.Body = std::move(ABody);
-  job.OnDone = [self = QPointer<TVtSyncForm>(this), then = std::move(AThen)] {
-    if (!self) return std::string();
-    self->SetRunning(false);
+  VtRunWindowJob(FJobs, this, std::move(job), [this, then = std::move(AThen)] {
+    SetRunning(false);
     then();
-    return self->FStatus->text().toStdString();
-  };
-  FJobs->Start(std::move(job));
+    return FStatus->text().toStdString();
+  });
 }
 
 void TVtSyncForm::SetRunning(bool ARunning) {

@@ -590,7 +590,7 @@ void TVtFormOps::DoFindDialog(bool AWithContent) {
 void TVtFormOps::HookMultiRename(TVtActionContext&) {
   if (Refused(SelectionPaths())) return;
   {
-    TVtMultiRenameForm form(FForm, FCtx);
+    TVtMultiRenameForm form(FForm, FCtx, FJobs.get());
     form.LoadSelection();
     form.exec();
   }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "vtbusycursor.h"
 #include "vtclock.h"
 #include "vtpath.h"
 #include "vtprogress.h"
@@ -347,3 +348,18 @@ std::string TVtJobRunner::QueueOf(const std::string& ADir) {
 }
 
 int TVtJobRunner::WorkersAlive() { return gWorkersAlive.load(); }
+
+void VtRunWindowJob(TVtJobRunner* AJobs, QObject* AWindow, TVtJobSpec ASpec, std::function<std::string()> AThen) {
+  if (!AJobs) {
+    {
+      TVtBusyCursor busy;
+      ASpec.Body({}, {});
+    }
+    AThen();
+    return;
+  }
+  ASpec.OnDone = [window = QPointer<QObject>(AWindow), then = std::move(AThen)] {
+    return window ? then() : std::string();
+  };
+  AJobs->Start(std::move(ASpec));
+}

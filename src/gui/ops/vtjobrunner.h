@@ -133,3 +133,9 @@ class TVtJobRunner : public QObject {
   void Ended(TVtJobState& AJob, TVtJobStatus AStatus, const std::string& AResult);
   void CheckAbandon(int AId);
 };
+
+// A window's job: with a runner, ASpec runs as a job and AThen runs on the
+// GUI thread once the body returned, provided AWindow still exists; its text
+// is the job's result. Without a runner the body runs at once under the busy
+// cursor and AThen right after it.
+void VtRunWindowJob(TVtJobRunner* AJobs, QObject* AWindow, TVtJobSpec ASpec, std::function<std::string()> AThen);

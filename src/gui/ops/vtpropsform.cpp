@@ -2,12 +2,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <memory>
 
-#include "vtbusycursor.h"
 #include "vtdatetime.h"
 #include "vtdialogparts.h"
 #include "vtfiles.h"
@@ -99,12 +97,7 @@ void TVtPropertiesForm::ReadOnlyClicked(bool AChecked) {
 
 void TVtPropertiesForm::Figure(const char* ATitle,
                                std::function<std::string(const TVtJobProgress&, const TVtJobCancel&)> AWork) {
-  if (!FJobs) {
-    TVtBusyCursor busy;
-    FHashLabel->setText(VtQ(AWork({}, {})));
-    return;
-  }
-  FHashLabel->setText(QStringLiteral("Wird berechnet ..."));
+  if (FJobs) FHashLabel->setText(QStringLiteral("Wird berechnet ..."));
   auto line = std::make_shared<std::string>();
   TVtJobSpec job;
   job.Title = ATitle;
@@ -113,11 +106,10 @@ void TVtPropertiesForm::Figure(const char* ATitle,
     *line = work(AProgress, ACancelled);
     if (VtJobCancelled(ACancelled)) *line = "Abgebrochen";
   };
-  job.OnDone = [self = QPointer<TVtPropertiesForm>(this), line] {
-    if (self) self->FHashLabel->setText(VtQ(*line));
+  VtRunWindowJob(FJobs, this, std::move(job), [this, line] {
+    FHashLabel->setText(VtQ(*line));
     return *line;
-  };
-  FJobs->Start(std::move(job));
+  });
 }
 
 void TVtPropertiesForm::ShowHash(TVtDigestKind AKind) {

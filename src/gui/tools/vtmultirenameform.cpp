@@ -11,11 +11,13 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "vtcommandroom.h"
 #include "vtfiles.h"
 #include "vtpath.h"
 #include "vtprops.h"
+#include "vtjobrunner.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtregex.h"
@@ -59,7 +61,8 @@ int64_t NumberOr(const QLineEdit* AEdit, int64_t ADefault) {
 
 }  // namespace
 
-TVtMultiRenameForm::TVtMultiRenameForm(QWidget* AOwner, TVtActionContext& ACtx) : QDialog(AOwner), FCtx(ACtx) {
+TVtMultiRenameForm::TVtMultiRenameForm(QWidget* AOwner, TVtActionContext& ACtx, TVtJobRunner* AJobs)
+    : QDialog(AOwner), FCtx(ACtx), FJobs(AJobs) {
   setObjectName(QStringLiteral("TVtMultiRenameForm"));
   setWindowTitle(QStringLiteral("Mehrfach umbenennen"));
   setWindowFlag(Qt::Tool);
@@ -283,17 +286,32 @@ void TVtMultiRenameForm::DoApply() {
                              dkWarning, mbOK);
     return;
   }
-  TVtRenamePlan done;
-  std::vector<std::string> errors;
-  const int32_t n = VtApplyMultiRename(FDir, plan, &done, &errors);
-  const std::string status = VtFormat("%d umbenannt", n);
-  FStatusLabel->setText(VtQ(status));
-  if (done.Count() > 0) PushUndo(std::move(done));
-  std::string report = VtFormat("%d von %d Datei(en) umbenannt.", n, plan.Count());
-  for (const std::string& e : errors) report += "\r\n" + e;
-  VtQuestions().MessageDlg("Fertig", report, errors.empty() ? dkInformation : dkWarning, mbOK);
-  PanelChanged(status);
-  BuildPreview();
+  struct TOutcome {
+    TVtRenamePlan Done;
+    std::vector<std::string> Errors;
+    int32_t Count = 0;
+  };
+  auto out = std::make_shared<TOutcome>();
+  TVtJobSpec job;
+  job.Title = "Mehrfach umbenennen";
+  job.What = VtFormat("%d Datei(en) in %s", plan.Count(), FDir.c_str());
+  job.Body = [out, dir = FDir, plan](const TVtJobProgress&, const TVtJobCancel&) {
+    out->Count = VtApplyMultiRename(dir, plan, &out->Done, &out->Errors);
+  };
+  FBtnApply->setEnabled(false);
+  const int32_t planned = plan.Count();
+  VtRunWindowJob(FJobs, this, std::move(job), [this, out, planned] {
+    FBtnApply->setEnabled(true);
+    const std::string status = VtFormat("%d umbenannt", out->Count);
+    FStatusLabel->setText(VtQ(status));
+    if (out->Done.Count() > 0) PushUndo(std::move(out->Done));
+    std::string report = VtFormat("%d von %d Datei(en) umbenannt.", out->Count, planned);
+    for (const std::string& e : out->Errors) report += "\r\n" + e;
+    VtQuestions().MessageDlg("Fertig", report, out->Errors.empty() ? dkInformation : dkWarning, mbOK);
+    PanelChanged(status);
+    BuildPreview();
+    return status;
+  });
 }
 
 void TVtMultiRenameForm::DoUndo() {
@@ -301,14 +319,22 @@ void TVtMultiRenameForm::DoUndo() {
   const TVtRenamePlan plan = std::move(FUndoStack.back());
   FUndoStack.pop_back();
   FBtnUndo->setEnabled(!FUndoStack.empty());
-  std::vector<std::string> errors;
+  auto errors = std::make_shared<std::vector<std::string>>();
+  TVtJobSpec job;
+  job.Title = "Umbenennen rueckgaengig";
+  job.What = FDir;
   // Each file goes back only if its old name is still free.
-  VtApplyMultiRename(FDir, VtMultiRenameUndoPlan(plan), nullptr, &errors);
-  PanelChanged("Undo: zurueckgesetzt");
-  std::string report = "Letzte Umbenennung rueckgaengig gemacht.";
-  for (const std::string& e : errors) report += "\r\n" + e;
-  VtQuestions().MessageDlg("Undo", report, errors.empty() ? dkInformation : dkWarning, mbOK);
-  BuildPreview();
+  job.Body = [errors, dir = FDir, undo = VtMultiRenameUndoPlan(plan)](const TVtJobProgress&, const TVtJobCancel&) {
+    VtApplyMultiRename(dir, undo, nullptr, errors.get());
+  };
+  VtRunWindowJob(FJobs, this, std::move(job), [this, errors] {
+    PanelChanged("Undo: zurueckgesetzt");
+    std::string report = "Letzte Umbenennung rueckgaengig gemacht.";
+    for (const std::string& e : *errors) report += "\r\n" + e;
+    VtQuestions().MessageDlg("Undo", report, errors->empty() ? dkInformation : dkWarning, mbOK);
+    BuildPreview();
+    return std::string("Undo: zurueckgesetzt");
+  });
 }
 
 bool TVtMultiRenameForm::DoClose() {

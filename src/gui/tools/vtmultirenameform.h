@@ -18,12 +18,14 @@ class QLineEdit;
 class QPushButton;
 class QTreeView;
 class TVtActionContext;
+class TVtJobRunner;
 class TVtRenamePreviewModel;
 
 class TVtMultiRenameForm : public QDialog {
   Q_OBJECT
  public:
-  TVtMultiRenameForm(QWidget* AOwner, TVtActionContext& ACtx);
+  // With a job runner, renaming and undoing are jobs.
+  TVtMultiRenameForm(QWidget* AOwner, TVtActionContext& ACtx, TVtJobRunner* AJobs = nullptr);
   ~TVtMultiRenameForm() override;
 
   // The active panel's selection (or its cursor entry), then the preview.
@@ -48,6 +50,7 @@ class TVtMultiRenameForm : public QDialog {
 
  private:
   TVtActionContext& FCtx;
+  TVtJobRunner* FJobs;
   std::string FDir;
   TVtMultiRenameItems FItems;
   QTreeView* FPreviewList;
