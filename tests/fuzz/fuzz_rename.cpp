@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vtfuzz.h"
+#include "vtpath.h"
 #include "vtrename.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (slash == std::string::npos) slash = f[6].size();
     std::string n = f[6].substr(pos, slash - pos);
     pos = slash + 1;
-    if (VtValidRenameTarget(n) && n.rfind(".vt-ren-", 0) != 0 && unique.insert(n).second) names.push_back(n);
+    if (VtIsPlainName(n) && n.rfind(".vt-ren-", 0) != 0 && unique.insert(n).second) names.push_back(n);
   }
   TDateTimeArray times(names.size(), 45000.5);
   const TVtRenamePlan plan = VtBuildRenamePlan(names, times, o);
