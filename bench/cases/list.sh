@@ -7,3 +7,8 @@ fi
 vt_ratio "list 100k (name sort) vs ls -lU" "$VTBENCH list $dir" "ls -lU $dir"
 vt_ratio "list 100k (size sort) vs ls -lU" "$VTBENCH list $dir --sort size --desc" "ls -lU $dir"
 vt_ratio "list 100k (name sort) vs ls -l (sorted)" "$VTBENCH list $dir" "ls -l $dir"
+
+# The branch view (every file of 1,000 folders with their size and time in
+# one sorted list) against find listing the same files.
+tree=$(vt_search_tree)
+vt_ratio "branch view 100k in 1k folders vs find -type f" "$VTBENCH list $tree --branch" "find $tree -type f"

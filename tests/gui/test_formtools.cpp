@@ -158,21 +158,31 @@ class TestFormTools : public QObject {
     QCOMPARE(Cfg->GetUserFilter(psLeft), std::string("*.md"));
   }
 
+  // F1 lists the keys as the dispatcher has them, in a report window.
   void helpAndAbout() {
     TVtScriptGuard g;
     Ctx->OnHelp(*Ctx);
+    QCOMPARE(Reports.size(), size_t(1));
+    QCOMPARE(Reports[0].first, std::string("Tastenbelegung"));
+    const std::string& help = Reports[0].second;
+    for (const char* line :
+         {"\nF2                         Liste neu einlesen\n", "\nF9                         Menue am Quellfenster\n",
+          "\nStrg+Entf                  Endgueltig loeschen\n",
+          "\nStrg+F12                   Benutzerdefinierter Filter\n", "\nStrg+B                     Zweigansicht\n",
+          "\nUmschalt+Alt+F9            Archiv pruefen\n"})
+      QVERIFY2(help.find(line) != std::string::npos, line);
+    // Ctrl+H is no key of the table, and F2 is no menu key.
+    QVERIFY(help.find("Strg+H") == std::string::npos);
+    QVERIFY(help.find("F2 Menue") == std::string::npos);
+    QVERIFY(help.find("Hilfe > Handbuch") != std::string::npos);
     Ctx->OnAbout(*Ctx);
     const std::vector<std::string> m = g.Q().Messages();
-    QCOMPARE(m.size(), size_t(2));
-    QCOMPARE(m[0].substr(0, m[0].find('\n')), std::string("Veltrane 0.30 (M4h)"));
-    for (const char* token : {"F5", "STRG+ENTF", "RightClickMenu=1", "curl", "D:\\unter", "BinHex", "Strg+Z"})
-      QVERIFY2(m[0].find(token) != std::string::npos, token);
-    QVERIFY(m[0].find("Hilfe > Handbuch") != std::string::npos);
-    QCOMPARE(m[1].substr(0, m[1].find('\n')), std::string("\xc3\x9c"
+    QCOMPARE(m.size(), size_t(1));
+    QCOMPARE(m[0].substr(0, m[0].find('\n')), std::string("\xc3\x9c"
                                                           "ber die Software"));
-    QVERIFY(m[1].find("\nVeltrane 0.30 (M4h)\n") != std::string::npos);
-    QVERIFY(m[1].find("eigenstaendige Umsetzung") != std::string::npos);
-    QCOMPARE(m[1].substr(m[1].rfind('\n') + 1), "Konfiguration: " + T->Path("zarodo.ini"));
+    QVERIFY(m[0].find("\nVeltrane 0.30 (M4h)\n") != std::string::npos);
+    QVERIFY(m[0].find("eigenstaendige Umsetzung") != std::string::npos);
+    QCOMPARE(m[0].substr(m[0].rfind('\n') + 1), "Konfiguration: " + T->Path("zarodo.ini"));
   }
 
   void spaceReportsFilesFoldersAndBytes() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QListWidget>
 #include <QtTest/QtTest>
 #include <memory>
 
@@ -17,7 +18,7 @@
 #include "vthotlistform.h"
 #include "vtinifile.h"
 #include "vtmainform.h"
-#include "vtoutputform.h"
+#include "vthistorylistform.h"
 #include "vttabfront.h"
 #include "vttesttree.h"
 
@@ -155,15 +156,35 @@ class TestTabFront : public QObject {
     w.Key(Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(w.Msg(), "Verlauf vor: " + A);
     QCOMPARE(w.Tabs().HistoryOf(psLeft).Count(), 3);  // moves in the history are no visits
-    QString shown;
-    VtWithModal<TVtTextOutputForm>(
-        [&](TVtTextOutputForm* f) {
-          shown = f->windowTitle() + "\n" + f->Text();
-          f->reject();
+    // Alt+Down: a list to pick from, the current place selected; Escape
+    // leaves the panel where it is, Enter on another row goes there.
+    QStringList shown;
+    VtWithModal<TVtHistoryListForm>(
+        [&](TVtHistoryListForm* f) {
+          for (int i = 0; i < f->List()->count(); ++i) shown << f->List()->item(i)->text();
+          QCOMPARE(f->List()->currentRow(), 1);
+          QTest::keyClick(f->List(), Qt::Key_Escape);
         },
         [&] { w.Key(Qt::Key_Down, Qt::AltModifier); });
-    QCOMPARE(shown, QString::fromStdString("Verlauf\n 1  " + B + "\n 2  " + A + "\n 3  " + L + "\n"));
+    QCOMPARE(shown, (QStringList{QString::fromStdString(B), QString::fromStdString(A), QString::fromStdString(L)}));
     QCOMPARE(w.Path(psLeft), A);
+    VtWithModal<TVtHistoryListForm>(
+        [&](TVtHistoryListForm* f) {
+          QTest::keyClick(f->List(), Qt::Key_Down);
+          QTest::keyClick(f->List(), Qt::Key_Return);
+        },
+        [&] { w.Key(Qt::Key_Down, Qt::AltModifier); });
+    QCOMPARE(w.Path(psLeft), L);
+    QCOMPARE(w.Msg(), "Verlauf: " + L);
+    VtWithModal<TVtHistoryListForm>(
+        [&](TVtHistoryListForm* f) {
+          QVERIFY(QTest::qWaitForWindowExposed(f));
+          QListWidgetItem* top = f->List()->item(1);
+          QTest::mouseClick(f->List()->viewport(), Qt::LeftButton, {}, f->List()->visualItemRect(top).center());
+          QTest::mouseDClick(f->List()->viewport(), Qt::LeftButton, {}, f->List()->visualItemRect(top).center());
+        },
+        [&] { w.Key(Qt::Key_Down, Qt::AltModifier); });
+    QCOMPARE(w.Path(psLeft), B);
   }
 
   void hotlistWindowAddGoRemoveCancel() {

@@ -117,7 +117,7 @@ class TestViewerForm : public QObject {
     QVERIFY(f.Text().startsWith(QStringLiteral("Name:")));
   }
 
-  void escClosesTheViewerOnly() {
+  void escClosesTheViewerAndTheOutputWindow() {
     TVtTestTree t({"a.txt=x"});
     TVtTextViewerForm v;
     QVERIFY(v.LoadTextFile(t.Path("a.txt"), 0));
@@ -130,15 +130,9 @@ class TestViewerForm : public QObject {
     o.SetOutput("Ausgabe: ls", "eins\r\nzwei\n");
     QCOMPARE(o.windowTitle(), QStringLiteral("Ausgabe: ls"));
     QCOMPARE(o.Text(), QStringLiteral("eins\nzwei\n"));
-    bool stillOpen = false;
-    QTimer::singleShot(0, &o, [&] {
-      QTest::keyClick(o.View(), Qt::Key_Escape);
-      QTest::keyClick(&o, Qt::Key_Escape);
-      stillOpen = o.isVisible();
-      o.accept();
-    });
-    QCOMPARE(o.exec(), int(QDialog::Accepted));
-    QVERIFY(stillOpen);
+    // Esc closes the output window too: some desktops give it no close button.
+    QTimer::singleShot(0, &o, [&] { QTest::keyClick(o.View(), Qt::Key_Escape); });
+    QCOMPARE(o.exec(), int(QDialog::Rejected));
   }
 
   void pngAndHugeFilesOpenAsHex() {

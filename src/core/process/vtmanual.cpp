@@ -18,13 +18,15 @@ std::string VtFindManual(const std::string& AProgramDir) {
   std::vector<std::string> dirs;
   if (!AProgramDir.empty()) {
     const std::string up = VtParentDir(AProgramDir);
-    dirs = {VtParentDir(up), up, AProgramDir};
+    for (const std::string& dir : {VtParentDir(up), up, AProgramDir}) {
+      dirs.push_back(VtJoinPath(dir, "data"));
+      dirs.push_back(dir);
+    }
   }
   dirs.push_back("/usr/share/doc/veltrane");
-  for (const char* name : {"HANDBUCH.md", "README.md", "ANLEITUNG_MINT.md", "README.txt"})
-    for (const std::string& dir : dirs) {
-      const std::string path = VtJoinPath(dir.empty() ? "/" : dir, name);
-      if (VtIsFile(path)) return path;
-    }
+  for (const std::string& dir : dirs) {
+    const std::string path = VtJoinPath(dir.empty() ? "/" : dir, "HANDBUCH.md");
+    if (VtIsFile(path)) return path;
+  }
   return "";
 }

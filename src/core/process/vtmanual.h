@@ -1,12 +1,13 @@
-// Where the manual is: a few file names looked for beside the program (and
-// up to two folders above it, where a build tree keeps them) and in the
-// installed documentation folder.
+// Where the manual is: beside the program (and up to two folders above it,
+// where a build tree keeps its sources) and in the installed documentation
+// folder.
 #pragma once
 #include <string>
 
 // The folder of the running executable, "" when it cannot be told.
 std::string VtProgramDir();
-// The first existing of "HANDBUCH.md", "README.md", "ANLEITUNG_MINT.md",
-// "README.txt", each tried two folders above AProgramDir, one above, in it,
-// and in "/usr/share/doc/veltrane/"; "" when there is none.
+// The German manual "HANDBUCH.md": in "data/" of a folder two above
+// AProgramDir, one above or AProgramDir itself (a build tree beside its
+// sources), in those folders, then where it is installed
+// ("/usr/share/doc/veltrane/"); "" when there is none.
 std::string VtFindManual(const std::string& AProgramDir);

@@ -7,7 +7,6 @@
 class TVtOpsHost;
 
 // The help text: the program's name and version, then the keys by group.
-std::string VtHelpText();
 // The About text; AIniFile is the configuration file in use.
 std::string VtAboutText(const std::string& AIniFile);
 

@@ -53,7 +53,7 @@ void TVtOpenOps::HookViewFile() {
 void TVtOpenOps::HookManual() {
   const std::string path = VtFindManual(VtProgramDir());
   if (path.empty()) {
-    VtQuestions().ShowMessage("Kein Handbuch gefunden (README.md oder ANLEITUNG_MINT.md neben dem Programm).");
+    VtQuestions().ShowMessage("Kein Handbuch gefunden (HANDBUCH.md neben dem Programm oder in /usr/share/doc/veltrane).");
     return;
   }
   TVtTextViewerForm viewer(FOps.Form());

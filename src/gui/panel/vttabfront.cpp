@@ -11,7 +11,7 @@
 #include "vtformhost.h"
 #include "vthotlistform.h"
 #include "vtinifile.h"
-#include "vtoutputform.h"
+#include "vthistorylistform.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
 
@@ -238,12 +238,14 @@ void TVtTabFront::HookHistoryMove(bool ABack) {
 
 void TVtTabFront::HookHistoryList() {
   const TVtDirHistory& hist = HistoryOf(FForm.ActiveSide());
-  std::string text;
-  for (int i = 0; i < hist.Count(); ++i) text += VtFormat("%2d  %s\n", i + 1, hist.Item(i).c_str());
-  TVtTextOutputForm form(FForm.HostWidget());
-  form.setObjectName(QStringLiteral("HistoryListForm"));
-  form.SetOutput("Verlauf", text);
-  form.exec();
+  std::vector<std::string> places;
+  for (int i = 0; i < hist.Count(); ++i) places.push_back(hist.Item(i));
+  TVtHistoryListForm form(FForm.HostWidget());
+  std::string chosen;
+  if (!form.Run(places, FForm.ActiveModel().Path(), chosen)) return;
+  FForm.ActiveModel().SetPath(chosen);
+  FForm.SetLastMessage("Verlauf: " + chosen);
+  FForm.RequestRefresh();
 }
 
 void TVtTabFront::HookDirHotlist() {

@@ -1,6 +1,5 @@
 #include "vtoutputform.h"
 
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "vtlineview.h"
@@ -23,12 +22,3 @@ void TVtTextOutputForm::SetOutput(const std::string& ATitle, const std::string& 
 }
 
 QString TVtTextOutputForm::Text() const { return FMemo->Text(); }
-
-void TVtTextOutputForm::keyPressEvent(QKeyEvent* AEvent) {
-  // QDialog closes on Esc; this window is closed by its title bar only.
-  if (AEvent->key() == Qt::Key_Escape) {
-    AEvent->accept();
-    return;
-  }
-  QDialog::keyPressEvent(AEvent);
-}

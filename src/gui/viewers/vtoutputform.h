@@ -1,5 +1,5 @@
 // The output window: a title and a ready-made text (command output, reports,
-// history lists). It keeps no keys of its own, so Esc does not close it.
+// the key list). Esc closes it, as it closes every dialog.
 #pragma once
 #include <QDialog>
 #include <string>
@@ -13,9 +13,6 @@ class TVtTextOutputForm : public QDialog {
   void SetOutput(const std::string& ATitle, const std::string& AText);
   QString Text() const;
   TVtLineView* View() const { return FMemo; }
-
- protected:
-  void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
   TVtLineView* FMemo;
