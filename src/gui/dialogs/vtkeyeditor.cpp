@@ -37,9 +37,9 @@ TVtKeyEditor::TVtKeyEditor(TVtActionRegistry& ARegistry, std::function<void()> A
   FList = VtAddReportList(this, QStringLiteral("lstKeys"),
                           {{QStringLiteral("Befehl"), 210},
                            {QStringLiteral("Name"), 150},
-                           {QStringLiteral("Tasten"), 110},
-                           {QStringLiteral("Standard"), 100}});
-  FList->setGeometry(0, 0, 590, 340);
+                           {QStringLiteral("Tasten"), 165},
+                           {QStringLiteral("Standard"), 150}});
+  FList->setGeometry(0, 0, 700, 340);
   TVtActionInfo info;
   for (int i = 0; FRegistry.ActionAt(i, info); ++i) {
     auto* item = new QTreeWidgetItem(FList, {VtQ(info.Caption), VtQ(info.Name), QString(), QString()});
@@ -47,7 +47,7 @@ TVtKeyEditor::TVtKeyEditor(TVtActionRegistry& ARegistry, std::function<void()> A
   }
   RefreshRows();
   FList->setCurrentItem(FList->topLevelItem(0));
-  FHint = VtAddLabel(this, 0, 346, 590, QString());
+  FHint = VtAddLabel(this, 0, 346, 700, QString());
   FHint->setObjectName(QStringLiteral("lblKeyHint"));
   connect(VtAddButton(this, "btnAssignKey", "Taste zuweisen...", 0, 372, 140, 26), &QPushButton::clicked, this,
           &TVtKeyEditor::StartCapture);
@@ -67,8 +67,12 @@ void TVtKeyEditor::RefreshRows() {
   for (int i = 0; i < FList->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = FList->topLevelItem(i);
     const auto id = TVtCommandId(item->data(0, Qt::UserRole).toInt());
-    item->setText(kColKeys, VtQ(VtKeyListText(FRegistry.KeysOf(id), true)));
-    item->setText(kColDefault, VtQ(VtKeyListText(VtDefaultKeysOf(id), true)));
+    // A long list of keys may not fit its column: the tip shows all of it.
+    for (const auto& [col, text] : {std::pair{kColKeys, VtKeyListText(FRegistry.KeysOf(id), true)},
+                                    std::pair{kColDefault, VtKeyListText(VtDefaultKeysOf(id), true)}}) {
+      item->setText(col, VtQ(text));
+      item->setToolTip(col, VtQ(text));
+    }
   }
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kPageWidth = 590;
+constexpr int kPageWidth = 700;
 
 // The three panel colours the page edits, with their defaults.
 struct TVtColorRow {
@@ -103,7 +103,7 @@ TVtSettingsForm::TVtSettingsForm(TVtConfig& AConfig, TVtActionRegistry& ARegistr
     : QDialog(AOwner), FConfig(AConfig), FApply(std::move(AApply)) {
   setObjectName(QStringLiteral("SettingsForm"));
   setWindowTitle(QStringLiteral("Einstellungen"));
-  setFixedSize(790, 470);
+  setFixedSize(902, 470);
   FPageList = new QListWidget(this);
   FPageList->setObjectName(QStringLiteral("lstPages"));
   FPageList->setGeometry(10, 10, 170, 410);
@@ -128,7 +128,7 @@ TVtSettingsForm::TVtSettingsForm(TVtConfig& AConfig, TVtActionRegistry& ARegistr
   FKeys->setGeometry(0, 0, kPageWidth, 410);
   connect(FPageList, &QListWidget::currentRowChanged, FPages, &QStackedWidget::setCurrentIndex);
   FPageList->setCurrentRow(0);
-  connect(VtAddButton(this, "btnClose", "Schliessen", 690, 432, 90, 26), &QPushButton::clicked, this, &QDialog::accept);
+  connect(VtAddButton(this, "btnClose", "Schliessen", 802, 432, 90, 26), &QPushButton::clicked, this, &QDialog::accept);
   VtCenterOnOwner(this, AOwner);
 }
 
