@@ -1,6 +1,7 @@
 // The properties window, driven headless.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QtTest>
@@ -34,7 +35,7 @@ class TestPropsForm : public QObject {
     TVtTestTree t({"data.bin#1234567"});
     TVtPropertiesForm f;
     QCOMPARE(f.windowTitle(), QStringLiteral("Eigenschaften"));
-    QCOMPARE(f.size(), QSize(520, 320));
+    QCOMPARE(f.size(), QSize(520, 466));
     f.LoadPath(t.Path("data.bin"));
     QStringList lines = Text(f, "lblInfo").split('\n');
     QCOMPARE(lines.size(), 5);
@@ -57,6 +58,58 @@ class TestPropsForm : public QObject {
     QCOMPARE(Text(f, "lblHash").toStdString(), "SHA512: " + sha512.insert(64, "\n"));
     f.LoadPath(t.Path("data.bin"));
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
+  }
+
+  // Boxes and octal text follow each other; "Rechte uebernehmen" changes mode
+  // and owner of the entry, of the marked ones, or of a whole tree.
+  void permissionsAndOwner() {
+    TVtTestTree t({"f=x@0644", "d/", "d/inner=y@0600", "g=z@0600"});
+    TVtScriptGuard script;
+    TVtPropertiesForm f;
+    f.LoadPath(t.Path("f"));
+    auto* octal = f.findChild<QLineEdit*>("edtOctal");
+    auto box = [&](int i) { return f.findChild<QCheckBox*>(QStringLiteral("chkPerm%1").arg(i)); };
+    QCOMPARE(octal->text(), QStringLiteral("0644"));
+    QVERIFY(box(0)->isChecked() && box(1)->isChecked() && !box(2)->isChecked() && box(3)->isChecked());
+    QCOMPARE(f.findChild<QLineEdit*>("edtOwner")->text(), QStringLiteral("root"));
+    box(2)->setChecked(true);   // owner may execute
+    box(11)->setChecked(true);  // sticky
+    QCOMPARE(octal->text(), QStringLiteral("1744"));
+    octal->setText("0750");
+    emit octal->textEdited(octal->text());
+    QVERIFY(box(2)->isChecked() && box(5)->isChecked() && !box(4)->isChecked() && !box(7)->isChecked() &&
+            !box(11)->isChecked());
+    f.findChild<QLineEdit*>("edtOwner")->setText("4242");
+    VT_CLICK(&f, "btnApplyPerms");
+    struct stat st {};
+    stat(t.Path("f").c_str(), &st);
+    QCOMPARE(int(st.st_mode & 07777), 0750);
+    QCOMPARE(int(st.st_uid), 4242);
+    QCOMPARE(Text(f, "lblPerms"), QStringLiteral("Rechte geaendert: 1 Eintrag/Eintraege"));
+
+    f.LoadPath(t.Path("d"));
+    octal->setText("0711");
+    emit octal->textEdited(octal->text());
+    f.findChild<QCheckBox*>("chkRecurse")->setChecked(true);
+    VT_CLICK(&f, "btnApplyPerms");
+    QCOMPARE(VtTestShell("test \"$(stat -c %a " + VtTestQuote(t.Path("d/inner")) + ")\" = 711"), 0);
+
+    f.LoadPath(t.Path("f"));
+    f.SetTargets({t.Path("f"), t.Path("g")});
+    QCOMPARE(Text(f, "lblPerms"), QStringLiteral("Rechte und Besitzer gelten fuer 2 markierte Eintraege."));
+    f.findChild<QLineEdit*>("edtGroup")->setText("4343");
+    VT_CLICK(&f, "btnApplyPerms");
+    stat(t.Path("g").c_str(), &st);
+    QCOMPARE(int(st.st_gid), 4343);
+    QCOMPARE(int(st.st_mode & 07777), 0750);  // the shown mode goes to all of them
+
+    octal->setText("0999");
+    VT_CLICK(&f, "btnApplyPerms");
+    QCOMPARE(Text(f, "lblPerms"), QStringLiteral("Ungueltige Rechte (oktal, z. B. 0644): 0999"));
+    octal->setText("0644");
+    f.findChild<QLineEdit*>("edtOwner")->setText("kein-solcher-nutzer");
+    VT_CLICK(&f, "btnApplyPerms");
+    QCOMPARE(Text(f, "lblPerms"), QStringLiteral("Unbekannter Besitzer: kein-solcher-nutzer"));
   }
 
   void readOnlyToggleChangesPermissionsOnlyWhenClicked() {

@@ -61,7 +61,14 @@ void TVtInfoOps::HookProperties() {
   }
   {
     TVtPropertiesForm form(FOps.Form(), &FOps.Jobs());
-    form.ShowPath(path);
+    form.LoadPath(path);
+    // Permissions and owner go to every marked entry when there are marks.
+    std::vector<std::string> marked;
+    for (int32_t i = 0; i < m->Count(); ++i)
+      if (const TVtFileEntry* me = m->Entry(i); me->Marked && !me->IsParent)
+        marked.push_back(VtJoinPath(m->Path(), me->Name));
+    if (!marked.empty()) form.SetTargets(marked);
+    form.exec();
   }
   m->Reload();  // the read-only switch may have changed the entry
   FOps.Status("Eigenschaften: " + VtLastPathPart(path));

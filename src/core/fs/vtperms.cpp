@@ -1,0 +1,124 @@
+#include "vtperms.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "vtfsutil.h"
+#include "vtpath.h"
+#include "vtstrings.h"
+
+namespace {
+
+bool AllDigits(const std::string& s, const char* digits) {
+  return !s.empty() && s.find_first_not_of(digits) == std::string::npos;
+}
+
+struct TVtPermRun {
+  const TVtPermChange& Change;
+  std::vector<std::string>& Errors;
+  const TVtJobProgress& Progress;
+  const TVtJobCancel& Cancel;
+  int32_t Changed = 0;
+
+  void Fail(const std::string& path) { Errors.push_back(path + ": " + VtErrnoText(errno)); }
+
+  void Apply(const std::string& path) {
+    if (Cancel && Cancel()) return;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      Fail(path);
+      return;
+    }
+    bool ok = true;
+    if ((Change.SetOwner || Change.SetGroup) &&
+        lchown(path.c_str(), Change.SetOwner ? Change.Uid : uid_t(-1), Change.SetGroup ? Change.Gid : gid_t(-1)) != 0) {
+      Fail(path);
+      ok = false;
+    }
+    // A link has no mode of its own, and chmod would change its target.
+    if (ok && Change.SetMode && !S_ISLNK(st.st_mode) && chmod(path.c_str(), Change.Mode & 07777) != 0) {
+      Fail(path);
+      ok = false;
+    }
+    if (ok) ++Changed;
+    if (Progress) Progress(path, Changed, 0);
+    if (Change.Recurse && S_ISDIR(st.st_mode)) Walk(path);
+  }
+
+  void Walk(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+      Fail(dir);
+      return;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d))
+      if (std::string n = e->d_name; n != "." && n != "..") names.push_back(n);
+    closedir(d);
+    for (const std::string& n : names) Apply(VtJoinPath(dir, n));
+  }
+};
+
+}  // namespace
+
+std::string VtModeOctal(mode_t AMode) {
+  std::string s = "0000";
+  mode_t m = AMode & 07777;
+  for (int i = 3; i >= 0; --i, m >>= 3) s[size_t(i)] = char('0' + (m & 7));
+  return s;
+}
+
+bool VtParseOctalMode(const std::string& AText, mode_t& AMode) {
+  const std::string t = VtTrim(AText);
+  if (t.size() > 4 || !AllDigits(t, "01234567")) return false;
+  AMode = mode_t(std::stoul(t, nullptr, 8));
+  return true;
+}
+
+bool VtLookupUser(const std::string& AText, uid_t& AUid) {
+  const std::string t = VtTrim(AText);
+  if (t.empty()) return false;
+  if (const passwd* p = getpwnam(t.c_str())) {
+    AUid = p->pw_uid;
+    return true;
+  }
+  if (!AllDigits(t, "0123456789") || t.size() > 9) return false;
+  AUid = uid_t(std::stoul(t));
+  return true;
+}
+
+bool VtLookupGroup(const std::string& AText, gid_t& AGid) {
+  const std::string t = VtTrim(AText);
+  if (t.empty()) return false;
+  if (const group* g = getgrnam(t.c_str())) {
+    AGid = g->gr_gid;
+    return true;
+  }
+  if (!AllDigits(t, "0123456789") || t.size() > 9) return false;
+  AGid = gid_t(std::stoul(t));
+  return true;
+}
+
+std::string VtUserName(uid_t AUid) {
+  const passwd* p = getpwuid(AUid);
+  return p ? std::string(p->pw_name) : std::to_string(AUid);
+}
+
+std::string VtGroupName(gid_t AGid) {
+  const group* g = getgrgid(AGid);
+  return g ? std::string(g->gr_name) : std::to_string(AGid);
+}
+
+int32_t VtApplyPermissions(const std::vector<std::string>& APaths, const TVtPermChange& AChange,
+                           std::vector<std::string>& AErrors, const TVtJobProgress& AProgress,
+                           const TVtJobCancel& ACancel) {
+  AErrors.clear();
+  TVtPermRun run{AChange, AErrors, AProgress, ACancel};
+  for (const std::string& p : APaths) run.Apply(p);
+  return run.Changed;
+}
