@@ -174,7 +174,8 @@ int TVtFtpQueue::CountByStatus(TVtFtpStatus AStatus) const {
 
 // ---- curl ----
 
-bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, std::string& AErr, std::string* AStdin) {
+bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, std::string& AErr, std::string* AStdin,
+                    int32_t AStallSeconds) {
   AErr.clear();
   if (AStdin) AStdin->clear();
   if (!AArgs) {
@@ -201,7 +202,15 @@ bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, st
     AErr = "Die Anmeldedaten lassen sich curl nicht uebergeben.";
     return false;
   }
-  *AArgs = {"-sS", "--connect-timeout", VtFtpConnectTimeout, "--max-time", VtFtpMaxTime};
+  // A stalled server ends the transfer after a while; one that keeps
+  // sending, however slowly, is never cut off by a total time limit.
+  *AArgs = {"-sS",
+            "--connect-timeout",
+            VtFtpConnectTimeout,
+            "--speed-limit",
+            "1",
+            "--speed-time",
+            std::to_string(AStallSeconds > 0 ? AStallSeconds : VtFtpStallSecondsDefault)};
   if (credentials) {
     AArgs->insert(AArgs->end(), {"--config", "-"});
     *AStdin = "user = " + CurlConfigQuote(VtPercentDecode(user) + ":" + VtPercentDecode(password)) + "\n";
@@ -217,10 +226,10 @@ bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, st
   return true;
 }
 
-bool VtFtpStartCurl(const TVtFtpItem* AItem, TVtProcess& AProcess, std::string& AErr) {
+bool VtFtpStartCurl(const TVtFtpItem* AItem, TVtProcess& AProcess, std::string& AErr, int32_t AStallSeconds) {
   std::vector<std::string> args;
   std::string config;
-  if (!VtFtpBuildArgs(AItem, &args, AErr, &config)) return false;
+  if (!VtFtpBuildArgs(AItem, &args, AErr, &config, AStallSeconds)) return false;
   args.insert(args.begin(), "curl");
   TVtProcessOptions opt;
   opt.Stdin = config.empty() ? siNull : siData;
@@ -347,6 +356,7 @@ void VtFtpQueueSaveToIni(const TVtFtpQueue& AQueue, TVtIniFile& AIni) {
     size_t eq = l.find('=');
     if (eq != std::string::npos) AIni.SetString(VtSecFtpQueue, l.substr(0, eq), l.substr(eq + 1));
   }
+  AIni.SetInteger(VtSecFtp, "StallSeconds", AQueue.StallSeconds());
 }
 
 void VtFtpQueueLoadFromIni(TVtFtpQueue& AQueue, const TVtIniFile& AIni) {
@@ -357,4 +367,5 @@ void VtFtpQueueLoadFromIni(TVtFtpQueue& AQueue, const TVtIniFile& AIni) {
     lines.push_back(key + "=" + AIni.GetString(VtSecFtpQueue, key, ""));
   }
   VtFtpQueueDecode(AQueue, lines);
+  AQueue.SetStallSeconds(int32_t(std::min<int64_t>(AIni.GetInteger(VtSecFtp, "StallSeconds", 0), 86400)));
 }

@@ -26,7 +26,11 @@ std::string VtFtpStatusText(int AStatus);        // "wartend" ... "abgebrochen",
 
 inline constexpr const char* VtSecFtpQueue = "FtpQueue";
 inline constexpr const char* VtFtpConnectTimeout = "15";
-inline constexpr const char* VtFtpMaxTime = "3600";
+// A transfer that moves less than one byte a second for this long is
+// stalled and ended; a long transfer that keeps moving is never cut off.
+// The user's value lives in "[Ftp] StallSeconds".
+inline constexpr int32_t VtFtpStallSecondsDefault = 60;
+inline constexpr const char* VtSecFtp = "Ftp";
 inline constexpr const char* VtFtpDirDown = "down";
 inline constexpr const char* VtFtpDirUp = "up";
 
@@ -72,8 +76,12 @@ class TVtFtpQueue {
   int CountDone() const { return CountByStatus(fsDone); }
   int CountFailed() const { return CountByStatus(fsFailed); }
   int CountAborted() const { return CountByStatus(fsAborted); }
+  // Seconds below one byte a second after which a transfer counts as stalled.
+  int32_t StallSeconds() const { return FStallSeconds; }
+  void SetStallSeconds(int32_t v) { FStallSeconds = v > 0 ? v : VtFtpStallSecondsDefault; }
 
  private:
+  int32_t FStallSeconds = VtFtpStallSecondsDefault;
   std::vector<std::unique_ptr<TVtFtpItem>> FItems;
 };
 
@@ -92,11 +100,12 @@ std::string VtFtpStripPassword(std::string_view AUrl);
 // standard input; without a password AStdin is empty. False with AErr (a
 // German text) when the item cannot be run.
 bool VtFtpBuildArgs(const TVtFtpItem* AItem, std::vector<std::string>* AArgs, std::string& AErr,
-                    std::string* AStdin = nullptr);
+                    std::string* AStdin = nullptr, int32_t AStallSeconds = VtFtpStallSecondsDefault);
 // Starts curl for an item: output and errors merged into one pipe read
 // without blocking, the config (if any) written to its standard input, which
 // is then closed. False with a German AErr when it could not be started.
-bool VtFtpStartCurl(const TVtFtpItem* AItem, TVtProcess& AProcess, std::string& AErr);
+bool VtFtpStartCurl(const TVtFtpItem* AItem, TVtProcess& AProcess, std::string& AErr,
+                    int32_t AStallSeconds = VtFtpStallSecondsDefault);
 // Marks an item after its curl ended: aborted when the user stopped it,
 // failed with curl's first output line (or the exit code) when curl failed,
 // else done.

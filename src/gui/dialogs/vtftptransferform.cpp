@@ -214,7 +214,7 @@ bool TVtFtpTransferForm::Launch(TVtFtpItem* AItem, bool AOverwrite, std::string&
   TVtFtpItem into = *AItem;
   if (AOverwrite) into.Target = FPartFile = PartFileFor(AItem->LocalPath());
   FProcess = std::make_unique<TVtProcess>();
-  if (!VtFtpStartCurl(&into, *FProcess, AErr)) {
+  if (!VtFtpStartCurl(&into, *FProcess, AErr, FQueue.StallSeconds())) {
     FProcess.reset();
     FPartFile.clear();
     return false;

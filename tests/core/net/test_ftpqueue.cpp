@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "vtftpqueue.h"
@@ -101,15 +102,15 @@ TEST(FtpQueue, CurlArgumentsPerItem) {
   TVtFtpQueue q;
   // A download into an existing file resumes at its end; a new file does not.
   EXPECT_EQ(Args(*q.Add("SFTP://h/big.iso", t.Path("have.bin"), fdDownload)),
-            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-C", "-", "-o",
-                                      t.Path("have.bin"), "SFTP://h/big.iso"}));
+            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--speed-limit", "1", "--speed-time", "60",
+                                      "-C", "-", "-o", t.Path("have.bin"), "SFTP://h/big.iso"}));
   EXPECT_EQ(Args(*q.Add("ftp://anna@h/big.iso", t.Path("new.bin"), fdDownload)),
-            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-o", t.Path("new.bin"),
-                                      "ftp://anna@h/big.iso"}));
+            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--speed-limit", "1", "--speed-time", "60",
+                                      "-o", t.Path("new.bin"), "ftp://anna@h/big.iso"}));
   // An upload never resumes.
   EXPECT_EQ(Args(*q.Add(t.Path("have.bin"), "ftp://h/up/", fdUpload)),
-            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "-T", t.Path("have.bin"),
-                                      "ftp://h/up/"}));
+            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--speed-limit", "1", "--speed-time", "60",
+                                      "-T", t.Path("have.bin"), "ftp://h/up/"}));
 
   struct {
     const char* Source;
@@ -143,8 +144,9 @@ TEST(FtpQueue, PasswordGoesToCurlsStandardInputNotItsArguments) {
   TVtFtpItem* it = q.Add("ftp://an%40na:Ge%3Ah%2Fei%25m%22x@host:2121/pub/a@b.iso", "/tmp/vt-none", fdDownload);
   std::string config;
   std::vector<std::string> args = Args(*it, &config);
-  EXPECT_EQ(args, (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--max-time", "3600", "--config", "-",
-                                            "-o", "/tmp/vt-none", "ftp://host:2121/pub/a@b.iso"}));
+  EXPECT_EQ(args,
+            (std::vector<std::string>{"-sS", "--connect-timeout", "15", "--speed-limit", "1", "--speed-time", "60",
+                                      "--config", "-", "-o", "/tmp/vt-none", "ftp://host:2121/pub/a@b.iso"}));
   EXPECT_EQ(config, "user = \"an@na:Ge:h/ei%m\\\"x\"\n");
   // Without a place for the config the item cannot run: never on the command line.
   std::string err;
@@ -397,4 +399,60 @@ TEST_F(FtpQueueServer, SftpWithPasswordOnStandardInput) {
   EXPECT_EQ(wrong->Status, fsFailed);
   EXPECT_TRUE(VtStartsWithText(wrong->ErrorText, "curl: (67)")) << wrong->ErrorText;
   EXPECT_EQ(wrong->ErrorText.find("falsch"), std::string::npos);
+}
+
+// A server that stops answering ends the transfer after the stall time (a
+// setting, kept in the INI file), not after an hour; a transfer that keeps
+// moving has no time limit at all. The server here sends part of the file
+// and then nothing more, as a hung FTP server does.
+TEST(FtpQueue, AStalledServerEndsTheTransferAfterTheStallTime) {
+  TVtTestTree t;
+  TVtFtpQueue q;
+  TVtIniFile ini;
+  ini.SetInteger("Ftp", "StallSeconds", 2);
+  VtFtpQueueLoadFromIni(q, ini);
+  EXPECT_EQ(q.StallSeconds(), 2);
+  TVtIniFile saved;
+  VtFtpQueueSaveToIni(q, saved);
+  EXPECT_EQ(saved.GetInteger("Ftp", "StallSeconds", 0), 2);
+  const int port = VtTestFreePort();
+  TVtProcess server;
+  // Logs in, starts sending the file and stops after 1000 bytes.
+  static const char* const kStallingServer =
+      "import socket,sys,time\n"
+      "s=socket.socket();s.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
+      "s.bind(('127.0.0.1',int(sys.argv[1])));s.listen(1)\n"
+      "d=socket.socket();d.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1);d.bind(('127.0.0.1',0));d.listen(1)\n"
+      "while True:\n"
+      "  c,_=s.accept();f=c.makefile('rb')\n"
+      "  c.sendall(b'220 hello\\r\\n')\n"
+      "  for line in f:\n"
+      "    cmd=line.decode().strip().split(' ')[0].upper()\n"
+      "    if cmd=='USER': c.sendall(b'331 pw\\r\\n')\n"
+      "    elif cmd=='PASS': c.sendall(b'230 in\\r\\n')\n"
+      "    elif cmd=='PWD': c.sendall(b'257 \"/\"\\r\\n')\n"
+      "    elif cmd=='EPSV': c.sendall(('229 (|||%d|)\\r\\n'%d.getsockname()[1]).encode())\n"
+      "    elif cmd=='SIZE': c.sendall(b'213 1000000\\r\\n')\n"
+      "    elif cmd=='RETR':\n"
+      "        c.sendall(b'150 here\\r\\n'); x,_=d.accept(); x.sendall(b'x'*1000); time.sleep(120)\n"
+      "    else: c.sendall(b'200 ok\\r\\n')\n";
+  ASSERT_TRUE(server.Start({"python3", "-c", kStallingServer, std::to_string(port)}));
+  for (int i = 0; i < 100 && !VtTestPortOpen(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  TVtFtpItem* item = q.Add("ftp://127.0.0.1:" + std::to_string(port) + "/f.bin", t.Path("f.bin"), fdDownload);
+  TVtProcess curl;
+  std::string err;
+  ASSERT_TRUE(VtFtpStartCurl(item, curl, err, q.StallSeconds())) << err;
+  const auto start = std::chrono::steady_clock::now();
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    curl.WaitEvent(200);
+    std::string out;
+    ended = !curl.ReadAvailable(out);
+  }
+  EXPECT_TRUE(ended) << "curl still waits on the stalled server";
+  if (!ended) curl.Kill(SIGKILL);
+  EXPECT_EQ(curl.Wait(), 28);  // curl: operation too slow
+  EXPECT_EQ(VtTestReadFile(t.Path("f.bin")), std::string(1000, 'x'));
+  server.Kill(SIGKILL);
+  server.Wait();
 }
