@@ -1,6 +1,7 @@
 // The BinHex variant differs from published BinHex 4.0 (trailing colon,
 // header layout), so standard tools do not agree with it; the worked example
 // of the format and round trips are the checks here.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -189,19 +190,29 @@ TEST(BinHex, ControlBytesInErrorsAreShownAsCodes) {
 }
 
 namespace {
-// Decodes in a child process and returns its peak memory in KiB (-1 when the
-// child did not end normally); AOk gets the decoder's answer.
-long PeakKiBOfDecode(const std::string& ASource, const std::string& ADest, bool& AOk) {
+// Decodes in a child process and returns how much its peak memory grew
+// over what the child started with, in KiB (-1 when the child did not end
+// normally); AOk gets the decoder's answer. The start is measured too, since
+// a child inherits its parent's pages (under AddressSanitizer also the
+// freed memory it holds back).
+long PeakKiBOfChild(bool ADecode, const std::string& ASource, const std::string& ADest, bool& AOk) {
   const pid_t child = fork();
   if (child == 0) {
     std::string err;
-    _exit(VtBinHexDecode(ASource, ADest, err) ? 0 : 1);
+    _exit(!ADecode || VtBinHexDecode(ASource, ADest, err) ? 0 : 1);
   }
   int status = 0;
   struct rusage use {};
   if (child < 0 || wait4(child, &status, 0, &use) != child || !WIFEXITED(status)) return -1;
   AOk = WEXITSTATUS(status) == 0;
   return use.ru_maxrss;
+}
+
+long PeakKiBOfDecode(const std::string& ASource, const std::string& ADest, bool& AOk) {
+  bool idle = true;
+  const long start = PeakKiBOfChild(false, ASource, ADest, idle);
+  const long peak = PeakKiBOfChild(true, ASource, ADest, AOk);
+  return start < 0 || peak < 0 ? -1 : std::max(peak - start, 1L);
 }
 
 // Run-length codes expand up to 255-fold: the forks are streamed, never held.
