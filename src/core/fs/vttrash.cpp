@@ -65,6 +65,39 @@ void ReadInfo(const std::string& infoPath, TVtTrashEntry& e) {
   }
 }
 
+// The folder a relative "Path=" of the trash at ARoot is relative to: the
+// folder that holds a ".Trash-<uid>" or ".Trash/<uid>" trash, else (the home
+// trash) the mount point of the file system the trash lives on.
+std::string TopDirOf(const std::string& ARoot) {
+  const std::string name = VtLastPathPart(ARoot), parent = VtParentDir(ARoot);
+  if (name.compare(0, 7, ".Trash-") == 0) return parent;
+  if (VtLastPathPart(parent) == ".Trash") return VtParentDir(parent);
+  struct stat st;
+  if (stat(ARoot.c_str(), &st) != 0) return "/";
+  std::string top = ARoot;
+  for (std::string up = VtParentDir(top); up != top; up = VtParentDir(top)) {
+    struct stat ust;
+    if (stat(up.c_str(), &ust) != 0 || ust.st_dev != st.st_dev) break;
+    top = up;
+  }
+  return top;
+}
+
+// Where an entry goes back to: an absolute "Path=" as it is, a relative one
+// below the trash's top folder; empty when it would leave that folder.
+std::string OriginOf(const std::string& ARoot, const std::string& APath) {
+  if (APath.empty() || APath[0] == '/') return APath;
+  // A ".." anywhere could climb out of the top folder: such a path is refused.
+  for (size_t start = 0; start <= APath.size();) {
+    const size_t end = std::min(APath.find('/', start), APath.size());
+    if (APath.compare(start, end - start, "..") == 0) return "";
+    start = end + 1;
+  }
+  const std::string top = TopDirOf(ARoot);
+  const std::string full = VtNormalizePath(VtJoinPath(top, APath));
+  return VtPathIsInside(top, full) && !VtIsSamePath(top, full) ? full : "";
+}
+
 std::string Absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char cwd[PATH_MAX];
@@ -216,6 +249,7 @@ std::vector<TVtTrashEntry> VtTrashEntries(const std::string& ARoot) {
     e.Name = n;
     e.InfoFile = InfoPath(root, n);
     ReadInfo(e.InfoFile, e);
+    e.Origin = OriginOf(root, e.Origin);
     out.push_back(std::move(e));
   }
   std::sort(out.begin(), out.end(),
@@ -233,7 +267,11 @@ bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std
   }
   TVtTrashEntry e;
   ReadInfo(infoFile, e);
-  std::string original = e.Origin;
+  std::string original = OriginOf(root, e.Origin);
+  if (original.empty() && !e.Origin.empty()) {
+    AErr = "Ursprungsort liegt ausserhalb des Papierkorb-Laufwerks: " + e.Origin;
+    return false;
+  }
   if (original.empty()) {
     const char* home = getenv("HOME");
     original = VtNormalizeForCompare(home ? home : "") + "/" + AStoredName;

@@ -10,8 +10,11 @@
 std::string VtTrashRootDir(const std::string& ARoot = "");
 // One entry of the trash as its files and info file describe it.
 struct TVtTrashEntry {
-  std::string Name;      // stored name in R/files
-  std::string Origin;    // original path; empty when the info file is missing or says nothing
+  std::string Name;  // stored name in R/files
+  // Original path; a relative "Path=" is taken below the trash's top folder
+  // (as the XDG trash layout says). Empty when the info file is missing,
+  // says nothing, or names a place outside that folder.
+  std::string Origin;
   std::string Date;      // deletion date as the info file gives it
   std::string InfoFile;  // path of its info file
 };
@@ -29,6 +32,8 @@ bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string&
 int32_t VtTrashCount(const std::string& ARoot = "");
 // Every entry of R/files, sorted by name without case.
 std::vector<TVtTrashEntry> VtTrashEntries(const std::string& ARoot = "");
+// Moves an entry back to its origin; one whose relative origin would leave
+// the trash's top folder is refused.
 bool VtTrashRestore(const std::string& AStoredName, std::string& AErr, const std::string& ARoot = "");
 bool VtTrashRemoveEntry(const std::string& AStoredName, const std::string& ARoot = "");
 // Removes everything; returns how many entries there were.

@@ -206,3 +206,29 @@ TEST_F(Trash, LongNamesGetShortenedStoredNamesAndGoBackToTheirOrigin) {
   EXPECT_EQ(VtTestReadFile(T.Path("work/" + a)), "first");
   EXPECT_EQ(VtTestReadFile(T.Path("work/" + b)), "second");
 }
+
+// A trash at the top of a volume (".Trash-<uid>") may store paths relative to
+// the volume's top folder: they go back there, whatever the working folder
+// is; one that would leave that folder is refused and the entry stays.
+TEST_F(Trash, RelativeOriginsAreBelowTheTopFolderAndNeverLeaveIt) {
+  const std::string root = T.Path("vol/.Trash-" + std::to_string(getuid()));
+  T.Add("vol/.Trash-" + std::to_string(getuid()) + "/files/a.txt=A");
+  T.Add("vol/.Trash-" + std::to_string(getuid()) + "/files/b.txt=B");
+  T.Add("vol/.Trash-" + std::to_string(getuid()) + "/info/");
+  VtTestWriteFile(root + "/info/a.txt.trashinfo", "[Trash Info]\nPath=docs/a.txt\nDeletionDate=2024-01-01T00:00:00\n");
+  VtTestWriteFile(root + "/info/b.txt.trashinfo",
+                  "[Trash Info]\nPath=docs/../../b.txt\nDeletionDate=2024-01-01T00:00:00\n");
+  TVtTestCwd cwd(T.Path("work"));
+  ASSERT_TRUE(cwd.Ok());
+  std::vector<std::string> origins;
+  for (const TVtTrashEntry& e : VtTrashEntries(root)) origins.push_back(e.Name + "\t" + e.Origin);
+  EXPECT_EQ(origins, (std::vector<std::string>{"a.txt\t" + T.Path("vol/docs/a.txt"), "b.txt\t"}));
+  std::string err;
+  ASSERT_TRUE(VtTrashRestore("a.txt", err, root)) << err;
+  EXPECT_EQ(VtTestReadFile(T.Path("vol/docs/a.txt")), "A");
+  EXPECT_FALSE(VtTestExists(T.Path("work/docs")));
+  EXPECT_FALSE(VtTrashRestore("b.txt", err, root));
+  EXPECT_EQ(err, "Ursprungsort liegt ausserhalb des Papierkorb-Laufwerks: docs/../../b.txt");
+  EXPECT_FALSE(VtTestExists(T.Path("b.txt")));
+  EXPECT_EQ(VtTrashCount(root), 1);
+}
