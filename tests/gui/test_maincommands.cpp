@@ -5,9 +5,13 @@
 #include <QTabBar>
 #include <QtTest/QtTest>
 
+#include "vtcommands.h"
 #include "vtfileview.h"
 #include "vtguijobs.h"
+#include "vtguimodal.h"
 #include "vtguiquestions.h"
+#include "vtoutputform.h"
+#include "vtsyncform.h"
 #include "vtmainform.h"
 #include "vttabfront.h"
 #include "vttesttree.h"
@@ -121,6 +125,73 @@ class TestMainCommands : public QObject {
     script.Q().AnswerText("f.txt/x");
     w.Key(Qt::Key_F7);
     QCOMPARE(w.Form.LastMessage(), std::string("Fehlgeschlagen: f.txt/x (Ist kein Verzeichnis)"));
+  }
+
+  // Shift+Alt+F9 tests the archive under the cursor and names the damaged member.
+  void testArchive() {
+    TWindow w({});
+    TVtScriptGuard script;
+    std::string b;
+    for (int i = 0; i < 2000; ++i) b += "row " + std::to_string(i) + " of b\n";
+    VtTestWriteFile(w.Tree.Path("left/a.txt"), "alpha\n");
+    VtTestWriteFile(w.Tree.Path("left/b.txt"), b);
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(w.Tree.Path("left")) + " && zip -q0 t.zip a.txt b.txt && rm a.txt b.txt"),
+             0);
+    std::string bytes = VtTestReadFile(w.Tree.Path("left/t.zip"));
+    bytes[bytes.find("row 1500 of b")] = 'X';
+    VtTestWriteFile(w.Tree.Path("left/t.zip"), bytes);
+    w.Form.LeftModel().Reread();
+    QTRY_VERIFY(w.Form.LeftModel().IndexOfName("t.zip") >= 0);
+    w.CursorOn("t.zip");
+    QString title, text;
+    VtWithModal<TVtTextOutputForm>(
+        [&](TVtTextOutputForm* f) {
+          title = f->windowTitle();
+          text = f->Text();
+          f->reject();
+        },
+        [&] {
+          w.Key(Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
+          QVERIFY(VtWaitJobs(*w.Form.Jobs()));
+        });
+    QCOMPARE(title, QStringLiteral("Archiv pruefen: t.zip"));
+    QVERIFY2(text.startsWith(QStringLiteral("b.txt: ")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("2 Datei(en) geprueft\n1 Fehler")), qPrintable(text));
+    QCOMPARE(w.Form.LastMessage(), std::string("Archiv pruefen: t.zip: 1 Fehler"));
+    // A file that is no archive says so.
+    VtTestWriteFile(w.Tree.Path("left/plain.txt"), "x");
+    w.Form.LeftModel().Reread();
+    QTRY_VERIFY(w.Form.LeftModel().IndexOfName("plain.txt") >= 0);
+    w.CursorOn("plain.txt");
+    w.Key(Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(script.Q().Messages().back(), std::string("Unter dem Cursor liegt kein Archiv."));
+  }
+
+  // F4 on a folder starts no editor.
+  void editOnAFolder() {
+    TWindow w({"left/sub/x.txt=1"});
+    TVtScriptGuard script;
+    w.CursorOn("sub");
+    w.Key(Qt::Key_F4);
+    QCOMPARE(w.Form.LastMessage(), std::string("Ordner lassen sich nicht bearbeiten."));
+    QVERIFY(script.Q().Asked.empty());
+  }
+
+  // The sync window's "links" is the left panel even when the right one is active.
+  void syncSidesAreTheScreensSides() {
+    TWindow w({"left/only-left.txt=1", "right/only-right.txt=2"});
+    TVtScriptGuard script;
+    w.Form.SetActiveSide(psRight);
+    w.Form.View(psRight)->setFocus();
+    QString title;
+    VtWithModal<TVtSyncForm>(
+        [&](TVtSyncForm* f) {
+          title = f->windowTitle();
+          f->reject();
+        },
+        [&] { w.Form.RunMenuCommand(cmdSyncDirs); });
+    QCOMPARE(title,
+             QString::fromStdString("Synchronisieren: " + w.Tree.Path("left") + "  <->  " + w.Tree.Path("right")));
   }
 };
 

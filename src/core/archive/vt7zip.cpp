@@ -13,6 +13,7 @@
 #include "vtarchivefs.h"
 #include "vtextractroot.h"
 #include "vtinifile.h"
+#include "vtpath.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
 
@@ -699,4 +700,42 @@ bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string
     return false;
   }
   return true;
+}
+
+bool Vt7zTest(const std::string& archive, int& checked, std::vector<std::string>& damaged, std::string& whole) {
+  checked = 0;
+  damaged.clear();
+  whole.clear();
+  std::vector<TVt7zEntry> list;
+  if (Vt7zList(archive, list))
+    for (const TVt7zEntry& e : list) checked += e.IsDir ? 0 : 1;
+  std::string out;
+  const int code = Run7z({"t", "-y", "--", archive}, out, 0, "", "", pwAnswer);
+  const std::pair<const char*, const char*> memberErrors[] = {
+      {"ERROR: CRC Failed : ", "Pruefsummenfehler"},
+      {"ERROR: CRC Failed in encrypted file. Wrong password? : ", "Pruefsummenfehler (falsches Passwort?)"},
+      {"ERROR: Data Error : ", "Datenfehler"},
+      {"ERROR: Data Error in encrypted file. Wrong password? : ", "Datenfehler (falsches Passwort?)"},
+      {"ERROR: Unsupported Method : ", "Verfahren nicht unterstuetzt"},
+  };
+  for (const std::string& raw : VtSplit(out, '\n')) {
+    const std::string line = VtTrim(raw);
+    bool member = false;
+    for (const auto& [prefix, reason] : memberErrors)
+      if (line.starts_with(prefix)) {
+        damaged.push_back(line.substr(std::string_view(prefix).size()) + ": " + reason);
+        member = true;
+      }
+    if (member || !whole.empty()) continue;
+    if (line.find("Unexpected end of archive") != std::string::npos) whole = "Das Archiv ist abgeschnitten.";
+    else if (line.find("Cannot open the file as") != std::string::npos || line.starts_with("Can't open as archive"))
+      whole = "Archiv nicht lesbar: " + VtLastPathPart(archive);
+    else if (line.find("Wrong password") != std::string::npos ||
+             line.find("Can not open encrypted") != std::string::npos)
+      whole = "Verschluesselt: ohne Passwort nicht pruefbar.";
+    else if (line.find("Headers Error") != std::string::npos) whole = "Die Kopfdaten des Archivs sind beschaedigt.";
+  }
+  if (code != 0 && damaged.empty() && whole.empty())
+    whole = code < 0 ? Vt7zLastError() : VtFormat("7-Zip meldet einen Fehler (Rueckgabewert %d).", code);
+  return code == 0 && damaged.empty() && whole.empty();
 }

@@ -61,6 +61,10 @@ bool Vt7zExtractOne(const std::string& archive, const std::string& name, const s
 int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const std::string& password = "",
                    const std::string& inner = "", const std::function<bool(const std::string&)>& skip = {});
 bool Vt7zIsEncrypted(const std::string& archive);
+// "7z t": checked gets the number of files, damaged one "name: reason" line
+// per member that failed, whole the reason when the archive as a whole is
+// damaged (cut, unreadable, encrypted). True when all is sound.
+bool Vt7zTest(const std::string& archive, int& checked, std::vector<std::string>& damaged, std::string& whole);
 bool Vt7zEntryExists(const std::string& archive, const std::string& name);
 // Adds a file or folder; to an encrypted archive only with a password that
 // opens it (VtArchivePasswordNeededText or Vt7zWrongPasswordText otherwise),

@@ -615,12 +615,15 @@ void TVtFormOps::HookCompareTimes(TVtActionContext&) {
   if (!Active() || !Target()) return;
   std::vector<std::string> names;
   CollectSelectedNames(names);
-  FCompare->CompareTimes(Active()->Path(), Target()->Path(), names);
+  // "links" and "rechts" in the report are the panels as the screen shows them.
+  FCompare->CompareTimes(FCtx.Left->Path(), FCtx.Right->Path(), names);
 }
 
 void TVtFormOps::HookSyncDirs(TVtActionContext&) {
   if (!Active() || !Target() || Refused({Active()->Path(), Target()->Path()})) return;
-  FCompare->SyncDirs(Active()->Path(), Target()->Path());
+  // The window's "links" and "rechts" are the panels as the screen shows
+  // them, whichever of the two is active.
+  FCompare->SyncDirs(FCtx.Left->Path(), FCtx.Right->Path());
   Refresh(Active());
   Refresh(Target());
 }
@@ -634,7 +637,7 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdPack:
     case cmdPackMove: FPack->HookPack(); return;
     case cmdUnpack:
-    case cmdTestArchive: FPack->HookUnpack(); return;
+    case cmdTestArchive: FPack->HookTestArchive(); return;
     case cmdEncode: FCodec->HookEncode(); return;
     case cmdSymLink: FLinks->HookSymLink(); return;
     case cmdHardLink: FLinks->HookHardLink(); return;

@@ -53,7 +53,8 @@ void TVtOpenOps::HookViewFile() {
 void TVtOpenOps::HookManual() {
   const std::string path = VtFindManual(VtProgramDir());
   if (path.empty()) {
-    VtQuestions().ShowMessage("Kein Handbuch gefunden (HANDBUCH.md neben dem Programm oder in /usr/share/doc/veltrane).");
+    VtQuestions().ShowMessage(
+        "Kein Handbuch gefunden (HANDBUCH.md neben dem Programm oder in /usr/share/doc/veltrane).");
     return;
   }
   TVtTextViewerForm viewer(FOps.Form());
@@ -78,6 +79,12 @@ bool TVtOpenOps::UseInternalEditor() const {
 void TVtOpenOps::HookEditFile() {
   std::string path = FOps.Ctx().ActiveEntryPath();
   if (path.empty()) return;
+  // An editor started on a folder opens a file browser or an empty buffer.
+  if (const TVtFileEntry* e = FOps.Active() ? FOps.Active()->CursorEntry() : nullptr; e && e->IsDir) {
+    FOps.Status("Ordner lassen sich nicht bearbeiten.");
+    FOps.Changed();
+    return;
+  }
   // A member's pseudo-path names no file an editor could open.
   if (FOps.Active() && FOps.Active()->InArchive()) {
     FOps.Status("Bearbeiten ist im Archiv nicht verfuegbar.");

@@ -5,6 +5,7 @@
 #include "vt7zip.h"
 #include "vtarchive.h"
 #include "vtarchiveform.h"
+#include "vtarchivetest.h"
 #include "vtarchivewrite.h"
 #include "vtcommandroom.h"
 #include "vtfiles.h"
@@ -136,6 +137,35 @@ void TVtPackOps::HookPack() {
   if (FOps.Refused({first})) return;
   Write(archive, items, volume, password);
   FOps.Changed();
+}
+
+void TVtPackOps::HookTestArchive() {
+  TVtFilePanelModel* m = FOps.Active();
+  if (!m) return;
+  std::string path = m->InArchive() ? m->ArchiveLocation()->Archive : FOps.Ctx().ActiveEntryPath();
+  if (path.empty() || !VtArchiveIsArchive(path) || !VtIsFile(path)) {
+    VtQuestions().ShowMessage("Unter dem Cursor liegt kein Archiv.");
+    return;
+  }
+  const std::string name = VtLastPathPart(path);
+  auto out = std::make_shared<TVtArchiveTest>();
+  TVtJobSpec job;
+  job.Title = "Archiv pruefen";
+  job.What = name;
+  job.Queue = TVtJobRunner::QueueOf(VtParentDir(path));
+  job.Body = [out, path](const TVtJobProgress&, const TVtJobCancel& ACancelled) {
+    TVt7zCancelScope cancel(ACancelled);
+    VtTestArchive(path, *out, ACancelled);
+  };
+  job.OnDone = [this, out, name] {
+    const std::string summary =
+        out->Errors() == 0 ? std::string("Keine Fehler gefunden.") : VtFormat("%d Fehler", out->Errors());
+    FOps.Status("Archiv pruefen: " + name + ": " + summary);
+    FOps.ShowReport("Archiv pruefen: " + name, VtArchiveTestReport(*out));
+    FOps.Changed();
+    return summary;
+  };
+  FOps.Jobs().Start(std::move(job));
 }
 
 void TVtPackOps::HookUnpack() {

@@ -25,6 +25,9 @@ class TVtPackOps {
 
   void HookPack();
   void HookUnpack();
+  // Tests the archive under the cursor (or the one the panel shows) on a
+  // worker and shows the report "Archiv pruefen: NAME".
+  void HookTestArchive();
   void HookOpenArchive();
 
  private:
