@@ -360,9 +360,14 @@ class TestFormTools : public QObject {
     Cursor("a.zip");
     QString shown;
     CloseNextModal(&shown);
-    Extra(cmdTestArchive);
+    Extra(cmdUnpack);
     QCOMPARE(shown, QStringLiteral("TVtArchiveForm"));
     QCOMPARE(Msg(), std::string("Archiv angesehen: a.zip"));
+    // Shift+Alt+F9 tests it instead, on a worker, and reports.
+    Extra(cmdTestArchive);
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
+    QCOMPARE(Reports.back().first, std::string("Archiv pruefen: a.zip"));
+    QCOMPARE(Reports.back().second, std::string("1 Datei(en) geprueft\nKeine Fehler gefunden."));
     Cursor("h.7z");  // names encrypted: not even the listing is readable
     Extra(cmdUnpack);
     QCOMPARE(g.Q().Messages().back(), "Archiv nicht lesbar: " + T->Path("l/h.7z"));

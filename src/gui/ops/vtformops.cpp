@@ -636,7 +636,7 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdUserFilter: FMark->HookUserFilter(); return;
     case cmdPack:
     case cmdPackMove: FPack->HookPack(); return;
-    case cmdUnpack:
+    case cmdUnpack: FPack->HookUnpack(); return;
     case cmdTestArchive: FPack->HookTestArchive(); return;
     case cmdEncode: FCodec->HookEncode(); return;
     case cmdSymLink: FLinks->HookSymLink(); return;
