@@ -1,8 +1,11 @@
 #include "vtdeleteops.h"
 
+#include <memory>
+
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtfilestream.h"
+#include "vtjobrunner.h"
 #include "vtopshost.h"
 #include "vtpath.h"
 #include "vtquestions.h"
@@ -49,22 +52,42 @@ void TVtDeleteOps::HookDelete() {
     }
   }
   if (trash) {
-    int ok = 0, failed = 0;
-    std::string lastErr, err;
-    for (const std::string& p : paths) {
-      if (VtTrashMove(p, err, "", true)) {
-        ++ok;
-      } else {
-        ++failed;
-        lastErr = err;
+    // Moving into the trash may copy across disks: a job of its own.
+    struct TOutcome {
+      int Ok = 0, Failed = 0;
+      std::string LastErr;
+    };
+    auto out = std::make_shared<TOutcome>();
+    TVtJobSpec job;
+    job.Title = "In den Papierkorb";
+    job.What = VtFormat("%d Eintrag/Eintraege in %s", n, m->Path().c_str());
+    job.Queue = TVtJobRunner::QueueOf(m->Path());
+    job.Writes = paths;
+    job.Body = [out, paths](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+      std::string err;
+      for (size_t i = 0; i < paths.size() && !VtJobCancelled(ACancelled); ++i) {
+        if (AProgress) AProgress(paths[i], int64_t(i), int64_t(paths.size()));
+        if (VtTrashMove(paths[i], err, "", true)) {
+          ++out->Ok;
+        } else {
+          ++out->Failed;
+          out->LastErr = err;
+        }
       }
-    }
-    std::string text = VtFormat("In den Papierkorb verschoben: %d", ok);
-    if (failed > 0) text += VtFormat(", %d fehlgeschlagen (%s)", failed, lastErr.c_str());
-    FOps.Status(text);
-    m->UnmarkAll();
-    FOps.Refresh(m);
-    FOps.Refresh(FOps.Target());
+    };
+    const std::string folder = m->Path();
+    job.OnDone = [this, out, folder] {
+      std::string text = VtFormat("In den Papierkorb verschoben: %d", out->Ok);
+      if (out->Failed > 0) text += VtFormat(", %d fehlgeschlagen (%s)", out->Failed, out->LastErr.c_str());
+      FOps.Status(text);
+      for (TVtFilePanelModel* panel : {FOps.Active(), FOps.Target()})
+        if (panel && VtIsSamePath(panel->Path(), folder)) panel->UnmarkAll();
+      FOps.RefreshShowing(folder);
+      FOps.Refresh(FOps.Target());
+      FOps.Changed();
+      return text;
+    };
+    FOps.Jobs().Start(std::move(job));
   } else {
     FOps.RunOperation(okDelete, "", "Geloescht", nonEmpty ? " (nicht-leere Verzeichnisse)" : "");
   }
