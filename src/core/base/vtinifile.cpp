@@ -435,3 +435,34 @@ int VtIniListCount(const TVtIniFile& ini, std::string_view section) {
   if (stored <= 0) return 0;
   return int(std::min<int64_t>(stored, ini.KeyCount(section)));
 }
+
+namespace {
+constexpr std::string_view kEscapedMark = "\\~";
+}
+
+std::string VtIniListValue(std::string_view text) {
+  if (text.find_first_of("\r\n") == std::string_view::npos && text.substr(0, kEscapedMark.size()) != kEscapedMark)
+    return std::string(text);
+  std::string out(kEscapedMark);
+  for (const char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::string VtIniListText(std::string_view stored) {
+  if (stored.substr(0, kEscapedMark.size()) != kEscapedMark) return std::string(stored);
+  std::string out;
+  for (size_t i = kEscapedMark.size(); i < stored.size(); ++i) {
+    if (stored[i] != '\\' || i + 1 == stored.size()) {
+      out += stored[i];
+      continue;
+    }
+    const char n = stored[++i];
+    out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+  }
+  return out;
+}

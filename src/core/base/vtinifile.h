@@ -105,3 +105,10 @@ std::string VtBoolToStr(bool b);
 // than the keys it really has: a damaged or hand-edited count cannot make a
 // loader loop or allocate beyond what the file holds. 0 for a negative count.
 int VtIniListCount(const TVtIniFile& ini, std::string_view section);
+// One list entry (a path, a hotlist line) as it is stored: text with a line
+// break, or text that begins with the marker "\\~", becomes the marker and the
+// text with "\\" doubled and CR, LF written "\\r", "\\n"; anything else is
+// stored as it is, so files written before read the same. VtIniListText
+// gives the text back.
+std::string VtIniListValue(std::string_view text);
+std::string VtIniListText(std::string_view stored);

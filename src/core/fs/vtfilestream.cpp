@@ -31,7 +31,9 @@ TVtFileReader::~TVtFileReader() { Close(); }
 
 void TVtFileReader::Close() { FFd.Reset(); }
 
-bool TVtFileReader::Open(const std::string& path, std::string& err) {
+bool TVtFileReader::Open(const std::string& path, std::string& err) { return OpenAt(AT_FDCWD, path, path, err); }
+
+bool TVtFileReader::OpenAt(int dirFd, const std::string& name, const std::string& path, std::string& err) {
   Close();
   FPath = path;
   FPos = FEnd = 0;
@@ -41,13 +43,13 @@ bool TVtFileReader::Open(const std::string& path, std::string& err) {
   // tape or a watchdog has effects of its own); the open is non-blocking so
   // that a FIFO put in place after the check cannot hang the caller either.
   struct stat st;
-  const bool found = stat(path.c_str(), &st) == 0;
+  const bool found = fstatat(dirFd, name.c_str(), &st, 0) == 0;
   if (!found || !S_ISREG(st.st_mode)) {
     if (found) errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     return false;
   }
-  FFd.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  FFd.Reset(openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!FFd) {
     err = FError = VtIoErrorText("Datei nicht lesbar", path);
     return false;

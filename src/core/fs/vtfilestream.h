@@ -32,6 +32,9 @@ class TVtFileReader {
   // Opens a regular file (links followed) for reading; anything else (folder,
   // FIFO, device) is refused. err gets the German text.
   bool Open(const std::string& path, std::string& err);
+  // The same for the entry `name` of an open folder (paths of any length);
+  // `path` is the name shown in messages.
+  bool OpenAt(int dirFd, const std::string& name, const std::string& path, std::string& err);
   void Close();
   // Up to n bytes; 0 at the end, -1 on a read error (Error() tells why).
   int64_t Read(void* buf, size_t n);

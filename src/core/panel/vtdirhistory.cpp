@@ -40,7 +40,7 @@ void TVtDirHistory::LoadFromIni(const TVtIniFile* ini, std::string_view section)
   if (!ini) return;
   const int count = VtIniListCount(*ini, section);
   FItems.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) FItems.push_back(ini->GetString(section, std::to_string(i)));
+  for (int i = 0; i < count; ++i) FItems.push_back(VtIniListText(ini->GetString(section, std::to_string(i))));
   const int64_t pos = ini->GetInteger(section, "pos", -1);
   FPos = int(std::clamp<int64_t>(pos, -1, Count() - 1));
 }
@@ -49,6 +49,6 @@ void TVtDirHistory::SaveToIni(TVtIniFile* ini, std::string_view section) const {
   if (!ini) return;
   ini->DeleteSection(section);
   ini->SetInteger(section, "count", Count());
-  for (int i = 0; i < Count(); ++i) ini->SetString(section, std::to_string(i), FItems[size_t(i)]);
+  for (int i = 0; i < Count(); ++i) ini->SetString(section, std::to_string(i), VtIniListValue(FItems[size_t(i)]));
   ini->SetInteger(section, "pos", FPos);
 }

@@ -40,7 +40,7 @@ void TVtHotlist::LoadFromIni(const TVtIniFile* ini, std::string_view section) {
   if (!ini) return;
   const int count = VtIniListCount(*ini, section);
   for (int i = 0; i < count; ++i) {
-    const std::string v = ini->GetString(section, std::to_string(i));
+    const std::string v = VtIniListText(ini->GetString(section, std::to_string(i)));
     if (v.empty()) continue;
     const size_t bar = v.find('|');
     if (bar == std::string::npos) FItems.push_back({std::string(), v});
@@ -53,5 +53,5 @@ void TVtHotlist::SaveToIni(TVtIniFile* ini, std::string_view section) const {
   ini->DeleteSection(section);
   ini->SetInteger(section, "count", GetCount());
   for (int i = 0; i < GetCount(); ++i)
-    ini->SetString(section, std::to_string(i), FItems[size_t(i)].Title + "|" + FItems[size_t(i)].Path);
+    ini->SetString(section, std::to_string(i), VtIniListValue(FItems[size_t(i)].Title + "|" + FItems[size_t(i)].Path));
 }

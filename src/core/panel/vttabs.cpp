@@ -89,7 +89,7 @@ void TVtTabList::LoadFromIni(const TVtIniFile* ini, std::string_view section) {
     const std::string key = std::to_string(i);
     // The store already keeps leading and trailing blanks of a value; a path
     // is blank-tested only, so "/data/x " stays that folder.
-    std::string path = ini->GetString(section, key);
+    std::string path = VtIniListText(ini->GetString(section, key));
     if (VtTrim(path).empty()) continue;
     const int added = Add(path, false);
     SetLock(added, ini->GetBool(section, "locked" + key, false));
@@ -109,7 +109,7 @@ void TVtTabList::SaveToIni(TVtIniFile* ini, std::string_view section) {
   ini->SetInteger(section, "count", Count());
   for (int i = 0; i < Count(); ++i) {
     const std::string key = std::to_string(i);
-    ini->SetString(section, key, FTabs[size_t(i)].Path);
+    ini->SetString(section, key, VtIniListValue(FTabs[size_t(i)].Path));
     ini->SetBool(section, "locked" + key, FTabs[size_t(i)].Locked);
   }
   ini->SetInteger(section, "active", ActiveIndex());

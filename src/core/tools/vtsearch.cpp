@@ -1,7 +1,9 @@
 #include "vtsearch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -24,6 +26,10 @@ namespace {
 //   3. stop when the result list is full or the cancel check asks to.
 // An explicit stack of read directories replaces recursion, so the depth of
 // the tree never threatens the stack of the thread that runs the walk.
+// Every folder and file is opened relative to its folder's descriptor, so a
+// tree deeper than PATH_MAX is searched to the bottom; only the topmost
+// levels keep their descriptor open, a deeper level finds its parent again
+// through "..", and any depth needs a bounded number of descriptors.
 
 struct TEntry {
   std::string Name;
@@ -32,14 +38,19 @@ struct TEntry {
 
 struct TFrame {
   std::string Dir;
+  TVtFd Fd;       // empty while released (deep down) or unreadable
+  dev_t Dev = 0;  // identity of the folder, to find it again
+  ino_t Ino = 0;
   std::vector<TEntry> Entries;
   size_t Next = 0;
 };
 
+constexpr size_t kHeldLevels = 64;
+
 // A symbolic link never counts as a directory; the type from the listing
 // saves an lstat per entry on every common file system.
-bool ReadDir(const std::string& ADir, bool ASkipHidden, std::vector<TEntry>& AOut) {
-  TVtDirPtr d(opendir(ADir.c_str()));
+bool ReadDir(int AFd, bool ASkipHidden, std::vector<TEntry>& AOut) {
+  TVtDirPtr d(fdopendir(dup(AFd)));
   if (!d) return false;
   while (dirent* e = readdir(d.get())) {
     const char* n = e->d_name;
@@ -48,8 +59,7 @@ bool ReadDir(const std::string& ADir, bool ASkipHidden, std::vector<TEntry>& AOu
     bool isDir = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st;
-      std::string p = VtJoinPath(ADir, n);
-      isDir = lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      isDir = fstatat(AFd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     }
     AOut.push_back({n, isDir});
   }
@@ -65,11 +75,12 @@ void FoldAscii(char* p, size_t n) {
 
 // The content test with a buffer that lives across the files of one walk.
 // ANeedle is already folded when the test ignores case.
-bool ContentHit(const std::string& AFileName, std::string_view ANeedle, bool ACaseSensitive, std::string& ABuf) {
+bool ContentHit(int ADirFd, const std::string& AName, const std::string& AFileName, std::string_view ANeedle,
+                bool ACaseSensitive, std::string& ABuf) {
   if (ANeedle.empty()) return true;
   TVtFileReader in;
   std::string err;
-  if (!in.Open(AFileName, err) || in.Size() > ContentMaxBytes) return false;
+  if (!in.OpenAt(ADirFd, AName, AFileName, err) || in.Size() > ContentMaxBytes) return false;
   // Read to the end even when the file grew since its size was taken, but
   // never more than one byte past the limit.
   size_t len = 0;
@@ -111,7 +122,7 @@ TVtSearchOptions VtSearchOptionsFrom(const std::string& AMask, const std::string
 bool FileContains(const std::string& AFileName, std::string_view ANeedle, bool ACaseSensitive) {
   std::string buf;
   std::string needle = ACaseSensitive ? std::string(ANeedle) : VtLowerCase(ANeedle);
-  return ContentHit(AFileName, needle, ACaseSensitive, buf);
+  return ContentHit(AT_FDCWD, AFileName, AFileName, needle, ACaseSensitive, buf);
 }
 
 int32_t VtSearchFiles(const std::string& ARoot, const TVtSearchOptions& AOptions, std::vector<std::string>* AResults,
@@ -127,28 +138,48 @@ int32_t VtSearchFiles(const std::string& ARoot, const TVtSearchOptions& AOptions
   std::string buf;
 
   std::vector<TFrame> stack;
-  auto enter = [&](std::string ADir) {
+  // An unreadable directory is skipped silently: its frame stays empty.
+  auto enter = [&](int AParentFd, const std::string& AName, std::string APath) {
     TFrame f;
-    f.Dir = std::move(ADir);
-    // An unreadable directory is skipped silently: its frame stays empty.
-    ReadDir(f.Dir, AOptions.SkipHidden, f.Entries);
+    f.Dir = std::move(APath);
+    // The root may be reached through a link; below it no link is followed.
+    const int follow = AParentFd == AT_FDCWD ? 0 : O_NOFOLLOW;
+    f.Fd.Reset(openat(AParentFd, AName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+    struct stat st;
+    if (f.Fd && fstat(f.Fd.Get(), &st) == 0) {
+      f.Dev = st.st_dev;
+      f.Ino = st.st_ino;
+      ReadDir(f.Fd.Get(), AOptions.SkipHidden, f.Entries);
+    }
     stack.push_back(std::move(f));
+    if (stack.size() > kHeldLevels) stack[stack.size() - kHeldLevels - 1].Fd.Reset();
   };
-  enter(root);
+  enter(AT_FDCWD, root, root);
   while (!stack.empty() && AResults->size() < limit) {
-    TFrame& f = stack.back();
-    if (f.Next >= f.Entries.size()) {
+    if (stack.back().Next >= stack.back().Entries.size()) {
+      // Back to the parent; one released deep down is opened again through
+      // "..", and only when it is still the same folder.
+      TFrame done = std::move(stack.back());
       stack.pop_back();
+      if (!stack.empty() && !stack.back().Fd && done.Fd) {
+        TFrame& parent = stack.back();
+        parent.Fd.Reset(openat(done.Fd.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st;
+        if (parent.Fd && (fstat(parent.Fd.Get(), &st) != 0 || st.st_dev != parent.Dev || st.st_ino != parent.Ino))
+          parent.Fd.Reset();
+        if (!parent.Fd) parent.Next = parent.Entries.size();  // moved away meanwhile: nothing more below it
+      }
       continue;
     }
     if (VtJobCancelled(ACancel)) break;
+    TFrame& f = stack.back();
     const TEntry& e = f.Entries[f.Next++];
     std::string path = VtJoinPath(f.Dir, e.Name);
     if (e.IsDir) {
       if (AOptions.IncludeDirs && mask.Matches(e.Name)) AResults->push_back(path);
       // `f` is not used after this point: entering may move the frames.
-      if (AOptions.Recurse && AResults->size() < limit) enter(std::move(path));
-    } else if (mask.Matches(e.Name) && ContentHit(path, needle, AOptions.CaseSensitive, buf)) {
+      if (AOptions.Recurse && AResults->size() < limit) enter(f.Fd.Get(), e.Name, std::move(path));
+    } else if (mask.Matches(e.Name) && ContentHit(f.Fd.Get(), e.Name, path, needle, AOptions.CaseSensitive, buf)) {
       AResults->push_back(std::move(path));
     }
   }

@@ -57,3 +57,48 @@ TEST(Hotlist, LoadSplitsAtTheFirstBarWithoutMerging) {
 }
 
 }  // namespace
+
+#include "vtdirhistory.h"
+#include "vttabs.h"
+
+namespace {
+// Paths with line breaks (legal in Linux names) and text that looks like the
+// escaped form come back from the INI file exactly, in the hotlist, the
+// folder history and the tabs; plain entries are stored as before.
+TEST(ListEntries, LineBreaksInPathsSurviveSaving) {
+  const std::vector<std::string> paths = {"/data/two\nlines", "/data/cr\r\\n", "\\~/odd", "/plain/path"};
+  TVtIniFile ini;
+  TVtHotlist hot;
+  TVtDirHistory hist;
+  TVtTabList tabs;
+  for (const std::string& p : paths) {
+    hot.Add("Titel\n" + p, p);
+    hist.Add(p);
+    tabs.Add(p, false);
+  }
+  hot.SaveToIni(&ini, "Hotlist");
+  EXPECT_EQ(ini.GetString("Hotlist", "3"), "\\~Titel\\n/plain/path|/plain/path");
+  hot.Add("T", "/plain");
+  hot.SaveToIni(&ini, "Plain");
+  EXPECT_EQ(ini.GetString("Plain", "4"), "T|/plain") << "stored as before";
+  hist.SaveToIni(&ini, "History");
+  tabs.SaveToIni(&ini, "Tabs");
+  TVtIniFile back;
+  back.LoadFromString(ini.AsString());
+  TVtHotlist hot2;
+  TVtDirHistory hist2;
+  TVtTabList tabs2;
+  hot2.LoadFromIni(&back, "Hotlist");
+  hist2.LoadFromIni(&back, "History");
+  tabs2.LoadFromIni(&back, "Tabs");
+  ASSERT_EQ(hot2.GetCount(), int(paths.size()));
+  ASSERT_EQ(hist2.Count(), hist.Count());
+  for (int i = 0; i < hist.Count(); ++i) EXPECT_EQ(hist2.Item(i), hist.Item(i));
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(hot2.Entry(int(i))->Path, paths[i]);
+    EXPECT_EQ(hot2.Entry(int(i))->Title, "Titel\n" + paths[i]);
+  }
+  ASSERT_GE(tabs2.Count(), int(paths.size()));
+  for (int i = 0; i < tabs.Count(); ++i) EXPECT_EQ(tabs2.Tab(i)->Path, tabs.Tab(i)->Path);
+}
+}  // namespace

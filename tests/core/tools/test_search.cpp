@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <algorithm>
 #include <atomic>
 #include <sstream>
 
+#include "vthandles.h"
 #include "vtsearch.h"
 #include "vttesttree.h"
 
@@ -208,4 +213,34 @@ TEST(Search, NamesThatAreNotUtf8) {
   EXPECT_EQ(r[0], t.Path("caf\xe9.txt"));
 }
 
+}  // namespace
+
+namespace {
+// A tree deeper than PATH_MAX (and deeper than the folders a walk keeps
+// open) is searched to the bottom, by name and by content; the hits carry
+// their whole path.
+TEST(Search, TreesDeeperThanPathMaxAreComplete) {
+  TVtTestTree t({"top/"});
+  const std::string part(200, 'd');
+  TVtFd fd(open(t.Path("top").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::string path = t.Path("top");
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(mkdirat(fd.Get(), part.c_str(), 0755), 0);
+    fd.Reset(openat(fd.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(bool(fd));
+    path += "/" + part;
+  }
+  TVtFd file(openat(fd.Get(), "needle.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  ASSERT_TRUE(bool(file));
+  ASSERT_EQ(write(file.Get(), "hay and a needle\n", 17), 17);
+  file.Reset();
+  ASSERT_GT(path.size(), size_t(PATH_MAX));
+  std::vector<std::string> hits;
+  VtSearchFiles(t.Path("top"), VtSearchOptionsFrom("needle*", "", true, false, false), &hits, 10);
+  EXPECT_EQ(hits, std::vector<std::string>{path + "/needle.txt"});
+  hits.clear();
+  VtSearchFiles(t.Path("top"), VtSearchOptionsFrom("*", "NEEDLE", true, false, false), &hits, 10);
+  EXPECT_EQ(hits, std::vector<std::string>{path + "/needle.txt"});
+  // The tree fixture removes it again (its removal works at any depth).
+}
 }  // namespace
