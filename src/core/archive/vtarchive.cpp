@@ -717,8 +717,7 @@ bool TVtArchive::ExtractMember(int index, TVtExtractRoot& root, const std::strin
     ok = ExtractCompressed(index, root);
   } else if (FKind == akLibArchive) {
     int li = int(FList->EngineIndex[size_t(index)]);
-    const TVtLibArchiveEntry& l = FList->Lib[size_t(li)];
-    ok = FLib->ExtractInto(li, root, l.IsHardLink && FDone.count(VtArchName(l.LinkTarget)));
+    ok = FLib->ExtractInto(li, root, FDone);
     if (!ok) FLastError = FLib->LastError();
   } else {
     int ti = int(FList->EngineIndex[size_t(index)]);

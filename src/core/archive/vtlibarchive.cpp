@@ -192,7 +192,7 @@ bool TVtLibArchiveReader::WriteData(const std::string& name, int64_t size, time_
   return VtFinishExtract(root, fd, ok, size, mtime, name, FLastError);
 }
 
-bool TVtLibArchiveReader::ExtractInto(int index, TVtExtractRoot& root, bool linkTargetThere) {
+bool TVtLibArchiveReader::ExtractInto(int index, TVtExtractRoot& root, const std::unordered_set<std::string>& done) {
   TUtf8Scope utf8;
   if (index < 0 || index >= int(FEntries.size())) return false;
   const TVtLibArchiveEntry e = FEntries[size_t(index)];
@@ -209,7 +209,7 @@ bool TVtLibArchiveReader::ExtractInto(int index, TVtExtractRoot& root, bool link
     ok = root.MakeSymlink(name, e.LinkTarget, time_t(e.Mtime));
   } else if (e.IsHardLink && !e.HasData) {
     const std::string target = PlainName(e.LinkTarget);
-    if (linkTargetThere && TarNameIsSafe(target) && root.MakeHardLink(name, target)) return true;
+    if (done.count(target) && TarNameIsSafe(target) && root.MakeHardLink(name, target)) return true;
     // No target to link to here: a copy of the target's data.
     int t = IndexOfName(e.LinkTarget, index);
     const TVtLibArchiveEntry* from = t >= 0 ? &FEntries[size_t(t)] : nullptr;
@@ -219,7 +219,19 @@ bool TVtLibArchiveReader::ExtractInto(int index, TVtExtractRoot& root, bool link
     }
     return SeekTo(t) && WriteData(name, from->Size, time_t(from->Mtime), root);
   } else {
-    return SeekTo(index) && WriteData(name, e.Size, time_t(e.Mtime), root);
+    if (!SeekTo(index) || !WriteData(name, e.Size, time_t(e.Mtime), root)) return false;
+    // cpio stores a hard-linked file's data with its last name only: the
+    // names of the same file written before it came out empty and now
+    // become links to this one.
+    if (!e.IsHardLink) return true;
+    const std::string target = PlainName(e.LinkTarget);
+    for (int i = 0; i < index; ++i) {
+      const TVtLibArchiveEntry& o = FEntries[size_t(i)];
+      const std::string other = PlainName(o.Name);
+      bool same = other == target || (o.IsHardLink && PlainName(o.LinkTarget) == target);
+      if (same && done.count(other) && TarNameIsSafe(other)) root.MakeHardLink(other, name);
+    }
+    return true;
   }
   if (!ok) FLastError = root.LastError();
   return ok;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct archive;
@@ -42,9 +43,10 @@ class TVtLibArchiveReader {
   bool Damaged() const { return FDamaged; }
   const std::string& LastError() const { return FLastError; }
 
-  // Writes member index below the root. linkTargetThere: the target of a
-  // hard link was extracted into this root in the same run.
-  bool ExtractInto(int index, TVtExtractRoot& root, bool linkTargetThere);
+  // Writes member index below the root. done: the members (by name, "/"
+  // separated, no "./") extracted into this root in the same run, which
+  // hard links may point to.
+  bool ExtractInto(int index, TVtExtractRoot& root, const std::unordered_set<std::string>& done);
 
  private:
   bool Start();

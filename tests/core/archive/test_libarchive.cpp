@@ -123,6 +123,22 @@ TEST(LibArchive, HostileNamesAndLinksStayInside) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+TEST(LibArchive, CpioHardLinksAllGetTheData) {
+  TVtTestTree t({"in/a=data", "x/"});
+  ASSERT_EQ(VtTestShell("cd " + Q(t.Path("in")) +
+                        " && ln a b && ln a c && printf 'a\\nb\\nc\\n' | cpio -o -H newc > "
+                        "../h.cpio 2>/dev/null"),
+            0);
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(t.Path("h.cpio"))) << a.LastError();
+  ASSERT_GE(a.ExtractAll(t.Path("x")), 1) << a.LastError();
+  struct stat sa, sc;
+  ASSERT_EQ(stat(t.Path("x/a").c_str(), &sa), 0);
+  ASSERT_EQ(stat(t.Path("x/c").c_str(), &sc), 0);
+  EXPECT_EQ(sa.st_ino, sc.st_ino);
+  for (const char* n : {"x/a", "x/b", "x/c"}) EXPECT_EQ(VtTestReadFile(t.Path(n)), "data") << n;
+}
+
 TEST(LibArchive, DebianPackageDataMemberOpensFurther) {
   TVtTestTree t({"src/a.txt=Inhalt"});
   ASSERT_EQ(VtTestShell("cd " + Q(t.Root()) + " && " + kFormats[0].Make), 0);
