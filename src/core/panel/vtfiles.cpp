@@ -181,7 +181,9 @@ void TVtFilePanelModel::SetBranchView(bool b) {
   Reload();
 }
 
-TVtListingRequest TVtFilePanelModel::ListingRequest() const { return {FPath, FArchive, FFilter, FLastTicket}; }
+TVtListingRequest TVtFilePanelModel::ListingRequest() const {
+  return {FPath, FArchive, FFilter, CurrentSort(), FLastTicket};
+}
 
 void TVtFilePanelModel::Reload() { StartListing(false); }
 
@@ -225,7 +227,7 @@ bool TVtFilePanelModel::FinishListing(uint64_t ticket, TVtListing&& listing) {
   FPendingSelect.clear();
   FLastError = std::move(listing.Error);
   FShownPath = FPath;
-  TakeEntries(std::move(listing.Entries), name);
+  TakeEntries(std::move(listing.Entries), name, listing.Sorted && listing.SortedBy == CurrentSort());
   for (auto& e : FEntries)
     if (!e->IsParent && marked.count(e->Name)) PutMark(*e, true);
   return true;
@@ -236,12 +238,13 @@ void TVtFilePanelModel::ShowFirstEntries(uint64_t ticket, TVtEntryList&& first) 
   TakeEntries(std::move(first), FPendingSelect);
 }
 
-void TVtFilePanelModel::TakeEntries(TVtEntryList&& entries, const std::string& name) {
+void TVtFilePanelModel::TakeEntries(TVtEntryList&& entries, const std::string& name, bool sorted) {
   ClearEntries();  // also bumps the generation
   FEntries = std::move(entries);
-  for (size_t i = 0; i < FEntries.size(); ++i) FEntries[i]->Order = uint32_t(i + 1);  // the parent goes first
+  if (!sorted)
+    for (size_t i = 0; i < FEntries.size(); ++i) FEntries[i]->Order = uint32_t(i + 1);  // the parent goes first
   InsertParentEntry();
-  SortEntries();
+  if (!sorted) SortEntries();
   const int32_t i = name.empty() ? -1 : IndexOfName(name);
   ClampCursor(i >= 0 ? i : FCursor);
 }
@@ -448,15 +451,30 @@ void VtSortEntryList(TVtEntryList& list,
 
 void TVtFilePanelModel::SortEntries() {
   ++FGeneration;
+  SortList(FEntries);
+}
+
+void VtSortListing(TVtListing& listing, const TVtListingSort& sort) {
+  for (size_t i = 0; i < listing.Entries.size(); ++i) listing.Entries[i]->Order = uint32_t(i + 1);
+  TVtFilePanelModel sorter;  // empty: only its sort settings count
+  sorter.SortDirsByName = sort.DirsByName;
+  sorter.SortUpper = sort.Upper;
+  sorter.SetSort(sort.Mode, sort.Desc);
+  sorter.SortList(listing.Entries);
+  listing.Sorted = true;
+  listing.SortedBy = sort;
+}
+
+void TVtFilePanelModel::SortList(TVtEntryList& list) const {
   if (FSortMode == smUnsorted) {
     // The order as read (the parent entry first).
-    std::sort(FEntries.begin(), FEntries.end(), [](const auto& x, const auto& y) { return x->Order < y->Order; });
+    std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x->Order < y->Order; });
     return;
   }
   TVtEntryList parent, dirs, files;
-  dirs.reserve(FEntries.size());
-  files.reserve(FEntries.size());
-  for (auto& e : FEntries) {
+  dirs.reserve(list.size());
+  files.reserve(list.size());
+  for (auto& e : list) {
     if (e->IsParent) parent.push_back(std::move(e));
     else if (e->IsDir) dirs.push_back(std::move(e));
     else files.push_back(std::move(e));
@@ -485,9 +503,9 @@ void TVtFilePanelModel::SortEntries() {
   } else {
     VtSortEntryList(files, byMode);
   }
-  FEntries.clear();
+  list.clear();
   for (auto* part : {&parent, &dirs, &files})
-    for (auto& e : *part) FEntries.push_back(std::move(e));
+    for (auto& e : *part) list.push_back(std::move(e));
 }
 
 bool TVtFilePanelModel::GoUp() {

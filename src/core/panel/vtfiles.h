@@ -79,16 +79,29 @@ struct TVtListingFilter {
 };
 
 // One read of a folder (or of a folder inside an archive); safe on any thread.
+// How a listing is ordered. A listing read on a worker is sorted there too,
+// so a huge folder costs the window no sort.
+struct TVtListingSort {
+  TVtSortMode Mode = smName;
+  bool Desc = false;
+  bool DirsByName = true;
+  bool Upper = true;
+  bool operator==(const TVtListingSort&) const = default;
+};
+
 struct TVtListingRequest {
   std::string Path;
   std::optional<TVtArchiveLocation> Archive;  // set when Path is a place inside an archive
   TVtListingFilter Filter;
+  TVtListingSort Sort;
   uint64_t Ticket = 0;  // tells the model which of its listings a result answers
 };
 
 struct TVtListing {
   TVtEntryList Entries;  // in the order read, without the parent entry
   std::string Error;
+  bool Sorted = false;  // by SortedBy, with Order numbered as read (see VtSortListing)
+  TVtListingSort SortedBy;
 };
 
 // Reads the entries of request.Path. Every 256 entries `batch` (may be empty)
@@ -96,6 +109,9 @@ struct TVtListing {
 // has (the result is then not a whole listing and is meant to be dropped).
 void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel = {},
                    const std::function<void(const TVtEntryList& sofar)>& batch = {});
+
+// Sorts a listing as a panel with these settings would, on any thread.
+void VtSortListing(TVtListing& listing, const TVtListingSort& sort);
 
 constexpr int64_t VtVolumeCacheTtlMs = 5000;
 
@@ -133,8 +149,11 @@ class TVtFilePanelModel {
   bool GoUp();
   // The folder GoUp goes to; the path itself at the top.
   std::string ParentPath() const;
-  // The request Reload reads now: the path and a copy of the filter.
+  // The request Reload reads now: the path and copies of filter and sort.
   TVtListingRequest ListingRequest() const;
+  TVtListingSort CurrentSort() const { return {FSortMode, FSortDesc, SortDirsByName, SortUpper}; }
+  // Puts a list of entries into this panel's order (the parent entry first).
+  void SortList(TVtEntryList& list) const;
   // A listing on a worker. With a runner set, Reload only starts the read and
   // returns: the panel keeps its content while it re-reads the same folder
   // and shows only the parent entry for a new one. The runner later hands the
@@ -262,7 +281,7 @@ class TVtFilePanelModel {
   void ClampCursor(int32_t i);
   void StartListing(bool keepMarks);
   // Sorts freshly read entries in and puts the cursor on `name` when present.
-  void TakeEntries(TVtEntryList&& entries, const std::string& name);
+  void TakeEntries(TVtEntryList&& entries, const std::string& name, bool sorted = false);
 
   TVtEntryList FEntries;
   TVtSortMode FSortMode = smName;

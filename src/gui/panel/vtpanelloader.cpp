@@ -39,6 +39,7 @@ void TVtPanelLoader::Start(const TVtListingRequest& request) {
           });
         });
     if (task.Cancelled()) return;
+    VtSortListing(*listing, request.Sort);
     task.Post([this, ticket, listing] { Deliver(ticket, listing, FSettling); });
   });
   FTimer->start();
