@@ -2,6 +2,8 @@
 // opening in the target panel and in new tabs, the branch view, making
 // folders, and what the user sees afterwards.
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QtTest/QtTest>
 
@@ -192,6 +194,22 @@ class TestMainCommands : public QObject {
         [&] { w.Form.RunMenuCommand(cmdSyncDirs); });
     QCOMPARE(title,
              QString::fromStdString("Synchronisieren: " + w.Tree.Path("left") + "  <->  " + w.Tree.Path("right")));
+  }
+
+  // Every command that has no key of its own is reachable from the menu bar,
+  // and the Dateien menu has Suchen before Beenden.
+  void commandsWithoutKeysHaveMenuEntries() {
+    TWindow w({});
+    QList<int> ids;
+    for (QAction* a : w.Form.menuBar()->findChildren<QAction*>()) ids << a->data().toInt();
+    for (int id : {cmdQuickSearchNext, cmdFocusLeft, cmdFocusRight, cmdCommandLineFocus, cmdAppendToCmdLine,
+                   cmdOpenEntryShell, cmdFtpConnect, cmdUserCommands})
+      QVERIFY2(ids.contains(id), qPrintable(QString::number(id)));
+    QList<int> files;
+    for (QAction* a : w.Form.menuBar()->actions()[0]->menu()->actions()) files << a->data().toInt();
+    QVERIFY(files.indexOf(int(cmdFind)) >= 0);
+    QVERIFY(files.indexOf(int(cmdFind)) < files.indexOf(int(cmdQuit)));
+    QCOMPARE(files.last(), int(cmdQuit));
   }
 };
 

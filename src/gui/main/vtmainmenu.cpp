@@ -117,6 +117,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Kopieren", cmdCopy},
            {"Verschieben/Umbenennen", cmdMove},
            {"Umbenennen", cmdRename},
+           {"Ueber Shell starten", cmdOpenEntryShell},
            kSep,
            {"Eigenschaften (ALT+ENTER)", cmdProperties},
            {"Mehrfach umbenennen (STRG+M)", cmdMultiRename},
@@ -136,10 +137,10 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Pruefsummen-Datei schreiben (MD5/SHA)...", cmdNone, &H::MakeDigest},
            {"Pruefsummen-Datei pruefen", cmdNone, &H::VerifyDigest},
            kSep,
-           {"Beenden", cmdQuit},
-           kSep,
            {"Suchen (ALT+F7)", cmdFind},
-           {"Nach Inhalt suchen", cmdFindByContent}},
+           {"Nach Inhalt suchen", cmdFindByContent},
+           kSep,
+           {"Beenden", cmdQuit}},
           h.Command, &h);
   QMenu* mark = bar->addMenu(VtQ("Markieren"));
   AddRows(mark,
@@ -172,7 +173,13 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
   items.TypeIcons = AddCheck(view, "Symbole vor Namen", "MenuTypeIcons", h.ToggleTypeIcons);
   items.ThemeIcons = AddCheck(view, "Symbole des Desktop-Themas", "MenuThemeIcons", h.ToggleThemeIcons);
   AddRows(view,
-          {{"Verzeichnisbaum", cmdCDTree}, {"Alle Dateien", cmdAllFiles}, {"Verzeichnisse tauschen", cmdSwapPanels}},
+          {{"Verzeichnisbaum", cmdCDTree},
+           {"Alle Dateien", cmdAllFiles},
+           {"Verzeichnisse tauschen", cmdSwapPanels},
+           kSep,
+           {"Linkes Fenster", cmdFocusLeft},
+           {"Rechtes Fenster", cmdFocusRight},
+           {"Schnellsuche weiter", cmdQuickSearchNext}},
           h.Command, &h);
   QMenu* commands = bar->addMenu(VtQ("Befehle"));
   AddRows(commands,
@@ -194,7 +201,10 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Verzeichnis-Hotlist (STRG+D)", cmdDirHotlist},
            {"Verlauf: zurueck", cmdHistoryBack},
            {"Verlauf: vor", cmdHistoryForward},
-           {"Verlauf: Liste (ALT+NUMMER-UNTER)", cmdHistoryList}},
+           {"Verlauf: Liste (ALT+NUMMER-UNTER)", cmdHistoryList},
+           kSep,
+           {"Kommandozeile", cmdCommandLineFocus},
+           {"Namen an die Kommandozeile anhaengen", cmdAppendToCmdLine}},
           h.Command, &h);
   items.UserMenu = bar->addMenu(VtQ("Benutzer"));
   items.UserMenu->setObjectName(QStringLiteral("UserMenu"));
@@ -214,13 +224,17 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
           {{"Netzlaufwerk verbinden...", cmdNetConnect},
            {"Netzlaufwerk trennen", cmdNetDisconnect},
            {"Neu verbinden (alle)", cmdNetReconnect},
+           {"FTP-Verbindung aufnehmen...", cmdFtpConnect},
            kSep},
           h.Command, &h);
   QMenu* ftp = net->addMenu(VtQ("FTP-Warteschlange (fuer grosse Dateien)"));
   ftp->menuAction()->setData(int(cmdNone));
   AddRows(ftp, {{"FTP-Transfer...", cmdNone, &H::FtpTransfer}}, h.Command, &h);
   QMenu* config = bar->addMenu(VtQ("Konfiguration"));
-  AddRows(config, {{"Einstellungen und Tastenbelegung... (STRG+,)", cmdSettings}}, h.Command, &h);
+  AddRows(
+      config,
+      {{"Einstellungen und Tastenbelegung... (STRG+,)", cmdSettings}, {"Benutzerkommandos neu laden", cmdUserCommands}},
+      h.Command, &h);
   QMenu* help = bar->addMenu(VtQ("Hilfe"));
   AddRows(help, {{"Handbuch", cmdManual}, {"Tasten und Aufbau", cmdHelp}, kSep, {"Ueber dieses Programm", cmdAbout}},
           h.Command, &h);
