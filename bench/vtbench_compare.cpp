@@ -50,7 +50,7 @@ int Diff(const std::vector<std::string>& args) {
   TVtDiffEntryArray entries;
   VtDiffLines(l, r, entries);
   std::string out;
-  auto line = [&](const char* mark, const std::string& text) {
+  auto line = [&](const char* mark, std::string_view text) {
     out += mark;
     out += text;
     out += '\n';

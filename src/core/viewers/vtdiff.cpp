@@ -263,16 +263,16 @@ bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::s
     if (s.Op == opDelete && k + 1 < steps.size() && steps[k + 1].Op == opInsert) {
       e.Kind = dkChange;
       e.LeftLine = s.L + 1;
-      e.LeftText = ALeft[size_t(s.L)];
+      e.LeftText.View = ALeft[size_t(s.L)];
       e.RightLine = steps[k + 1].R + 1;
-      e.RightText = ARight[size_t(steps[k + 1].R)];
+      e.RightText.View = ARight[size_t(steps[k + 1].R)];
       ++k;
     } else {
       e.Kind = s.Op == opEqual ? dkEqual : s.Op == opInsert ? dkInsert : dkDelete;
-      if (s.L >= 0) e.LeftLine = s.L + 1, e.LeftText = ALeft[size_t(s.L)];
-      if (s.R >= 0) e.RightLine = s.R + 1, e.RightText = ARight[size_t(s.R)];
+      if (s.L >= 0) e.LeftLine = s.L + 1, e.LeftText.View = ALeft[size_t(s.L)];
+      if (s.R >= 0) e.RightLine = s.R + 1, e.RightText.View = ARight[size_t(s.R)];
     }
-    AEntries.push_back(std::move(e));
+    AEntries.push_back(e);
   }
   return true;
 }

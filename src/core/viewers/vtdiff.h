@@ -22,12 +22,22 @@ namespace vtdiff {
 enum TVtDiffKind { dkEqual = 0, dkInsert = 1, dkDelete = 2, dkChange = 3 };
 }
 
+// A line of one of the two inputs, not a copy: a diff of millions of lines
+// would otherwise hold every text three times. Valid while the input vectors
+// given to VtDiffLines live unchanged.
+struct TVtDiffText {
+  std::string_view View;
+  operator std::string_view() const { return View; }
+  operator std::string() const { return std::string(View); }
+  bool operator==(const TVtDiffText&) const = default;
+};
+
 struct TVtDiffEntry {
   vtdiff::TVtDiffKind Kind = vtdiff::dkEqual;
   int32_t LeftLine = 0;   // 1-based; 0 when the entry has no left line
   int32_t RightLine = 0;  // the same for the right
-  std::string LeftText;
-  std::string RightText;
+  TVtDiffText LeftText;   // empty where the entry has no line on that side
+  TVtDiffText RightText;
 };
 using TVtDiffEntryArray = std::vector<TVtDiffEntry>;
 
