@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QtTest/QtTest>
 
@@ -24,6 +25,8 @@
 #include "vttesthangfs.h"
 #include "vttesttree.h"
 #include "vtthumbpane.h"
+#include "vttreepane.h"
+#include "vtpath.h"
 #include "vtviewerform.h"
 
 namespace {
@@ -159,6 +162,21 @@ class TestHungShare : public QObject {
     QTRY_VERIFY(f.Work()->isVisible());
     QTest::mouseClick(f.Work()->CancelButton(), Qt::LeftButton);
     QVERIFY(!f.isVisible());
+  }
+
+  // Expanding a tree node whose level hangs (probing its "stuck" folder)
+  // shows "Wird gelesen..." below it while the window keeps answering.
+  void treeLevelThatHangs() {
+    TVtHungWindow w(FFs->Root());
+    w.Form.SetActiveSide(psRight);  // the tree is placed on a local folder
+    w.Form.TreePane().HookToggleTree();
+    const QList<QTreeWidgetItem*> found = w.Form.TreePane().Tree()->findItems(
+        QString::fromStdString(VtLastPathPart(FFs->Root())), Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), qsizetype(1));
+    found[0]->setExpanded(true);
+    QVERIFY(found[0]->isExpanded());
+    QCOMPARE(found[0]->child(0)->text(0), QStringLiteral("Wird gelesen..."));
+    w.QuestionStillComes();
   }
 
   // The thumbnail view of hung pictures shows its items at once and keeps

@@ -43,6 +43,14 @@ void ForEachSubdir(DIR* ADir, bool AShowHidden, F&& AFound) {
   }
 }
 
+bool ProbeAt(int ADirFd, const char* APath, bool ANoFollow, bool AShowHidden) {
+  TVtDirPtr d = OpenDirAt(ADirFd, APath, ANoFollow);
+  if (!d) return false;
+  bool found = false;
+  ForEachSubdir(d.get(), AShowHidden, [&](const char*) { return !(found = true); });
+  return found;
+}
+
 }  // namespace
 
 bool VtIsRealDir(const std::string& APath) {
@@ -70,26 +78,28 @@ void TVtTreeModel::SetRoot(const std::string& ARootPath) {
 }
 
 bool TVtTreeModel::ProbeHasChildren(const std::string& APath) const {
-  return Probe(AT_FDCWD, (APath.empty() || APath.back() == '/' ? APath : APath + "/").c_str(), false);
-}
-
-bool TVtTreeModel::Probe(int ADirFd, const char* APath, bool ANoFollow) const {
-  TVtDirPtr d = OpenDirAt(ADirFd, APath, ANoFollow);
-  if (!d) return false;
-  bool found = false;
-  ForEachSubdir(d.get(), FShowHidden, [&](const char*) { return !(found = true); });
-  return found;
+  return ProbeAt(AT_FDCWD, (APath.empty() || APath.back() == '/' ? APath : APath + "/").c_str(), false, FShowHidden);
 }
 
 void TVtTreeModel::LoadChildren(TVtTreeNode* ANode) {
   if (!ANode) return;
-  ANode->Children.clear();
+  AdoptChildren(ANode, VtReadTreeLevel(ANode->FullPath, ANode, FShowHidden));
+}
+
+void TVtTreeModel::AdoptChildren(TVtTreeNode* ANode, std::vector<std::unique_ptr<TVtTreeNode>> AChildren) {
+  if (!ANode) return;
+  ANode->Children = std::move(AChildren);
   ANode->Loaded = true;
-  const std::string& path = ANode->FullPath;
+}
+
+std::vector<std::unique_ptr<TVtTreeNode>> VtReadTreeLevel(const std::string& APath, TVtTreeNode* AParent,
+                                                          bool AShowHidden) {
+  std::vector<std::unique_ptr<TVtTreeNode>> children;
+  const std::string& path = APath;
   TVtDirPtr d = OpenDirAt(AT_FDCWD, (path.back() == '/' ? path : path + "/").c_str(), false);
-  if (!d) return;
+  if (!d) return children;
   std::vector<std::string> names;
-  ForEachSubdir(d.get(), FShowHidden, [&](const char* n) {
+  ForEachSubdir(d.get(), AShowHidden, [&](const char* n) {
     names.emplace_back(n);
     return true;
   });
@@ -100,12 +110,13 @@ void TVtTreeModel::LoadChildren(TVtTreeNode* ANode) {
   });
   // Probing relative to the open folder spares resolving the whole path per child.
   const int fd = dirfd(d.get());
-  ANode->Children.reserve(names.size());
+  children.reserve(names.size());
   for (std::string& n : names) {
-    auto child = std::make_unique<TVtTreeNode>(n, VtJoinPath(path, n), ANode);
-    child->HasChildren = Probe(fd, n.c_str(), true);
-    ANode->Children.push_back(std::move(child));
+    auto child = std::make_unique<TVtTreeNode>(n, VtJoinPath(path, n), AParent);
+    child->HasChildren = ProbeAt(fd, n.c_str(), true, AShowHidden);
+    children.push_back(std::move(child));
   }
+  return children;
 }
 
 int32_t TVtTreeModel::Expand(TVtTreeNode* ANode) {

@@ -14,6 +14,12 @@
 // True when the path itself (not followed when it is a link) is a folder.
 bool VtIsRealDir(const std::string& APath);
 
+struct TVtTreeNode;
+// The subfolders of APath (sorted without regard to ASCII case), each probed,
+// as children of AParent; touches no model, so it may run on any thread.
+std::vector<std::unique_ptr<TVtTreeNode>> VtReadTreeLevel(const std::string& APath, TVtTreeNode* AParent,
+                                                          bool AShowHidden);
+
 struct TVtTreeNode {
   TVtTreeNode(std::string AName, std::string AFullPath, TVtTreeNode* AParent);
 
@@ -41,6 +47,8 @@ class TVtTreeModel {
   // Reads the node's subfolders (sorted without regard to ASCII case) and
   // probes each of them; Loaded is set even when the folder cannot be read.
   void LoadChildren(TVtTreeNode* ANode);
+  // Children read elsewhere with VtReadTreeLevel; the node counts as loaded.
+  void AdoptChildren(TVtTreeNode* ANode, std::vector<std::unique_ptr<TVtTreeNode>> AChildren);
   // Loads once; the number of children (0 for no node).
   int32_t Expand(TVtTreeNode* ANode);
   // Frees the children; the next Expand reads the disk again.
@@ -59,5 +67,4 @@ class TVtTreeModel {
   bool FShowHidden = false;
 
   bool Counts(const char* AName) const;
-  bool Probe(int ADirFd, const char* APath, bool ANoFollow) const;
 };

@@ -105,6 +105,8 @@ void TVtTreePane::RebuildTree() {
   const TVtTreeBatch batch(FTree);
   // The items go first: they point into the nodes the refresh frees. The
   // refresh makes a tree switched on again show folders made meanwhile.
+  FWork.Cancel();
+  FReading = nullptr;
   FTree->clear();
   FModel->Refresh();
   QTreeWidgetItem* top = MakeItem(FModel->Root());
@@ -129,9 +131,38 @@ void TVtTreePane::FillTreeNode(QTreeWidgetItem* AItem) {
 bool TVtTreePane::DoTreeExpanding(QTreeWidgetItem* AItem) {
   TVtTreeNode* node = NodeOf(AItem);
   if (!node) return false;
+  if (!node->Loaded) return ReadLevel(AItem, node);
   FillTreeNode(AItem);
   // Read now, so the listing knows better than the probe taken earlier.
-  return node->Loaded ? !node->Children.empty() : node->HasChildren;
+  return !node->Children.empty();
+}
+
+bool TVtTreePane::ReadLevel(QTreeWidgetItem* AItem, TVtTreeNode* ANode) {
+  if (FReading && FReading != AItem) {
+    // One level at a time: the one still reading closes again.
+    const QSignalBlocker block(FTree);
+    FReading->setExpanded(false);
+  }
+  FReading = AItem;
+  if (AItem->childCount() > 0 && !NodeOf(AItem->child(0)))
+    AItem->child(0)->setText(0, QString::fromUtf8(VtReadingNote));
+  const std::string path = ANode->FullPath;
+  const bool hidden = FModel->ShowHidden();
+  FWork.Start([this, AItem, ANode, path, hidden](TVtBackgroundTask& task) {
+    auto children = std::make_shared<std::vector<std::unique_ptr<TVtTreeNode>>>(VtReadTreeLevel(path, ANode, hidden));
+    task.Post([this, AItem, ANode, children] {
+      FReading = nullptr;
+      FModel->AdoptChildren(ANode, std::move(*children));
+      const QSignalBlocker block(FTree);
+      FillTreeNode(AItem);
+      if (ANode->Children.empty()) {
+        AItem->setExpanded(false);
+        AItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+      }
+    });
+  });
+  FWork.Settle(VtSettleMs);
+  return ANode->Loaded ? !ANode->Children.empty() : true;
 }
 
 void TVtTreePane::DoTreeChange(QTreeWidgetItem* AItem) {

@@ -4,13 +4,16 @@
 // child so that its expand marker shows before anything below it is read.
 // Choosing a folder (click or keys) moves the active panel there. The tree is
 // placed on the active panel's folder only when it is switched on and at
-// start; it does not follow later navigation by itself. Selections the
+// start; it does not follow later navigation by itself. A level is read on a
+// worker: one that does not come at once shows "Wird gelesen..." below its
+// node while the tree stays usable. Selections the
 // program makes itself never move a panel (they would re-read it and drop
 // its marks).
 #pragma once
 #include <QObject>
 #include <memory>
 
+#include "vtbackground.h"
 #include "vttree.h"
 
 class QTreeWidget;
@@ -57,6 +60,11 @@ class TVtTreePane : public QObject {
   bool FSwitchedOn = false;
   bool FCovered = false;
 
+  TVtBackground FWork;
+  QTreeWidgetItem* FReading = nullptr;  // the node whose level the worker reads
+
   QTreeWidgetItem* MakeItem(TVtTreeNode* ANode);
+  // Reads the node's level on the worker; false when it turned out empty at once.
+  bool ReadLevel(QTreeWidgetItem* AItem, TVtTreeNode* ANode);
   void UpdateVisible();
 };
