@@ -229,6 +229,13 @@ class TestMultiRenameForm : public QObject {
     L->SetCursor(L->IndexOfName("a"));
     f.LoadSelection();
     f.show();
+    // Nothing changed yet: Escape closes without a question.
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QVERIFY(g.Q().Asked.empty());
+    f.show();
+    Child<QLineEdit>(f, "FPatternEdit")->setText(QStringLiteral("x[N]"));
+    Click(f, "FBtnPreview");
     g.Q().AnswerButton(mbNo);
     Click(f, "FBtnClose");
     QCOMPARE(g.Q().Asked.back().Caption, std::string("Abbrechen?"));

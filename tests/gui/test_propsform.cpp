@@ -43,7 +43,7 @@ class TestPropsForm : public QObject {
     QCOMPARE(lines[1], QStringLiteral("Groesse: 1.234.567 Bytes (1234567)"));
     QVERIFY(QRegularExpression("^Geaendert: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(lines[2]).hasMatch());
     QVERIFY(lines[3].startsWith("Zugegriffen: 20"));
-    QVERIFY(lines[4].startsWith("Erzeugt (ctime): 20"));
+    QVERIFY(lines[4].startsWith("Status geaendert (ctime): 20"));
     QCOMPARE(Text(f, "lblHash"), QStringLiteral("Pruefsumme: noch nicht berechnet"));
     QVERIFY(f.findChild<QCheckBox*>("chkReadOnly")->isEnabled());
 

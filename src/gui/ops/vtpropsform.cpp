@@ -194,7 +194,8 @@ void TVtPropertiesForm::LoadPath(const std::string& APath) {
   else text += "Groesse: " + VtFormatSize(FInfo.Size) + " Bytes (" + std::to_string(FInfo.Size) + ")\n";
   text += "Geaendert: " + VtFormatDateTime(FInfo.Modified) + "\n";
   text += "Zugegriffen: " + VtFormatDateTime(FInfo.Accessed) + "\n";
-  text += "Erzeugt (ctime): " + VtFormatDateTime(FInfo.Changed);
+  // The ctime is the last change of the file's status, not its creation.
+  text += "Status geaendert (ctime): " + VtFormatDateTime(FInfo.Changed);
   FInfoLabel->setText(VtQ(text));
   FHashLabel->setText(QString::fromLatin1(kHashNotYet));
   LoadPermissions();

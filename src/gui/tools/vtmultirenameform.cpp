@@ -338,7 +338,10 @@ void TVtMultiRenameForm::DoUndo() {
 }
 
 bool TVtMultiRenameForm::DoClose() {
-  if (FBtnApply->isEnabled() && Plan().Count() > 0 &&
+  // Only a plan that would rename something is a change that can be lost.
+  bool renames = false;
+  for (const TVtRenameItem& item : Plan().Items()) renames = renames || item.NewName != item.OldName;
+  if (FBtnApply->isEnabled() && renames &&
       VtQuestions().MessageDlg("Abbrechen?", "Nicht uebernommene Aenderungen gehen verloren.", dkConfirmation,
                                mbYes | mbNo) != mbYes)
     return false;
