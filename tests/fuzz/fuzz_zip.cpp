@@ -20,9 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < zip.Count(); ++i) {
     const TVtArchiveEntry* e = zip.Entry(i);
     VtFuzzCheck(e && zip.IndexOfName(e->Name) >= 0, "a listed member cannot be found by its name", e ? e->Name : "");
-    // Names keep empty components as the archive holds them (7-Zip finds
-    // its members by them); such a member has no row of its own.
-    if (e->Name.find("//") != std::string::npos) continue;
     TVtArchiveEntryList list;
     zip.ListDir(VtInnerParent(e->Name), &list);
     bool shown = false;

@@ -9,6 +9,9 @@
 # mended. With FUZZ_KNOWN=replay they only run their seeds, without the
 # seeds listed there, so the run stays green and still guards the rest.
 #
+# FUZZ_FLAGS adds libFuzzer flags to every run, e.g. "-fork=1 -ignore_crashes=1"
+# to go on after a finding and collect them all.
+#
 # Usage: tests/fuzz/run.sh BUILD_DIR [NAME...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,7 +41,7 @@ run_one() {
   local corpus="$build/corpus/$1" mode=fuzz
   mkdir -p "$corpus"
   local args=(-rss_limit_mb=2048 -timeout=10 -artifact_prefix="$build/findings/$name-" -print_final_stats=1)
-  args+=($(table options "$name"))
+  args+=($(table options "$name") ${FUZZ_FLAGS:-})
   if [ "$known_mode" = replay ] && is_known "$name"; then
     # Replay only the seeds that do not show the known fault.
     mode=replay

@@ -96,6 +96,15 @@ void CacheStore(const std::string& path, const struct stat& st, std::shared_ptr<
   c.push_front({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, std::move(list)});
   while (c.size() > kCacheSlots) c.pop_back();
 }
+// "a//b" and "a/./b" name the member "a/b": kept as stored, the folder
+// listing would have no row for it. 7-Zip members keep their names, as the
+// program finds them by name.
+std::string DropEmptyComponents(std::string n) {
+  for (size_t p; (p = n.find("//")) != std::string::npos;) n.erase(p, 1);
+  for (size_t p; (p = n.find("/./")) != std::string::npos;) n.erase(p, 2);
+  return n;
+}
+
 }  // namespace
 
 // ---- free routines ----
@@ -267,6 +276,7 @@ int TVtArchive::IndexOfName(const std::string& name) const {
 void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir,
                           int64_t engineIndex, bool unsafe, bool isLink, bool isHardLink) {
   std::string n = VtArchName(name);
+  if (FKind != ak7z) n = DropEmptyComponents(std::move(n));
   if (n.empty()) return;
   if (isDir && n.back() == '/') n.pop_back();
   // "." is the archive's root itself ("tar cf a.tar -C dir ."): the target.

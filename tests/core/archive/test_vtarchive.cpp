@@ -227,6 +227,21 @@ TEST(Archive, ListingFollowsChangesOfTheArchiveFile) {
   EXPECT_EQ(VtTestReadFile(t.Path("y/c.txt")), "3");
 }
 
+// Empty and "." components in a stored name do not hide the member from
+// its folder.
+TEST(Archive, MemberNamesWithEmptyComponentsAreListedInTheirFolder) {
+  TVtTestTree t({"dest/"});
+  std::string zip = t.Path("odd.zip");
+  MakeRawZip(zip, {"u//Kb.bin", "a/./b.txt"});
+  TVtArchive a;
+  ASSERT_TRUE(a.Open(zip));
+  EXPECT_EQ(AllNames(a), (V{"u/Kb.bin", "a/b.txt"}));
+  EXPECT_EQ(Rows(a, "u"), (V{"f:Kb.bin"}));
+  EXPECT_EQ(Rows(a, "a"), (V{"f:b.txt"}));
+  EXPECT_TRUE(a.ExtractNamed("u/Kb.bin", t.Path("dest")));
+  EXPECT_TRUE(VtTestExists(t.Path("dest/u/Kb.bin")));
+}
+
 TEST(Archive, ZipSlipMembersNeverLeaveTheTarget) {
   TVtTestTree t({"outside/", "dest/"});
   std::string zip = t.Path("evil.zip");
