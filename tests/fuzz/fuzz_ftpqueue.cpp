@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string err, input;
     if (VtFtpBuildArgs(&item, &args, err, &input))
       for (const std::string& a : args) CheckHidden(a, item, "a password is on curl's command line");
-    CheckHidden(item.DisplayText(), item, "a password is shown");
+    const std::string shown = item.DisplayText();  // after the direction word, which may hold any letters
+    CheckHidden(shown.substr(shown.find(": ") + 2), item, "a password is shown");
     CheckHidden(VtFtpScrubUrl(item.RemoteUrl()), item, "a scrubbed address holds the password");
   }
 

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<int> numbers;
   for (unsigned char c : f[2]) numbers.insert(c == 255 ? 1000 : c % 40 + 1);
   if (!numbers.count(1)) return 0;
-  for (int n : numbers) VtFuzzWrite(VtSplitPartName("set", n).substr(0), "x");
+  for (int n : numbers) VtFuzzWrite(VtSplitPartName("set", n), "x");
   int run = 0;
   while (numbers.count(run + 1)) ++run;
   const bool whole = *numbers.rbegin() == run && run <= 999;

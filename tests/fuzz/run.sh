@@ -58,7 +58,7 @@ run_one() {
     "$prog" "${args[@]}" -max_total_time="$seconds" "${dirs[@]}" > "$log" 2>&1
   fi
   local rc=$? stats
-  stats=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE '(cov|ft|corp|exec/s): [^ ]+' | tr '\n' ' ')
+  stats=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE '(cov|ft|corp|exec/s):? [^ ]+|oom/timeout/crash: [^ ]+' | tr '\n' ' ')
   if [ $rc -eq 0 ]; then
     printf '%-10s ok     %-6s %s\n' "$name" "$mode" "$stats"
   else

@@ -96,13 +96,20 @@ void CacheStore(const std::string& path, const struct stat& st, std::shared_ptr<
   c.push_front({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, std::move(list)});
   while (c.size() > kCacheSlots) c.pop_back();
 }
-// "a//b" and "a/./b" name the member "a/b": kept as stored, the folder
-// listing would have no row for it. 7-Zip members keep their names, as the
-// program finds them by name.
-std::string DropEmptyComponents(std::string n) {
-  for (size_t p; (p = n.find("//")) != std::string::npos;) n.erase(p, 1);
-  for (size_t p; (p = n.find("/./")) != std::string::npos;) n.erase(p, 2);
-  return n;
+// The name a member is listed and found by. "a//b" and "a/./b" name the
+// member "a/b": kept as stored, the folder listing would have no row for
+// it. 7-Zip members keep their names, as the program finds them by name.
+std::string MemberName(const std::string& raw, TVtArchiveKind kind) {
+  std::string n = VtArchName(raw);
+  if (kind == ak7z) return n;
+  for (;;) {
+    std::string m = n;
+    for (size_t p; (p = m.find("//")) != std::string::npos;) m.erase(p, 1);
+    for (size_t p; (p = m.find("/./")) != std::string::npos;) m.erase(p, 2);
+    m = VtArchName(m);
+    if (m == n) return n;
+    n = std::move(m);
+  }
 }
 
 }  // namespace
@@ -269,14 +276,13 @@ int TVtArchive::IndexOfName(const std::string& name) const {
     map.reserve(FList->Entries.size());
     for (size_t i = 0; i < FList->Entries.size(); ++i) map.emplace(FList->Entries[i].Name, int(i));
   }
-  auto it = map.find(VtArchName(name));
+  auto it = map.find(MemberName(name, FKind));
   return it == map.end() ? -1 : it->second;
 }
 
 void TVtArchive::AddEntry(const std::string& name, int64_t size, TVtDateTime time, int64_t mtime, bool isDir,
                           int64_t engineIndex, bool unsafe, bool isLink, bool isHardLink) {
-  std::string n = VtArchName(name);
-  if (FKind != ak7z) n = DropEmptyComponents(std::move(n));
+  std::string n = MemberName(name, FKind);
   if (n.empty()) return;
   if (isDir && n.back() == '/') n.pop_back();
   // "." is the archive's root itself ("tar cf a.tar -C dir ."): the target.

@@ -232,10 +232,11 @@ TEST(Archive, ListingFollowsChangesOfTheArchiveFile) {
 TEST(Archive, MemberNamesWithEmptyComponentsAreListedInTheirFolder) {
   TVtTestTree t({"dest/"});
   std::string zip = t.Path("odd.zip");
-  MakeRawZip(zip, {"u//Kb.bin", "a/./b.txt"});
+  MakeRawZip(zip, {"u//Kb.bin", "a/./b.txt", "//./top.txt"});
   TVtArchive a;
   ASSERT_TRUE(a.Open(zip));
-  EXPECT_EQ(AllNames(a), (V{"u/Kb.bin", "a/b.txt"}));
+  EXPECT_EQ(AllNames(a), (V{"u/Kb.bin", "a/b.txt", "top.txt"}));
+  EXPECT_EQ(a.IndexOfName("//./top.txt"), 2);
   EXPECT_EQ(Rows(a, "u"), (V{"f:Kb.bin"}));
   EXPECT_EQ(Rows(a, "a"), (V{"f:b.txt"}));
   EXPECT_TRUE(a.ExtractNamed("u/Kb.bin", t.Path("dest")));
