@@ -78,9 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 plain.LastError());
     return 0;
   }
-  // The stream ends early or breaks: that is damage, and what came before it
-  // is listed (for a cut stream every member complete in the prefix).
-  VtFuzzCheck(!opened || gz.Damaged(), "a damaged .tar.gz reads as complete");
+  // The stream ends early or breaks: that is damage, unless the archive with
+  // its end blocks was whole before it; and what came before it is listed
+  // (for a cut stream every member complete in the prefix).
+  VtFuzzCheck(!opened || gz.Damaged() || !plain.Damaged(), "a damaged .tar.gz reads as complete");
   if (end != seCut) return 0;
   int complete = 0;
   while (complete < plain.Count() && plain.Entry(complete)->RecordEnd <= int64_t(plainBytes.size())) ++complete;

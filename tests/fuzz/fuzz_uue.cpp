@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VtFuzzFresh();
     TJob job{VtFuzzWrite("in.uue", bytes), kind};
     VtFuzzCheckContained({"in.uue"}, Decode, &job);
-    // The first "begin" line, when text stands before it.
+    // The first "begin" line (with its octal mode), when text stands before it.
     const size_t begin = bytes.find("\nbegin ");
     if (bytes.rfind("begin ", 0) == 0 || begin == std::string_view::npos) continue;
+    const size_t mode = begin + 7, modeEnd = bytes.find_first_not_of("01234567", mode);
+    if (modeEnd == mode || modeEnd == std::string_view::npos || bytes[modeEnd] != ' ') continue;
     TJob bare{VtFuzzWrite("bare.uue", bytes.substr(begin + 1)), kind};
     mkdir((root + "/bare").c_str(), 0700);
     std::string err;

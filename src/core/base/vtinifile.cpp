@@ -307,7 +307,11 @@ std::string TVtIniFile::AsString() const {
     for (const std::string& entry : s.Keys) {
       size_t eq = entry.find('=');
       out.append(entry, 0, eq + 1);
-      out += VtMaybeQuote(std::string_view(entry).substr(eq + 1));
+      std::string value = VtMaybeQuote(std::string_view(entry).substr(eq + 1));
+      // A loaded key may begin with "[": its line must not end with "]",
+      // or it would load back as a section header.
+      if (entry[0] == '[' && !value.empty() && value.back() == ']' && value.front() != '"') value = '"' + value + '"';
+      out += value;
       out += '\n';
     }
     if (!s.Name.empty()) out += '\n';

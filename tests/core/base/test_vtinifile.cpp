@@ -346,6 +346,19 @@ TEST(IniEncoding, KeysLookingLikeByteOrderMarksSurviveSaving) {
   EXPECT_EQ(back.GetString("", "\xFF\xFEk"), "1");
 }
 
+// A loaded key may begin with "[" (the setters refuse such names, the file
+// may hold them): its saved line must not read back as a section header.
+TEST(IniSave, KeysBeginningWithABracketStayKeys) {
+  for (const char* input : {"[=\"]\"", "[S]\n[k=\"v]\"\nz=1\n", "[k=\"x\"]\""}) {
+    TVtIniFile first;
+    first.LoadFromString(input);
+    TVtIniFile second;
+    second.LoadFromString(first.AsString());
+    EXPECT_EQ(second.AsString(), first.AsString()) << input;
+    EXPECT_EQ(second.SectionCount(), first.SectionCount()) << input;
+  }
+}
+
 TEST(IniSave, LinkedConfigurationIsWrittenWhereItLives) {
   TVtTestTree tree({"dotfiles/zarodo.ini=[S]\nk=old\n", "conf.ini->dotfiles/zarodo.ini"});
   TVtIniFile ini;
