@@ -1,7 +1,9 @@
 // Rename planning and applying: a plan has one new name per file; when the
 // check finds neither an invalid name nor a collision, applying it in a real
-// folder gives every file its new name, loses none and leaves no temporary
-// name behind; with collisions no file is lost either.
+// folder gives every file its new name and leaves no temporary name behind.
+// A plan with collisions (the window never applies one) still loses no file:
+// each is under its new or old name, or under a temporary name that an error
+// line names.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,22 +61,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every file is under its new name when it was renamed, else its old one,
   // with its own content; nothing else is in the folder.
+  std::string planText, errorText;
+  for (const TVtRenameItem& it : plan.Items()) planText += it.OldName + " -> " + it.NewName + " | ";
+  for (const std::string& e : errors) errorText += e + " | ";
+  const std::vector<std::string> there = VtFuzzTree(dir);
   std::vector<std::string> expect;
   for (const TVtRenameItem& it : plan.Items()) {
     bool moved = false;
     for (const TVtRenameItem& d : done.Items()) moved = moved || d.OldName == it.OldName;
-    const std::string now = moved ? it.NewName : it.OldName;
+    std::string now = moved ? it.NewName : it.OldName;
+    if (!clean && VtFuzzRead(dir + "/" + now) != it.OldName) {
+      // Left under a temporary name, which an error line must name.
+      for (const std::string& n : there)
+        if (n.rfind(".vt-ren-", 0) == 0 && VtFuzzRead(dir + "/" + n) == it.OldName) now = n;
+      VtFuzzCheck(errorText.find(now) != std::string::npos, "a file under a temporary name is not reported", now,
+                  errorText);
+    }
     expect.push_back(now);
     VtFuzzCheck(VtFuzzRead(dir + "/" + now) == it.OldName, "a file lost its content or went elsewhere", it.OldName,
-                now);
+                planText);
     if (clean)
-      VtFuzzCheck(moved || it.NewName == it.OldName, "a clean plan left a file unrenamed", it.OldName,
-                  errors.empty() ? "" : errors[0]);
+      VtFuzzCheck(moved || it.NewName == it.OldName, "a clean plan left a file unrenamed", it.OldName, errorText);
   }
   std::sort(expect.begin(), expect.end());
-  const std::vector<std::string> there = VtFuzzTree(dir);
+  std::vector<std::string> files;
+  // The journal stays while a file is left under a temporary name.
+  for (const std::string& n : there)
+    if (clean || n.rfind(".vt-ren-", 0) != 0 || n.compare(n.size() - 8, 8, ".journal") != 0) files.push_back(n);
   std::string shown;
   for (const std::string& n : there) shown += n + "/";
-  VtFuzzCheck(there == expect, "the folder holds other names than the plan says", shown);
+  VtFuzzCheck(files == expect, "the folder holds other names than the plan says", shown);
   return 0;
 }

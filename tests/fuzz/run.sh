@@ -24,7 +24,11 @@ mkdir -p "$build/findings" "$build/logs" "$build/corpus"
 # The harnesses write scratch files for every input: on a RAM disk where
 # there is one.
 if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then FUZZ_TMPDIR=/dev/shm; fi
-export TMPDIR=${FUZZ_TMPDIR:-${TMPDIR:-/tmp}}
+# A harness that stops on a finding leaves its scratch folder: all of them
+# live in one folder of this run, removed at the end.
+scratch=$(mktemp -d "${FUZZ_TMPDIR:-${TMPDIR:-/tmp}}/vt-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
