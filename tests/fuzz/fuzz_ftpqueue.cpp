@@ -22,14 +22,16 @@ std::string PasswordOf(const std::string& url) {
 
 // Text that must not hold the password: unless the password is so short, or
 // the rest of the item so much like it, that it is there anyway.
-void CheckHidden(const std::string& text, const TVtFtpItem& item, const char* where) {
+void CheckHidden(const std::string& text, const TVtFtpItem& item, const char* where, const std::string& fixed = {}) {
   const std::string url = item.RemoteUrl(), password = PasswordOf(url);
   // A "/" or ":" of the password may meet the same characters of "://".
   if (password.size() < 4 || password.find_first_of("/:") != std::string::npos) return;
   std::string rest = url, local = item.LocalPath();
   rest.erase(rest.find(password), password.size());
   for (const std::string& p : {password, VtPercentDecode(password)}) {
-    if (p.size() < 4 || rest.find(p) != std::string::npos || local.find(p) != std::string::npos) continue;
+    if (p.size() < 4 || rest.find(p) != std::string::npos || local.find(p) != std::string::npos ||
+        fixed.find(p) != std::string::npos)
+      continue;
     VtFuzzCheck(text.find(p) == std::string::npos, where, url, text);
   }
 }
@@ -54,8 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TVtFtpItem& item = *queue.Item(i);
     std::vector<std::string> args;
     std::string err, input;
-    if (VtFtpBuildArgs(&item, &args, err, &input))
-      for (const std::string& a : args) CheckHidden(a, item, "a password is on curl's command line");
+    if (VtFtpBuildArgs(&item, &args, err, &input)) {
+      // What the arguments say without any password (options such as
+      // "--speed-time" may hold the same letters).
+      TVtFtpItem bare = item;
+      bare.Source = VtFtpStripPassword(item.Source);
+      bare.Target = VtFtpStripPassword(item.Target);
+      std::vector<std::string> plain;
+      std::string fixed;
+      VtFtpBuildArgs(&bare, &plain, err, &input);
+      for (const std::string& a : plain) fixed += a + "\n";
+      for (const std::string& a : args) CheckHidden(a, item, "a password is on curl's command line", fixed);
+    }
     const std::string shown = item.DisplayText();  // after the direction word, which may hold any letters
     CheckHidden(shown.substr(shown.find(": ") + 2), item, "a password is shown");
     CheckHidden(VtFtpScrubUrl(item.RemoteUrl()), item, "a scrubbed address holds the password");
