@@ -207,29 +207,36 @@ void SearchSteps(const int32_t* a, int32_t n, const int32_t* b, int32_t m, int32
 }
 
 // Lines become small numbers (equal lines, equal numbers), so the searches
-// compare integers. An open-addressing table keeps this to one allocation.
+// compare integers. The open-addressing table keeps each slot's hash beside
+// its number: a probe touches one 8-byte slot and reads a line's bytes only
+// when the hashes agree.
 int32_t NumberLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
                     std::vector<int32_t>& a, std::vector<int32_t>& b) {
+  struct TSlot {
+    uint32_t Hash;
+    int32_t Id;  // -1 while free
+  };
   size_t cap = 16;
   while (cap < 2 * (ALeft.size() + ARight.size())) cap <<= 1;
-  std::vector<const std::string*> slots(cap, nullptr);
-  std::vector<int32_t> slotId(cap, -1);
-  int32_t next = 0;
+  std::vector<TSlot> slots(cap, TSlot{0, -1});
+  std::vector<const std::string*> firstOf;  // a line of each number
   const std::hash<std::string_view> hash;
   auto idOf = [&](const std::string& s) {
-    size_t i = hash(s) & (cap - 1);
-    while (slots[i] && *slots[i] != s) i = (i + 1) & (cap - 1);
-    if (!slots[i]) {
-      slots[i] = &s;
-      slotId[i] = next++;
+    const size_t h = hash(s);
+    const uint32_t tag = uint32_t(h >> 32) ^ uint32_t(h);
+    size_t i = h & (cap - 1);
+    while (slots[i].Id >= 0 && (slots[i].Hash != tag || *firstOf[size_t(slots[i].Id)] != s)) i = (i + 1) & (cap - 1);
+    if (slots[i].Id < 0) {
+      slots[i] = {tag, int32_t(firstOf.size())};
+      firstOf.push_back(&s);
     }
-    return slotId[i];
+    return slots[i].Id;
   };
   a.resize(ALeft.size());
   b.resize(ARight.size());
   for (size_t i = 0; i < a.size(); ++i) a[i] = idOf(ALeft[i]);
   for (size_t j = 0; j < b.size(); ++j) b[j] = idOf(ARight[j]);
-  return next;
+  return int32_t(firstOf.size());
 }
 
 }  // namespace
