@@ -14,6 +14,7 @@
 #include <QtTest/QtTest>
 
 #include "vtcolor.h"
+#include "vtdrives.h"
 #include "vtfileview.h"
 #include "vtguiclick.h"
 #include "vtguimodal.h"
@@ -217,6 +218,28 @@ class TestSettingsForm : public QObject {
     });
     QVERIFY(w.Ini().find("[Hotkeys]") == std::string::npos);
     QCOMPARE(w.Form->Room().Registry().Resolve('K', hmsCtrl | hmsShift), cmdNone);
+  }
+
+  // The path switch changes the panel headers, the status line and the
+  // questions at once; typed drive paths still work.
+  void linuxPathsInHeadersAndQuestions() {
+    TVtWindow w({"left/a.txt=a", "right/"});
+    TVtScriptGuard script;
+    TVtMainForm& f = *w.Form;
+    auto header = [&] { return f.findChild<QLabel*>("LeftBoxPath")->text().trimmed().toStdString(); };
+    QCOMPARE(header(), "C:" + VtToBackslashes(w.Tree.Path("left")));
+    w.WithSettings([&](TVtSettingsForm* s) {
+      Child<QCheckBox>(s, "chkLinuxPaths")->setChecked(true);
+      QCOMPARE(header(), w.Tree.Path("left"));
+      QCOMPARE(f.StatusPart(2).toStdString(), "Quelle: " + w.Tree.Path("left"));
+    });
+    QVERIFY(w.Ini().find("LinuxPaths=1") != std::string::npos);
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("a.txt"));
+    script.Q().AnswerCancel();
+    f.RunMenuCommand(cmdCopy);
+    QCOMPARE(script.Q().Asked.back().Proposed, w.Tree.Path("right"));
+    w.Restart();
+    QCOMPARE(w.Form->findChild<QLabel*>("LeftBoxPath")->text().trimmed().toStdString(), w.Tree.Path("left"));
   }
 
   // Lines the program cannot read are named in the status line at start.

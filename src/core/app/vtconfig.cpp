@@ -119,6 +119,7 @@ bool TVtConfig::GetSortDirsByName() const { return FIni->GetBool(VtSecConfigurat
 std::string TVtConfig::GetLanguageIni() const { return FIni->GetString(VtSecConfiguration, "LanguageIni"); }
 std::string TVtConfig::GetMainMenu() const { return FIni->GetString(VtSecConfiguration, "Mainmenu"); }
 bool TVtConfig::UseRecycleBin() const { return FIni->GetBool(VtSecConfiguration, "UseRecycleBin", true); }
+bool TVtConfig::ShowLinuxPaths() const { return FIni->GetBool(VtSecConfiguration, "LinuxPaths", false); }
 std::string TVtConfig::GetPanelFont() const { return FIni->GetString(VtSecConfiguration, "PanelFont"); }
 bool TVtConfig::SetPanelFont(std::string_view family) {
   return FIni->SetString(VtSecConfiguration, "PanelFont", family);

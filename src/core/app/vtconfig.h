@@ -6,7 +6,7 @@
 //   Configuration  Editor, Viewer, Terminal, EditorExtensions, ShowHiddenSystem,
 //                  MarkDirectories, SortUpper, SortDirsByName, UseRecycleBin,
 //                  LanguageIni, Mainmenu, PanelFont, PanelFontSize,
-//                  CopyBufferKB                                  (this unit)
+//                  CopyBufferKB, LinuxPaths                      (this unit)
 //   Editor         UseInternal                                   (this unit)
 //   Packer         7zip                                          (this unit)
 //   Layout         the layout switches, ButtonBar, ButtonbarVertical,
@@ -118,6 +118,8 @@ class TVtConfig {
   std::string GetLanguageIni() const;
   std::string GetMainMenu() const;
   bool UseRecycleBin() const;
+  // Paths shown as Linux paths ("/home/x") instead of the drive form.
+  bool ShowLinuxPaths() const;
   // The panels' font family and point size; empty and 0: the desktop's font.
   std::string GetPanelFont() const;
   bool SetPanelFont(std::string_view family);

@@ -413,7 +413,7 @@ const TVtDriveInfo* TVtDriveTable::BestDriveForPath(const std::string& path) con
 }
 
 std::string TVtDriveTable::ToDrivePath(const std::string& path) const {
-  if (path.empty()) return {};
+  if (path.empty() || FShowLinuxPaths) return path;
   // Only the archive's own place maps to a drive; the inside keeps its
   // syntax. Read by the text alone: a real folder with "::" in its name comes
   // out the same either way.

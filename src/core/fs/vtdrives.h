@@ -93,7 +93,12 @@ class TVtDriveTable {
   void SetMountsFile(const std::string& name) { FMountsFile = name; }
 
   const TVtDriveInfo* BestDriveForPath(const std::string& path) const;
+  // The path as the windows show it: the drive form ("C:\\home\\x"), or the
+  // path unchanged while SetShowLinuxPaths is on. Typed drive paths are read
+  // by FromDrivePath either way.
   std::string ToDrivePath(const std::string& path) const;
+  void SetShowLinuxPaths(bool on) { FShowLinuxPaths = on; }
+  bool ShowLinuxPaths() const { return FShowLinuxPaths; }
   std::string FromDrivePath(const std::string& drivePath) const;
   std::string FromDrivePathOrSame(const std::string& path) const;
 
@@ -105,6 +110,7 @@ class TVtDriveTable {
   std::vector<std::unique_ptr<TVtDriveInfo>> FDrives;
   TVtNameValues FSaved;   // normalised mount point = letter
   TVtNameValues FLabels;  // normalised mount point = user label
+  bool FShowLinuxPaths = false;
   std::string FMountsFile = "/proc/mounts";
 
   TVtDriveInfo* Find(char c);

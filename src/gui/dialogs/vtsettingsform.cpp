@@ -185,6 +185,8 @@ void TVtSettingsForm::BuildViewPage() {
   AddCheck(page, 78, VtSecConfiguration, "MarkDirectories", true, "Verzeichnisse mitmarkieren", saPanels);
   AddCheck(page, 104, VtSecLayout, "TypeIcons", true, "Symbole vor den Namen", saPanels);
   AddCheck(page, 130, VtSecLayout, "ThemeIcons", true, "Symbole des Desktop-Themas verwenden", saPanels);
+  AddCheck(page, 240, VtSecConfiguration, "LinuxPaths", false,
+           "Pfade wie unter Linux anzeigen (/home/x statt C:\\home\\x)", saPanels);
 
   VtAddLabel(page, 0, 172, 180, QStringLiteral("Sortierung (beide Fenster):"));
   auto* sort = new QComboBox(page);

@@ -259,6 +259,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   connect(jobIndicator, &QToolButton::clicked, this, [this] { FOps->HookJobList(); });
   FOps->LoadFtpQueue();
   FDrives->LoadFromIni(&FConfig->Ini());
+  FDrives->SetShowLinuxPaths(FConfig->ShowLinuxPaths());
   FDrives->SyncFromProc();
   if (!FDrives->ByLetter(VtSystemLetter)) {
     std::string err;
@@ -352,6 +353,7 @@ void TVtMainForm::OpenSettings() {
 void TVtMainForm::ApplySettings(TVtSettingsArea area) {
   switch (area) {
     case saPanels:
+      FDrives->SetShowLinuxPaths(FConfig->ShowLinuxPaths());
       for (TVtPanelSide side : {psLeft, psRight}) {
         FConfig->ApplyToModel(side, *FCtx->ModelOf(side));
         View(side)->SetTypeIcons(FConfig->TypeIconsEnabled());

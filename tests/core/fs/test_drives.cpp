@@ -306,3 +306,16 @@ TEST(Drives, UnreadableMountTableChangesNothing) {
   EXPECT_FALSE(t.SyncFromProc());
   EXPECT_EQ(Letters(t), "CD");
 }
+
+// The Linux form leaves every path as it is; typed drive paths still map.
+TEST(Drives, LinuxPathsSwitch) {
+  TVtDriveTable t;
+  std::string err;
+  ASSERT_TRUE(t.AssignLetter('C', "/", "", dkSystem, err)) << err;
+  ASSERT_TRUE(t.AssignLetter('D', "/media/stick", "", dkRemovable, err)) << err;
+  EXPECT_EQ(t.ToDrivePath("/media/stick/a"), "D:\\a");
+  t.SetShowLinuxPaths(true);
+  EXPECT_EQ(t.ToDrivePath("/media/stick/a"), "/media/stick/a");
+  EXPECT_EQ(t.ToDrivePath("/home/x/p.zip::inner/b"), "/home/x/p.zip::inner/b");
+  EXPECT_EQ(t.FromDrivePath("D:\\a"), "/media/stick/a");
+}
