@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "vthandles.h"
 #include "vtpath.h"
@@ -15,39 +18,47 @@ namespace {
 
 // A folder opened for listing; O_NOFOLLOW for the levels below a node, which
 // were found as real folders and must not turn into links meanwhile.
-TVtDirPtr OpenDirAt(int ADirFd, const char* APath, bool ANoFollow) {
-  TVtFd fd(openat(ADirFd, APath, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (ANoFollow ? O_NOFOLLOW : 0)));
-  if (!fd) return nullptr;
-  TVtDirPtr d(fdopendir(fd.Get()));
-  if (d) fd.Release();
-  return d;
+TVtFd OpenDirAt(int ADirFd, const char* APath, bool ANoFollow) {
+  return TVtFd(openat(ADirFd, APath, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (ANoFollow ? O_NOFOLLOW : 0)));
 }
 
 // The entry type the directory reports; a file system that does not tell
 // (DT_UNKNOWN) costs one lstat.
-bool IsRealDirEntry(int ADirFd, const dirent& AEntry) {
-  if (AEntry.d_type == DT_DIR) return true;
-  if (AEntry.d_type != DT_UNKNOWN) return false;
+bool IsRealDirEntry(int ADirFd, const char* AName, unsigned char AType) {
+  if (AType == DT_DIR) return true;
+  if (AType != DT_UNKNOWN) return false;
   struct stat st;
-  return fstatat(ADirFd, AEntry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  return fstatat(ADirFd, AName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Calls AFound with every subfolder the tree shows until it returns false.
+// The folder is read with getdents64 straight into a buffer on the stack: a
+// probe of a child then costs open, one read and close, without the stream
+// set-up of fdopendir.
 template <class F>
-void ForEachSubdir(DIR* ADir, bool AShowHidden, F&& AFound) {
-  const int fd = dirfd(ADir);
-  while (const dirent* e = readdir(ADir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (!AShowHidden || n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    if (IsRealDirEntry(fd, *e) && !AFound(n)) return;
+void ForEachSubdir(int ADirFd, bool AShowHidden, F&& AFound) {
+  alignas(8) char buf[32768];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, ADirFd, buf, sizeof buf);
+    if (got <= 0) return;
+    for (long at = 0; at < got;) {
+      // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+      uint16_t reclen;
+      std::memcpy(&reclen, buf + at + 16, sizeof reclen);
+      const unsigned char type = static_cast<unsigned char>(buf[at + 18]);
+      const char* n = buf + at + 19;
+      at += reclen;
+      if (n[0] == '.' && (!AShowHidden || n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      if (IsRealDirEntry(ADirFd, n, type) && !AFound(n)) return;
+    }
   }
 }
 
 bool ProbeAt(int ADirFd, const char* APath, bool ANoFollow, bool AShowHidden) {
-  TVtDirPtr d = OpenDirAt(ADirFd, APath, ANoFollow);
+  const TVtFd d = OpenDirAt(ADirFd, APath, ANoFollow);
   if (!d) return false;
   bool found = false;
-  ForEachSubdir(d.get(), AShowHidden, [&](const char*) { return !(found = true); });
+  ForEachSubdir(d.Get(), AShowHidden, [&](const char*) { return !(found = true); });
   return found;
 }
 
@@ -96,10 +107,10 @@ std::vector<std::unique_ptr<TVtTreeNode>> VtReadTreeLevel(const std::string& APa
                                                           bool AShowHidden) {
   std::vector<std::unique_ptr<TVtTreeNode>> children;
   const std::string& path = APath;
-  TVtDirPtr d = OpenDirAt(AT_FDCWD, (path.back() == '/' ? path : path + "/").c_str(), false);
+  const TVtFd d = OpenDirAt(AT_FDCWD, (path.back() == '/' ? path : path + "/").c_str(), false);
   if (!d) return children;
   std::vector<std::string> names;
-  ForEachSubdir(d.get(), AShowHidden, [&](const char* n) {
+  ForEachSubdir(d.Get(), AShowHidden, [&](const char* n) {
     names.emplace_back(n);
     return true;
   });
@@ -109,7 +120,7 @@ std::vector<std::unique_ptr<TVtTreeNode>> VtReadTreeLevel(const std::string& APa
     return c != 0 ? c < 0 : a < b;
   });
   // Probing relative to the open folder spares resolving the whole path per child.
-  const int fd = dirfd(d.get());
+  const int fd = d.Get();
   children.reserve(names.size());
   for (std::string& n : names) {
     auto child = std::make_unique<TVtTreeNode>(n, VtJoinPath(path, n), AParent);
