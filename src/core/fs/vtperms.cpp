@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "vtfsutil.h"
 #include "vtpath.h"
@@ -80,28 +81,42 @@ bool VtParseOctalMode(const std::string& AText, mode_t& AMode) {
   return true;
 }
 
-bool VtLookupUser(const std::string& AText, uid_t& AUid) {
+namespace {
+
+// A name the database knows, else a number of at most nine digits.
+template <typename TId, typename TByName>
+bool LookupId(const std::string& AText, TByName AByName, TId& AId) {
   const std::string t = VtTrim(AText);
   if (t.empty()) return false;
-  if (const passwd* p = getpwnam(t.c_str())) {
-    AUid = p->pw_uid;
+  if (const std::optional<TId> byName = AByName(t)) {
+    AId = *byName;
     return true;
   }
   if (!AllDigits(t, "0123456789") || t.size() > 9) return false;
-  AUid = uid_t(std::stoul(t));
+  AId = TId(std::stoul(t));
   return true;
 }
 
+}  // namespace
+
+bool VtLookupUser(const std::string& AText, uid_t& AUid) {
+  return LookupId(
+      AText,
+      [](const std::string& n) -> std::optional<uid_t> {
+        const passwd* p = getpwnam(n.c_str());
+        return p ? std::optional<uid_t>(p->pw_uid) : std::nullopt;
+      },
+      AUid);
+}
+
 bool VtLookupGroup(const std::string& AText, gid_t& AGid) {
-  const std::string t = VtTrim(AText);
-  if (t.empty()) return false;
-  if (const group* g = getgrnam(t.c_str())) {
-    AGid = g->gr_gid;
-    return true;
-  }
-  if (!AllDigits(t, "0123456789") || t.size() > 9) return false;
-  AGid = gid_t(std::stoul(t));
-  return true;
+  return LookupId(
+      AText,
+      [](const std::string& n) -> std::optional<gid_t> {
+        const group* g = getgrnam(n.c_str());
+        return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+      },
+      AGid);
 }
 
 std::string VtUserName(uid_t AUid) {
