@@ -54,9 +54,9 @@ TVtJobBody Stuck(std::shared_ptr<TVtGate> AGate) {
   };
 }
 
-TVtJobSpec Spec(const std::string& ATitle, const std::string& AQueue, TVtJobBody ABody,
-                std::vector<std::string>* AEnded = nullptr) {
-  TVtJobSpec s;
+TVtJobOrder Order(const std::string& ATitle, const std::string& AQueue, TVtJobBody ABody,
+                  std::vector<std::string>* AEnded = nullptr) {
+  TVtJobOrder s;
   s.Title = ATitle;
   s.What = "was";
   s.Queue = AQueue;
@@ -97,7 +97,7 @@ class TestJobs : public QObject {
     std::vector<bool> onGui;
     g.Q().OnAsk = [&](const TVtAsked&) { onGui.push_back(QThread::currentThread() == qApp->thread()); };
     auto got = std::make_shared<std::vector<std::string>>();
-    TVtJobSpec s = Spec("Fragen", "", [got](const TVtJobProgress&, const TVtJobCancel&) {
+    TVtJobOrder s = Order("Fragen", "", [got](const TVtJobProgress&, const TVtJobCancel&) {
       got->push_back(std::to_string(VtQuestions().MessageDlg("Fehler", "x", dkError, mbAbort | mbRetry)));
       std::string name = "alt.txt";
       got->push_back(VtQuestions().InputQuery("Umbenennen", "Neuer Name:", name) ? name : "cancel");
@@ -120,7 +120,7 @@ class TestJobs : public QObject {
     TVtJobRunner jobs(nullptr);
     auto gate = std::make_shared<TVtGate>();
     auto answer = std::make_shared<std::atomic<int>>(-7);
-    const int id = jobs.Start(Spec("Frage", "", [gate, answer](const TVtJobProgress&, const TVtJobCancel& ACancelled) {
+    const int id = jobs.Start(Order("Frage", "", [gate, answer](const TVtJobProgress&, const TVtJobCancel& ACancelled) {
       while (!ACancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       *answer = VtQuestions().MessageDlg("Noch da?", "x", dkConfirmation, mbYes | mbNo);
     }));
@@ -147,9 +147,9 @@ class TestJobs : public QObject {
     TVtJobRunner jobs(nullptr);
     auto first = std::make_shared<TVtGate>(), second = std::make_shared<TVtGate>(), other = std::make_shared<TVtGate>();
     std::vector<std::string> ended;
-    const int idFirst = jobs.Start(Spec("Erster", qa, Working(first), &ended));
-    const int idSecond = jobs.Start(Spec("Zweiter", qa, Working(second), &ended));
-    const int idOther = jobs.Start(Spec("Anderer", qb, Working(other), &ended));
+    const int idFirst = jobs.Start(Order("Erster", qa, Working(first), &ended));
+    const int idSecond = jobs.Start(Order("Zweiter", qa, Working(second), &ended));
+    const int idOther = jobs.Start(Order("Anderer", qb, Working(other), &ended));
     QVERIFY(VtWaitUntil([&] { return first->Reports > 0 && other->Reports > 0; }));
     QCOMPARE(StatusOf(jobs, idSecond), jsWaiting);
     QCOMPARE(second->Reports.load(), 0);
@@ -168,7 +168,7 @@ class TestJobs : public QObject {
   void pauseHoldsTheWorkerUntilResumed() {
     TVtJobRunner jobs(nullptr);
     auto gate = std::make_shared<TVtGate>();
-    const int id = jobs.Start(Spec("Kopieren", "", Working(gate)));
+    const int id = jobs.Start(Order("Kopieren", "", Working(gate)));
     QVERIFY(VtWaitUntil([&] { return gate->Reports > 3; }));
     jobs.Pause(id, true);
     QCOMPARE(StatusOf(jobs, id), jsPaused);
@@ -191,8 +191,8 @@ class TestJobs : public QObject {
     TVtJobRunner jobs(nullptr);
     auto running = std::make_shared<TVtGate>(), waiting = std::make_shared<TVtGate>();
     std::vector<std::string> ended;
-    const int idRunning = jobs.Start(Spec("Laeuft", "q", Working(running), &ended));
-    const int idWaiting = jobs.Start(Spec("Wartet", "q", Working(waiting), &ended));
+    const int idRunning = jobs.Start(Order("Laeuft", "q", Working(running), &ended));
+    const int idWaiting = jobs.Start(Order("Wartet", "q", Working(waiting), &ended));
     jobs.Cancel(idWaiting);
     QCOMPARE(StatusOf(jobs, idWaiting), jsCancelled);
     QCOMPARE(ResultOf(jobs, idWaiting), std::string("Abgebrochen, bevor er begann"));
@@ -212,8 +212,8 @@ class TestJobs : public QObject {
     auto stuck = std::make_shared<TVtGate>(), next = std::make_shared<TVtGate>();
     std::vector<std::string> ended;
     const int alive = TVtJobRunner::WorkersAlive();
-    const int idStuck = jobs.Start(Spec("Kopieren", "q", Stuck(stuck), &ended));
-    const int idNext = jobs.Start(Spec("Danach", "q", Working(next), &ended));
+    const int idStuck = jobs.Start(Order("Kopieren", "q", Stuck(stuck), &ended));
+    const int idNext = jobs.Start(Order("Danach", "q", Working(next), &ended));
     QTest::qWait(50);
     QElapsedTimer clock;
     clock.start();
@@ -238,11 +238,11 @@ class TestJobs : public QObject {
   void progressWindowBackgroundAndEscape() {
     TVtJobRunner jobs(nullptr);
     auto first = std::make_shared<TVtGate>(), second = std::make_shared<TVtGate>();
-    const int idFirst = jobs.Start(Spec("Kopieren", "q", Working(first)));
+    const int idFirst = jobs.Start(Order("Kopieren", "q", Working(first)));
     TVtProgressForm* w1 = jobs.Progress();
     QVERIFY(w1 && w1->isVisible());
     QCOMPARE(w1->findChild<QPushButton*>("FBackground")->text(), QStringLiteral("&Hintergrund"));
-    const int idSecond = jobs.Start(Spec("Verschieben", "q", Working(second)));
+    const int idSecond = jobs.Start(Order("Verschieben", "q", Working(second)));
     TVtProgressForm* w2 = jobs.Progress();
     QVERIFY(w2 != w1);
     QCOMPARE(w2->CurrentName(), QStringLiteral("Wartet auf: Kopieren (was)"));
@@ -268,8 +268,8 @@ class TestJobs : public QObject {
     TVtJobIndicator indicator(nullptr, jobs);
     QVERIFY(indicator.isHidden());
     auto a = std::make_shared<TVtGate>(), b = std::make_shared<TVtGate>();
-    const int idA = jobs.Start(Spec("Kopieren", "q", Working(a)));
-    jobs.Start(Spec("Packen", "q", Working(b)));
+    const int idA = jobs.Start(Order("Kopieren", "q", Working(a)));
+    jobs.Start(Order("Packen", "q", Working(b)));
     jobs.Background(idA);
     auto* rows = list.findChild<QTreeWidget*>("FList");
     QCOMPARE(rows->topLevelItemCount(), 2);

@@ -80,7 +80,7 @@ TVtSyncMode TVtSyncForm::Mode() const {
 void TVtSyncForm::RunJob(const char* ATitle, TVtJobBody ABody, std::function<void()> AThen) {
   // One job of this window at a time; the window may close before it ends.
   SetRunning(true);
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = ATitle;
   job.What = FLeft + "  <->  " + FRight;
   job.Body = std::move(ABody);

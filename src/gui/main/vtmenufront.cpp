@@ -100,7 +100,7 @@ void TVtMenuFront::RunToolCommand(const char* ATitle, TVtToolCommand ATool) {
   // The whole command runs as a job; its questions come to this thread.
   const TVtToolSelection sel = VtToolSelectionOf(FForm.ActiveModel());
   auto status = std::make_shared<std::string>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = ATitle;
   job.What = sel.Folder;
   job.Body = [sel, ATool, status](const TVtJobProgress&, const TVtJobCancel&) { *status = ATool(sel); };

@@ -81,7 +81,7 @@ void TVtCodecOps::HookEncode() {
     std::vector<std::string> Parts;
   };
   auto out = std::make_shared<TOutcome>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Datei kodieren";
   job.What = name + " nach " + dir;
   job.Queue = TVtJobRunner::QueueOf(dir);
@@ -147,7 +147,7 @@ void TVtCodecOps::HookDecode() {
   };
   auto out = std::make_shared<TOutcome>();
   const bool confirm = FOps.Confirm("OverwriteFiles", true);
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Datei dekodieren";
   job.What = name + " nach " + dir;
   job.Queue = TVtJobRunner::QueueOf(dir);

@@ -36,7 +36,7 @@ void TVtCompareCmds::CompareDirs(const std::string& AActive, const std::string& 
     bool Cancelled = false;
   };
   auto out = std::make_shared<TOutcome>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Vergleichen";
   job.What = AActive + "  <->  " + ATarget;
   job.Body = [out, AActive, ATarget](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
@@ -82,7 +82,7 @@ void TVtCompareCmds::CompareFiles(const std::string& AActive, const std::string&
     FShowStatus("");
     return;
   }
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Inhalt vergleichen";
   job.What = VtFormat("%d Datei(en)", int(pairs.size()));
   job.Body = [lines, pairs](const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {

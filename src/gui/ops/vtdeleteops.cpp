@@ -58,7 +58,7 @@ void TVtDeleteOps::HookDelete() {
       std::string LastErr;
     };
     auto out = std::make_shared<TOutcome>();
-    TVtJobSpec job;
+    TVtJobOrder job;
     job.Title = "In den Papierkorb";
     job.What = VtFormat("%d Eintrag/Eintraege in %s", n, m->Path().c_str());
     job.Queue = TVtJobRunner::QueueOf(m->Path());

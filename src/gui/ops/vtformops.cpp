@@ -275,7 +275,7 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
                               std::shared_ptr<std::vector<TVtTempExtract>> copies, const std::string& sourceDir,
                               const std::string& ADestDir, const std::string& AVerb, const std::string& ASuffix,
                               std::function<void(const TVtFileOpsResult&)> AAfter) {
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen";
   const std::string what =
       sources.size() == 1 ? "\"" + NameOf(sources[0]) + "\"" : VtFormat("%d Eintraege", int(sources.size()));

@@ -79,7 +79,7 @@ void TVtInfoOps::HookCalcSpace() {
   std::vector<std::string> paths;
   if (!FOps.SelectedLocalPaths("Speicherbedarf", paths)) return;
   auto r = std::make_shared<TVtSpaceResult>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Speicherbedarf";
   job.What = paths.size() == 1 ? paths[0] : VtFormat("%d Eintraege", int(paths.size()));
   job.Body = [r, paths](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {

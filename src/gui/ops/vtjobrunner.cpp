@@ -38,7 +38,7 @@ struct TVtJobLink {
 struct TVtJobState {
   // Set before the worker starts, read-only afterwards.
   int Id = 0;
-  TVtJobSpec Spec;
+  TVtJobOrder Order;
 
   // Shared with the worker.
   std::atomic<bool> Cancelled{false};
@@ -91,10 +91,10 @@ TVtJobState* TVtJobRunner::Find(int AId) const {
   return nullptr;
 }
 
-int TVtJobRunner::Start(TVtJobSpec ASpec) {
+int TVtJobRunner::Start(TVtJobOrder AOrder) {
   auto job = std::make_shared<TVtJobState>();
   job->Id = FNextId++;
-  job->Spec = std::move(ASpec);
+  job->Order = std::move(AOrder);
   FJobs.push_back(job);
   ShowProgress(*job);
   StartWaiting();
@@ -108,7 +108,7 @@ void TVtJobRunner::ShowProgress(TVtJobState& AJob) {
   QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : FOwner.data();
   auto* w = new TVtProgressForm(owner);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
-  w->setWindowTitle(VtQ(AJob.Spec.Title));
+  w->setWindowTitle(VtQ(AJob.Order.Title));
   const int id = AJob.Id;
   connect(w, &TVtProgressForm::CancelRequested, this, [this, id] { Cancel(id); });
   connect(w, &TVtProgressForm::BackgroundRequested, this, [this, id] { Background(id); });
@@ -121,17 +121,17 @@ void TVtJobRunner::StartWaiting() {
   for (auto& j : FJobs) {
     if (j->Status != jsWaiting) continue;
     const TVtJobState* ahead = nullptr;
-    if (!j->Spec.Queue.empty())
+    if (!j->Order.Queue.empty())
       for (auto& other : FJobs) {
         if (other == j) break;
-        if (other->Spec.Queue == j->Spec.Queue &&
+        if (other->Order.Queue == j->Order.Queue &&
             (other->Status == jsWaiting || other->Status == jsRunning || other->Status == jsPaused)) {
           ahead = other.get();
           break;
         }
       }
     if (ahead) {
-      if (j->Window) j->Window->SetWaiting("Wartet auf: " + ahead->Spec.Title + " (" + ahead->Spec.What + ")");
+      if (j->Window) j->Window->SetWaiting("Wartet auf: " + ahead->Order.Title + " (" + ahead->Order.What + ")");
       continue;
     }
     Launch(j);
@@ -184,7 +184,7 @@ void TVtJobRunner::Launch(const std::shared_ptr<TVtJobState>& AJob) {
       return s.Cancelled.load();
     };
     try {
-      s.Spec.Body(progress, cancelled);
+      s.Order.Body(progress, cancelled);
     } catch (...) {
       // Engines raise nothing; whatever escapes ends the job as cancelled.
       s.Cancelled = true;
@@ -198,7 +198,7 @@ void TVtJobRunner::Launch(const std::shared_ptr<TVtJobState>& AJob) {
 void TVtJobRunner::WorkerEnded(const std::shared_ptr<TVtJobState>& AJob) {
   if (AJob->Status == jsAbandoned) return;  // the user saw it end long ago
   std::string result;
-  if (AJob->Spec.OnDone) result = AJob->Spec.OnDone();
+  if (AJob->Order.OnDone) result = AJob->Order.OnDone();
   if (result.empty()) result = AJob->Cancelled ? "Abgebrochen" : "Fertig";
   Ended(*AJob, AJob->Cancelled ? jsCancelled : jsDone, result);
 }
@@ -248,7 +248,7 @@ void TVtJobRunner::CheckAbandon(int AId) {
     QTimer::singleShot(AbandonAfterMs, this, [this, AId] { CheckAbandon(AId); });
     return;
   }
-  const std::string text = "Abgebrochen: " + j->Spec.Title + " antwortet nicht";
+  const std::string text = "Abgebrochen: " + j->Order.Title + " antwortet nicht";
   if (OnAbandoned) OnAbandoned(text);
   Ended(*j, jsAbandoned, text);
 }
@@ -310,8 +310,8 @@ std::vector<TVtJobInfo> TVtJobRunner::Jobs() const {
   for (const auto& j : FJobs) {
     TVtJobInfo i;
     i.Id = j->Id;
-    i.Title = j->Spec.Title;
-    i.What = j->Spec.What;
+    i.Title = j->Order.Title;
+    i.What = j->Order.What;
     i.Status = j->Status;
     i.Result = j->Result;
     {
@@ -333,10 +333,10 @@ TVtProgressForm* TVtJobRunner::Progress() const {
 std::string TVtJobRunner::ConflictWith(const std::vector<std::string>& APaths) const {
   for (const auto& j : FJobs) {
     if (j->Status != jsWaiting && j->Status != jsRunning && j->Status != jsPaused) continue;
-    for (const std::string& w : j->Spec.Writes)
+    for (const std::string& w : j->Order.Writes)
       for (const std::string& p : APaths)
         if (VtIsSamePath(w, p) || VtPathIsInside(w, p) || VtPathIsInside(p, w))
-          return j->Spec.What.empty() ? j->Spec.Title : j->Spec.Title + " (" + j->Spec.What + ")";
+          return j->Order.What.empty() ? j->Order.Title : j->Order.Title + " (" + j->Order.What + ")";
   }
   return "";
 }
@@ -349,17 +349,17 @@ std::string TVtJobRunner::QueueOf(const std::string& ADir) {
 
 int TVtJobRunner::WorkersAlive() { return gWorkersAlive.load(); }
 
-void VtRunWindowJob(TVtJobRunner* AJobs, QObject* AWindow, TVtJobSpec ASpec, std::function<std::string()> AThen) {
+void VtRunWindowJob(TVtJobRunner* AJobs, QObject* AWindow, TVtJobOrder AOrder, std::function<std::string()> AThen) {
   if (!AJobs) {
     {
       TVtBusyCursor busy;
-      ASpec.Body({}, {});
+      AOrder.Body({}, {});
     }
     AThen();
     return;
   }
-  ASpec.OnDone = [window = QPointer<QObject>(AWindow), then = std::move(AThen)] {
+  AOrder.OnDone = [window = QPointer<QObject>(AWindow), then = std::move(AThen)] {
     return window ? then() : std::string();
   };
-  AJobs->Start(std::move(ASpec));
+  AJobs->Start(std::move(AOrder));
 }

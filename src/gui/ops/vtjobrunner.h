@@ -46,7 +46,7 @@ enum TVtJobStatus { jsWaiting, jsRunning, jsPaused, jsDone, jsCancelled, jsAband
 // nothing else of the window, and keeps copies of what it uses.
 using TVtJobBody = std::function<void(const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled)>;
 
-struct TVtJobSpec {
+struct TVtJobOrder {
   std::string Title;  // "Kopieren"
   std::string What;   // one line for the job list: "3 Eintraege nach /daten"
   // Jobs of one queue run one after another in the order started; empty: at once.
@@ -78,7 +78,7 @@ class TVtJobRunner : public QObject {
   TVtJobRunner& operator=(const TVtJobRunner&) = delete;
 
   // Takes a job (phase 1); its id.
-  int Start(TVtJobSpec ASpec);
+  int Start(TVtJobOrder AOrder);
   void Cancel(int AId);
   void CancelAll();
   // Holds (true) or releases (false) a running job at its next step.
@@ -134,8 +134,8 @@ class TVtJobRunner : public QObject {
   void CheckAbandon(int AId);
 };
 
-// A window's job: with a runner, ASpec runs as a job and AThen runs on the
+// A window's job: with a runner, AOrder runs as a job and AThen runs on the
 // GUI thread once the body returned, provided AWindow still exists; its text
 // is the job's result. Without a runner the body runs at once under the busy
 // cursor and AThen right after it.
-void VtRunWindowJob(TVtJobRunner* AJobs, QObject* AWindow, TVtJobSpec ASpec, std::function<std::string()> AThen);
+void VtRunWindowJob(TVtJobRunner* AJobs, QObject* AWindow, TVtJobOrder AOrder, std::function<std::string()> AThen);

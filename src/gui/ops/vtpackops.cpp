@@ -35,7 +35,7 @@ void TVtPackOps::Write(const std::string& AArchive, const std::vector<std::strin
   };
   auto out = std::make_shared<TOutcome>();
   const std::string base = FOps.Active()->Path();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Packen";
   job.What = VtFormat("%d Eintrag/Eintraege nach %s", int(AItems.size()), AArchive.c_str());
   job.Queue = TVtJobRunner::QueueOf(VtParentDir(AArchive));
@@ -149,7 +149,7 @@ void TVtPackOps::HookTestArchive() {
   }
   const std::string name = VtLastPathPart(path);
   auto out = std::make_shared<TVtArchiveTest>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Archiv pruefen";
   job.What = name;
   job.Queue = TVtJobRunner::QueueOf(VtParentDir(path));

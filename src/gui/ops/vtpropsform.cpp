@@ -220,7 +220,7 @@ void TVtPropertiesForm::Figure(const char* ATitle, QLabel* ALabel,
                                std::function<std::string(const TVtJobProgress&, const TVtJobCancel&)> AWork) {
   if (FJobs) ALabel->setText(QStringLiteral("Wird berechnet ..."));
   auto line = std::make_shared<std::string>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = ATitle;
   job.What = FPath;
   job.Body = [line, work = std::move(AWork)](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {

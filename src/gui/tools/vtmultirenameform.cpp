@@ -292,7 +292,7 @@ void TVtMultiRenameForm::DoApply() {
     int32_t Count = 0;
   };
   auto out = std::make_shared<TOutcome>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Mehrfach umbenennen";
   job.What = VtFormat("%d Datei(en) in %s", plan.Count(), FDir.c_str());
   job.Body = [out, dir = FDir, plan](const TVtJobProgress&, const TVtJobCancel&) {
@@ -320,7 +320,7 @@ void TVtMultiRenameForm::DoUndo() {
   FUndoStack.pop_back();
   FBtnUndo->setEnabled(!FUndoStack.empty());
   auto errors = std::make_shared<std::vector<std::string>>();
-  TVtJobSpec job;
+  TVtJobOrder job;
   job.Title = "Umbenennen rueckgaengig";
   job.What = FDir;
   // Each file goes back only if its old name is still free.

@@ -28,10 +28,11 @@ const TFormat kFormats[] = {
     {"xar", "a.xar", "bsdtar --format xar -cf a.xar -C src ."},
     {"cab", "a.cab", "cd src && gcab -c ../a.cab a.txt sub/b.bin"},
     {"rpm", "a.rpm",
-     "mkdir -p rpm/SPECS && printf 'Name: vttest\\nVersion: 1.0\\nRelease: 1\\nSummary: t\\nLicense: MIT\\n"
+     "mkdir -p rpm/recipe && printf 'Name: vttest\\nVersion: 1.0\\nRelease: 1\\nSummary: t\\nLicense: MIT\\n"
      "BuildArch: noarch\\n%%description\\nt\\n%%install\\nmkdir -p %%{buildroot}/usr/share/vt\\n"
-     "cp -a %s/src/. %%{buildroot}/usr/share/vt/\\n%%files\\n/usr/share/vt\\n' \"$PWD\" > rpm/SPECS/t.spec && "
-     "rpmbuild -bb --define \"_topdir $PWD/rpm\" --define '_build_id_links none' rpm/SPECS/t.spec >/dev/null 2>&1 && "
+     "cp -a %s/src/. %%{buildroot}/usr/share/vt/\\n%%files\\n/usr/share/vt\\n' \"$PWD\" > rpm/recipe/t.rpmbuild && "
+     "rpmbuild -bb --define \"_topdir $PWD/rpm\" --define '_build_id_links none' rpm/recipe/t.rpmbuild >/dev/null 2>&1 "
+     "&& "
      "mv rpm/RPMS/noarch/*.rpm a.rpm"},
 };
 
