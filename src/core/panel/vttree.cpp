@@ -3,13 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "vtdirread.h"
 #include "vthandles.h"
 #include "vtpath.h"
 #include "vtstrings.h"
@@ -22,35 +21,17 @@ TVtFd OpenDirAt(int ADirFd, const char* APath, bool ANoFollow) {
   return TVtFd(openat(ADirFd, APath, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (ANoFollow ? O_NOFOLLOW : 0)));
 }
 
-// The entry type the directory reports; a file system that does not tell
-// (DT_UNKNOWN) costs one lstat.
-bool IsRealDirEntry(int ADirFd, const char* AName, unsigned char AType) {
-  if (AType == DT_DIR) return true;
-  if (AType != DT_UNKNOWN) return false;
-  struct stat st;
-  return fstatat(ADirFd, AName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Calls AFound with every subfolder the tree shows until it returns false.
-// The folder is read with getdents64 straight into a buffer on the stack: a
-// probe of a child then costs open, one read and close, without the stream
-// set-up of fdopendir.
+// A probe of a child costs open, one getdents read and close; a file system
+// that does not report entry types (DT_UNKNOWN) costs one lstat per entry.
 template <class F>
 void ForEachSubdir(int ADirFd, bool AShowHidden, F&& AFound) {
-  alignas(8) char buf[32768];
-  for (;;) {
-    const long got = syscall(SYS_getdents64, ADirFd, buf, sizeof buf);
-    if (got <= 0) return;
-    for (long at = 0; at < got;) {
-      // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
-      uint16_t reclen;
-      std::memcpy(&reclen, buf + at + 16, sizeof reclen);
-      const unsigned char type = static_cast<unsigned char>(buf[at + 18]);
-      const char* n = buf + at + 19;
-      at += reclen;
-      if (n[0] == '.' && (!AShowHidden || n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-      if (IsRealDirEntry(ADirFd, n, type) && !AFound(n)) return;
-    }
+  TVtDirReader dir(ADirFd);
+  TVtDirEntry e;
+  while (dir.Next(e)) {
+    if (!AShowHidden && e.Name[0] == '.') continue;
+    const unsigned char type = e.Type == DT_UNKNOWN ? TVtDirReader::ResolveType(ADirFd, e.Name) : e.Type;
+    if (type == DT_DIR && !AFound(e.Name)) return;
   }
 }
 
