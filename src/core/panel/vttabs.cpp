@@ -88,9 +88,11 @@ void TVtTabList::LoadFromIni(const TVtIniFile* ini, std::string_view section) {
   for (int i = 0; i < count; ++i) {
     const std::string key = std::to_string(i);
     // The store already keeps leading and trailing blanks of a value; a path
-    // is blank-tested only, so "/data/x " stays that folder.
+    // is blank-tested only, so "/data/x " stays that folder. Normalising can
+    // leave only blanks ("\1\1/" gives "\1\1"): such a tab is skipped too,
+    // so a tab dropped once stays dropped on every later load.
     std::string path = VtIniListText(ini->GetString(section, key));
-    if (VtTrim(path).empty()) continue;
+    if (VtTrim(path).empty() || VtTrim(path = VtNormalizePath(path)).empty()) continue;
     const int added = Add(path, false);
     SetLock(added, ini->GetBool(section, "locked" + key, false));
   }

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         TIniCase{"NoSectionLeavesList", "[Other]\nx=1\n", "/old*"},
         TIniCase{"AllBlankGivesWorkingFolder", "[LeftTabs]\ncount=1\n0=\n", "cwd"},
         TIniCase{"TrailingBlankKept", "[LeftTabs]\ncount=1\n0=\"/data/x \"\n", "/data/x *"},
+        TIniCase{"BlankOnceNormalisedDropped", "[LeftTabs]\ncount=2\n0=/h\n1=\\~\x01\x01/\nactive=1\n", "/h*"},
         TIniCase{"HugeCountReadsOnlyPresentKeys", "[LeftTabs]\ncount=2000000000\n0=/a\n1=/b\nactive=1\n", "/a,/b*"}),
     [](const auto& row) { return std::string(row.param.Name); });
 
