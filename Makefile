@@ -44,14 +44,14 @@ build: deps
 # hand-written parsers meet every test input there, and every window test runs once.
 sanitize: deps-test
 	@[ -f $(BUILD)-asan/build.ninja ] || cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DVT_SANITIZE=ON $(CMAKE_GATES)
+	  -DVT_SANITIZE=ON -DVT_BENCH=OFF $(CMAKE_GATES)
 	cmake --build $(BUILD)-asan
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --timeout 900 -j2
 
 # The core and its tests with clang as well, so code that only g++ accepts does not land.
 clang: deps-test
 	@[ -f $(BUILD)-clang/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_GUI=OFF $(CMAKE_GATES)
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_GUI=OFF -DVT_BENCH=OFF $(CMAKE_GATES)
 	cmake --build $(BUILD)-clang
 
 # Every parser under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer:
