@@ -1,5 +1,8 @@
 // An exception escaping an event handler is reported and the program goes on.
 #include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest/QtTest>
 #include <clocale>
@@ -8,6 +11,8 @@
 #include <stdexcept>
 
 #include "vtapplication.h"
+#include "vtquestions.h"
+#include "vttitlefit.h"
 #include "vtguiquestions.h"
 #include "vtquickview.h"
 #include "vttesttree.h"
@@ -57,6 +62,47 @@ class TestApplication : public QObject {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
+  }
+
+  // Dialogs are shown wide enough for their titles: the questions' own
+  // windows, message boxes and dialogs of a fixed size alike.
+  void dialogTitlesAreNeverCut() {
+    QInputDialog input;
+    input.setWindowTitle(QStringLiteral("Im gleichen Verzeichnis kopieren"));
+    input.setLabelText(QStringLiteral("Neuer Name:"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Alles entpacken und Archiv danach loeschen"),
+                    QStringLiteral("Ja?"), QMessageBox::Yes | QMessageBox::No);
+    QDialog fixed;
+    fixed.setWindowTitle(QStringLiteral("Passwort fuer das Archiv mit einem recht langen Namen.zip"));
+    fixed.setFixedSize(360, 150);
+    QDialog wide;
+    wide.setWindowTitle(QStringLiteral("Kurz"));
+    wide.resize(500, 300);
+    for (QDialog* d : {static_cast<QDialog*>(&input), static_cast<QDialog*>(&box), &fixed, &wide}) {
+      d->show();
+      QVERIFY2(d->width() >= VtTitleBarWidth(d), qPrintable(d->windowTitle() + ": " + QString::number(d->width())));
+      d->hide();
+    }
+    QCOMPARE(fixed.minimumWidth(), fixed.maximumWidth());
+    QCOMPARE(fixed.height(), 150);
+    QCOMPARE(wide.width(), 500);
+    // The one-line query of the real question interface, its edit wide
+    // enough for a real path although the proposal is short.
+    int shown = 0, needed = 0, edit = 0, pathWidth = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      shown = w->width();
+      needed = VtTitleBarWidth(w);
+      if (auto* e = w->findChild<QLineEdit*>()) edit = e->width();
+      pathWidth = std::min(60 * w->fontMetrics().averageCharWidth(), 860);
+      static_cast<QDialog*>(w)->reject();
+    });
+    std::string value = "a.txt";
+    QVERIFY(!VtQuestions().InputQuery("Im gleichen Verzeichnis kopieren", "Neuer Name:", value));
+    QVERIFY(needed > 0);
+    QVERIFY2(shown >= needed, qPrintable(QString::number(shown)));
+    QVERIFY2(edit >= pathWidth, qPrintable(QString::number(edit)));
   }
 
   // Started under a German locale (see main): the toolkit takes it over, the

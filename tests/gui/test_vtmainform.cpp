@@ -354,38 +354,62 @@ class TestMainForm : public QObject {
     QCOMPARE(mine(), std::string());
   }
 
-  // The message takes the width the totals leave; a message too long for it
-  // ends in "…" and is shown in full as the tooltip.
+  // The message takes the width the totals leave. It is never cut: a longer
+  // one pushes the totals back to half the line, and one longer still wraps
+  // and the status line grows by its lines; every part has its full text as
+  // tooltip. A message goes with the next command.
   void statusMessageTakesTheFreeWidth() {
-    TVtTestTree t({"l/a=1", "r/"});
+    TVtTestTree t({"l/a=1", "l/b=1", "r/"});
     TVtMainForm f;
     StartOn(f, t, "l", "r");
     QLabel* parts[3];
     for (int i = 0; i < 3; ++i) QVERIFY(parts[i] = f.findChild<QLabel*>(QStringLiteral("StatusPart%1").arg(i)));
-    const int line = parts[0]->parentWidget()->width();
+    QWidget* line = parts[0]->parentWidget();
+    const int width = line->width(), oneLine = line->height();
     f.SetLastMessage("Kopiert: 3 Eintraege nach C:\\ziel");
     f.RefreshAll();
-    QCOMPARE(parts[0]->width() + parts[1]->width() + parts[2]->width(), line);
-    QVERIFY2(parts[2]->width() >= line / 4, qPrintable(QString::number(parts[2]->width())));
+    QCOMPARE(parts[0]->width() + parts[1]->width() + parts[2]->width(), width);
     QCOMPARE(parts[2]->text(), f.StatusPart(2));
     // With room for all three every text is shown in full; none is cut at the bottom.
     f.resize(1200, f.height());
-    QTRY_COMPARE(parts[0]->parentWidget()->width() > line, true);
+    QTRY_COMPARE(line->width() > width, true);
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(parts[i]->text(), f.StatusPart(i));
       QCOMPARE(parts[i]->toolTip(), f.StatusPart(i));
       QVERIFY(parts[i]->height() >= parts[i]->sizeHint().height());
     }
     f.resize(940, f.height());
-    QTRY_COMPARE(parts[0]->parentWidget()->width(), line);
+    QTRY_COMPARE(line->width(), width);
+    const QFontMetrics fm = parts[2]->fontMetrics();
+    auto shownInFull = [&](const QString& text) {
+      QCOMPARE(QString(parts[2]->text()).remove(QLatin1Char('\n')), text);
+      QCOMPARE(parts[2]->toolTip(), text);
+      for (const QString& piece : parts[2]->text().split(QLatin1Char('\n')))
+        QVERIFY2(fm.horizontalAdvance(piece) <= parts[2]->contentsRect().width(), qPrintable(piece));
+      QVERIFY(parts[2]->contentsRect().height() >=
+              parts[2]->text().count(QLatin1Char('\n')) * fm.lineSpacing() + fm.height());
+    };
+    // Longer than the room the totals leave: the totals give way.
+    QString path = QStringLiteral("Kopiert nach ");
+    while (fm.horizontalAdvance(path) < width * 2 / 5) path += QStringLiteral("/ordner");
+    f.SetLastMessage(path.toStdString());
+    f.RefreshAll();
+    shownInFull(path);
+    QVERIFY(!parts[2]->text().contains(QLatin1Char('\n')));
+    QCOMPARE(line->height(), oneLine);
+    // Longer than the whole line: it wraps, at a folder of the path.
     QString longText = "Fehler: ";
-    while (parts[2]->fontMetrics().horizontalAdvance(longText) < line) longText += "Datei nicht lesbar, ";
+    while (fm.horizontalAdvance(longText) < width * 2) longText += "/home/benutzer/Dokumente/Datei nicht lesbar";
     f.SetLastMessage(longText.toStdString());
     f.RefreshAll();
-    QCOMPARE(f.StatusPart(2), longText);
-    QCOMPARE(parts[2]->toolTip(), longText);
-    QVERIFY2(parts[2]->text().endsWith(QChar(0x2026)), qPrintable(parts[2]->text()));
-    QVERIFY(parts[2]->fontMetrics().horizontalAdvance(parts[2]->text()) <= parts[2]->contentsRect().width());
+    shownInFull(longText);
+    QVERIFY(parts[2]->text().count(QLatin1Char('\n')) >= 3);
+    QTRY_VERIFY(line->height() > oneLine);
+    QCOMPARE(parts[2]->height(), line->height());
+    // The next command takes the message away, and the line is one line again.
+    QTest::keyClick(f.View(psLeft), Qt::Key_Down);
+    QVERIFY2(f.StatusPart(2).startsWith("Quelle: "), qPrintable(f.StatusPart(2)));
+    QTRY_COMPARE(line->height(), oneLine);
   }
 
   // Pending FTP transfers come back at start-up and go into the file when

@@ -242,6 +242,15 @@ bool TVtCommandRoom::OpenEntry(bool& refresh) {
 bool TVtCommandRoom::ExecuteCommand(int32_t id) {
   if (id == cmdNone) return false;
   FLastCommand = TVtCommandId(id);
+  // A message belongs to the command that set it: the next command starts
+  // without it, so the status line never reports an earlier action as news.
+  // A command that a command runs keeps what its caller has said so far.
+  if (FDepth == 0) FCtx.LastMessage.clear();
+  ++FDepth;
+  struct TLeave {
+    int& Depth;
+    ~TLeave() { --Depth; }
+  } leave{FDepth};
   TVtActionContext& c = FCtx;
   TVtFilePanelModel* a = c.ActiveModel();
   TVtFilePanelModel* t = c.TargetModel();

@@ -173,6 +173,7 @@ class TVtCommandRoom {
   TVtActionContext& FCtx;
   TVtCommandId FLastCommand = cmdNone;
   TVtModifiers FKeyMods = 0;  // of the key that runs the command; 0 from menus and buttons
+  int FDepth = 0;             // commands run from within a command
 
   bool OpenEntry(bool& refresh);
   bool QuickSearch(TVtFilePanelModel* a);

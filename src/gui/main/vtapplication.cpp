@@ -1,6 +1,7 @@
 #include "vtapplication.h"
 
 #include <QIcon>
+#include <QWidget>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <clocale>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "vtquestions.h"
+#include "vttitlefit.h"
 
 TVtApplication::TVtApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The toolkit has taken the user's locale for everything; numbers written
@@ -30,7 +32,11 @@ TVtApplication::TVtApplication(int& argc, char** argv) : QApplication(argc, argv
 
 bool TVtApplication::notify(QObject* receiver, QEvent* event) {
   try {
-    return QApplication::notify(receiver, event);
+    const bool done = QApplication::notify(receiver, event);
+    // After the window's own show handling (a message box sizes itself
+    // there), before it reaches the screen.
+    if (event->type() == QEvent::Show && receiver->isWidgetType()) VtFitWindowToTitle(static_cast<QWidget*>(receiver));
+    return done;
   } catch (const std::exception& e) {
     VtQuestions().ShowMessage(std::string("Interner Fehler: ") + e.what());
   } catch (...) {

@@ -2,6 +2,7 @@
 // so an exception that escapes one is shown in a message box and the program
 // goes on instead of ending. Qt's own texts (standard buttons, file dialogs)
 // are German, like the rest of the program, whatever the system locale.
+// Every dialog is shown wide enough for its title.
 #pragma once
 #include <QApplication>
 

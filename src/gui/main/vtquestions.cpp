@@ -24,13 +24,16 @@ namespace {
 QPointer<QWidget> gParent;
 
 // Questions quote file names and paths: shown as typed, never as markup, and
-// wide enough for a long path in one line (up to most of a screen).
+// wide enough for a long path in one line (up to most of a screen). The edit
+// has room for a real path also when the proposal is short.
 void ShowAsPlainText(QDialog& dialog, const QString& text) {
-  const int wanted = std::min(dialog.fontMetrics().horizontalAdvance(text) + 60, 860);
+  const QFontMetrics fm = dialog.fontMetrics();
+  const int wanted = std::min(std::max(fm.horizontalAdvance(text) + 60, 60 * fm.averageCharWidth()), 860);
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(wanted);
   }
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setMinimumWidth(wanted);
 }
 
 class TVtQtQuestions final : public TVtQuestions {

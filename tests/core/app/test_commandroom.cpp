@@ -451,6 +451,23 @@ TEST(CommandRoom, OpenEntry) {
   EXPECT_EQ(f.Notified, 0);
 }
 
+// A message is news about the command that set it: the next command starts
+// without it, while a command run from inside a hook keeps what its caller said.
+TEST(CommandRoom, AMessageLastsUntilTheNextCommand) {
+  Fixture f;
+  f.Ctx.LastMessage = "Editor (intern): a.bin";
+  EXPECT_TRUE(f.Room.ExecuteCommand(cmdCursorDown));
+  EXPECT_EQ(f.Ctx.LastMessage, "");
+  f.Ctx.OnCopy = [&f](TVtActionContext& c) {
+    c.LastMessage = "Kopiert: 1 Datei";
+    f.Room.ExecuteCommand(cmdCursorUp);
+  };
+  EXPECT_TRUE(f.Room.ExecuteCommand(cmdCopy));
+  EXPECT_EQ(f.Ctx.LastMessage, "Kopiert: 1 Datei");
+  f.Room.HandleKey(VTVK_DOWN, hmsNone);
+  EXPECT_EQ(f.Ctx.LastMessage, "");
+}
+
 TEST(CommandRoom, OpenEntryReportsAnArchiveThatDoesNotOpen) {
   TVtTestTree tree({"bad.zip=this is no archive"});
   Fixture f;
