@@ -13,6 +13,12 @@
 
 namespace {
 
+// The browser reads the archive on a worker: up to its first listing.
+void Open(TVtArchiveForm& AForm, const std::string& AArchive) {
+  QVERIFY(AForm.OpenArchive(AArchive));
+  while (AForm.Opening()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -27,7 +33,7 @@ void CompareOpen(const std::string& AArchive, const std::string& ATool, const ch
     t.start();
     {
       TVtArchiveForm f;
-      QVERIFY(f.OpenArchive(AArchive));
+      Open(f, AArchive);
     }
     mine.push_back(t.nsecsElapsed() / 1e9);
     t.restart();
@@ -61,14 +67,14 @@ class BenchArchive : public QObject {
 
   void reloadFlat100kRows() {
     TVtArchiveForm f;
-    QVERIFY(f.OpenArchive(FTree->Path("flat.zip")));
+    Open(f, FTree->Path("flat.zip"));
     QCOMPARE(f.findChild<QTreeWidget*>("lstArchive")->topLevelItemCount(), 100000);
     QBENCHMARK { f.Reload(); }
   }
 
   void descendInto1000Rows() {
     TVtArchiveForm f;
-    QVERIFY(f.OpenArchive(FTree->Path("nest.zip")));
+    Open(f, FTree->Path("nest.zip"));
     QBENCHMARK {
       QVERIFY(f.SelectRow("d"));
       f.DoActivate();

@@ -11,12 +11,15 @@
 
 #include <memory>
 
+#include "vtarchiveform.h"
 #include "vtbackground.h"
 #include "vtcompareform.h"
 #include "vteditorform.h"
 #include "vtworkstrip.h"
 #include "vtfileview.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
+#include "vtjobrunner.h"
 #include "vtmainform.h"
 #include "vtguimodal.h"
 #include "vtpanelloader.h"
@@ -27,6 +30,7 @@
 #include "vtthumbpane.h"
 #include "vttreepane.h"
 #include "vtpath.h"
+#include "vtpropsform.h"
 #include "vtviewerform.h"
 
 namespace {
@@ -58,6 +62,18 @@ struct TVtHungWindow {
     script.Q().AnswerCancel();
     Key(Qt::Key_F7);
     QCOMPARE(script.Q().Asked.size(), size_t(1));
+  }
+  // The tree's item of that folder, once the way down to it has been read.
+  QTreeWidgetItem* TreeItem(const std::string& APath) {
+    QTreeWidget* tree = Form.TreePane().Tree();
+    QTreeWidgetItem* item = nullptr;
+    VtWaitUntil([&] {
+      for (QTreeWidgetItem* i :
+           tree->findItems(QString::fromStdString(VtLastPathPart(APath)), Qt::MatchExactly | Qt::MatchRecursive))
+        if (TVtTreePane::NodeOf(i) && TVtTreePane::NodeOf(i)->FullPath == APath) item = i;
+      return item != nullptr;
+    });
+    return item;
   }
   std::string CursorName() { return Left().CursorEntry() ? Left().CursorEntry()->Name : std::string(); }
   void CursorTo(const std::string& name) {
@@ -170,13 +186,92 @@ class TestHungShare : public QObject {
     TVtHungWindow w(FFs->Root());
     w.Form.SetActiveSide(psRight);  // the tree is placed on a local folder
     w.Form.TreePane().HookToggleTree();
-    const QList<QTreeWidgetItem*> found = w.Form.TreePane().Tree()->findItems(
-        QString::fromStdString(VtLastPathPart(FFs->Root())), Qt::MatchExactly | Qt::MatchRecursive);
-    QCOMPARE(found.size(), qsizetype(1));
-    found[0]->setExpanded(true);
-    QVERIFY(found[0]->isExpanded());
-    QCOMPARE(found[0]->child(0)->text(0), QStringLiteral("Wird gelesen..."));
+    QTreeWidgetItem* top = w.TreeItem(FFs->Root());
+    QVERIFY(top);
+    top->setExpanded(true);
+    QVERIFY(top->isExpanded());
+    QCOMPARE(top->child(0)->text(0), QStringLiteral("Wird gelesen..."));
     w.QuestionStillComes();
+  }
+
+  // Switching the tree on for a panel inside the share: the levels down to
+  // the share come, the share's own level (probing "stuck") hangs below its
+  // node, and the window keeps answering; switching off and on again works.
+  void treePlacedOnAHungShare() {
+    TVtHungWindow w(FFs->Path("open"));
+    for (int round = 0; round < 2; ++round) {
+      w.Key(Qt::Key_F10, Qt::AltModifier);
+      QVERIFY(w.Form.TreePane().Tree()->isVisible());
+      QTreeWidgetItem* share = w.TreeItem(FFs->Root());
+      QVERIFY(share);
+      QVERIFY(share->isExpanded());
+      QCOMPARE(share->child(0)->text(0), QStringLiteral("Wird gelesen..."));
+      w.QuestionStillComes();
+      QCOMPARE(w.Left().Path(), FFs->Path("open"));
+      w.Key(Qt::Key_F10, Qt::AltModifier);
+      QVERIFY(!w.Form.TreePane().Tree()->isVisible());
+    }
+  }
+
+  // Alt+F9 on an archive whose read hangs opens the archive browser at once
+  // on "Wird gelesen...", with progress after a moment; Abbrechen closes it.
+  void archiveBrowserOnAHungArchive() {
+    TVtHungWindow w(FFs->Root());
+    w.CursorTo("hang.zip");
+    VtWithModal<TVtArchiveForm>(
+        [](TVtArchiveForm* f) {
+          QVERIFY(f->Opening());
+          QCOMPARE(f->windowTitle(), QStringLiteral("Archiv: hang.zip"));
+          QVERIFY(f->findChild<QLabel*>("lblHeader")->text().endsWith(QStringLiteral("Wird gelesen...")));
+          QVERIFY(!f->findChild<QPushButton*>("btnUnpackAll")->isEnabled());
+          auto* strip = f->findChild<TVtWorkStrip*>();
+          QTRY_VERIFY(strip->isVisible());
+          QTest::mouseClick(strip->CancelButton(), Qt::LeftButton);
+          QVERIFY(!f->isVisible());
+        },
+        [&] { w.Key(Qt::Key_F9, Qt::AltModifier); });
+    QCOMPARE(w.Form.LastMessage(), std::string("Archiv angesehen: hang.zip"));
+    w.QuestionStillComes();
+  }
+
+  // Folder totals of a folder whose listing hangs: the quick-view pane says it
+  // reads and follows the cursor on; the space (Alt+Shift+Enter) runs as a job
+  // that Abbrechen abandons; the properties (Alt+Enter) open at once and sum
+  // the folder on a worker while the window answers.
+  void folderTotalsOfAHungFolder() {
+    TVtHungWindow w(FFs->Root());
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    QLabel* header = w.Form.QuickPane().Header();
+    w.CursorTo("stuck");
+    QCOMPARE(header->text(), QStringLiteral("stuck - Wird gelesen..."));
+    w.QuestionStillComes();
+    w.CursorTo("open");
+    QTRY_VERIFY2(header->text().startsWith(QStringLiteral("Ordner: open")), qPrintable(header->text()));
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+
+    TVtJobRunner& jobs = *w.Form.Jobs();
+    w.CursorTo("stuck");
+    w.Key(Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(jobs.RunningCount(), 1);
+    jobs.Background(jobs.Jobs().back().Id);
+    w.QuestionStillComes();
+    jobs.CancelAll();
+    QVERIFY(VtWaitJobs(jobs));
+    QVERIFY(jobs.Jobs().back().Status == jsAbandoned || jobs.Jobs().back().Status == jsCancelled);
+
+    VtWithModal<TVtPropertiesForm>(
+        [&](TVtPropertiesForm* f) {
+          QVERIFY(f->findChild<QLabel*>("lblInfo")->text().contains(QStringLiteral("Art: Verzeichnis")));
+          QTest::mouseClick(f->findChild<QPushButton*>("btnSize"), Qt::LeftButton);
+          QCOMPARE(f->findChild<QLabel*>("lblHash")->text(), QStringLiteral("Wird berechnet ..."));
+          QCOMPARE(jobs.RunningCount(), 1);
+          jobs.Background(jobs.Jobs().back().Id);
+          QTest::mouseClick(f->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+        },
+        [&] { w.Key(Qt::Key_Return, Qt::AltModifier); });
+    w.QuestionStillComes();
+    jobs.CancelAll();
+    QVERIFY(VtWaitJobs(jobs));
   }
 
   // The thumbnail view of hung pictures shows its items at once and keeps

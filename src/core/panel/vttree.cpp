@@ -43,6 +43,14 @@ bool ProbeAt(int ADirFd, const char* APath, bool ANoFollow, bool AShowHidden) {
   return found;
 }
 
+TVtTreeNode* ChildNamed(const std::vector<std::unique_ptr<TVtTreeNode>>& AKids, std::string_view AName) {
+  for (const auto& c : AKids)
+    if (c->Name == AName) return c.get();
+  for (const auto& c : AKids)
+    if (VtSameText(c->Name, AName)) return c.get();
+  return nullptr;
+}
+
 }  // namespace
 
 bool VtIsRealDir(const std::string& APath) {
@@ -53,13 +61,7 @@ bool VtIsRealDir(const std::string& APath) {
 TVtTreeNode::TVtTreeNode(std::string AName, std::string AFullPath, TVtTreeNode* AParent)
     : Name(std::move(AName)), FullPath(VtNormalizePath(AFullPath)), Parent(AParent) {}
 
-TVtTreeNode* TVtTreeNode::ChildByName(std::string_view AName) const {
-  for (const auto& c : Children)
-    if (c->Name == AName) return c.get();
-  for (const auto& c : Children)
-    if (VtSameText(c->Name, AName)) return c.get();
-  return nullptr;
-}
+TVtTreeNode* TVtTreeNode::ChildByName(std::string_view AName) const { return ChildNamed(Children, AName); }
 
 TVtTreeModel::TVtTreeModel(const std::string& ARootPath) { SetRoot(ARootPath); }
 
@@ -123,17 +125,58 @@ void TVtTreeModel::Collapse(TVtTreeNode* ANode) {
   ANode->Loaded = false;
 }
 
-TVtTreeNode* TVtTreeModel::NodeForPath(const std::string& APath) {
+bool TVtTreeModel::PartsBelowRoot(const std::string& APath, std::vector<std::string>& AParts) const {
   const std::string p = VtNormalizePath(APath);
   const std::string& root = FRoot->FullPath;
-  if (!VtIsSamePath(p, root) && !VtPathIsInside(root, p)) return nullptr;
-  TVtTreeNode* node = FRoot.get();
+  if (!VtIsSamePath(p, root) && !VtPathIsInside(root, p)) return false;
   const size_t skip = VtNormalizeForCompare(root).size();
-  for (const std::string& part : VtSplit(std::string_view(p).substr(std::min(skip, p.size())), '/')) {
-    if (VtTrim(part).empty()) continue;
+  for (std::string& part : VtSplit(std::string_view(p).substr(std::min(skip, p.size())), '/'))
+    if (!VtTrim(part).empty()) AParts.push_back(std::move(part));
+  return true;
+}
+
+TVtTreeNode* TVtTreeModel::NodeForPath(const std::string& APath) {
+  std::vector<std::string> parts;
+  if (!PartsBelowRoot(APath, parts)) return nullptr;
+  TVtTreeNode* node = FRoot.get();
+  for (const std::string& part : parts) {
     Expand(node);
     node = node->ChildByName(part);
     if (!node) return nullptr;
   }
   return node;
+}
+
+TVtTreeWay TVtTreeModel::WayTo(const std::string& APath) const {
+  std::vector<std::string> parts;
+  PartsBelowRoot(APath, parts);  // outside the root: nothing but the root itself
+  TVtTreeNode* node = FRoot.get();
+  size_t depth = 0;
+  while (node->Loaded && depth < parts.size()) {
+    node = node->ChildByName(parts[depth++]);
+    if (!node) return {};  // not there: nothing to read
+  }
+  // NodeForPath reads the levels above the goal, not the goal's own.
+  if (node->Loaded || (depth == parts.size() && node != FRoot.get())) return {};
+  TVtTreeWay way;
+  way.From = node;
+  way.FromPath = node->FullPath;
+  if (depth < parts.size()) way.Names.assign(parts.begin() + std::ptrdiff_t(depth), parts.end() - 1);
+  return way;
+}
+
+void VtReadTreeWay(const TVtTreeWay& AWay, bool AShowHidden, const std::function<bool()>& ACancelled,
+                   const TVtTreeLevelRead& ALevel) {
+  TVtTreeNode* parent = AWay.From;
+  std::string path = AWay.FromPath;
+  for (size_t k = 0;; ++k) {
+    std::vector<std::unique_ptr<TVtTreeNode>> kids = VtReadTreeLevel(path, parent, AShowHidden);
+    TVtTreeNode* next = k < AWay.Names.size() ? ChildNamed(kids, AWay.Names[k]) : nullptr;
+    // Taken before the level is handed over: from then on its nodes belong to the receiver.
+    if (next) path = next->FullPath;
+    if (ACancelled && ACancelled()) next = nullptr;
+    ALevel(parent, std::move(kids), next);
+    if (!next) return;
+    parent = next;
+  }
 }

@@ -6,6 +6,7 @@
 // read simply have no children; nothing here reports an error.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,28 @@ struct TVtTreeNode;
 // as children of AParent; touches no model, so it may run on any thread.
 std::vector<std::unique_ptr<TVtTreeNode>> VtReadTreeLevel(const std::string& APath, TVtTreeNode* AParent,
                                                           bool AShowHidden);
+
+// The part of a way down the tree that is not read yet: From, the first node
+// on it whose children are unread, and the folders below From, one inside
+// the other, whose levels are read in turn to reach the goal (the goal's own
+// level is not read). No From when every level on the way is read.
+struct TVtTreeWay {
+  TVtTreeNode* From = nullptr;
+  std::string FromPath;
+  std::vector<std::string> Names;
+};
+
+// One level read on the way: the children of AParent, for AdoptChildren, and
+// the one of them whose level is read next (none after the last).
+using TVtTreeLevelRead =
+    std::function<void(TVtTreeNode* AParent, std::vector<std::unique_ptr<TVtTreeNode>> AChildren, TVtTreeNode* ANext)>;
+// Reads the levels of AWay, each handed to ALevel as soon as it is read:
+// From's children and then the children of each named folder in turn, until
+// a name is missing or ACancelled says stop. Touches no model and reads no
+// node once handed over, so it may run on any thread while ALevel passes the
+// levels to the thread that owns the model.
+void VtReadTreeWay(const TVtTreeWay& AWay, bool AShowHidden, const std::function<bool()>& ACancelled,
+                   const TVtTreeLevelRead& ALevel);
 
 struct TVtTreeNode {
   TVtTreeNode(std::string AName, std::string AFullPath, TVtTreeNode* AParent);
@@ -57,6 +80,9 @@ class TVtTreeModel {
   // The node of a folder at or below the root, loading the levels on the way;
   // none outside the root or when a level does not exist.
   TVtTreeNode* NodeForPath(const std::string& APath);
+  // What NodeForPath would still read for APath, reading nothing itself; an
+  // unread root is always part of the way, even for a path outside it.
+  TVtTreeWay WayTo(const std::string& APath) const;
 
   TVtTreeNode* Root() const { return FRoot.get(); }
   bool ShowHidden() const { return FShowHidden; }
@@ -67,4 +93,6 @@ class TVtTreeModel {
   bool FShowHidden = false;
 
   bool Counts(const char* AName) const;
+  // The names of APath below the root; false when APath lies outside it.
+  bool PartsBelowRoot(const std::string& APath, std::vector<std::string>& AParts) const;
 };

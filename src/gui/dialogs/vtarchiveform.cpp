@@ -17,6 +17,7 @@
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
+#include "vtworkstrip.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ std::string FailText(const std::string& AReason) {
 
 TVtArchiveForm::TVtArchiveForm(QWidget* AOwner) : QDialog(AOwner), FArchive(std::make_unique<TVtArchive>()) {
   setWindowTitle(QStringLiteral("Archiv durchsuchen"));
-  // Extracting onto existing files asks the way copying does.
-  FArchive->OnOverwrite = [](const std::string&, const std::string& ADest) { return VtAskOverwrite(ADest); };
   resize(640, 460);
 
   FHeader = new QLabel(this);
@@ -86,17 +85,64 @@ TVtArchiveForm::TVtArchiveForm(QWidget* AOwner) : QDialog(AOwner), FArchive(std:
   box->setSpacing(0);
   box->addWidget(FHeader);
   box->addWidget(FList, 1);
+  FLoad = new TVtWorkStrip(this);
+  FLoad->OnCancelled = [this] { reject(); };
+  box->addWidget(FLoad);
   for (QPushButton* b : {FBtnUp, FBtnUnpack, FBtnAdd, FBtnDel, FBtnAll, FBtnClose}) box->addWidget(b);
 }
 
 TVtArchiveForm::~TVtArchiveForm() = default;
 
 bool TVtArchiveForm::OpenArchive(const std::string& AFile) {
-  if (!FArchive->Open(AFile)) return false;
-  FInner.clear();
   setWindowTitle(QStringLiteral("Archiv: ") + VtQName(VtLastPathPart(AFile)));
+  return StartOpen(AFile, std::string(), false);
+}
+
+bool TVtArchiveForm::Opening() const { return FLoad->Running(); }
+
+bool TVtArchiveForm::StartOpen(const std::string& AFile, const std::string& AInner, bool AReopen) {
+  // The list goes at once: its rows point into the archive being replaced.
+  FKids.clear();
+  FList->clear();
+  FHeader->setText(VtQName(AFile) + QStringLiteral("  ::  ") + QString::fromUtf8(VtReadingNote));
+  for (QPushButton* b : {FBtnUp, FBtnUnpack, FBtnAdd, FBtnDel, FBtnAll}) b->setEnabled(false);
+  FOpenFailed = false;
+  // The worker owns the archive it opens until it is handed over; given up,
+  // it frees it whenever its read returns.
+  auto archive = std::make_shared<std::unique_ptr<TVtArchive>>(std::make_unique<TVtArchive>());
+  FStarting = true;
+  const bool done = FLoad->Start(QString::fromUtf8(VtReadingNote),
+                                 [this, AFile, AInner, AReopen, archive](TVtBackgroundTask& task, TVtWorkCounts&) {
+                                   const bool ok = (*archive)->Open(AFile);
+                                   task.Post([this, AFile, AInner, AReopen, archive, ok] {
+                                     Opened(ok ? std::move(*archive) : nullptr, AFile, AInner, AReopen);
+                                   });
+                                 });
+  FStarting = false;
+  return !done || !FOpenFailed;
+}
+
+void TVtArchiveForm::Opened(std::unique_ptr<TVtArchive> AArchive, const std::string& AFile, const std::string& AInner,
+                            bool AReopen) {
+  for (QPushButton* b : {FBtnUp, FBtnUnpack, FBtnAll}) b->setEnabled(true);
+  FOpenFailed = !AArchive;
+  if (AArchive) {
+    FArchive = std::move(AArchive);
+    // Extracting onto existing files asks the way copying does.
+    FArchive->OnOverwrite = [](const std::string&, const std::string& ADest) { return VtAskOverwrite(ADest); };
+    FInner = AInner;
+  } else {
+    FArchive = std::make_unique<TVtArchive>();
+    FInner.clear();
+    // A first open that fails at once is told by the caller; later the window
+    // tells it itself, and one that never showed an archive closes.
+    if (AReopen || !FStarting) VtQuestions().ShowMessage("Archiv nicht lesbar: " + AFile);
+    if (!AReopen && !FStarting) {
+      reject();
+      return;
+    }
+  }
   Reload();
-  return true;
 }
 
 void TVtArchiveForm::Reload() {
@@ -226,14 +272,10 @@ void TVtArchiveForm::DoUnpackAll() {
 }
 
 void TVtArchiveForm::Reopen() {
-  const std::string file = FArchive->FileName();
   FEdited = true;
+  const std::string file = FArchive->FileName();
   FArchive->Close();
-  if (!FArchive->Open(file)) {
-    FInner.clear();
-    VtQuestions().ShowMessage("Archiv nicht lesbar: " + file);
-  }
-  Reload();
+  StartOpen(file, FInner, true);
 }
 
 void TVtArchiveForm::DoAddFile() {

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TVtWorkStrip;
 
 class TVtArchiveForm : public QDialog {
   Q_OBJECT
@@ -25,9 +26,14 @@ class TVtArchiveForm : public QDialog {
   explicit TVtArchiveForm(QWidget* AOwner = nullptr);
   ~TVtArchiveForm() override;
 
-  // Opens the archive and shows its root; false (nothing changed) when it
-  // cannot be read.
+  // Opens the archive on a worker and shows its root. One that opens within
+  // a moment shows at once; a longer open shows "Wird gelesen..." and, after
+  // a moment, progress with Abbrechen, which closes the window. False when it
+  // could not be read at once (the caller tells why); failing later, the
+  // window says so and closes.
   bool OpenArchive(const std::string& AFile);
+  // The archive is being read.
+  bool Opening() const;
   void Reload();
   void DoActivate();
   void DoUp();
@@ -55,7 +61,10 @@ class TVtArchiveForm : public QDialog {
   QPushButton* FBtnAdd;
   QPushButton* FBtnDel;
   QPushButton* FBtnClose;
+  TVtWorkStrip* FLoad;
   bool FEdited = false;
+  bool FOpenFailed = false;
+  bool FStarting = false;  // inside StartOpen: a result now is the caller's
 
   // The entry of the selected row; nullptr without a selection or on "[..]".
   const TVtArchiveEntry* SelectedEntry() const;
@@ -68,4 +77,8 @@ class TVtArchiveForm : public QDialog {
   bool RunExtraction(const std::function<int(const std::string&)>& ARun, int& AResult);
   // Re-reads the archive after it was rewritten; the folder shown stays.
   void Reopen();
+  // Reads AFile on the worker and shows AInner of it; see OpenArchive.
+  bool StartOpen(const std::string& AFile, const std::string& AInner, bool AReopen);
+  // The archive read (none when it could not be read) takes the old one's place.
+  void Opened(std::unique_ptr<TVtArchive> AArchive, const std::string& AFile, const std::string& AInner, bool AReopen);
 };

@@ -76,8 +76,13 @@ void TVtTreePane::Startup() {
 }
 
 void TVtTreePane::SetSwitchedOn(bool AOn) {
+  const bool shows = AOn && !FSwitchedOn && FTree && FTree->topLevelItemCount() > 0;
   FSwitchedOn = AOn;
   UpdateVisible();
+  if (!shows) return;
+  // Switched on after start: built anew, so folders made meanwhile show.
+  RebuildTree();
+  SyncTreeToActive();
 }
 
 void TVtTreePane::SetCovered(bool ACovered) {
@@ -109,9 +114,8 @@ void TVtTreePane::RebuildTree() {
   FReading = nullptr;
   FTree->clear();
   FModel->Refresh();
-  QTreeWidgetItem* top = MakeItem(FModel->Root());
-  FTree->addTopLevelItem(top);
-  FillTreeNode(top);
+  // The root's level is read with the way to the active folder, on the worker.
+  FTree->addTopLevelItem(MakeItem(FModel->Root()));
 }
 
 void TVtTreePane::FillTreeNode(QTreeWidgetItem* AItem) {
@@ -137,29 +141,35 @@ bool TVtTreePane::DoTreeExpanding(QTreeWidgetItem* AItem) {
   return !node->Children.empty();
 }
 
-bool TVtTreePane::ReadLevel(QTreeWidgetItem* AItem, TVtTreeNode* ANode) {
+void TVtTreePane::MarkReading(QTreeWidgetItem* AItem) {
   if (FReading && FReading != AItem) {
     // One level at a time: the one still reading closes again.
     const QSignalBlocker block(FTree);
     FReading->setExpanded(false);
   }
   FReading = AItem;
-  if (AItem->childCount() > 0 && !NodeOf(AItem->child(0)))
+  if (AItem && AItem->childCount() > 0 && !NodeOf(AItem->child(0)))
     AItem->child(0)->setText(0, QString::fromUtf8(VtReadingNote));
+}
+
+void TVtTreePane::Adopt(QTreeWidgetItem* AItem, TVtTreeNode* ANode, std::vector<std::unique_ptr<TVtTreeNode>> AKids) {
+  FReading = nullptr;
+  FModel->AdoptChildren(ANode, std::move(AKids));
+  const QSignalBlocker block(FTree);
+  FillTreeNode(AItem);
+  if (ANode->Children.empty()) {
+    AItem->setExpanded(false);
+    AItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+  }
+}
+
+bool TVtTreePane::ReadLevel(QTreeWidgetItem* AItem, TVtTreeNode* ANode) {
+  MarkReading(AItem);
   const std::string path = ANode->FullPath;
   const bool hidden = FModel->ShowHidden();
   FWork.Start([this, AItem, ANode, path, hidden](TVtBackgroundTask& task) {
     auto children = std::make_shared<std::vector<std::unique_ptr<TVtTreeNode>>>(VtReadTreeLevel(path, ANode, hidden));
-    task.Post([this, AItem, ANode, children] {
-      FReading = nullptr;
-      FModel->AdoptChildren(ANode, std::move(*children));
-      const QSignalBlocker block(FTree);
-      FillTreeNode(AItem);
-      if (ANode->Children.empty()) {
-        AItem->setExpanded(false);
-        AItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
-      }
-    });
+    task.Post([this, AItem, ANode, children] { Adopt(AItem, ANode, std::move(*children)); });
   });
   FWork.Settle(VtSettleMs);
   return ANode->Loaded ? !ANode->Children.empty() : true;
@@ -178,36 +188,82 @@ void TVtTreePane::DoTreeChange(QTreeWidgetItem* AItem) {
 
 void TVtTreePane::SyncTreeToActive() {
   if (!FTree || FTree->topLevelItemCount() == 0) return;
-  const TVtTreeNode* target = FModel->NodeForPath(FForm.ActiveModel().Path());
-  if (!target) return;
+  const std::string goal = FForm.ActiveModel().Path();
+  const TVtTreeWay way = FModel->WayTo(goal);
+  if (!way.From) {
+    PlaceOn(FModel->NodeForPath(goal));  // every level on the way is read: nothing waits on the disk
+    return;
+  }
+  // The levels still unread are read on the worker; the node they hang from
+  // shows "Wird gelesen..." meanwhile, and the tree stays usable.
+  QTreeWidgetItem* from = PlaceOn(way.From);
+  if (!from) return;
+  MarkReading(from);
+  {
+    const QSignalBlocker block(FTree);
+    from->setExpanded(true);
+  }
+  const bool hidden = FModel->ShowHidden();
+  FWork.Start([this, way, from, goal, hidden](TVtBackgroundTask& task) {
+    // Each level is shown as it comes, so a hung folder deep down holds up
+    // only its own node. GUI thread only: the item the next level belongs to.
+    auto at = std::make_shared<QTreeWidgetItem*>(from);
+    VtReadTreeWay(
+        way, hidden, [&task] { return task.Cancelled(); },
+        [&](TVtTreeNode* AParent, std::vector<std::unique_ptr<TVtTreeNode>> AKids, TVtTreeNode* ANext) {
+          auto kids = std::make_shared<std::vector<std::unique_ptr<TVtTreeNode>>>(std::move(AKids));
+          task.Post([this, at, AParent, kids, ANext] {
+            if (!*at) return;
+            Adopt(*at, AParent, std::move(*kids));
+            *at = ANext ? ChildItemOf(*at, ANext) : nullptr;
+            if (!*at) return;
+            // The next level is read below this one now.
+            MarkReading(*at);
+            const QSignalBlocker block(FTree);
+            (*at)->setExpanded(true);
+          });
+        });
+    task.Post([this, goal] {
+      FReading = nullptr;
+      // The tree does not follow the panel by itself: it is placed only when
+      // the panel is still where it was asked to be placed.
+      if (VtIsSamePath(FForm.ActiveModel().Path(), goal)) PlaceOn(FModel->NodeForPath(goal));
+    });
+  });
+  FWork.Settle(VtSettleMs);
+}
+
+QTreeWidgetItem* TVtTreePane::ChildItemOf(QTreeWidgetItem* AItem, const TVtTreeNode* ANode) {
+  for (int i = 0; i < AItem->childCount(); ++i)
+    if (NodeOf(AItem->child(i)) == ANode) return AItem->child(i);
+  return nullptr;
+}
+
+QTreeWidgetItem* TVtTreePane::PlaceOn(const TVtTreeNode* ATarget) {
+  if (!ATarget) return nullptr;
   const QSignalBlocker block(FTree);
   QTreeWidgetItem* cur = FTree->topLevelItem(0);
-  while (cur && !VtIsSamePath(NodeOf(cur)->FullPath, target->FullPath)) {
+  while (cur && NodeOf(cur) != ATarget) {
     FillTreeNode(cur);
     cur->setExpanded(true);
+    // The child on the way: the target's ancestor just below this node.
     QTreeWidgetItem* next = nullptr;
-    for (int i = 0; i < cur->childCount() && !next; ++i) {
-      const TVtTreeNode* n = NodeOf(cur->child(i));
-      if (n && (VtIsSamePath(n->FullPath, target->FullPath) || VtPathIsInside(n->FullPath, target->FullPath)))
-        next = cur->child(i);
-    }
+    for (const TVtTreeNode* n = ATarget; n && !next; n = n->Parent)
+      if (n->Parent == NodeOf(cur)) next = ChildItemOf(cur, n);
     cur = next;
   }
-  if (!cur) return;
+  if (!cur) return nullptr;
   FTree->setCurrentItem(cur);
   FTree->scrollToItem(cur, QAbstractItemView::PositionAtCenter);
   // Centring also scrolls sideways towards a long name and hides the folders
   // above; the way down reads from the left edge.
   FTree->horizontalScrollBar()->setValue(0);
+  return cur;
 }
 
 void TVtTreePane::HookToggleTree() {
   SetSwitchedOn(!FSwitchedOn);
   if (TVtConfig* cfg = FForm.Config()) cfg->SetLayoutBool("SeparateTree", FSwitchedOn);
-  if (FSwitchedOn) {
-    RebuildTree();
-    SyncTreeToActive();
-  }
   FForm.SetLastMessage(std::string("Verzeichnisbaum ") + (FSwitchedOn ? "ein" : "aus"));
   FForm.RequestRefresh();
 }

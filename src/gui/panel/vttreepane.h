@@ -4,9 +4,10 @@
 // child so that its expand marker shows before anything below it is read.
 // Choosing a folder (click or keys) moves the active panel there. The tree is
 // placed on the active panel's folder only when it is switched on and at
-// start; it does not follow later navigation by itself. A level is read on a
-// worker: one that does not come at once shows "Wird gelesen..." below its
-// node while the tree stays usable. Selections the
+// start; it does not follow later navigation by itself. Levels are read on a
+// worker, both when a node is expanded and on the way to the active folder:
+// one that does not come at once shows "Wird gelesen..." below its node
+// while the tree stays usable. Selections the
 // program makes itself never move a panel (they would re-read it and drop
 // its marks).
 #pragma once
@@ -46,6 +47,8 @@ class TVtTreePane : public QObject {
   bool DoTreeExpanding(QTreeWidgetItem* AItem);
   // The user chose a folder.
   void DoTreeChange(QTreeWidgetItem* AItem);
+  // Places the tree on the active panel's folder; the levels on the way that
+  // are not read yet are read on the worker first.
   void SyncTreeToActive();
   void HookToggleTree();
 
@@ -66,5 +69,13 @@ class TVtTreePane : public QObject {
   QTreeWidgetItem* MakeItem(TVtTreeNode* ANode);
   // Reads the node's level on the worker; false when it turned out empty at once.
   bool ReadLevel(QTreeWidgetItem* AItem, TVtTreeNode* ANode);
+  // The item whose level the worker reads from now on shows "Wird gelesen...".
+  void MarkReading(QTreeWidgetItem* AItem);
+  // Hands a level read on the worker to the model and fills the item.
+  void Adopt(QTreeWidgetItem* AItem, TVtTreeNode* ANode, std::vector<std::unique_ptr<TVtTreeNode>> AKids);
+  // Expands the way down to the node of ATarget and makes it current, reading
+  // only levels already read; its item, or none when it is not in the tree.
+  QTreeWidgetItem* PlaceOn(const TVtTreeNode* ATarget);
+  static QTreeWidgetItem* ChildItemOf(QTreeWidgetItem* AItem, const TVtTreeNode* ANode);
   void UpdateVisible();
 };

@@ -127,3 +127,47 @@ TEST(Tree, RealDirIgnoresLinks) {
   EXPECT_FALSE(VtIsRealDir(t.Path("ld")));
   EXPECT_FALSE(VtIsRealDir(t.Path("missing")));
 }
+
+// A way read elsewhere and adopted leaves NodeForPath nothing to read: a
+// folder made on disk afterwards stays unseen on the levels above the goal,
+// and the goal's own level is still unread.
+TEST(Tree, WayReadElsewhereIsWhatNodeForPathWouldRead) {
+  TVtTestTree t({"a/b/c/d/", "a/x/", "other/"});
+  TVtTreeModel m(t.Root());
+  const TVtTreeWay way = m.WayTo(t.Path("a/b/c"));
+  ASSERT_EQ(way.From, m.Root());
+  EXPECT_EQ(way.Names, (std::vector<std::string>{"a", "b"}));
+  std::vector<std::string> read;
+  VtReadTreeWay(way, false, {},
+                [&](TVtTreeNode* AParent, std::vector<std::unique_ptr<TVtTreeNode>> AKids, TVtTreeNode*) {
+                  read.push_back(AParent->FullPath);
+                  m.AdoptChildren(AParent, std::move(AKids));
+                });
+  EXPECT_EQ(read, (std::vector<std::string>{t.Root(), t.Path("a"), t.Path("a/b")}));
+  t.Add("a/late/");
+  EXPECT_EQ(m.WayTo(t.Path("a/b/c")).From, nullptr);
+  TVtTreeNode* c = m.NodeForPath(t.Path("a/b/c"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Parent->Parent->Parent, m.Root());
+  EXPECT_EQ(Names(m.NodeForPath(t.Path("a"))), (std::vector<std::string>{"+b", "x"}));
+  EXPECT_FALSE(c->Loaded);
+  EXPECT_TRUE(c->HasChildren);
+
+  // Further down, the way starts at the first unread node.
+  const TVtTreeWay deeper = m.WayTo(t.Path("a/b/c/d"));
+  EXPECT_EQ(deeper.From, c);
+  EXPECT_TRUE(deeper.Names.empty());
+  // A missing folder on a read level, and a path outside the root, need nothing.
+  EXPECT_EQ(m.WayTo(t.Path("a/none/deep")).From, nullptr);
+  EXPECT_EQ(m.WayTo("/elsewhere").From, nullptr);
+  // An unread root is read for any goal; a name missing on the way ends the read.
+  TVtTreeModel fresh(t.Root());
+  EXPECT_EQ(fresh.WayTo("/elsewhere").From, fresh.Root());
+  const TVtTreeWay broken = fresh.WayTo(t.Path("a/gone/deep/er"));
+  VtReadTreeWay(broken, false, {},
+                [&](TVtTreeNode* AParent, std::vector<std::unique_ptr<TVtTreeNode>> AKids, TVtTreeNode*) {
+                  fresh.AdoptChildren(AParent, std::move(AKids));
+                });
+  EXPECT_TRUE(fresh.NodeForPath(t.Path("a"))->Loaded);
+  EXPECT_EQ(fresh.NodeForPath(t.Path("a/gone/deep")), nullptr);
+}
