@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "vtfileview.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
 #include "vttesttree.h"
@@ -26,8 +27,17 @@ struct TVtTreeWindow {
     Form->show();
     Form->activateWindow();
     Form->View(psLeft)->setFocus();
+    Placed();
   }
   QTreeWidget* Control() const { return Form->TreePane().Tree(); }
+  // The way to the active folder is read on a worker.
+  void Placed() {
+    QVERIFY(VtWaitUntil([this] { return !Form->TreePane().Reading(); }));
+  }
+  void ToggleTree() {
+    Key(Qt::Key_F10, Qt::AltModifier);
+    Placed();
+  }
   void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
     QTest::keyClick(target, k, m);
@@ -69,7 +79,7 @@ class TestTreePane : public QObject {
     left.SetMark(left.IndexOfName("a.txt"), true);
     const int before = w.Form->RefreshCount();
 
-    w.Key(Qt::Key_F10, Qt::AltModifier);
+    w.ToggleTree();
     QVERIFY(tree->isVisible());
     QCOMPARE(tree->width(), 180);
     QCOMPARE(w.Form->LastMessage(), std::string("Verzeichnisbaum ein"));
@@ -93,7 +103,7 @@ class TestTreePane : public QObject {
   void expandingFillsLazilyAndHidesEmptyMarkers() {
     TVtTestTree t({"L/", "R/", "L/full/x/", "L/full/y/deeper/", "L/hidonly/.git/", "L/gone/sub/"});
     TVtTreeWindow w(t);
-    w.Key(Qt::Key_F10, Qt::AltModifier);
+    w.ToggleTree();
     QTreeWidgetItem* l = w.Control()->currentItem();
     QVERIFY(l);
     QTest::keyClick(w.Control(), Qt::Key_Right);  // expand with the keys
@@ -125,7 +135,7 @@ class TestTreePane : public QObject {
     TVtTestTree t({"L/", "R/", "L/a/", "L/b/", "L/b/c/"});
     TVtScriptGuard script;
     TVtTreeWindow w(t);
-    w.Key(Qt::Key_F10, Qt::AltModifier);
+    w.ToggleTree();
     QTreeWidgetItem* l = w.Control()->currentItem();
     l->setExpanded(true);
     w.Click(TVtTreeWindow::Child(l, "b"));
@@ -153,7 +163,7 @@ class TestTreePane : public QObject {
   void foldersBelowTheRootHaveSingleSlashPaths() {
     TVtTestTree t({"L/", "R/"});
     TVtTreeWindow w(t);
-    w.Key(Qt::Key_F10, Qt::AltModifier);
+    w.ToggleTree();
     QTreeWidgetItem* top = w.Control()->topLevelItem(0);
     QTreeWidgetItem* tmp = TVtTreeWindow::Child(top, "tmp");
     QVERIFY(tmp);

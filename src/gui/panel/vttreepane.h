@@ -53,6 +53,8 @@ class TVtTreePane : public QObject {
   void HookToggleTree();
 
   QTreeWidget* Tree() const { return FTree; }
+  // A level is being read on the worker.
+  bool Reading() const { return FWork.Running(); }
   TVtTreeModel& Model() { return *FModel; }
   static TVtTreeNode* NodeOf(const QTreeWidgetItem* AItem);
 
