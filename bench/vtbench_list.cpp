@@ -1,5 +1,5 @@
 // vtbench list DIR [--sort name|ext|size|date|unsorted] [--desc] [--hidden] [--branch]
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 
 #include "vtbench.h"
@@ -36,8 +36,9 @@ int Run(const std::vector<std::string>& args) {
   char num[32];
   for (const auto& e : m.Entries()) {
     out += e->IsParent ? 'p' : e->IsDir ? 'd' : 'f';
-    std::snprintf(num, sizeof num, " %" PRId64 " ", e->Size);
-    out += num;
+    out += ' ';
+    out.append(num, std::to_chars(num, num + sizeof num, e->Size).ptr);
+    out += ' ';
     out += e->Name;
     out += '\n';
   }

@@ -9,6 +9,9 @@ vt_ratio "list 100k (size sort) vs ls -lU" "$VTBENCH list $dir --sort size --des
 vt_ratio "list 100k (name sort) vs ls -l (sorted)" "$VTBENCH list $dir" "ls -l $dir"
 
 # The branch view (every file of 1,000 folders with their size and time in
-# one sorted list) against find listing the same files.
+# one sorted list) against find listing the same files: by name alone (find
+# reads no file's status), and with the size and time the panel shows.
 tree=$(vt_search_tree)
 vt_ratio "branch view 100k in 1k folders vs find -type f" "$VTBENCH list $tree --branch" "find $tree -type f"
+vt_ratio "branch view 100k vs find -printf size,time" "$VTBENCH list $tree --branch" \
+  "find $tree -type f -printf '%s %T@\n'"

@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "vtdirread.h"
 #include "vtfsutil.h"
 #include "vthandles.h"
+#include "vtparallel.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ namespace {
 // its subfolders stay with it, so the merge afterwards is in a fixed order.
 struct TDirJob {
   std::string Rel;  // relative to the root, "" for the root itself
-  std::vector<TVtBranchFile> Files;
+  TVtEntryList Files;
   std::vector<std::unique_ptr<TDirJob>> Subs;
   std::string Error;
 };
@@ -32,7 +34,7 @@ class TBranchWalk {
 
   void Run(TDirJob& ARoot) {
     FPending.push_back(&ARoot);
-    const int extra = std::max(0, std::min(FOptions.Threads, int(std::thread::hardware_concurrency())) - 1);
+    const int extra = std::max(0, std::min(FOptions.Threads, VtUsableCpus()) - 1);
     std::vector<std::thread> helpers;
     helpers.reserve(size_t(extra));
     for (int i = 0; i < extra; ++i) helpers.emplace_back([this] { Work(false); });
@@ -73,21 +75,16 @@ class TBranchWalk {
 
   void Read(TDirJob& AJob) {
     const char* where = AJob.Rel.empty() ? "." : AJob.Rel.c_str();
-    TVtFd fd(openat(FRootFd, where, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-    TVtDirPtr dir(fd ? fdopendir(fd.Get()) : nullptr);
-    if (!dir) {
-      AJob.Error = VtIoErrorText("Nicht lesbar", AJob.Rel.empty() ? "." : AJob.Rel);
-      return;
-    }
-    fd.Release();  // the stream owns it now
-    const int dfd = dirfd(dir.get());
+    const TVtFd fd(openat(FRootFd, where, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    const int dfd = fd.Get();
     const std::string prefix = AJob.Rel.empty() ? std::string() : AJob.Rel + "/";
-    while (struct dirent* de = readdir(dir.get())) {
-      const char* n = de->d_name;
-      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    TVtDirReader dir(dfd);
+    TVtDirEntry e;
+    while (fd && dir.Next(e)) {
+      const char* n = e.Name;
       const bool hidden = n[0] == '.';
       if (hidden && !FOptions.ShowHidden) continue;
-      if (de->d_type == DT_DIR) {
+      if (e.Type == DT_DIR) {
         AddSub(AJob, prefix + n);
         continue;
       }
@@ -98,8 +95,10 @@ class TBranchWalk {
         continue;
       }
       if (FOptions.Accept && !FOptions.Accept(n, hidden, st.st_mode)) continue;
-      AJob.Files.push_back({prefix + n, uint32_t(st.st_mode), int64_t(st.st_size), st.st_mtime});
+      AJob.Files.push_back(VtMakeDiskEntry(prefix + n, n, st.st_mode, st.st_size, st.st_mtime, false));
     }
+    const bool read = fd && !dir.Failed();
+    if (!read) AJob.Error = VtIoErrorText("Nicht lesbar", AJob.Rel.empty() ? "." : AJob.Rel);
   }
 
   static void AddSub(TDirJob& AJob, std::string ARel) {
@@ -117,8 +116,14 @@ class TBranchWalk {
   bool FStopped = false;
 };
 
+size_t CountFiles(const TDirJob& AJob) {
+  size_t n = AJob.Files.size();
+  for (const auto& sub : AJob.Subs) n += CountFiles(*sub);
+  return n;
+}
+
 // Depth first: a folder's files, then each subfolder's branch in turn.
-void Merge(TDirJob& AJob, std::vector<TVtBranchFile>& AOut, std::string& AError) {
+void Merge(TDirJob& AJob, TVtEntryList& AOut, std::string& AError) {
   if (AError.empty() && !AJob.Error.empty()) AError = AJob.Error;
   for (auto& e : AJob.Files) AOut.push_back(std::move(e));
   AJob.Files.clear();
@@ -127,8 +132,7 @@ void Merge(TDirJob& AJob, std::vector<TVtBranchFile>& AOut, std::string& AError)
 
 }  // namespace
 
-bool VtListBranch(const std::string& ARoot, const TVtBranchOptions& AOptions, std::vector<TVtBranchFile>& AOut,
-                  std::string& AError) {
+bool VtListBranch(const std::string& ARoot, const TVtBranchOptions& AOptions, TVtEntryList& AOut, std::string& AError) {
   AError.clear();
   TVtFd root(open(ARoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root) {
@@ -137,6 +141,7 @@ bool VtListBranch(const std::string& ARoot, const TVtBranchOptions& AOptions, st
   }
   TDirJob top;
   TBranchWalk(root.Get(), AOptions).Run(top);
+  AOut.reserve(AOut.size() + CountFiles(top));
   Merge(top, AOut, AError);
   return true;
 }

@@ -8,21 +8,17 @@
 // depth first. Symbolic links are never followed; a link is listed as a file.
 // Hidden folders (a name beginning with ".") are not entered unless hidden
 // entries are shown; their files would be hidden too.
+//
+// Each folder is read with getdents64, whose entry types tell its subfolders
+// without a status call; a file costs one fstatat relative to its open folder
+// (size, time and rights are what the panel's columns show), and its panel
+// entry is made on the thread that read it.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
-#include <vector>
 
-struct TVtBranchFile {
-  std::string Name;   // relative to the root
-  uint32_t Mode = 0;  // of the entry itself, links not followed
-  int64_t Size = 0;
-  time_t Mtime = 0;
-};
+#include "vtfileentry.h"
 
 struct TVtBranchOptions {
   bool ShowHidden = false;
@@ -31,12 +27,13 @@ struct TVtBranchOptions {
   // Asked now and then by the calling thread only; true ends the walk early
   // (the result is then not the whole branch).
   std::function<bool()> Cancelled;
-  // At most this many threads read at once (1: the calling thread alone).
+  // At most this many threads read at once (1: the calling thread alone),
+  // and never more than the processors this process may run on.
   int Threads = 8;
 };
 
-// Appends the files below ARoot to AOut. False when ARoot cannot be read
+// Appends the files below ARoot to AOut as panel entries whose names are
+// relative to ARoot. False when ARoot cannot be read
 // (AError says why); a subfolder that cannot be read is left out, and AError
 // names the first such folder while the result stays true.
-bool VtListBranch(const std::string& ARoot, const TVtBranchOptions& AOptions, std::vector<TVtBranchFile>& AOut,
-                  std::string& AError);
+bool VtListBranch(const std::string& ARoot, const TVtBranchOptions& AOptions, TVtEntryList& AOut, std::string& AError);

@@ -17,6 +17,7 @@
 #include "vtclock.h"
 #include "vtcomments.h"
 #include "vtmask.h"
+#include "vtparallel.h"
 #include "vtpath.h"
 #include "vtprogressfigures.h"
 #include "vtrenamejournal.h"
@@ -25,16 +26,6 @@
 #include "vthandles.h"
 
 namespace {
-
-bool InList(const std::string& ext, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (ext == w) return true;
-  return false;
-}
-
-bool IsProgramExt(const std::string& ext) {
-  return InList(ext, {"exe", "msi", "com", "run", "app", "deb", "rpm", "bin", "pl"});
-}
 
 // Why a folder cannot be listed. A path that reads as a place inside an
 // archive that is not there says so: the user expected an archive.
@@ -49,74 +40,7 @@ std::string NameOf(const std::string& path) {
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
-bool IsHiddenName(const char* n) { return n[0] == '.' && n[1] != 0 && n[1] != '.'; }
-
 }  // namespace
-
-std::unique_ptr<TVtFileEntry> VtMakeDiskEntry(std::string name, const char* leaf, uint32_t mode, int64_t size,
-                                              time_t mtime, bool isDir) {
-  uint32_t attrs = VtFaArchive;
-  if (S_ISLNK(mode)) attrs |= VtFaSymLink;
-  if (isDir) attrs |= VtFaDirectory;
-  if (!(mode & S_IWUSR)) attrs |= VtFaReadOnly;
-  if (IsHiddenName(leaf)) attrs |= VtFaHidden;
-  if (S_ISSOCK(mode) || S_ISBLK(mode) || S_ISCHR(mode) || S_ISFIFO(mode)) attrs |= VtFaSysFile;
-  auto e = std::make_unique<TVtFileEntry>();
-  e->Name = std::move(name);
-  e->IsDir = isDir;
-  e->Attrs = attrs;
-  e->Mode = mode;
-  e->Time = VtUnixToDateTime(mtime);
-  e->Size = isDir ? 0 : size;
-  return e;
-}
-
-// ---- TVtFileEntry ----
-
-std::string_view TVtFileEntry::LeafName() const {
-  const size_t p = Name.rfind('/');
-  return p == std::string::npos ? std::string_view(Name) : std::string_view(Name).substr(p + 1);
-}
-
-std::string TVtFileEntry::Ext() const { return (IsDir || IsParent) ? std::string() : VtExtOf(LeafName()); }
-
-std::string TVtFileEntry::BaseName() const {
-  const std::string ext = Ext();
-  return ext.empty() ? Name : Name.substr(0, Name.size() - ext.size() - 1);
-}
-
-bool TVtFileEntry::IsHidden() const {
-  const std::string_view leaf = LeafName();
-  return (!leaf.empty() && leaf[0] == '.') || (Attrs & VtFaHidden);
-}
-
-TVtEntryKind TVtFileEntry::Kind() const { return IsParent ? ekParent : IsDir ? ekDir : ekFile; }
-
-TVtEntryIcon TVtFileEntry::IconKind() const {
-  if (IsParent) return eiParent;
-  if (IsDir) return eiDir;
-  if (Attrs & VtFaSymLink) return eiOther;
-  const std::string ext = Ext();
-  if (VtExtIsArchive(ext)) return eiArchive;
-  if (Mode & 0100) return eiExec;
-  if (IsProgramExt(ext)) return eiExec;
-  if (InList(ext, {"bmp", "jpg", "jpeg", "gif", "ico", "png", "webp", "svg", "tif", "tiff", "xpm"})) return eiImage;
-  if (InList(ext, {"aac", "flac", "mp3", "m4a", "mid", "midi", "ogg", "wav"})) return eiAudio;
-  if (InList(ext, {"avi", "m4v", "mkv", "mov", "mp4", "mpg", "mpeg", "webm", "wmv"})) return eiVideo;
-  if (InList(ext, {"bat", "bash", "cfg", "c",    "cmd", "conf", "css", "dpr",  "h",   "html", "htm",
-                   "ini", "inc",  "log", "json", "js",  "lpr",  "md",  "pas",  "php", "pp",   "py",
-                   "ps1", "sql",  "sh",  "txt",  "ts",  "xml",  "yml", "yaml", "zsh"}))
-    return eiText;
-  if (InList(ext,
-             {"azw3", "doc", "docx", "epub", "mobi", "odt", "ods", "odp", "pdf", "ppt", "pptx", "rtf", "xls", "xlsx"}))
-    return eiDocument;
-  return eiOther;
-}
-
-bool VtExtIsArchive(const std::string& ext) {
-  return InList(ext, {"zip", "tar", "gz",   "tgz", "bz2", "tbz2", "tbz",  "xz", "txz", "7z",  "rar", "jar", "cab",
-                      "lz4", "zst", "tzst", "lz",  "z",   "iso",  "cpio", "ar", "lha", "lzh", "xar", "arj"});
-}
 
 // ---- TVtVolumeCache ----
 
@@ -276,7 +200,7 @@ bool TVtListingFilter::Accept(const std::string& name, bool isDir, bool hidden, 
     if (!(mode & 0100)) {
       size_t p = name.rfind('.');
       std::string ext = p == std::string::npos ? std::string() : VtLowerCase(name.substr(p + 1));
-      if (p == std::string::npos || !IsProgramExt(ext)) return false;
+      if (p == std::string::npos || !VtIsProgramExt(ext)) return false;
     }
   }
   if (isDir) return true;
@@ -354,7 +278,7 @@ void ReadFolderListing(const TVtListingRequest& request, TVtListing& out, const 
       if (fstatat(dfd, n, &target, 0) == 0 && S_ISDIR(target.st_mode)) isDir = true;
     }
     std::string name(n);
-    if (!request.Filter.Accept(name, isDir, IsHiddenName(n), st.st_mode)) continue;
+    if (!request.Filter.Accept(name, isDir, VtIsHiddenName(n), st.st_mode)) continue;
     auto e = VtMakeDiskEntry(std::move(name), n, st.st_mode, st.st_size, st.st_mtime, isDir);
     if (request.Filter.ReadComments) e->Comment = VtGetFileComment(VtJoinPath(request.Path, e->Name));
     out.Entries.push_back(std::move(e));
@@ -368,16 +292,9 @@ void ReadBranchListing(const TVtListingRequest& request, TVtListing& out, const 
     return request.Filter.Accept(name, false, hidden, mode);
   };
   o.Cancelled = [&cancel] { return VtJobCancelled(cancel); };
-  std::vector<TVtBranchFile> files;
-  if (!VtListBranch(request.Path, o, files, out.Error)) return;
-  out.Entries.reserve(files.size());
-  for (TVtBranchFile& f : files) {
-    const size_t slash = f.Name.rfind('/');
-    const std::string leaf = slash == std::string::npos ? f.Name : f.Name.substr(slash + 1);
-    auto e = VtMakeDiskEntry(std::move(f.Name), leaf.c_str(), f.Mode, f.Size, f.Mtime, false);
-    if (request.Filter.ReadComments) e->Comment = VtGetFileComment(VtJoinPath(request.Path, e->Name));
-    out.Entries.push_back(std::move(e));
-  }
+  if (!VtListBranch(request.Path, o, out.Entries, out.Error)) return;
+  if (request.Filter.ReadComments)
+    for (auto& e : out.Entries) e->Comment = VtGetFileComment(VtJoinPath(request.Path, e->Name));
 }
 
 }  // namespace
@@ -441,12 +358,11 @@ int32_t TVtFilePanelModel::CompareDirsByName(const TVtFileEntry& a, const TVtFil
   return FSortDesc ? -r : r;
 }
 
-// Equal keys may end in either order, so an introsort serves as well as any
-// other unstable sort and stays O(n log n) on 100,000 entries.
+// Equal keys may end in either order, so slices sorted on several threads
+// and merged serve as well as one introsort, and a long list waits less.
 void VtSortEntryList(TVtEntryList& list,
                      const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare) {
-  if (list.size() < 2) return;
-  std::sort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return compare(*x, *y) < 0; });
+  VtParallelSort(list.begin(), list.end(), [&](const auto& x, const auto& y) { return compare(*x, *y) < 0; });
 }
 
 void TVtFilePanelModel::SortEntries() {
@@ -488,7 +404,7 @@ void TVtFilePanelModel::SortList(TVtEntryList& list) const {
     std::vector<std::pair<std::string, std::unique_ptr<TVtFileEntry>>> keyed;
     keyed.reserve(files.size());
     for (auto& f : files) keyed.emplace_back(f->Ext(), std::move(f));
-    std::sort(keyed.begin(), keyed.end(), [this](const auto& x, const auto& y) {
+    VtParallelSort(keyed.begin(), keyed.end(), [this](const auto& x, const auto& y) {
       int32_t r = CmpName(x.first, y.first);
       if (r == 0) r = CmpName(x.second->Name, y.second->Name);
       return (FSortDesc ? -r : r) < 0;
@@ -496,7 +412,7 @@ void TVtFilePanelModel::SortList(TVtEntryList& list) const {
     for (size_t i = 0; i < files.size(); ++i) files[i] = std::move(keyed[i].second);
   } else if (FSortMode == smName) {
     // The common case, compared without the indirection of the general comparison.
-    std::sort(files.begin(), files.end(), [this](const auto& x, const auto& y) {
+    VtParallelSort(files.begin(), files.end(), [this](const auto& x, const auto& y) {
       const int32_t r = CmpName(x->Name, y->Name);
       return (FSortDesc ? -r : r) < 0;
     });

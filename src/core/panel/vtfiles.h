@@ -14,57 +14,11 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vtfileentry.h"
 #include "vtjob.h"
 #include "vtpath.h"
 
 enum TVtSortMode { smName = 0, smExt = 1, smSize = 2, smDate = 3, smUnsorted = 4 };
-enum TVtEntryKind { ekNone = 0, ekParent = 1, ekDir = 2, ekFile = 3 };
-enum TVtEntryIcon {
-  eiNone = 0,
-  eiParent = 1,
-  eiDir = 2,
-  eiArchive = 3,
-  eiExec = 4,
-  eiImage = 5,
-  eiAudio = 6,
-  eiVideo = 7,
-  eiText = 8,
-  eiDocument = 9,
-  eiOther = 10
-};
-
-// Attribute bits of an entry read from disk.
-constexpr uint32_t VtFaReadOnly = 0x01;
-constexpr uint32_t VtFaHidden = 0x02;
-constexpr uint32_t VtFaSysFile = 0x04;
-constexpr uint32_t VtFaDirectory = 0x10;
-constexpr uint32_t VtFaArchive = 0x20;
-constexpr uint32_t VtFaSymLink = 0x400;
-
-struct TVtFileEntry {
-  // One name, or in the branch view a path relative to the panel's folder.
-  std::string Name;
-  int64_t Size = 0;
-  TVtDateTime Time = 0;
-  uint32_t Attrs = 0;
-  uint32_t Mode = 0;
-  bool IsDir = false;
-  bool IsParent = false;
-  bool Marked = false;
-  uint32_t Order = 0;  // position in the listing as read, for the unsorted order
-  std::string Comment;
-
-  // The name without the folders of a branch-view path.
-  std::string_view LeafName() const;
-  std::string Ext() const;
-  std::string BaseName() const;
-  bool IsHidden() const;
-  bool IsSymLink() const { return (Attrs & VtFaSymLink) != 0; }
-  TVtEntryKind Kind() const;
-  TVtEntryIcon IconKind() const;
-};
-
-using TVtEntryList = std::vector<std::unique_ptr<TVtFileEntry>>;
 
 // What a listing admits. A listing read on a worker carries its own copy, so
 // a filter changed meanwhile never races with the read.
@@ -311,12 +265,6 @@ bool VtSizeMatches(int64_t size, char op, int64_t value);
 bool VtParseSizeSpec(const std::string& text, char& op, int64_t& value);
 void VtSortEntryList(TVtEntryList& list,
                      const std::function<int32_t(const TVtFileEntry&, const TVtFileEntry&)>& compare);
-bool VtExtIsArchive(const std::string& ext);
-// An entry read from disk: `leaf` is the entry's own name (for the hidden
-// bit), `mode` its type and rights (links not followed); `isDir` as the
-// caller decided it.
-std::unique_ptr<TVtFileEntry> VtMakeDiskEntry(std::string name, const char* leaf, uint32_t mode, int64_t size,
-                                              time_t mtime, bool isDir);
 int64_t VtVolumeFree(const std::string& path);
 // "1.234.567": decimal digits grouped by three with dots.
 std::string VtFormatSize(int64_t size);

@@ -74,12 +74,12 @@ TEST(Branch, TheOrderDoesNotDependOnTheThreads) {
   auto names = [&](int threads) {
     TVtBranchOptions o;
     o.Threads = threads;
-    std::vector<TVtBranchFile> out;
+    TVtEntryList out;
     std::string err;
     EXPECT_TRUE(VtListBranch(tree.Root(), o, out, err));
     EXPECT_EQ(err, "");
     std::vector<std::string> n;
-    for (const auto& e : out) n.push_back(e.Name);
+    for (const auto& e : out) n.push_back(e->Name);
     return n;
   };
   const std::vector<std::string> one = names(1);
@@ -97,7 +97,7 @@ TEST(Branch, TheOrderDoesNotDependOnTheThreads) {
 
 TEST(Branch, AFolderThatCannotBeReadSaysWhy) {
   TVtBranchOptions o;
-  std::vector<TVtBranchFile> out;
+  TVtEntryList out;
   std::string err;
   EXPECT_FALSE(VtListBranch("/nonexistent-veltrane-folder", o, out, err));
   EXPECT_EQ(err, "Nicht gefunden");
