@@ -32,23 +32,22 @@ int DirCompare(const std::vector<std::string>& args) {
 }
 const TVtBenchCommand kDirCompare("dircompare", "LEFT RIGHT [--content] [--time] [--no-recurse]", DirCompare);
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+bool ReadLines(const std::string& path, TVtTextLines& lines) {
   TVtFileReader r;
   std::string err, data;
   if (!r.Open(path, err) || !r.ReadAll(data)) {
     std::fprintf(stderr, "%s\n", err.empty() ? r.Error().c_str() : err.c_str());
     return false;
   }
-  VtSplitLines(data, lines);
-  return true;
+  if (lines.Assign(std::move(data))) return true;
+  std::fprintf(stderr, "%s: zu gross\n", path.c_str());
+  return false;
 }
 
 int Diff(const std::vector<std::string>& args) {
   if (args.size() != 2) return 2;
-  std::vector<std::string> l, r;
+  TVtTextLines l, r;
   if (!ReadLines(args[0], l) || !ReadLines(args[1], r)) return 1;
-  TVtDiffEntryArray entries;
-  VtDiffLines(l, r, entries);
   std::string out;
   auto line = [&](const char* mark, std::string_view text) {
     out += mark;
@@ -59,11 +58,11 @@ int Diff(const std::vector<std::string>& args) {
       out.clear();
     }
   };
-  for (const auto& e : entries) {
+  VtDiffWalk(l, r, [&](const TVtDiffEntry& e) {
     if (e.Kind == vtdiff::dkEqual) line("  ", e.LeftText);
     if (e.Kind == vtdiff::dkDelete || e.Kind == vtdiff::dkChange) line("- ", e.LeftText);
     if (e.Kind == vtdiff::dkInsert || e.Kind == vtdiff::dkChange) line("+ ", e.RightText);
-  }
+  });
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

@@ -8,6 +8,12 @@ using namespace vtdiff;
 
 namespace {
 
+// Hands a vector's memory back at once (clearing keeps it).
+template <class T>
+void Release(std::vector<T>& AVector) {
+  std::vector<T>().swap(AVector);
+}
+
 enum TOp : uint8_t { opEqual, opInsert, opDelete };
 struct TStep {
   TOp Op;
@@ -54,12 +60,12 @@ void ExactSteps(const int32_t* a, int32_t n, const int32_t* b, int32_t m, std::v
 // that are not part of the common subsequence it finds.
 class TMyers {
  public:
-  TMyers(const std::vector<int32_t>& a, const std::vector<int32_t>& b, std::vector<char>& delA, std::vector<char>& insB)
-      : A(a), B(b), DelA(delA), InsB(insB) {
-    const size_t diags = a.size() + b.size() + 3;
+  TMyers(const int32_t* a, int32_t n, const int32_t* b, int32_t m, char* delA, char* insB)
+      : A(a), B(b), N(n), M(m), DelA(delA), InsB(insB) {
+    const size_t diags = size_t(n) + size_t(m) + 3;
     Fd.resize(diags);
     Bd.resize(diags);
-    Off = int32_t(b.size()) + 1;
+    Off = m + 1;
     int64_t cost = 1;
     for (size_t d = diags; d != 0; d >>= 2) cost <<= 1;
     TooExpensive = int32_t(std::max<int64_t>(4096, cost));
@@ -68,7 +74,7 @@ class TMyers {
     struct TBox {
       int32_t X0, X1, Y0, Y1;
     };
-    std::vector<TBox> stack{{0, int32_t(A.size()), 0, int32_t(B.size())}};
+    std::vector<TBox> stack{{0, N, 0, M}};
     while (!stack.empty()) {
       TBox s = stack.back();
       stack.pop_back();
@@ -90,10 +96,11 @@ class TMyers {
   }
 
  private:
-  const std::vector<int32_t>& A;
-  const std::vector<int32_t>& B;
-  std::vector<char>& DelA;
-  std::vector<char>& InsB;
+  const int32_t* A;
+  const int32_t* B;
+  int32_t N, M;
+  char* DelA;
+  char* InsB;
   std::vector<int32_t> Fd, Bd;  // furthest x per diagonal x - y, forward and backward
   int32_t Off = 0;
   int32_t TooExpensive = 4096;
@@ -173,77 +180,125 @@ class TMyers {
 
 // Lines that occur nowhere in the other text can never pair up: they leave
 // the search (which is exact) so that texts with few common lines stay cheap.
-void SearchSteps(const int32_t* a, int32_t n, const int32_t* b, int32_t m, int32_t ids, std::vector<TStep>& out) {
-  std::vector<char> inA(size_t(ids), 0), inB(size_t(ids), 0);
-  for (int32_t i = 0; i < n; ++i) inA[size_t(a[i])] = 1;
-  for (int32_t j = 0; j < m; ++j) inB[size_t(b[j])] = 1;
-  std::vector<char> delA(size_t(n), 0), insB(size_t(m), 0);
-  std::vector<int32_t> ka, kb, mapA, mapB;
-  for (int32_t i = 0; i < n; ++i) {
-    if (inB[size_t(a[i])]) ka.push_back(a[i]), mapA.push_back(i);
-    else delA[size_t(i)] = 1;
-  }
-  for (int32_t j = 0; j < m; ++j) {
-    if (inA[size_t(b[j])]) kb.push_back(b[j]), mapB.push_back(j);
-    else insB[size_t(j)] = 1;
-  }
-  std::vector<char> kdel(ka.size(), 0), kins(kb.size(), 0);
-  TMyers search(ka, kb, kdel, kins);
-  search.Run();
-  for (size_t k = 0; k < ka.size(); ++k)
-    if (kdel[k]) delA[size_t(mapA[k])] = 1;
-  for (size_t k = 0; k < kb.size(); ++k)
-    if (kins[k]) insB[size_t(mapB[k])] = 1;
-  int32_t i = 0, j = 0;
-  while (i < n || j < m) {
-    if (i < n && delA[size_t(i)]) {
-      out.push_back({opDelete, i++, -1});
-    } else if (j < m && insB[size_t(j)]) {
-      out.push_back({opInsert, -1, j++});
-    } else {
-      out.push_back({opEqual, i++, j++});
+// The kept lines move to the front of a and b; afterwards delA and insB mark
+// every line that is not part of the common subsequence.
+void SearchFlags(int32_t* a, int32_t n, int32_t* b, int32_t m, int32_t ids, std::vector<char>& delA,
+                 std::vector<char>& insB) {
+  std::vector<uint8_t> seen(size_t(ids), 0);  // 1: in the left text, 2: in the right
+  for (int32_t i = 0; i < n; ++i) seen[size_t(a[i])] |= 1;
+  for (int32_t j = 0; j < m; ++j) seen[size_t(b[j])] |= 2;
+  delA.assign(size_t(n), 0);
+  insB.assign(size_t(m), 0);
+  auto keep = [&](int32_t* ids0, int32_t count, std::vector<char>& gone) {
+    int32_t k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (seen[size_t(ids0[i])] == 3) ids0[k++] = ids0[i];
+      else gone[size_t(i)] = 1;
     }
-  }
+    return k;
+  };
+  const int32_t ka = keep(a, n, delA), kb = keep(b, m, insB);
+  Release(seen);
+  std::vector<char> kdel(size_t(ka), 0), kins(size_t(kb), 0);
+  TMyers(a, ka, b, kb, kdel.data(), kins.data()).Run();
+  auto spread = [](const std::vector<char>& kept, std::vector<char>& gone) {
+    size_t k = 0;
+    for (char& g : gone)
+      if (!g) g = kept[k++];
+  };
+  spread(kdel, delA);
+  spread(kins, insB);
 }
 
 // Lines become small numbers (equal lines, equal numbers), so the searches
 // compare integers. The open-addressing table keeps each slot's hash beside
 // its number: a probe touches one 8-byte slot and reads a line's bytes only
-// when the hashes agree.
-int32_t NumberLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
-                    std::vector<int32_t>& a, std::vector<int32_t>& b) {
+// when the hashes agree. It grows with the distinct lines, so a text of few
+// distinct lines keeps a small table.
+template <class TLines>
+int32_t NumberLines(const TLines& ALeft, const TLines& ARight, std::vector<int32_t>& a, std::vector<int32_t>& b) {
   struct TSlot {
     uint32_t Hash;
     int32_t Id;  // -1 while free
   };
-  size_t cap = 16;
-  while (cap < 2 * (ALeft.size() + ARight.size())) cap <<= 1;
+  size_t cap = 1024;
   std::vector<TSlot> slots(cap, TSlot{0, -1});
-  std::vector<const std::string*> firstOf;  // a line of each number
+  std::vector<uint32_t> firstOf;  // per number, a line of it: left index, or left count + right index
+  const size_t leftCount = ALeft.size();
+  auto lineOf = [&](uint32_t at) -> std::string_view {
+    return at < leftCount ? std::string_view(ALeft[at]) : std::string_view(ARight[at - leftCount]);
+  };
   const std::hash<std::string_view> hash;
-  auto idOf = [&](const std::string& s) {
+  auto idOf = [&](std::string_view s, uint32_t at) {
     const size_t h = hash(s);
     const uint32_t tag = uint32_t(h >> 32) ^ uint32_t(h);
-    size_t i = h & (cap - 1);
-    while (slots[i].Id >= 0 && (slots[i].Hash != tag || *firstOf[size_t(slots[i].Id)] != s)) i = (i + 1) & (cap - 1);
-    if (slots[i].Id < 0) {
-      slots[i] = {tag, int32_t(firstOf.size())};
-      firstOf.push_back(&s);
+    size_t i = tag & (cap - 1);
+    while (slots[i].Id >= 0 && (slots[i].Hash != tag || lineOf(firstOf[size_t(slots[i].Id)]) != s))
+      i = (i + 1) & (cap - 1);
+    if (slots[i].Id >= 0) return slots[i].Id;
+    const int32_t id = int32_t(firstOf.size());
+    slots[i] = {tag, id};
+    firstOf.push_back(at);
+    if (firstOf.size() * 2 > cap) {
+      cap *= 2;
+      std::vector<TSlot> grown(cap, TSlot{0, -1});
+      for (const TSlot& t : slots) {
+        if (t.Id < 0) continue;
+        size_t k = t.Hash & (cap - 1);
+        while (grown[k].Id >= 0) k = (k + 1) & (cap - 1);
+        grown[k] = t;
+      }
+      slots.swap(grown);
     }
-    return slots[i].Id;
+    return id;
   };
   a.resize(ALeft.size());
   b.resize(ARight.size());
-  for (size_t i = 0; i < a.size(); ++i) a[i] = idOf(ALeft[i]);
-  for (size_t j = 0; j < b.size(); ++j) b[j] = idOf(ARight[j]);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = idOf(ALeft[i], uint32_t(i));
+  for (size_t j = 0; j < b.size(); ++j) b[j] = idOf(ARight[j], uint32_t(leftCount + j));
   return int32_t(firstOf.size());
 }
 
-}  // namespace
+// Turns steps into entries, merging a deletion that is directly followed by
+// an insertion into a change.
+template <class TLines>
+class TEntryOut {
+ public:
+  TEntryOut(const TLines& ALeft, const TLines& ARight, const std::function<void(const TVtDiffEntry&)>& AOut)
+      : FLeft(ALeft), FRight(ARight), FOut(AOut) {}
+  void Put(TOp AOp, int32_t AL, int32_t AR) {
+    if (AOp == opInsert && FDeleted >= 0) {
+      Emit(dkChange, FDeleted, AR);
+      FDeleted = -1;
+      return;
+    }
+    Flush();
+    if (AOp == opDelete) FDeleted = AL;
+    else Emit(AOp == opEqual ? dkEqual : dkInsert, AL, AR);
+  }
+  void Flush() {
+    if (FDeleted >= 0) Emit(dkDelete, FDeleted, -1);
+    FDeleted = -1;
+  }
 
-bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
-                 TVtDiffEntryArray& AEntries, bool* AApprox) {
-  AEntries.clear();
+ private:
+  const TLines& FLeft;
+  const TLines& FRight;
+  const std::function<void(const TVtDiffEntry&)>& FOut;
+  int32_t FDeleted = -1;  // a deletion waiting for its insertion
+
+  void Emit(TVtDiffKind AKind, int32_t AL, int32_t AR) {
+    TVtDiffEntry e;
+    e.Kind = AKind;
+    if (AL >= 0) e.LeftLine = AL + 1, e.LeftText.View = FLeft[size_t(AL)];
+    if (AR >= 0) e.RightLine = AR + 1, e.RightText.View = FRight[size_t(AR)];
+    FOut(e);
+  }
+};
+
+template <class TLines>
+void DiffWalk(const TLines& ALeft, const TLines& ARight, const std::function<void(const TVtDiffEntry&)>& AOut,
+              bool* AApprox) {
   if (AApprox) *AApprox = false;
   std::vector<int32_t> a, b;
   const int32_t idCount = NumberLines(ALeft, ARight, a, b);
@@ -253,35 +308,71 @@ bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::s
   while (n > 0 && m > 0 && a[size_t(n) - 1] == b[size_t(m) - 1]) --n, --m;
   const int32_t tail = tail0n - n;
 
-  std::vector<TStep> steps;
-  steps.reserve(size_t(n) + size_t(m) + size_t(tail));
+  TEntryOut<TLines> out(ALeft, ARight, AOut);
   if (int64_t(n) * m <= VtDiffExactCells) {
+    std::vector<TStep> steps;
     ExactSteps(a.data(), n, b.data(), m, steps);
+    Release(a);
+    Release(b);
+    for (const TStep& s : steps) out.Put(s.Op, s.L, s.R);
   } else {
-    SearchSteps(a.data(), n, b.data(), m, idCount, steps);
+    std::vector<char> delA, insB;
+    SearchFlags(a.data(), n, b.data(), m, idCount, delA, insB);
+    Release(a);
+    Release(b);
     if (AApprox) *AApprox = true;
-  }
-  for (int32_t k = 0; k < tail; ++k) steps.push_back({opEqual, n + k, m + k});
-
-  AEntries.reserve(steps.size());
-  for (size_t k = 0; k < steps.size(); ++k) {
-    const TStep& s = steps[k];
-    TVtDiffEntry e;
-    if (s.Op == opDelete && k + 1 < steps.size() && steps[k + 1].Op == opInsert) {
-      e.Kind = dkChange;
-      e.LeftLine = s.L + 1;
-      e.LeftText.View = ALeft[size_t(s.L)];
-      e.RightLine = steps[k + 1].R + 1;
-      e.RightText.View = ARight[size_t(steps[k + 1].R)];
-      ++k;
-    } else {
-      e.Kind = s.Op == opEqual ? dkEqual : s.Op == opInsert ? dkInsert : dkDelete;
-      if (s.L >= 0) e.LeftLine = s.L + 1, e.LeftText.View = ALeft[size_t(s.L)];
-      if (s.R >= 0) e.RightLine = s.R + 1, e.RightText.View = ARight[size_t(s.R)];
+    int32_t i = 0, j = 0;
+    while (i < n || j < m) {
+      if (i < n && delA[size_t(i)]) out.Put(opDelete, i++, -1);
+      else if (j < m && insB[size_t(j)]) out.Put(opInsert, -1, j++);
+      else out.Put(opEqual, i++, j++);
     }
-    AEntries.push_back(e);
   }
+  for (int32_t k = 0; k < tail; ++k) out.Put(opEqual, n + k, m + k);
+  out.Flush();
+}
+
+}  // namespace
+
+bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
+                 TVtDiffEntryArray& AEntries, bool* AApprox) {
+  AEntries.clear();
+  DiffWalk(
+      ALeft, ARight, [&AEntries](const TVtDiffEntry& e) { AEntries.push_back(e); }, AApprox);
   return true;
+}
+
+void VtDiffWalk(const TVtTextLines& ALeft, const TVtTextLines& ARight,
+                const std::function<void(const TVtDiffEntry&)>& AOut, bool* AApprox) {
+  DiffWalk(ALeft, ARight, AOut, AApprox);
+}
+
+bool TVtTextLines::Assign(std::string AText) {
+  FText.clear();
+  FStarts.clear();
+  if (AText.size() >= UINT32_MAX) return false;
+  FText = std::move(AText);
+  const std::string_view text = FText;
+  FStarts.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 2);
+  const bool anyCr = text.find('\r') != std::string_view::npos;
+  size_t start = 0;
+  while (start < text.size()) {
+    FStarts.push_back(uint32_t(start));
+    size_t end = anyCr ? text.find_first_of("\r\n", start) : text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+  }
+  // A last line without an end reaches one past the text, as if it had one.
+  if (!FStarts.empty()) FStarts.push_back(uint32_t(std::max(start, text.size())));
+  return true;
+}
+
+std::string_view TVtTextLines::operator[](size_t AIndex) const {
+  const size_t start = FStarts[AIndex];
+  size_t end = size_t(FStarts[AIndex + 1]) - 1;  // the line's end mark, or one past a last line without one
+  if (end > start && FText[end] == '\n' && FText[end - 1] == '\r') --end;
+  return std::string_view(FText).substr(start, end - start);
 }
 
 void VtSplitLines(std::string_view AText, std::vector<std::string>& ALines) {

@@ -13,6 +13,7 @@
 // AApprox tells the caller so.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,28 @@ using TVtDiffEntryArray = std::vector<TVtDiffEntry>;
 
 constexpr int64_t VtDiffExactCells = int64_t(1) << 28;
 
+// A text split into lines as VtSplitLines splits it, holding the text once
+// and four bytes per line where it starts: a million short lines cost a
+// fraction of what a vector of strings does.
+class TVtTextLines {
+ public:
+  // False (and no lines) for a text of 4 GiB or more.
+  bool Assign(std::string AText);
+  size_t size() const { return FStarts.empty() ? 0 : FStarts.size() - 1; }
+  std::string_view operator[](size_t AIndex) const;
+
+ private:
+  std::string FText;
+  std::vector<uint32_t> FStarts;  // one per line, then the end of the text
+};
+
 // Always true. Lines compare as exact byte strings.
 bool VtDiffLines(const std::vector<std::string>& ALeft, const std::vector<std::string>& ARight,
                  TVtDiffEntryArray& AEntries, bool* AApprox = nullptr);
+// The same entries, handed to AOut one by one in order instead of being kept,
+// for callers that only pass them on (a printed diff holds no entry list).
+void VtDiffWalk(const TVtTextLines& ALeft, const TVtTextLines& ARight,
+                const std::function<void(const TVtDiffEntry&)>& AOut, bool* AApprox = nullptr);
 
 // Splits a text at LF, CR LF and a lone CR; a last line without an end still
 // counts, an empty text has no lines. The compare window numbers its views by
