@@ -1,9 +1,11 @@
 // Window benchmark: entering the thumbnail view on a folder of 100 full-HD
-// JPEG photos (decoded scaled by the JPEG decoder), against decoding the same
-// files completely and stretching them, as a plain QImage load would; then a
-// refresh of the unchanged folder, which must decode nothing. Then the view
-// of 1,000 pictures of 5,000 x 5,000 pixels (BENCH_THUMBS sets how many; one
-// JPEG and PNG, hard-linked), with the longest gap of the GUI thread.
+// JPEG photos (decoded scaled by the JPEG decoder) with an empty thumbnail
+// cache, against decoding the same files completely and stretching them, as
+// a plain QImage load would; a refresh of the unchanged folder, which must
+// decode nothing; the same folder after a restart, which must take every
+// picture from the cache. The same for 1,000 photos. Then the view of 1,000
+// pictures of 5,000 x 5,000 pixels (BENCH_THUMBS sets how many; one JPEG and
+// PNG, hard-linked), with the longest gap of the GUI thread.
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest/QtTest>
+#include <ctime>
+#include <memory>
 
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include "vtguigap.h"
 #include "vtmainform.h"
 #include "vttesttree.h"
+#include "vtthumbcache.h"
 #include "vtthumbpane.h"
 
 namespace {
@@ -36,44 +41,78 @@ QImage Photo(int seed) {
   return img;
 }
 
+// CPU time of the whole process so far, in ms: beside the wall time it shows
+// what the work costs on cores that nothing else uses.
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs events until the view has every picture; the time it took in ms.
+double UntilPictures(TVtMainForm& AForm, const QElapsedTimer& ATimer) {
+  while (AForm.Thumbs().Decoding() > 0 && ATimer.elapsed() < 600000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return double(ATimer.nsecsElapsed()) / 1e6;
+}
+
+// A main window on ALeft, started afresh (as after a restart of the program).
+std::unique_ptr<TVtMainForm> OpenWindow(TVtTestTree& ATree, const std::string& ALeft) {
+  VtTestWriteFile(ATree.Path("zarodo.ini"), "[Left]\npath=" + ALeft + "\n[Right]\npath=" + ATree.Path("R") + "\n");
+  auto form = std::make_unique<TVtMainForm>();
+  form->Startup(ATree.Path("zarodo.ini"));
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
+  return form;
+}
+
 }  // namespace
 
 class BenchThumbs : public QObject {
   Q_OBJECT
+  // 100 photos, each also under 9 more names (hard links) in "many"; the
+  // thumbnail cache of its own.
+  std::unique_ptr<TVtTestTree> FTree;
+  qint64 FPhotoBytes = 0;
 
  private slots:
-  void hundredFullHdPhotos() {
-    TVtTestTree t({"L/", "R/"});
-    qint64 bytes = 0;
+  void initTestCase() {
+    FTree = std::make_unique<TVtTestTree>(std::vector<std::string>{"L/", "R/", "many/"});
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(FTree->Path("cache")));
     for (int i = 0; i < 100; ++i) {
-      const QString name = QString::fromStdString(t.Path("L/photo" + std::to_string(1000 + i) + ".jpg"));
-      QVERIFY(Photo(i).save(name, "JPEG", 90));
-      bytes += QFileInfo(name).size();
+      const std::string name = FTree->Path("L/photo" + std::to_string(1000 + i) + ".jpg");
+      QVERIFY(Photo(i).save(QString::fromStdString(name), "JPEG", 90));
+      FPhotoBytes += QFileInfo(QString::fromStdString(name)).size();
+      for (int k = 0; k < 10; ++k)
+        QCOMPARE(
+            link(name.c_str(), FTree->Path("many/p" + std::to_string(k) + "-" + std::to_string(i) + ".jpg").c_str()),
+            0);
     }
-    VtTestWriteFile(t.Path("zarodo.ini"), "[Left]\npath=" + t.Path("L") + "\n[Right]\npath=" + t.Path("R") + "\n");
-    TVtMainForm form;
-    form.Startup(t.Path("zarodo.ini"));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+  }
 
-    double best = 1e9;
-    int64_t again = 0;
-    for (int round = 0; round < 3; ++round) {
-      form.RunMenuCommand(cmdViewLong);
-      QElapsedTimer timer;
-      timer.start();
-      form.RunMenuCommand(cmdViewThumbs);
-      form.Thumbs().List()->repaint();
-      QTRY_COMPARE_WITH_TIMEOUT(form.Thumbs().Decoding(), int64_t(0), 60000);
-      best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-      QCOMPARE(form.Thumbs().List()->count(), 100);
-      const int64_t decodes = form.Thumbs().DecodeCount();
-      form.RefreshAll();
-      again = form.Thumbs().DecodeCount() - decodes;
-    }
+  void hundredFullHdPhotos() {
+    TVtTestTree& t = *FTree;
+    auto form = OpenWindow(t, t.Path("L"));
+    QElapsedTimer timer;
+    timer.start();
+    form->RunMenuCommand(cmdViewThumbs);
+    form->Thumbs().List()->repaint();
+    const double firstMs = UntilPictures(*form, timer);
+    QCOMPARE(form->Thumbs().List()->count(), 100);
+    const int64_t decodes = form->Thumbs().DecodeCount();
+    form->RefreshAll();
+    const int64_t again = form->Thumbs().DecodeCount() - decodes;
+    form.reset();
+
+    // After a restart every picture comes from the thumbnail cache.
+    form = OpenWindow(t, t.Path("L"));
+    timer.start();
+    form->RunMenuCommand(cmdViewThumbs);
+    form->Thumbs().List()->repaint();
+    const double cachedMs = UntilPictures(*form, timer);
+    const int64_t cachedDecodes = form->Thumbs().DecodeCount();
 
     // The same pictures decoded whole and stretched onto 96 x 96.
-    QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 100; ++i) {
       QImage full(QString::fromStdString(t.Path("L/photo" + std::to_string(1000 + i) + ".jpg")));
@@ -83,10 +122,44 @@ class BenchThumbs : public QObject {
       p.drawImage(QRect(0, 0, 96, 96), full);
     }
     const double fullMs = double(timer.nsecsElapsed()) / 1e6;
+    // And one after another as the workers make them, without the cache.
+    timer.start();
+    for (int i = 0; i < 100; ++i) VtThumbnailOf(t.Path("L/photo" + std::to_string(1000 + i) + ".jpg"));
+    const double oneMs = double(timer.nsecsElapsed()) / 1e6;
+    const TVtThumbCache scratch(t.Path("scratch"));
+    timer.start();
+    for (int i = 0; i < 100; ++i) VtThumbnailOf(t.Path("L/photo" + std::to_string(1000 + i) + ".jpg"), &scratch);
+    const double oneStoreMs = double(timer.nsecsElapsed()) / 1e6;
     qInfo(
-        "thumbnails of 100 full-HD JPEGs (%.0f KiB each): best of 3 %.0f ms (figure: 1000 ms at most); "
+        "thumbnails of 100 full-HD JPEGs (%.0f KiB each), empty thumbnail cache: %.0f ms (figure: 1000 ms at most); "
         "full decode and stretch %.0f ms, ratio %.2f; decodes on a refresh of the unchanged folder: %d (figure: 0)",
-        double(bytes) / 100 / 1024, best, fullMs, best / fullMs, int(again));
+        double(FPhotoBytes) / 100 / 1024, firstMs, fullMs, firstMs / fullMs, int(again));
+    qInfo(
+        "the same folder after a restart: %.1f ms (figure: under 100 ms), %d decodes (figure: 0); "
+        "one thread decoding them: %.0f ms, decoding and storing them: %.0f ms",
+        cachedMs, int(cachedDecodes), oneMs, oneStoreMs);
+  }
+
+  void thousandPhotos() {
+    TVtTestTree& t = *FTree;
+    auto form = OpenWindow(t, t.Path("many"));
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = CpuMs();
+    form->RunMenuCommand(cmdViewThumbs);
+    const double firstMs = UntilPictures(*form, timer);
+    const double cpuMs = CpuMs() - cpu0;
+    QCOMPARE(form->Thumbs().List()->count(), 1000);
+    const int64_t decodes = form->Thumbs().DecodeCount();
+    form = OpenWindow(t, t.Path("many"));
+    timer.start();
+    form->RunMenuCommand(cmdViewThumbs);
+    const double cachedMs = UntilPictures(*form, timer);
+    qInfo(
+        "thumbnails of 1,000 full-HD JPEGs (100 photos under 10 names each), empty thumbnail cache: %.0f ms, "
+        "%d decodes (figure: 2000 ms at most on 4 cores), CPU time %.0f ms (a quarter: %.0f ms); after a restart "
+        "%.0f ms, %d decodes",
+        firstMs, int(decodes), cpuMs, cpuMs / 4, cachedMs, int(form->Thumbs().DecodeCount()));
   }
 
   void thousandHugePictures() {

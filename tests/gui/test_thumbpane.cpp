@@ -1,5 +1,6 @@
 // The thumbnail view (view mode 4) over real pictures written by Qt and by an
 // independent encoder (netpbm), driven through the real window.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "vtcommands.h"
 #include "vtfileview.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
+#include "vtthumbcache.h"
 #include "vtthumbpane.h"
 
 namespace {
@@ -115,13 +119,59 @@ class TestThumbPane : public QObject {
     w.Form->RefreshAll();
     w.WaitForPictures();
     QCOMPARE(w.Thumbs().List()->count(), 3);
-    QCOMPARE(w.Thumbs().DecodeCount(), decodes + 3);
+    QCOMPARE(w.Thumbs().DecodeCount(), decodes + 1);  // the other two come from the thumbnail cache
     // A renamed picture keeps the number of entries but is a new listing.
     QCOMPARE(std::rename(t.Path("L/three.bmp").c_str(), t.Path("L/vier.bmp").c_str()), 0);
     w.Form->LeftModel().Reread();
     w.Form->RefreshAll();
     QCOMPARE(w.Thumbs().List()->findItems(QStringLiteral("vier.bmp"), Qt::MatchExactly).size(), 1);
     QCOMPARE(w.Thumbs().List()->findItems(QStringLiteral("three.bmp"), Qt::MatchExactly).size(), 0);
+  }
+
+  // A second window (a restart) takes every picture from the shared cache;
+  // a picture changed since is decoded again; the cache's own pictures get
+  // no thumbnails of their own.
+  void aSecondWindowDecodesOnlyWhatChanged() {
+    TVtTestTree t({"L/", "R/", "cache/"});
+    const TVtTestEnv cacheHome("XDG_CACHE_HOME", t.Path("cache"));
+    SaveQt(t.Path("L/one.png"), "PNG", 300, 200);
+    SaveQt(t.Path("L/two.jpg"), "JPEG");
+    VtTestWriteFile(t.Path("L/bad.gif"), "not a picture");
+    TVtScriptGuard script;
+    {
+      TVtThumbWindow w(t);
+      w.EnterThumbs();
+      QCOMPARE(w.Thumbs().DecodeCount(), 3);
+    }
+    const TVtThumbCache cache;
+    const std::string one = cache.FileOf(VtThumbUri(t.Path("L/one.png")), "normal");
+    QCOMPARE(QImage(QString::fromStdString(one)).size(), QSize(128, 85));  // the aspect ratio kept
+    {
+      TVtThumbWindow w(t);
+      w.EnterThumbs();
+      QCOMPARE(w.Thumbs().DecodeCount(), 1);  // only the damaged file, which has no thumbnail to keep
+      QCOMPARE(w.Items(), QStringList({"bad.gif(-)", "one.png", "two.jpg"}));
+      // A new modification time: decoded anew when the view is rebuilt.
+      const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+      QCOMPARE(utimensat(AT_FDCWD, t.Path("L/two.jpg").c_str(), times, 0), 0);
+      w.Thumbs().RefreshThumbnails();
+      w.WaitForPictures();
+      QCOMPARE(w.Thumbs().DecodeCount(), 3);
+    }
+    const std::string normal = t.Path("cache/thumbnails/normal");
+    auto thumbnails = [&normal] {
+      std::string count;
+      VtTestShell("ls " + VtTestQuote(normal) + " | wc -l", &count);
+      return std::stoi(count);
+    };
+    QCOMPARE(thumbnails(), 2);
+    VtTestWriteFile(t.Path("zarodo.ini"), "[Left]\npath=" + normal + "\n[Right]\npath=" + t.Path("R") + "\n");
+    TVtMainForm form;
+    form.Startup(t.Path("zarodo.ini"));
+    form.RunMenuCommand(cmdViewThumbs);
+    QTRY_COMPARE(form.Thumbs().Decoding(), int64_t(0));
+    QCOMPARE(form.Thumbs().DecodeCount(), 2);
+    QCOMPARE(thumbnails(), 2);
   }
 
   void thumbnailIsTheWholePictureStretchedOnWhite() {

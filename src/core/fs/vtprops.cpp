@@ -134,6 +134,35 @@ int64_t VtDirStats(const std::string& APath, bool ARecurse, int32_t& AFileCount,
   return 0;
 }
 
+namespace {
+
+// One digest under way; empty when the library could not start it.
+class TVtDigest {
+ public:
+  explicit TVtDigest(TVtDigestKind AKind) : FCtx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    if (FCtx && !EVP_DigestInit_ex(FCtx.get(), kDigests[AKind].Md(), nullptr)) FCtx.reset();
+  }
+  explicit operator bool() const { return bool(FCtx); }
+  void Update(const void* AData, size_t ALen) { EVP_DigestUpdate(FCtx.get(), AData, ALen); }
+  std::string Hex() {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    EVP_DigestFinal_ex(FCtx.get(), md, &len);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned i = 0; i < len; ++i) {
+      hex += kHex[md[i] >> 4];
+      hex += kHex[md[i] & 15];
+    }
+    return hex;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> FCtx;
+};
+
+}  // namespace
+
 std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtPropsProgress& AProgress,
                        const TVtPropsCancel& ACancel, std::string* AErr) {
   if (AErr) AErr->clear();
@@ -144,8 +173,8 @@ std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtP
     if (AErr) *AErr = err;
     return "";
   }
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || !EVP_DigestInit_ex(ctx.get(), kDigests[AKind].Md(), nullptr)) {
+  TVtDigest digest(AKind);
+  if (!digest) {
     if (AErr) *AErr = "Pruefsumme nicht berechenbar: " + APath;
     return "";
   }
@@ -161,18 +190,16 @@ std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtP
       return "";
     }
     if (n == 0) break;
-    EVP_DigestUpdate(ctx.get(), buf.data(), size_t(n));
+    digest.Update(buf.data(), size_t(n));
     done += n;
     if (AProgress) AProgress(APath, done, size);
   }
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned len = 0;
-  EVP_DigestFinal_ex(ctx.get(), md, &len);
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned i = 0; i < len; ++i) {
-    hex += kHex[md[i] >> 4];
-    hex += kHex[md[i] & 15];
-  }
-  return hex;
+  return digest.Hex();
+}
+
+std::string VtBytesHash(std::string_view AData, TVtDigestKind AKind) {
+  TVtDigest digest(AKind);
+  if (!digest) return "";
+  digest.Update(AData.data(), AData.size());
+  return digest.Hex();
 }

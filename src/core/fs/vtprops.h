@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "vtdatetime.h"
 #include "vtjob.h"
@@ -44,6 +45,8 @@ int64_t VtDirStats(const std::string& APath, bool ARecurse, int32_t& AFileCount,
 // (then AErr, when given, tells which).
 std::string VtFileHash(const std::string& APath, TVtDigestKind AKind, const TVtPropsProgress& AProgress = {},
                        const TVtPropsCancel& ACancel = {}, std::string* AErr = nullptr);
+// The lower-case hex digest of bytes in memory; "" when the library cannot make one.
+std::string VtBytesHash(std::string_view AData, TVtDigestKind AKind);
 // "MD5", "SHA1", "SHA256", "SHA512".
 std::string VtDigestName(TVtDigestKind AKind);
 // The kind whose hex digest has this many characters (32, 40, 64, 128); false for any other.

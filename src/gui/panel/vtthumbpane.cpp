@@ -3,9 +3,12 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -19,9 +22,15 @@
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtstrings.h"
+#include "vtthumbcache.h"
 #include "vttreepane.h"
 
-QImage VtThumbnailOf(const std::string& APath) {
+namespace {
+
+// The picture of a file at the cache's size: at most VtThumbCacheSize pixels
+// a side, the aspect ratio kept, never enlarged; null when it cannot be read
+// or decoded.
+QImage CachePicture(const std::string& APath) {
   // The bytes come through the core: it opens the name's own bytes, reads
   // only regular files and never blocks on a FIFO.
   std::string data, err;
@@ -34,9 +43,46 @@ QImage VtThumbnailOf(const std::string& APath) {
   // Decoders that can (JPEG) scale while decoding, which is far cheaper
   // than decoding the whole picture; Qt's allocation limit keeps picture
   // bombs out.
-  reader.setScaledSize(QSize(VtThumbSize, VtThumbSize));
-  const QImage picture = reader.read();
+  const QSize full = reader.size();
+  const QSize box(VtThumbCacheSize, VtThumbCacheSize);
+  if (full.width() > box.width() || full.height() > box.height())
+    reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  QImage picture = reader.read();
   if (picture.isNull()) return QImage();
+  if (picture.width() > VtThumbCacheSize || picture.height() > VtThumbCacheSize)
+    picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return picture;
+}
+
+// The thumbnail as the cache keeps it; "" when it cannot be encoded.
+std::string PngOf(const QImage& APicture) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  // The lowest compression level: the default one took as long as decoding
+  // the photo, for a file a few KiB smaller.
+  writer.setQuality(80);
+  if (!writer.write(APicture)) return "";
+  return std::string(png.constData(), size_t(png.size()));
+}
+
+}  // namespace
+
+QImage VtThumbnailOf(const std::string& APath, const TVtThumbCache* ACache, bool* ADecoded) {
+  if (ADecoded) *ADecoded = false;
+  struct stat st;
+  const bool cached = ACache && ACache->Covers(APath) && stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  QImage picture;
+  std::string png;
+  if (cached && ACache->Find(APath, st, png))
+    picture.loadFromData(QByteArrayView(png.data(), qsizetype(png.size())), "PNG");
+  if (picture.isNull()) {
+    if (ADecoded) *ADecoded = true;
+    picture = CachePicture(APath);
+    if (picture.isNull()) return QImage();
+    if (cached) ACache->Store(APath, st, PngOf(picture));
+  }
   QImage thumb(VtThumbSize, VtThumbSize, QImage::Format_RGB32);
   thumb.fill(Qt::white);
   QPainter p(&thumb);
@@ -56,7 +102,8 @@ struct TVtThumbQueue {
 };
 }  // namespace
 
-TVtThumbPane::TVtThumbPane(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {
+TVtThumbPane::TVtThumbPane(TVtFormHost& AForm)
+    : QObject(AForm.HostWidget()), FForm(AForm), FCache(std::make_shared<const TVtThumbCache>()) {
   const unsigned n = std::max(2u, std::min(kThumbWorkers, std::thread::hardware_concurrency()));
   for (unsigned i = 0; i < n; ++i) FWorkers.push_back(std::make_unique<TVtBackground>(this));
 }
@@ -135,17 +182,21 @@ void TVtThumbPane::StartDecoding(std::vector<std::string> APaths) {
   auto queue = std::make_shared<TVtThumbQueue>();
   queue->Paths = std::move(APaths);
   const size_t n = std::min(FWorkers.size(), queue->Paths.size());
+  // Places inside archives are no files of their own to the cache.
+  // A worker left behind on a hung share may outlive the pane: it holds the cache too.
+  std::shared_ptr<const TVtThumbCache> cache = FForm.ActiveModel().InArchive() ? nullptr : FCache;
   for (size_t i = 0; i < n; ++i)
-    FWorkers[i]->Start([this, queue](TVtBackgroundTask& task) {
+    FWorkers[i]->Start([this, queue, cache](TVtBackgroundTask& task) {
       for (size_t k = queue->Next++; k < queue->Paths.size() && !task.Cancelled(); k = queue->Next++) {
-        const QImage thumb = VtThumbnailOf(queue->Paths[k]);
-        task.Post([this, k, thumb] { PutThumb(int(k), thumb); });
+        bool decoded = false;
+        const QImage thumb = VtThumbnailOf(queue->Paths[k], cache.get(), &decoded);
+        task.Post([this, k, thumb, decoded] { PutThumb(int(k), thumb, decoded); });
       }
     });
 }
 
-void TVtThumbPane::PutThumb(int AItem, const QImage& AThumb) {
-  ++FDecodes;
+void TVtThumbPane::PutThumb(int AItem, const QImage& AThumb, bool ADecoded) {
+  FDecodes += ADecoded;
   --FLeft;
   QListWidgetItem* item = FList->item(AItem);
   if (item && !AThumb.isNull()) item->setIcon(QIcon(QPixmap::fromImage(AThumb)));

@@ -22,6 +22,7 @@ class QListWidget;
 class QListWidgetItem;
 class QWidget;
 class TVtFormHost;
+class TVtThumbCache;
 class TVtTreePane;
 
 constexpr int VtThumbSize = 96;
@@ -30,8 +31,10 @@ constexpr int64_t VtThumbMaxFileBytes = int64_t(64) << 20;
 
 // The thumbnail of one file: its picture stretched over a white 96 x 96
 // square (the aspect ratio is not kept); a null image when the file cannot
-// be read or decoded.
-QImage VtThumbnailOf(const std::string& APath);
+// be read or decoded. With ACache the picture comes from the desktop's
+// thumbnail cache while that holds a valid one, and a decoded picture is
+// stored there; ADecoded tells whether the file had to be decoded.
+QImage VtThumbnailOf(const std::string& APath, const TVtThumbCache* ACache = nullptr, bool* ADecoded = nullptr);
 
 class TVtThumbPane : public QObject {
   Q_OBJECT
@@ -50,7 +53,8 @@ class TVtThumbPane : public QObject {
   void RefreshThumbnailsIfChanged();
 
   QListWidget* List() const { return FList; }
-  // Pictures decoded so far (for tests and benchmarks).
+  // Pictures decoded so far, not counting those the thumbnail cache gave
+  // (for tests and benchmarks).
   int64_t DecodeCount() const { return FDecodes; }
   // Pictures of the items shown that are still being decoded.
   int64_t Decoding() const { return FLeft; }
@@ -66,6 +70,7 @@ class TVtThumbPane : public QObject {
   int64_t FDecodes = 0;
   int64_t FLeft = 0;
   std::vector<std::unique_ptr<TVtBackground>> FWorkers;
+  std::shared_ptr<const TVtThumbCache> FCache;
 
   std::string Stamp() const;
   void SelectCursorEntry();
@@ -73,5 +78,5 @@ class TVtThumbPane : public QObject {
   void DoItemOpened(QListWidgetItem* AItem);
   // Gives up the decoding under way and hands APaths (one per item, in order) to the pool.
   void StartDecoding(std::vector<std::string> APaths);
-  void PutThumb(int AItem, const QImage& AThumb);
+  void PutThumb(int AItem, const QImage& AThumb, bool ADecoded);
 };
