@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest/QtTest>
@@ -21,7 +23,10 @@
 #include "vtguiquestions.h"
 #include "vthotkeys.h"
 #include "vtkeyeditor.h"
+#include "vtformops.h"
+#include "vtftpqueue.h"
 #include "vtmainform.h"
+#include "vtmainmenu.h"
 #include "vtsettingsform.h"
 #include "vttesttree.h"
 
@@ -69,6 +74,13 @@ struct TVtWindow {
         [&] { Form->RunMenuCommand(cmdSettings); });
   }
 };
+
+// The key the Dateien menu shows beside a command.
+QString FileMenuKey(TVtMainForm& AForm, TVtCommandId AId) {
+  for (QAction* a : AForm.menuBar()->actions()[0]->menu()->actions())
+    if (VtMenuTag(a) == AId) return VtMenuKeyText(a);
+  return QStringLiteral("(kein Eintrag)");
+}
 
 void Edit(QLineEdit* e, const QString& text) {
   e->setFocus();
@@ -161,6 +173,11 @@ class TestSettingsForm : public QObject {
       QVERIFY(!f.Config()->UseRecycleBin());
       Child<QSpinBox>(s, "spnCopyBuffer")->setValue(1024);
       QCOMPARE(f.Config()->GetCopyBufferKB(), 1024);
+      auto* stall = Child<QSpinBox>(s, "spnFtpStall");
+      QCOMPARE(stall->value(), 60);
+      stall->setValue(90);
+      QVERIFY(w.Ini().find("[Ftp]\nStallSeconds=90") != std::string::npos);
+      QCOMPARE(f.FormOps()->FtpQueue().StallSeconds(), 90);
     });
     // The stored settings are what the next start applies.
     w.Restart();
@@ -168,6 +185,7 @@ class TestSettingsForm : public QObject {
     QCOMPARE(w.Form->View(psLeft)->font().pointSize(), 17);
     QVERIFY(w.Form->View(psLeft)->Header()->isSectionHidden(VtColSize));
     QVERIFY(!w.Form->CmdLineEdit()->isVisibleTo(w.Form.get()));
+    QCOMPARE(w.Form->FormOps()->FtpQueue().StallSeconds(), 90);
   }
 
   // A key pressed in the editor runs its command, after a restart too; a key
@@ -195,6 +213,9 @@ class TestSettingsForm : public QObject {
       QVERIFY(k->AssignKey(VTVK_F5, hmsNone));
       QCOMPARE(w.Form->Room().Registry().Resolve(VTVK_F5, hmsNone), cmdMkDir);
       QVERIFY(w.Ini().find("cm_Copy=\n") != std::string::npos);
+      // The menu names the keys as they are now.
+      QCOMPARE(FileMenuKey(*w.Form, cmdCopy), QString());
+      QCOMPARE(FileMenuKey(*w.Form, cmdMkDir), QStringLiteral("F7"));
       // Keys that type or pick tabs are refused without a question.
       QVERIFY(!k->AssignKey('Q', hmsShift));
       QVERIFY(!k->AssignKey('3', hmsAlt));
@@ -203,6 +224,7 @@ class TestSettingsForm : public QObject {
       k->SelectCommand(cmdCopy);
       VT_CLICK(s, "btnKeyDefault");
       QCOMPARE(w.Form->Room().Registry().Resolve(VTVK_F5, hmsNone), cmdCopy);
+      QCOMPARE(FileMenuKey(*w.Form, cmdCopy), QStringLiteral("F5"));
     });
     w.Restart();
     QCOMPARE(w.Form->Room().Registry().Resolve('K', hmsCtrl | hmsShift), cmdMkDir);
@@ -249,6 +271,9 @@ class TestSettingsForm : public QObject {
              std::string("Tastenbelegung: ignoriert (unbekannt): cm_Gibtsnicht, cm_Copy=Hyper+K"));
     QCOMPARE(w.Form->Room().Registry().Resolve('V', hmsCtrl | hmsShift), cmdView);
     QCOMPARE(w.Form->Room().Registry().Resolve(VTVK_F5, hmsNone), cmdCopy);
+    // The menus show the user's keys from the start.
+    QCOMPARE(FileMenuKey(*w.Form, cmdView), QStringLiteral("Strg+Umsch+V"));
+    QCOMPARE(FileMenuKey(*w.Form, cmdCopy), QStringLiteral("F5"));
   }
 };
 

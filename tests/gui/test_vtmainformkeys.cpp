@@ -23,6 +23,7 @@
 #include "vtfileview.h"
 #include "vtopenwithmenu.h"
 #include "vtguiquestions.h"
+#include "vtguiwindow.h"
 #include "vtmainform.h"
 #include "vtmainmenu.h"
 #include "vtpanelsplitter.h"
@@ -41,14 +42,7 @@ QAction* FindAction(QWidget* menuOwner, const QString& text) {
 struct TVtWindow {
   TVtTestTree Tree;
   TVtMainForm Form;
-  explicit TVtWindow(const std::vector<std::string>& lines) : Tree(lines) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"),
-                    "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" + Tree.Path("right") + "\n");
-    Form.Startup(Tree.Path("zarodo.ini"));
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    Form.View(psLeft)->setFocus();
-  }
+  explicit TVtWindow(const std::vector<std::string>& lines) : Tree(lines) { VtStartTestWindow(Form, Tree); }
   QWidget* Focused() const { return QApplication::focusWidget(); }
   void FocusPanel(TVtPanelSide side) {
     Form.activateWindow();
@@ -334,13 +328,19 @@ class TestMainFormKeys : public QObject {
     QCOMPARE(f.ActiveSide(), psRight);
     QMenu* ctx = f.ContextMenuForTest();
     QVERIFY(ctx);
-    QAction* invert = FindAction(ctx, "Markierung umkehren (NUM*)");
+    // Each command item shows its key in the key column.
+    QAction* invert = FindAction(ctx, "Markierung umkehren");
     QVERIFY(invert);
+    QCOMPARE(VtMenuKeyText(invert), QStringLiteral("Num *"));
+    QCOMPARE(VtMenuKeyText(FindAction(ctx, "Alles markieren")), QStringLiteral("Strg+A"));
     invert->trigger();
     QCOMPARE(f.RightModel().SelectedCount(), 2);
     QCOMPARE(f.LeftModel().SelectedCount(), 2);
     QCOMPARE(VtMenuTag(FindAction(ctx, "Oeffnen mit...")), 1006);
-    QCOMPARE(VtMenuTag(FindAction(ctx, QString::fromUtf8("Loeschen — Papierkorb (F8)"))), int(cmdDelete));
+    QAction* trash = FindAction(ctx, QString::fromUtf8("Loeschen — Papierkorb"));
+    QCOMPARE(VtMenuTag(trash), int(cmdDelete));
+    // After a tab: the menu's own key column.
+    QVERIFY2(trash->text().endsWith(QStringLiteral("\tF8")), qPrintable(trash->text()));
     ctx->hide();
   }
 

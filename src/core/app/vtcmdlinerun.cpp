@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,7 @@ bool VtEnterFolder(TVtFilePanelModel& APanel, const std::string& ADir, std::stri
 }
 
 void VtCreateFolders(const std::string& ABase, const std::string& AList, const std::string& AFailPrefix,
-                     std::string& AStatus) {
+                     std::string& AStatus, std::vector<std::string>* ACreated) {
   for (const std::string& raw : VtSplit(AList, '|')) {
     const std::string part = VtTrim(raw);
     if (part.empty()) continue;
@@ -38,11 +39,19 @@ void VtCreateFolders(const std::string& ABase, const std::string& AList, const s
     const std::string path = VtResolveTypedPath(ABase, part);
     if (VtExists(path)) {
       AStatus = AFailPrefix + part + " (existiert bereits)";
-    } else if (!VtMakeDirs(path)) {
+      continue;
+    }
+    // The levels that are missing now are the ones this call makes.
+    std::vector<std::string> missing;
+    for (std::string p = path; !VtExists(p) && p != VtParentDir(p); p = VtParentDir(p)) missing.push_back(p);
+    if (!VtMakeDirs(path)) {
       AStatus = AFailPrefix + part + " (" + VtErrnoText(errno) + ")";
+      missing.erase(std::remove_if(missing.begin(), missing.end(), [](const std::string& p) { return !VtIsDir(p); }),
+                    missing.end());
     } else {
       AStatus = "Angelegt: " + part;
     }
+    if (ACreated) ACreated->insert(ACreated->end(), missing.rbegin(), missing.rend());
   }
 }
 
@@ -82,7 +91,7 @@ TVtCmdLineStep VtRunCmdLineBuiltin(const std::string& ALine, const std::string& 
       break;
     }
     case ckMd:
-      VtCreateFolders(AWorkDir, arg, "Verzeichnis nicht angelegt: ", r.Status);
+      VtCreateFolders(AWorkDir, arg, "Verzeichnis nicht angelegt: ", r.Status, &r.Created);
       if (APanel) APanel->Reload();
       break;
     case ckRd:

@@ -4,6 +4,7 @@
 // window only asks its questions, shows the text and refreshes.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "vtcmdline.h"
 
@@ -19,15 +20,17 @@ bool VtEnterFolder(TVtFilePanelModel& APanel, const std::string& ADir, std::stri
 
 // Creates each folder of a "|"-separated list, typed relative to ABase, with
 // its missing parents. AStatus: "Angelegt: name", or AFailPrefix, the name
-// and the reason in brackets, for the last one.
+// and the reason in brackets, for the last one. ACreated (may be null) gets
+// every folder that was made, each before the folders made inside it.
 void VtCreateFolders(const std::string& ABase, const std::string& AList, const std::string& AFailPrefix,
-                     std::string& AStatus);
+                     std::string& AStatus, std::vector<std::string>* ACreated = nullptr);
 
 struct TVtCmdLineStep {
   TVtCmdKind Kind = ckEmpty;
-  bool Done = false;   // carried out here; false: a shell command for the caller to run
-  std::string Arg;     // the shell command when not Done
-  std::string Status;  // empty: leave the status line as it is
+  bool Done = false;                 // carried out here; false: a shell command for the caller to run
+  std::string Arg;                   // the shell command when not Done
+  std::string Status;                // empty: leave the status line as it is
+  std::vector<std::string> Created;  // MD: the folders made, outer ones first
 };
 
 // Carries out a trimmed, non-empty command-line entry when it is a drive path

@@ -127,6 +127,7 @@ const TVtActionInfo kActions[] = {
     {cmdSettings, "cm_Options", "Einstellungen"},
     {cmdSymLink, "cm_SymLink", "Verknuepfung anlegen"},
     {cmdHardLink, "cm_HardLink", "Harten Link anlegen"},
+    {cmdUndo, "cm_Undo", "Rueckgaengig"},
 };
 
 const TVtKeystroke kBindings[] = {
@@ -247,6 +248,8 @@ const TVtKeystroke kBindings[] = {
     {188, hmsCtrl, cmdSettings},  // Ctrl+Comma, where desktop programs keep their settings
     {VTVK_F5, hmsShift | hmsCtrl, cmdSymLink},
     {VTVK_F6, hmsShift | hmsCtrl, cmdHardLink},
+    // Ctrl+Z edits the comment; Alt+Backspace is the other key desktops undo with.
+    {VTVK_BACK, hmsAlt, cmdUndo},
 };
 
 }  // namespace

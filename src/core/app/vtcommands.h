@@ -132,8 +132,9 @@ enum TVtCommandId : int32_t {
   cmdSettings = 122,
   cmdSymLink = 123,
   cmdHardLink = 124,
+  cmdUndo = 125,
 };
-constexpr int32_t VtCommandIdCount = 125;  // cmdNone .. cmdHardLink
+constexpr int32_t VtCommandIdCount = 126;  // cmdNone .. cmdUndo
 
 enum TVtModifier { hmShift = 0, hmCtrl = 1, hmAlt = 2 };
 // A set of TVtModifier as bit mask (bit n = modifier n); a binding matches the exact set.

@@ -769,8 +769,10 @@ TVtFileOpsResult TVtFileOps::TransferItems(const std::vector<std::string>& ASour
       if (!ContinueAfterError(src, reason)) break;
       continue;
     }
+    const bool replaced = OnItemDone && VtFsKindOf(dest) != fkMissing;
     TVtTopOutcome o = AMove ? MoveTop(src, dest) : CopyTop(src, dest);
     ++(o == toCopied ? FResult.Copied : o == toSkipped ? FResult.Skipped : FResult.Failed);
+    if (o == toCopied && OnItemDone) OnItemDone(src, dest, replaced);
     if (FCancelled) break;
   }
   return Finish();

@@ -58,6 +58,10 @@ class TVtFileOps {
   TVtProgressProc OnProgress;
   TVtOverwriteFunc OnOverwrite;
   TVtErrorFunc OnError;
+  // CopyItems and MoveItems: each top-level item that arrived whole, with its
+  // new place; AReplaced when that place was taken before (an overwrite, or a
+  // folder merged into an existing one).
+  std::function<void(const std::string& ASource, const std::string& ADest, bool AReplaced)> OnItemDone;
 
   int32_t BufferSize() const { return FBufferSize; }
   void SetBufferSize(int32_t v) { FBufferSize = v > 0 ? v : 65536; }

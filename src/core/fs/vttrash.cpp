@@ -181,7 +181,8 @@ bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredNam
   return WriteInfo(AInfoDir + "/" + AStoredName + ".trashinfo", AOriginalPath, false);
 }
 
-bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot, bool ACopyFallback) {
+bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot, bool ACopyFallback,
+                 std::string* AStoredName) {
   AErr.clear();
   if (VtFsKindOf(APath) == fkMissing) {
     AErr = "Nicht gefunden: " + APath;
@@ -214,6 +215,7 @@ bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string&
   std::string dest = files + "/" + stored, err;
   if (VtRenameNoReplace(source, dest, err)) {
     if (!haveInfo) VtTrashWriteInfo(info, stored, source);
+    if (AStoredName) *AStoredName = stored;
     return true;
   }
   if (!ACopyFallback) {
@@ -226,6 +228,7 @@ bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string&
   ops.SetKeepModes(true);
   if (ops.MoveOne(source, dest) && ops.Result().Failed == 0) {
     if (!haveInfo) VtTrashWriteInfo(info, stored, source);
+    if (AStoredName) *AStoredName = stored;
     return true;
   }
   // A copy that did not complete is dropped (the source is whole). When the

@@ -28,7 +28,9 @@ bool VtTrashWriteInfo(const std::string& AInfoDir, const std::string& AStoredNam
 std::string VtTrashEncodePath(const std::string& APath);
 std::string VtTrashDecodePath(const std::string& AText);
 
-bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot = "", bool ACopyFallback = true);
+// AStoredName (may be null) gets the entry's name in R/files.
+bool VtTrashMove(const std::string& APath, std::string& AErr, const std::string& ARoot = "", bool ACopyFallback = true,
+                 std::string* AStoredName = nullptr);
 int32_t VtTrashCount(const std::string& ARoot = "");
 // Every entry of R/files, sorted by name without case.
 std::vector<TVtTrashEntry> VtTrashEntries(const std::string& ARoot = "");

@@ -367,5 +367,10 @@ void VtFtpQueueLoadFromIni(TVtFtpQueue& AQueue, const TVtIniFile& AIni) {
     lines.push_back(key + "=" + AIni.GetString(VtSecFtpQueue, key, ""));
   }
   VtFtpQueueDecode(AQueue, lines);
-  AQueue.SetStallSeconds(int32_t(std::min<int64_t>(AIni.GetInteger(VtSecFtp, "StallSeconds", 0), 86400)));
+  AQueue.SetStallSeconds(VtFtpStallSecondsOf(AIni));
+}
+
+int32_t VtFtpStallSecondsOf(const TVtIniFile& AIni) {
+  const int64_t v = AIni.GetInteger(VtSecFtp, "StallSeconds", 0);
+  return int32_t(std::clamp<int64_t>(v, 0, VtFtpStallSecondsMax));
 }

@@ -132,3 +132,6 @@ void VtFtpQueueDecode(TVtFtpQueue& AQueue, const std::vector<std::string>& ALine
 // and read back.
 void VtFtpQueueSaveToIni(const TVtFtpQueue& AQueue, TVtIniFile& AIni);
 void VtFtpQueueLoadFromIni(TVtFtpQueue& AQueue, const TVtIniFile& AIni);
+// The user's "[Ftp] StallSeconds", at most VtFtpStallSecondsMax; 0 when unset.
+inline constexpr int32_t VtFtpStallSecondsMax = 86400;
+int32_t VtFtpStallSecondsOf(const TVtIniFile& AIni);

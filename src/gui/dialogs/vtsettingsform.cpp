@@ -17,6 +17,7 @@
 #include "vtconfig.h"
 #include "vtdialogparts.h"
 #include "vteditorlaunch.h"
+#include "vtftpqueue.h"
 #include "vthotkeys.h"
 #include "vtkeyeditor.h"
 #include "vtprocess.h"
@@ -380,6 +381,19 @@ void TVtSettingsForm::BuildFileOpsPage() {
   buffer->setValue(FConfig.GetCopyBufferKB());
   connect(buffer, &QSpinBox::valueChanged, this, [this](int v) {
     FConfig.SetCopyBufferKB(v);
+    Changed(saOther);
+  });
+  VtAddLabel(page, 0, 75, 180, QStringLiteral("FTP-Stillstand (Sekunden):"));
+  auto* stall = new QSpinBox(page);
+  stall->setObjectName(QStringLiteral("spnFtpStall"));
+  stall->setGeometry(190, 72, 100, 26);
+  stall->setRange(1, VtFtpStallSecondsMax);
+  const int32_t stored = VtFtpStallSecondsOf(FConfig.Ini());
+  stall->setValue(stored > 0 ? stored : VtFtpStallSecondsDefault);
+  VtAddLabel(page, 300, 75, kPageWidth - 300,
+             QStringLiteral("so lange unter 1 Byte/s: die FTP-Uebertragung wird abgebrochen"));
+  connect(stall, &QSpinBox::valueChanged, this, [this](int v) {
+    FConfig.Ini().SetInteger(VtSecFtp, "StallSeconds", v);
     Changed(saOther);
   });
 }

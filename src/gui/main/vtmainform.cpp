@@ -33,6 +33,7 @@
 #include "vtfilterbar.h"
 #include "vtfsutil.h"
 #include "vtformops.h"
+#include "vtftpqueue.h"
 #include "vthotkeys.h"
 #include "vtjobindicator.h"
 #include "vtjobrunner.h"
@@ -248,6 +249,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   FCtx->Config = FConfig.get();
   Vt7zSetConfiguredPath(FConfig->Get7zPath());
   const std::vector<std::string> ignoredKeys = VtApplyHotkeys(FConfig->Ini(), FRoom->Registry());
+  FMenuFront->ShowKeys();
   FOps = std::make_unique<TVtFormOps>(this, FConfig.get(), *FCtx, FRoom.get());
   FOps->OnChanged = [this] { RequestRefresh(); };
   FOps->Jobs().OnIdle = [this] {
@@ -366,8 +368,12 @@ void TVtMainForm::ApplySettings(TVtSettingsArea area) {
     case saColors: ApplyColors(); break;
     case saFont: ApplyPanelFont(); break;
     case saLayout: ApplyLayoutSwitches(); break;
-    case saKeys: break;  // the registry is the table the keys are resolved by
-    case saOther: Vt7zSetConfiguredPath(FConfig->Get7zPath()); break;
+    case saKeys: FMenuFront->ShowKeys(); break;  // the registry is the table the keys are resolved by
+    case saOther:
+      Vt7zSetConfiguredPath(FConfig->Get7zPath());
+      // The queue keeps its own copy, which it writes back when the program ends.
+      if (FOps) FOps->FtpQueue().SetStallSeconds(VtFtpStallSecondsOf(FConfig->Ini()));
+      break;
   }
   // The settings window stays open: the panels show the change now, not when it closes.
   RefreshAll();
@@ -412,6 +418,7 @@ void TVtMainForm::RefreshAll() {
     FBoxes[side]->ShowPath(VtQName(header), ActiveSide() == side);
   }
   FDriveFront->Refresh();
+  FMenuFront->RefreshUndoItem();
   // Keys and re-reads change the cursor entry without the view's cursor event.
   FQuickPane->RefreshQuickView();
   FThumbs->RefreshThumbnailsIfChanged();

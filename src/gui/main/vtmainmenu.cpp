@@ -70,9 +70,53 @@ void AssignMnemonics(const QList<QAction*>& actions) {
 
 }  // namespace
 
+namespace {
+
+// An item's text is its caption as built (with the mnemonic marker), an
+// optional detail and, after a tab, the key; each part is kept on the action
+// so that one can change without the others.
+const char* const kBase = "vtBase";
+const char* const kDetail = "vtDetail";
+const char* const kKeys = "vtKeys";
+
+void ComposeText(QAction* a) {
+  if (!a->property(kBase).isValid()) a->setProperty(kBase, a->text().section(u'\t', 0, 0));
+  QString text = a->property(kBase).toString();
+  const QString detail = a->property(kDetail).toString();
+  if (!detail.isEmpty()) text += QStringLiteral(": ") + QString(detail).replace(u'&', QStringLiteral("&&"));
+  const QString keys = a->property(kKeys).toString();
+  if (!keys.isEmpty()) text += u'\t' + keys;
+  if (a->text() != text) a->setText(text);
+}
+
+}  // namespace
+
+QString VtMenuKeyText(const QAction* action) { return action ? action->text().section(u'\t', 1) : QString(); }
+
+void VtShowMenuKeys(const QList<QAction*>& actions, const std::function<QString(int id)>& AKeyOf,
+                    const QList<const QMenu*>& ASkip) {
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    if (QMenu* sub = a->menu()) {
+      if (!ASkip.contains(sub)) VtShowMenuKeys(sub->actions(), AKeyOf, ASkip);
+      continue;
+    }
+    const int id = VtMenuTag(a);
+    if (id <= cmdNone || id >= 1000) continue;
+    a->setProperty(kKeys, AKeyOf(id));
+    ComposeText(a);
+  }
+}
+
+void VtSetMenuDetail(QAction* action, const QString& ADetail) {
+  if (!action || action->property(kDetail).toString() == ADetail) return;
+  action->setProperty(kDetail, ADetail);
+  ComposeText(action);
+}
+
 QString VtMenuCaption(const QAction* action) {
   if (!action) return {};
-  const QString t = action->text();
+  const QString t = action->text().section(u'\t', 0, 0);
   QString r;
   for (qsizetype i = 0; i < t.size(); ++i) {
     if (t.at(i) == u'&' && i + 1 < t.size()) ++i;  // "&x" shows x, "&&" shows &
@@ -114,13 +158,15 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Bearbeiten", cmdEdit},
            {"Neue Datei", cmdEditNew},
            kSep,
+           {"Rueckgaengig", cmdUndo},
+           kSep,
            {"Kopieren", cmdCopy},
            {"Verschieben/Umbenennen", cmdMove},
            {"Umbenennen", cmdRename},
            {"Ueber Shell starten", cmdOpenEntryShell},
            kSep,
-           {"Eigenschaften (ALT+ENTER)", cmdProperties},
-           {"Mehrfach umbenennen (STRG+M)", cmdMultiRename},
+           {"Eigenschaften", cmdProperties},
+           {"Mehrfach umbenennen", cmdMultiRename},
            kSep,
            {"Neuer Tab", cmdNewTab},
            {"Tab schliessen", cmdCloseTab},
@@ -137,7 +183,7 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Pruefsummen-Datei schreiben (MD5/SHA)...", cmdNone, &H::MakeDigest},
            {"Pruefsummen-Datei pruefen", cmdNone, &H::VerifyDigest},
            kSep,
-           {"Suchen (ALT+F7)", cmdFind},
+           {"Suchen", cmdFind},
            {"Nach Inhalt suchen", cmdFindByContent},
            kSep,
            {"Beenden", cmdQuit}},
@@ -165,10 +211,10 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
            {"Nach Groesse", cmdSortSize},
            {"Nach Datum", cmdSortDate},
            kSep,
-           {"Dateifilter (F11)", cmdDirFilter},
+           {"Dateifilter", cmdDirFilter},
            {"Versteckte Dateien", cmdToggleHidden},
-           {"Schnellansicht (STRG+Q)", cmdQuickView},
-           {"Schnellansicht im eigenen Fenster (STRG+UMSCH+Q)", cmdQuickViewWin}},
+           {"Schnellansicht", cmdQuickView},
+           {"Schnellansicht im eigenen Fenster", cmdQuickViewWin}},
           h.Command, &h);
   items.TypeIcons = AddCheck(view, "Symbole vor Namen", "MenuTypeIcons", h.ToggleTypeIcons);
   items.ThemeIcons = AddCheck(view, "Symbole des Desktop-Themas", "MenuThemeIcons", h.ToggleThemeIcons);
@@ -183,25 +229,25 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
           h.Command, &h);
   QMenu* commands = bar->addMenu(VtQ("Befehle"));
   AddRows(commands,
-          {{"Packen (ALT+F5)", cmdPack},
+          {{"Packen", cmdPack},
            {"Entpacken/Archiv durchsuchen", cmdUnpack},
            kSep,
-           {"Verzeichnisse vergleichen (UMSCH+F2)", cmdCompareDirs},
+           {"Verzeichnisse vergleichen", cmdCompareDirs},
            {"Dateien nach Inhalt vergleichen", cmdCompareFiles},
            {"Dateien nach Zeit vergleichen", cmdCompareTimes},
            {"Verzeichnisse synchronisieren", cmdSyncDirs},
            kSep,
-           {"Terminal hier oeffnen (UMSCH+F9)", cmdOpenTerminal},
-           {"Verknuepfung anlegen... (STRG+UMSCH+F5)", cmdSymLink},
-           {"Harten Link anlegen... (STRG+UMSCH+F6)", cmdHardLink},
+           {"Terminal hier oeffnen", cmdOpenTerminal},
+           {"Verknuepfung anlegen...", cmdSymLink},
+           {"Harten Link anlegen...", cmdHardLink},
            kSep,
            {"Auftraege...", cmdNone, &H::JobList},
            kSep,
-           {"Speicherbedarf ermitteln (STRG+L)", cmdCalcSpace},
-           {"Verzeichnis-Hotlist (STRG+D)", cmdDirHotlist},
+           {"Speicherbedarf ermitteln", cmdCalcSpace},
+           {"Verzeichnis-Hotlist", cmdDirHotlist},
            {"Verlauf: zurueck", cmdHistoryBack},
            {"Verlauf: vor", cmdHistoryForward},
-           {"Verlauf: Liste (ALT+NUMMER-UNTER)", cmdHistoryList},
+           {"Verlauf: Liste", cmdHistoryList},
            kSep,
            {"Kommandozeile", cmdCommandLineFocus},
            {"Namen an die Kommandozeile anhaengen", cmdAppendToCmdLine}},
@@ -231,13 +277,14 @@ TVtMenuItems VtBuildMainMenu(QMenuBar* bar, const TVtMenuHandlers& h) {
   ftp->menuAction()->setData(int(cmdNone));
   AddRows(ftp, {{"FTP-Transfer...", cmdNone, &H::FtpTransfer}}, h.Command, &h);
   QMenu* config = bar->addMenu(VtQ("Konfiguration"));
-  AddRows(
-      config,
-      {{"Einstellungen und Tastenbelegung... (STRG+,)", cmdSettings}, {"Benutzerkommandos neu laden", cmdUserCommands}},
-      h.Command, &h);
+  AddRows(config,
+          {{"Einstellungen und Tastenbelegung...", cmdSettings}, {"Benutzerkommandos neu laden", cmdUserCommands}},
+          h.Command, &h);
   QMenu* help = bar->addMenu(VtQ("Hilfe"));
   AddRows(help, {{"Handbuch", cmdManual}, {"Tasten und Aufbau", cmdHelp}, kSep, {"Ueber dieses Programm", cmdAbout}},
           h.Command, &h);
+  for (QAction* a : files->actions())
+    if (VtMenuTag(a) == cmdUndo) items.Undo = a;
   VtAssignMnemonics(bar);
   return items;
 }
@@ -283,26 +330,26 @@ QMenu* VtBuildContextMenu(QWidget* parent, const std::function<void(int tag)>& o
   AddRows(menu,
           {
               {"Oeffnen", cmdOpenEntry},
-              {"Anzeigen (F3)", cmdView},
-              {"Bearbeiten (F4)", cmdEdit},
+              {"Anzeigen", cmdView},
+              {"Bearbeiten", cmdEdit},
               kSep,
-              {"Kopieren... (F5)", cmdCopy},
-              {"Verschieben/Umbenennen... (F6)", cmdMove},
-              {"Umbenennen (UMSCH+F6)", cmdRename},
-              {"Loeschen — Papierkorb (F8)", cmdDelete},
-              {"Endgueltig loeschen (STRG+ENTF)", cmdDeleteDirect},
+              {"Kopieren...", cmdCopy},
+              {"Verschieben/Umbenennen...", cmdMove},
+              {"Umbenennen", cmdRename},
+              {"Loeschen — Papierkorb", cmdDelete},
+              {"Endgueltig loeschen", cmdDeleteDirect},
               kSep,
-              {"Eigenschaften (ALT+ENTER)", cmdProperties},
-              {"Kommentar bearbeiten (STRG+Z)", cmdEditComment},
+              {"Eigenschaften", cmdProperties},
+              {"Kommentar bearbeiten", cmdEditComment},
               kSep,
-              {"Alles markieren (NUM+)", cmdMarkAll},
-              {"Nichts markieren (NUM-)", cmdMarkNone},
-              {"Markierung umkehren (NUM*)", cmdMarkInvert},
-              {"Markierung wiederherstellen (NUM/)", cmdMarkRestore},
-              {"Gleiche Endung markieren (ALT+NUM+)", cmdMarkSameExt},
+              {"Alles markieren", cmdMarkAll},
+              {"Nichts markieren", cmdMarkNone},
+              {"Markierung umkehren", cmdMarkInvert},
+              {"Markierung wiederherstellen", cmdMarkRestore},
+              {"Gleiche Endung markieren", cmdMarkSameExt},
               kSep,
-              {"Packen... (ALT+F5)", cmdPack},
-              {"Entpacken... (ALT+F6)", cmdUnpack},
+              {"Packen...", cmdPack},
+              {"Entpacken...", cmdUnpack},
               kSep,
               {"Datei teilen...", VtCtxSplitFile},
               {"Teile zusammenfuegen...", VtCtxJoinFiles},

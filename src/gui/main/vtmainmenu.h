@@ -2,6 +2,7 @@
 // menus. Every item that stands for a command carries its id as the action's
 // data; items that open a submenu carry cmdNone.
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
 #include <string>
@@ -43,6 +44,7 @@ struct TVtMenuItems {
   QMenu* Removable = nullptr;  // "Wechseldatentraeger", filled by the window
   QAction* DriveCombos = nullptr;
   QMenu* UserMenu = nullptr;
+  QAction* Undo = nullptr;  // "Rueckgaengig", whose caption says what it undoes
 };
 
 // A user command as the menu shows it.
@@ -67,7 +69,15 @@ QMenu* VtBuildContextMenu(QWidget* parent, const std::function<void(int tag)>& o
 // Submenus get their own. The captions must be plain (run once per filling).
 void VtAssignMnemonics(QMenuBar* bar);
 void VtAssignMnemonics(QMenu* menu);
-// The caption as shown, without the mnemonic marker.
+// The caption as shown, without the mnemonic marker and the key.
 QString VtMenuCaption(const QAction* action);
+// The key the menu shows beside the caption; empty when none.
+QString VtMenuKeyText(const QAction* action);
+// Shows AKeyOf(id) beside every item below `actions` that carries a command
+// id (submenus included, except those in ASkip), in the menu's key column.
+void VtShowMenuKeys(const QList<QAction*>& actions, const std::function<QString(int id)>& AKeyOf,
+                    const QList<const QMenu*>& ASkip = {});
+// The caption as built, followed by ": ADetail" unless that is empty.
+void VtSetMenuDetail(QAction* action, const QString& ADetail);
 // The command id or local id an item carries.
 int VtMenuTag(const QAction* action);

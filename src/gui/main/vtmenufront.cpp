@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "vtcommandgate.h"
 #include "vtcommandroom.h"
@@ -11,10 +12,12 @@
 #include "vtformhost.h"
 #include "vtformops.h"
 #include "vtjobrunner.h"
+#include "vtkeytext.h"
 #include "vtfsutil.h"
 #include "vtmanual.h"
 #include "vtopenwithmenu.h"
 #include "vtpath.h"
+#include "vtqtstrings.h"
 #include "vtstrings.h"
 #include "vttrashform.h"
 
@@ -57,8 +60,30 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
   h.ToggleDriveCombos = [this] {
     RunGuarded([this] { emit LayoutSwitchToggleRequested("DriveCombos", "Laufwerkcombos an", "Laufwerkcombos aus"); });
   };
+  FBar = ABar;
   FItems = VtBuildMainMenu(ABar, h);
   VtRefreshUserMenu(FItems.UserMenu, {}, nullptr);
+  ShowKeys();
+  RefreshUndoItem();
+}
+
+void TVtMenuFront::ShowKeys() {
+  const TVtActionRegistry& registry = FForm.Room().Registry();
+  const auto keyOf = [&registry](int id) {
+    const std::vector<TVtKeystroke> keys = registry.KeysOf(TVtCommandId(id));
+    return keys.empty() ? QString() : VtQ(VtKeyDisplayText(keys[0].Key, keys[0].Mods));
+  };
+  // The user commands and the removable drives carry their own numbers, no command ids.
+  if (FBar) VtShowMenuKeys(FBar->actions(), keyOf, {FItems.UserMenu, FItems.Removable});
+  if (FContextMenu) VtShowMenuKeys(FContextMenu->actions(), keyOf);
+}
+
+void TVtMenuFront::RefreshUndoItem() {
+  if (!FItems.Undo) return;
+  const TVtFormOps* ops = FForm.FormOps();
+  const TVtUndoStep* last = ops ? ops->Undo().Last() : nullptr;
+  VtSetMenuDetail(FItems.Undo, last ? VtQ(VtUndoCaption(*last)) : QString());
+  FItems.Undo->setEnabled(last != nullptr);
 }
 
 void TVtMenuFront::InstallHooks(TVtActionContext& ACtx) {
@@ -75,8 +100,10 @@ void TVtMenuFront::RunGuarded(const std::function<void()>& ABody) {
 }
 
 void TVtMenuFront::ShowContextMenuAt(const QPoint& AGlobalPos) {
-  if (!FContextMenu)
+  if (!FContextMenu) {
     FContextMenu = VtBuildContextMenu(FForm.HostWidget(), [this](int tag) { ContextItemClicked(tag); });
+    ShowKeys();
+  }
   FContextMenu->popup(AGlobalPos);
 }
 

@@ -25,6 +25,11 @@ class TVtMenuFront : public QObject {
   explicit TVtMenuFront(TVtFormHost& AForm);
 
   void Build(QMenuBar* ABar);
+  // Shows the current first key of every command item of the menu bar and
+  // the context menu; after the keys were changed too.
+  void ShowKeys();
+  // "Rueckgaengig: Umbenennen von a.txt"; disabled while nothing can be undone.
+  void RefreshUndoItem();
   void InstallHooks(TVtActionContext& ACtx);
   void ShowContextMenuAt(const QPoint& AGlobalPos);
   // From the keyboard: at the cursor row of the active panel, not at the mouse.
@@ -53,6 +58,7 @@ class TVtMenuFront : public QObject {
 
  private:
   TVtFormHost& FForm;
+  QMenuBar* FBar = nullptr;
   TVtMenuItems FItems;
   QMenu* FContextMenu = nullptr;
   TVtOpenWithMenu* FOpenWith;

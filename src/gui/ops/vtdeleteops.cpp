@@ -12,6 +12,7 @@
 #include "vtselection.h"
 #include "vtstrings.h"
 #include "vttrash.h"
+#include "vtundo.h"
 
 bool TVtDeleteOps::RefuseInArchive() {
   // Archive members would only be extracted copies: nothing in the archive goes.
@@ -58,17 +59,23 @@ void TVtDeleteOps::HookDelete() {
       std::string LastErr;
     };
     auto out = std::make_shared<TOutcome>();
+    auto undo = std::make_shared<TVtUndoStep>();
+    undo->Kind = ukTrash;
+    undo->TrashRoot = VtTrashRootDir();
     TVtJobOrder job;
     job.Title = "In den Papierkorb";
     job.What = VtFormat("%d Eintrag/Eintraege in %s", n, m->Path().c_str());
     job.Queue = TVtJobRunner::QueueOf(m->Path());
     job.Writes = paths;
-    job.Body = [out, paths](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
-      std::string err;
+    job.Body = [out, paths, undo](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+      std::string err, stored;
       for (size_t i = 0; i < paths.size() && !VtJobCancelled(ACancelled); ++i) {
         if (AProgress) AProgress(paths[i], int64_t(i), int64_t(paths.size()));
-        if (VtTrashMove(paths[i], err, "", true)) {
+        if (VtTrashMove(paths[i], err, undo->TrashRoot, true, &stored)) {
           ++out->Ok;
+          TVtUndoItem item;
+          if (VtUndoItemOf(ukTrash, paths[i], undo->TrashRoot + "/files/" + stored, item))
+            undo->Items.push_back(std::move(item));
         } else {
           ++out->Failed;
           out->LastErr = err;
@@ -76,7 +83,8 @@ void TVtDeleteOps::HookDelete() {
       }
     };
     const std::string folder = m->Path();
-    job.OnDone = [this, out, folder] {
+    job.OnDone = [this, out, undo, folder] {
+      FOps.Undo().Record(std::move(*undo));
       std::string text = VtFormat("In den Papierkorb verschoben: %d", out->Ok);
       if (out->Failed > 0) text += VtFormat(", %d fehlgeschlagen (%s)", out->Failed, out->LastErr.c_str());
       FOps.Status(text);

@@ -35,6 +35,7 @@
 #include "vtshell.h"
 #include "vtstrings.h"
 #include "vtterminalops.h"
+#include "vtundoops.h"
 #include "vtviewerform.h"
 
 namespace {
@@ -63,7 +64,8 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
           [this](const std::string& AText) {
             if (!AText.empty()) Status(AText);
             Changed();
-          })) {
+          })),
+      FUndo(std::make_unique<TVtUndoOps>(*this)) {
   FJobs->OnAbandoned = [this](const std::string& AText) {
     Status(AText);
     Changed();
@@ -290,12 +292,16 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
   if (AKind != okCopy) job.Writes.insert(job.Writes.end(), sources.begin(), sources.end());
   if (Refused(job.Writes)) return false;
   auto result = std::make_shared<TVtFileOpsResult>();
+  // What arrived is recorded for undo; a delete has nothing to put back.
+  auto undo = std::make_shared<TVtUndoStep>();
+  undo->Kind = AKind == okCopy ? ukCopy : ukMove;
   const bool confirm = Confirm("OverwriteFiles", true);
   const int32_t buffer = CopyBufferBytes();
-  job.Body = [AKind, sources, copies, ADestDir, confirm, buffer, result](const TVtJobProgress& AProgress,
-                                                                         const TVtJobCancel& ACancelled) {
+  job.Body = [AKind, sources, copies, ADestDir, confirm, buffer, result, undo](const TVtJobProgress& AProgress,
+                                                                               const TVtJobCancel& ACancelled) {
     TVtFileOps ops;
     ops.SetBufferSize(buffer);
+    if (AKind != okDelete) VtUndoRecordTransfers(ops, *undo);
     ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
     ops.OnError = [&ops](const std::string& n, const std::string& msg) { return OpError(n, msg, ops.LastError()); };
     ops.OnProgress = [&](const std::string& n, int64_t d, int64_t t) {
@@ -310,7 +316,8 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
     if (ACancelled()) result->Cancelled = true;
     if (copies) copies->clear();  // the private copies of archive members
   };
-  job.OnDone = [this, result, sourceDir, ADestDir, AVerb, ASuffix, AAfter] {
+  job.OnDone = [this, result, undo, sourceDir, ADestDir, AVerb, ASuffix, AAfter] {
+    FUndoJournal.Record(std::move(*undo));
     for (TVtFilePanelModel* panel : {Active(), Target()})
       if (panel && !sourceDir.empty() && VtIsSamePath(panel->Path(), sourceDir)) panel->UnmarkAll();
     if (!sourceDir.empty()) RefreshShowing(sourceDir);
@@ -402,7 +409,14 @@ void TVtFormOps::HookCopySameDir(TVtActionContext&) {
   const bool confirm = Confirm("OverwriteFiles", true);
   ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
   ops.OnError = [&ops](const std::string& n, const std::string& m) { return OpError(n, m, ops.LastError()); };
+  const bool fresh = !VtExists(dest);
   bool ok = ops.CopyOne(src[0], dest);
+  TVtUndoStep step;
+  step.Kind = ukCopy;
+  step.Items.resize(1);
+  // A copy that replaced an entry cannot be taken back: the old one is gone.
+  if (ok && fresh && copies.empty() && VtUndoItemOf(ukCopy, src[0], dest, step.Items[0]))
+    FUndoJournal.Record(std::move(step));
   Status((ok ? "Kopiert nach " : "Kopieren fehlgeschlagen: ") + name);
   Refresh(Active());
   Changed();
@@ -411,8 +425,13 @@ void TVtFormOps::HookCopySameDir(TVtActionContext&) {
 void TVtFormOps::RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                           const std::string& AFailText) {
   std::string err;
+  const std::string to = VtJoinPath(Active()->Path(), ANewName);
   // Never replaces an entry that already has the new name.
-  if (!ANewName.empty() && VtRenameNoReplace(AFrom, VtJoinPath(Active()->Path(), ANewName), err)) {
+  if (!ANewName.empty() && VtRenameNoReplace(AFrom, to, err)) {
+    TVtUndoStep step;
+    step.Kind = ukRename;
+    step.Items.resize(1);
+    if (VtUndoItemOf(ukRename, AFrom, to, step.Items[0])) FUndoJournal.Record(std::move(step));
     Status(AOkPrefix + ANewName);
     Refresh(Active());
     Active()->SelectName(ANewName);
@@ -494,7 +513,9 @@ void TVtFormOps::HookMkdir(TVtActionContext&) {
                                 "Name (mehrere mit | trennen):", names))
     return;
   std::string status = FCtx.LastMessage;
-  VtCreateFolders(panel->Path(), names, "Fehlgeschlagen: ", status);
+  std::vector<std::string> folders;
+  VtCreateFolders(panel->Path(), names, "Fehlgeschlagen: ", status, &folders);
+  RecordFolders(folders);
   Status(status);
   Refresh(panel);
   // The cursor goes to the (first level of the) last folder made.
@@ -504,6 +525,16 @@ void TVtFormOps::HookMkdir(TVtActionContext&) {
     if (i >= 0) panel->SetCursor(i);
   }
   Changed();
+}
+
+void TVtFormOps::RecordFolders(const std::vector<std::string>& AMade) {
+  TVtUndoStep step;
+  step.Kind = ukMkDir;
+  for (const std::string& dir : AMade) {
+    TVtUndoItem item;
+    if (VtUndoItemOf(ukMkDir, "", dir, item)) step.Items.push_back(std::move(item));
+  }
+  FUndoJournal.Record(std::move(step));
 }
 
 void TVtFormOps::HookCreateFile(TVtActionContext&) {
@@ -547,6 +578,7 @@ bool TVtFormOps::RunCommandLine(const std::string& ALine) {
   TVtFilePanelModel* m = Active();
   const std::string work = WorkDir();
   const TVtCmdLineStep step = VtRunCmdLineBuiltin(line, work, m, FCtx.Drives);
+  RecordFolders(step.Created);
   if (!step.Status.empty()) Status(step.Status);
   if (step.Done) {
     Changed();
@@ -641,6 +673,7 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdEncode: FCodec->HookEncode(); return;
     case cmdSymLink: FLinks->HookSymLink(); return;
     case cmdHardLink: FLinks->HookHardLink(); return;
+    case cmdUndo: FUndo->HookUndo(); return;
     case cmdDecode: FCodec->HookDecode(); return;
     case cmdCompareDirs: HookCompareDirs(FCtx); return;
     case cmdCompareFiles: HookCompareFiles(FCtx); return;

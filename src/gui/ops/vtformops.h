@@ -13,6 +13,7 @@
 #include "vtfileops.h"
 #include "vtopshost.h"
 #include "vttempextract.h"
+#include "vtundo.h"
 
 class QWidget;
 class TVtActionContext;
@@ -33,6 +34,7 @@ class TVtMarkOps;
 class TVtOpenOps;
 class TVtPackOps;
 class TVtProgressForm;
+class TVtUndoOps;
 
 class TVtFormOps : public TVtOpsHost {
  public:
@@ -109,6 +111,8 @@ class TVtFormOps : public TVtOpsHost {
   TVtProgressForm* Progress() const;
   // Runs every long job of the window; the main window and its tools share it.
   TVtJobRunner& Jobs() override { return *FJobs; }
+  TVtUndoJournal& Undo() override { return FUndoJournal; }
+  const TVtUndoJournal& Undo() const { return FUndoJournal; }
   const std::string& LastQuickFilter() const { return FLastQuickFilter; }
   void SetLastQuickFilter(const std::string& s) override { FLastQuickFilter = s; }
   TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
@@ -179,9 +183,14 @@ class TVtFormOps : public TVtOpsHost {
   std::unique_ptr<TVtCodecOps> FCodec;
   std::unique_ptr<TVtClipboardOps> FClipboard;
   std::unique_ptr<TVtCompareCmds> FCompare;
+  TVtUndoJournal FUndoJournal;
+  std::unique_ptr<TVtUndoOps> FUndo;
 
+  // Renames in the active panel and records it for undo.
   void RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
                 const std::string& AFailText);
+  // Records the folders a command made.
+  void RecordFolders(const std::vector<std::string>& AMade);
   // Asks where the selection goes: the prompt names what ("\"a.txt\" kopieren
   // nach:", "3 Eintraege kopieren nach:"), the target panel's folder is
   // proposed in drive form. The answer may be in drive or Linux form; ADir

@@ -4,7 +4,7 @@
 // context with the two panels, the refusal of commands that touch what a job
 // writes, the status text and the
 // refresh request, and the few shared steps (selected paths, one engine run,
-// typed paths, reports). The front end implements it.
+// typed paths, reports) and the undo journal. The front end implements it.
 #pragma once
 #include <functional>
 #include <string>
@@ -17,6 +17,7 @@ class TVtActionContext;
 class TVtConfig;
 class TVtFilePanelModel;
 class TVtJobRunner;
+class TVtUndoJournal;
 
 class TVtOpsHost {
  public:
@@ -29,6 +30,9 @@ class TVtOpsHost {
   virtual TVtFilePanelModel* Active() const = 0;
   virtual TVtFilePanelModel* Target() const = 0;
   virtual TVtJobRunner& Jobs() = 0;
+  // What the file commands did, for "Rueckgaengig"; commands record into it
+  // when their work has ended.
+  virtual TVtUndoJournal& Undo() = 0;
 
   // Asks the window for its redraw.
   virtual void Changed() = 0;

@@ -245,14 +245,15 @@ const DispatchRow kDispatch[] = {
     {cmdSettings, false, "OnExtra(122)"},
     {cmdSymLink, false, "OnExtra(123)"},
     {cmdHardLink, false, "OnExtra(124)"},
-    {125, false, "OnExtra(125)"},
+    {cmdUndo, false, "OnExtra(125)"},
+    {126, false, "OnExtra(126)"},
     {1000, false, "OnExtra(1000)"},
 };
 
 }  // namespace
 
 TEST(CommandRoom, DispatchesEveryCommand) {
-  for (int i = 0; i < 125; ++i) ASSERT_EQ(kDispatch[i].Id, i) << "table row " << i;
+  for (int i = 0; i < 126; ++i) ASSERT_EQ(kDispatch[i].Id, i) << "table row " << i;
   for (const DispatchRow& r : kDispatch) {
     SCOPED_TRACE(r.Id);
     {
@@ -315,8 +316,8 @@ TEST(CommandRoom, ResolvesKeys) {
   for (const auto& r : rows) EXPECT_EQ(f.Room.Resolve(r.Key, r.Mods), r.Id) << r.Key << "/" << int(r.Mods);
 
   const TVtActionRegistry& reg = f.Room.Registry();
-  EXPECT_EQ(reg.ActionCount(), 124);
-  EXPECT_EQ(reg.BindingCount(), 116);
+  EXPECT_EQ(reg.ActionCount(), 125);
+  EXPECT_EQ(reg.BindingCount(), 117);
   EXPECT_EQ(reg.IdByName("CM_COPY"), cmdCopy);
   EXPECT_EQ(reg.IdByName("cm_nothing"), cmdNone);
   EXPECT_EQ(reg.NameOf(cmdNone), "");
@@ -324,10 +325,10 @@ TEST(CommandRoom, ResolvesKeys) {
   EXPECT_EQ(reg.CaptionOf(cmdAbout), "Über die Software");
   EXPECT_EQ(reg.IndexOf(cmdQuickViewWin), 18);
   TVtActionInfo info;
-  EXPECT_FALSE(reg.ActionAt(124, info));
+  EXPECT_FALSE(reg.ActionAt(125, info));
   uint16_t key = 0;
   TVtModifiers mods = 0;
-  EXPECT_EQ(reg.BindingAt(116, key, mods), cmdNone);
+  EXPECT_EQ(reg.BindingAt(117, key, mods), cmdNone);
   EXPECT_EQ(reg.BindingAt(15, key, mods), cmdPackMove);
   EXPECT_EQ(key, VTVK_F5);
   EXPECT_EQ(mods, hmsShift | hmsAlt);

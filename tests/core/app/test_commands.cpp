@@ -138,6 +138,7 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
       {121, 122, "cm_Options", "Einstellungen"},
       {122, 123, "cm_SymLink", "Verknuepfung anlegen"},
       {123, 124, "cm_HardLink", "Harten Link anlegen"},
+      {124, 125, "cm_Undo", "Rueckgaengig"},
   };
   auto actions = VtDefaultActions();
   ASSERT_EQ(actions.size(), std::size(rows));
@@ -150,12 +151,12 @@ TEST(Commands, CatalogueRowsInRegistrationOrder) {
     EXPECT_EQ(a.Caption, r.Caption);
     ids.insert(a.Id);
   }
-  // Every id from 1 to 124 exactly once; cmdNone has no row.
-  EXPECT_EQ(ids.size(), 124u);
+  // Every id from 1 to 125 exactly once; cmdNone has no row.
+  EXPECT_EQ(ids.size(), 125u);
   EXPECT_EQ(*ids.begin(), 1);
-  EXPECT_EQ(*ids.rbegin(), 124);
-  EXPECT_EQ(int(cmdHardLink), 124);
-  EXPECT_EQ(VtCommandIdCount, 125);
+  EXPECT_EQ(*ids.rbegin(), 125);
+  EXPECT_EQ(int(cmdUndo), 125);
+  EXPECT_EQ(VtCommandIdCount, 126);
 }
 
 TEST(Commands, DefaultKeyMapRows) {
@@ -282,6 +283,7 @@ TEST(Commands, DefaultKeyMapRows) {
       {113, 188, 2, 122},  // Ctrl+Comma cmdSettings
       {114, 116, 3, 123},  // VTVK_F5 Shift+Ctrl cmdSymLink
       {115, 117, 3, 124},  // VTVK_F6 Shift+Ctrl cmdHardLink
+      {116, 8, 4, 125},    // VTVK_BACK Alt cmdUndo
   };
   auto binds = VtDefaultBindings();
   ASSERT_EQ(binds.size(), std::size(rows));
