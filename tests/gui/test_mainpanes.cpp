@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QtTest/QtTest>
 
 #include "vtconfig.h"
@@ -192,6 +193,48 @@ class TestMainPanes : public QObject {
     QVERIFY(!pane.Shown());
     QCOMPARE(f.LastMessage(), std::string("Schnellansicht aus"));
     QVERIFY(script.Q().Messages().empty());
+  }
+
+  // The pane opens 170 pixels high below the lists, is dragged by its
+  // splitter, and never takes more than half of the height, also not when
+  // the window gets lower; hidden and shown again it keeps the dragged height.
+  void paneSplitterKeepsHalfForTheLists() {
+    TWindow w({"left/a.txt=x", "right/"});
+    TVtQuickPane& pane = w.Form.QuickPane();
+    QSplitter* split = pane.Splitter();
+    QVERIFY(split);
+    w.Form.resize(w.Form.width(), 900);
+    QTRY_VERIFY(split->height() > 500);
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(pane.PaneHeight(), 170);
+    auto half = [split] { return (split->sizes().value(0) + split->sizes().value(1)) / 2; };
+    const int total = 2 * half();
+    auto drag = [&](int dy) {
+      QSplitterHandle* handle = split->handle(1);
+      QTRY_COMPARE(handle->y(), split->sizes().value(0));
+      const QPoint at = handle->rect().center();
+      QTest::mousePress(handle, Qt::LeftButton, {}, at);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, dy)), handle->mapToGlobal(QPointF(at + QPoint(0, dy))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(handle, &move);
+      QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, dy));
+    };
+    drag(-40);
+    QTRY_COMPARE(pane.PaneHeight(), 210);
+    drag(-total);
+    QTRY_COMPARE(pane.PaneHeight(), half());
+    QVERIFY(w.Form.View(psLeft)->height() > 0);
+    drag(100);
+    const int dragged = pane.PaneHeight();
+    QVERIFY(dragged < half());
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(pane.PaneHeight(), 0);
+    w.Key(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(pane.PaneHeight(), dragged);
+    // A lower window: the pane gives way to keep the lists at half.
+    w.Form.resize(w.Form.width(), w.Form.height() - dragged);
+    QTRY_VERIFY(split->height() < total);
+    QTRY_COMPARE(pane.PaneHeight(), half());
   }
 
   // A FIFO or a device under the cursor is not opened; the alarm turns a hang into a failure.

@@ -98,6 +98,40 @@ class TestThumbPane : public QObject {
     QCOMPARE(size, QSize(96, 96));
   }
 
+  // A picture keeps its proportions: it fills the square's width (or
+  // height) and stands in its middle on white; JPEG takes the decoder's own
+  // scaling, the others are scaled after decoding.
+  void thumbnailsKeepTheAspectRatio_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("wide png") << "PNG" << 400 << 100;
+    QTest::newRow("tall jpeg") << "JPEG" << 160 << 640;
+    QTest::newRow("small square bmp") << "BMP" << 12 << 12;
+  }
+  void thumbnailsKeepTheAspectRatio() {
+    QFETCH(QString, format);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    TVtTestTree t({"d/"});
+    const std::string path = t.Path("d/p." + format.toLower().toStdString());
+    SaveQt(path, qPrintable(format), w, h);
+    const QImage thumb = VtThumbnailOf(path);
+    QCOMPARE(thumb.size(), QSize(96, 96));
+    // The picture's part, measured along the middle lines.
+    auto red = [&](int x, int y) { return qRed(thumb.pixel(x, y)) > 150 && qGreen(thumb.pixel(x, y)) < 100; };
+    int across = 0, down = 0;
+    for (int i = 0; i < 96; ++i) {
+      across += red(i, 48);
+      down += red(48, i);
+    }
+    const double wanted = double(w) / h;
+    QVERIFY2(std::abs(double(across) / down - wanted) < 0.1 * wanted,
+             qPrintable(QString("%1 x %2").arg(across).arg(down)));
+    QVERIFY(std::max(across, down) >= 94);
+    QVERIFY(!red(w >= h ? 48 : 1, w >= h ? 1 : 48) || w == h);
+  }
+
   void twoPicturesAndTextGiveTwoItemsAndRebuildOnlyOnChange() {
     TVtTestTree t({"L/a.txt=x", "R/"});
     SaveQt(t.Path("L/one.png"), "PNG");
@@ -174,7 +208,7 @@ class TestThumbPane : public QObject {
     QCOMPARE(thumbnails(), 2);
   }
 
-  void thumbnailIsTheWholePictureStretchedOnWhite() {
+  void thumbnailIsTheWholePictureOnWhite() {
     TVtTestTree t;
     // Left half red, right half blue, 200 x 50; a half-transparent corner.
     QImage img(200, 50, QImage::Format_ARGB32);
@@ -186,10 +220,13 @@ class TestThumbPane : public QObject {
     QVERIFY(img.save(QString::fromStdString(t.Path("p.png")), "PNG"));
     const QImage thumb = VtThumbnailOf(t.Path("p.png"));
     QCOMPARE(thumb.size(), QSize(96, 96));
-    QCOMPARE(QColor(thumb.pixel(10, 10)), QColor(Qt::red));
-    QCOMPARE(QColor(thumb.pixel(10, 90)), QColor(Qt::red));   // stretched to the full height
-    QCOMPARE(QColor(thumb.pixel(90, 10)), QColor(Qt::blue));  // and the full width
-    QCOMPARE(QColor(thumb.pixel(90, 90)), QColor(Qt::white));
+    // 96 x 24 in the middle: rows 36 to 59.
+    QCOMPARE(QColor(thumb.pixel(10, 40)), QColor(Qt::red));
+    QCOMPARE(QColor(thumb.pixel(10, 57)), QColor(Qt::red));
+    QCOMPARE(QColor(thumb.pixel(90, 40)), QColor(Qt::blue));
+    QCOMPARE(QColor(thumb.pixel(90, 57)), QColor(Qt::white));  // the transparent corner
+    QCOMPARE(QColor(thumb.pixel(10, 10)), QColor(Qt::white));  // above and below the picture
+    QCOMPARE(QColor(thumb.pixel(10, 90)), QColor(Qt::white));
     QVERIFY(VtThumbnailOf(t.Path("missing.png")).isNull());
   }
 

@@ -552,6 +552,42 @@ class TestMainForm : public QObject {
     QCOMPARE(h->sectionSize(VtColSize), 70);
   }
 
+  // The header's arrow stands on the sorted column and turns with the
+  // order; read order (unsorted) shows none. Each panel shows its own.
+  void sortedColumnShowsTheDirection() {
+    TVtTestTree t({"l/a.txt=1", "l/b.bin=22", "r/"});
+    TVtMainForm f;
+    StartOn(f, t, "l", "r");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QHeaderView* h = f.View(psLeft)->Header();
+    auto arrow = [h] {
+      if (!h->isSortIndicatorShown()) return QStringLiteral("none");
+      return QStringLiteral("%1 %2")
+          .arg(h->sortIndicatorSection())
+          .arg(h->sortIndicatorOrder() == Qt::AscendingOrder ? "up" : "down");
+    };
+    QCOMPARE(arrow(), QStringLiteral("%1 up").arg(VtColName));
+    auto click = [h](int column) {
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    };
+    click(VtColSize);
+    QCOMPARE(f.LeftModel().SortMode(), smSize);
+    QCOMPARE(arrow(), QStringLiteral("%1 up").arg(VtColSize));
+    click(VtColSize);
+    QVERIFY(f.LeftModel().SortDesc());
+    QCOMPARE(arrow(), QStringLiteral("%1 down").arg(VtColSize));
+    // Keys sort too; the other panel keeps its own arrow.
+    QTest::keyClick(f.View(psLeft), Qt::Key_F5, Qt::ControlModifier);
+    QCOMPARE(f.LeftModel().SortMode(), smDate);
+    QCOMPARE(arrow(), QStringLiteral("%1 up").arg(VtColDate));
+    QCOMPARE(f.View(psRight)->Header()->sortIndicatorSection(), VtColName);
+    QTest::keyClick(f.View(psLeft), Qt::Key_F7, Qt::ControlModifier);
+    QCOMPARE(f.LeftModel().SortMode(), smUnsorted);
+    QCOMPARE(arrow(), QStringLiteral("none"));
+  }
+
   // A deep folder's path in the panel header is cut at the panel's edge and
   // never widens the window.
   void longPathDoesNotWidenTheWindow() {

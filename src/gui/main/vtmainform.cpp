@@ -120,7 +120,9 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(FFilterBar->Build(area));
-  auto* panels = new QHBoxLayout();
+  auto* row = new QWidget(area);
+  row->setObjectName(QStringLiteral("PanelsRow"));
+  auto* panels = new QHBoxLayout(row);
   panels->setContentsMargins(0, 0, 0, 0);
   panels->setSpacing(0);
   FBoxes[psLeft] = new TVtPanelBox(QStringLiteral("LeftBox"), area);
@@ -132,8 +134,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   panels->addWidget(FSplitter);
   panels->addWidget(FBoxes[psRight], 1);
   panels->addWidget(FThumbs->Build(area, {FBoxes[psLeft], FSplitter, FBoxes[psRight]}, FTreePane), 1);
-  column->addLayout(panels, 1);
-  column->addWidget(FQuickPane->Build(area));
+  column->addWidget(FQuickPane->Build(area, row), 1);
   auto* middle = new QHBoxLayout();
   middle->addWidget(area, 1);
   middle->addWidget(FBars->BuildVertBar(central));

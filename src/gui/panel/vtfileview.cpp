@@ -177,6 +177,7 @@ void TVtFileListView::RefreshView() {
   FUpdating = true;
   FCurrentRow = (FModel && FModel->Count() > 0 && FModel->Cursor() >= 0) ? FModel->Cursor() + 1 : 0;
   FitColumns();
+  ShowSortIndicator();
   UpdateScrollBars();
   SelectModelCursor();
   const uint64_t gen = FModel ? FModel->Generation() : 0;
@@ -194,6 +195,18 @@ void TVtFileListView::RefreshView() {
   FDrawnCursor = cursor;
   FDrawnTop = TopRow();
   FUpdating = false;
+}
+
+void TVtFileListView::ShowSortIndicator() {
+  const TVtSortMode mode = FModel ? FModel->SortMode() : smUnsorted;
+  const int column = mode == smExt    ? VtColExt
+                     : mode == smSize ? VtColSize
+                     : mode == smDate ? VtColDate
+                     : mode == smName ? VtColName
+                                      : -1;
+  // Read order is no column's order: no arrow then.
+  FHeader->setSortIndicatorShown(column >= 0);
+  if (column >= 0) FHeader->setSortIndicator(column, FModel->SortDesc() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TVtFileListView::UpdateRow(int entry) {

@@ -58,6 +58,8 @@ class TVtFileListView : public QAbstractScrollArea {
   void SetColumnWidth(int column, int32_t width);
   int32_t ColumnBaseWidth(int column) const;
   void FitColumns();
+  // The header's arrow stands on the sorted column and points its direction.
+  void ShowSortIndicator();
   bool ProcessClickMark(TVtMouseButton button, unsigned shift, int row);
   int RowHeight() const { return FRowHeight; }
   int VisibleRows() const;

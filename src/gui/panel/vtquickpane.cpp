@@ -1,9 +1,11 @@
 #include "vtquickpane.h"
 
 #include <QFontDatabase>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -31,11 +33,24 @@ const TVtFileEntry* PreviewEntry(const TVtFilePanelModel& AModel) {
 
 TVtQuickPane::TVtQuickPane(TVtFormHost& AForm) : QObject(AForm.HostWidget()), FForm(AForm) {}
 
-QWidget* TVtQuickPane::Build(QWidget* AArea) {
-  auto* frame = new QFrame(AArea);
+QWidget* TVtQuickPane::Build(QWidget* AArea, QWidget* APanels) {
+  FSplit = new QSplitter(Qt::Vertical, AArea);
+  FSplit->setObjectName(QStringLiteral("QuickSplit"));
+  FSplit->setChildrenCollapsible(false);
+  FSplit->setHandleWidth(6);
+  FSplit->addWidget(APanels);
+  auto* frame = new QFrame(FSplit);
   frame->setObjectName(QStringLiteral("QuickView"));
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  frame->setFixedHeight(170);
+  frame->setMinimumHeight(kMinPaneHeight);
+  FSplit->addWidget(frame);
+  FSplit->setStretchFactor(0, 1);
+  FSplit->setStretchFactor(1, 0);
+  connect(FSplit, &QSplitter::splitterMoved, this, [this] {
+    KeepHalfForLists();
+    FPaneHeight = FPanel->height();
+  });
+  FSplit->installEventFilter(this);
   auto* lay = new QVBoxLayout(frame);
   lay->setContentsMargins(1, 1, 1, 1);
   lay->setSpacing(0);
@@ -58,8 +73,33 @@ QWidget* TVtQuickPane::Build(QWidget* AArea) {
   lay->addWidget(FMemo, 1);
   FPanel = frame;
   FPanel->hide();
-  return FPanel;
+  return FSplit;
 }
+
+bool TVtQuickPane::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // Once the split has shared out its new height.
+  if (AWatched == FSplit && AEvent->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(
+        this, [this] { KeepHalfForLists(); }, Qt::QueuedConnection);
+  return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TVtQuickPane::PlacePane(int AHeight) {
+  const QList<int> sizes = FSplit->sizes();
+  if (sizes.size() != 2) return;
+  const int total = sizes[0] + sizes[1];
+  if (total <= 0) return;
+  const int pane = std::max(kMinPaneHeight, std::min(AHeight, total / 2));
+  if (sizes[1] != pane) FSplit->setSizes({total - pane, pane});
+}
+
+void TVtQuickPane::KeepHalfForLists() {
+  if (!Shown()) return;
+  const QList<int> sizes = FSplit->sizes();
+  if (sizes.size() == 2 && sizes[1] > (sizes[0] + sizes[1]) / 2) PlacePane(sizes[1]);
+}
+
+int TVtQuickPane::PaneHeight() const { return Shown() ? FPanel->height() : 0; }
 
 void TVtQuickPane::InstallHooks(TVtActionContext& ACtx) {
   ACtx.OnQuickView = [this](TVtActionContext&) { HookQuickView(); };
@@ -73,6 +113,7 @@ void TVtQuickPane::HookQuickView() {
   const bool show = !Shown();
   FPanel->setVisible(show);
   if (show) {
+    PlacePane(FPaneHeight);
     FShownPath.clear();
     RefreshQuickView();
     FForm.SetLastMessage("Schnellansicht an");

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QSplitter;
 class QWidget;
 class TVtActionContext;
 class TVtFilePanelModel;
@@ -27,8 +28,11 @@ class TVtQuickPane : public QObject {
  public:
   explicit TVtQuickPane(TVtFormHost& AForm);
 
-  // "QuickView" with "QuickHeader" and "QuickMemo", hidden.
-  QWidget* Build(QWidget* AArea);
+  // "QuickSplit": APanels above the pane "QuickView" (with "QuickHeader" and
+  // "QuickMemo", hidden). The pane opens 170 pixels high and can be dragged
+  // higher or lower, but never takes more than half of the height: the file
+  // lists keep the other half.
+  QWidget* Build(QWidget* AArea, QWidget* APanels);
   void InstallHooks(TVtActionContext& ACtx);
   bool Shown() const;
   // Ctrl+Q (and Escape while shown): shows or hides the pane.
@@ -41,6 +45,12 @@ class TVtQuickPane : public QObject {
   TVtQuickViewCache& Cache() { return FCache; }
   QLabel* Header() const { return FHeader; }
   QPlainTextEdit* Memo() const { return FMemo; }
+  QSplitter* Splitter() const { return FSplit; }
+  // 0 while hidden.
+  int PaneHeight() const;
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   // Empties the cache when the active panel was re-read since the last look.
@@ -51,7 +61,14 @@ class TVtQuickPane : public QObject {
   // "Wird gelesen..." until it is in, and follows the cursor meanwhile.
   void Read(const std::string& APath, const TVtFileEntry& AEntry);
 
+  // The pane AHeight high, within its least height and half of the split.
+  void PlacePane(int AHeight);
+  void KeepHalfForLists();
+
+  static constexpr int kMinPaneHeight = 60;
   TVtFormHost& FForm;
+  QSplitter* FSplit = nullptr;
+  int FPaneHeight = 170;  // as the user last dragged it
   TVtQuickViewCache FCache;
   QWidget* FPanel = nullptr;
   QLabel* FHeader = nullptr;

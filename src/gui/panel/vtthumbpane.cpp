@@ -83,11 +83,14 @@ QImage VtThumbnailOf(const std::string& APath, const TVtThumbCache* ACache, bool
     if (picture.isNull()) return QImage();
     if (cached) ACache->Store(APath, st, PngOf(picture));
   }
+  // The picture keeps its proportions: it fills the square's width or
+  // height and stands in the middle of a white square.
+  const QSize shown = picture.size().scaled(VtThumbSize, VtThumbSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   QImage thumb(VtThumbSize, VtThumbSize, QImage::Format_RGB32);
   thumb.fill(Qt::white);
   QPainter p(&thumb);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRect(0, 0, VtThumbSize, VtThumbSize), picture);
+  p.drawImage(QRect(QPoint((VtThumbSize - shown.width()) / 2, (VtThumbSize - shown.height()) / 2), shown), picture);
   return thumb;
 }
 
