@@ -11,9 +11,11 @@ TEST_PKGS = tar libarchive-tools zip unzip trash-cli sharutils uudeview attr vsf
             xxd bsdextrautils netpbm clang libclang-rt-14-dev desktop-file-utils adwaita-icon-theme \
             python3-fusepy fuse3 \
             xz-utils zstd bzip2 lz4 lzip ncompress xorriso cpio rpm gcab xvfb xclip xdotool
+# Only the benchmarks compare against these.
+BENCH_PKGS = ripgrep fd-find
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test bench deps deps-test build clean format format-check sanitize clang fuzz install deb
+.PHONY: run test bench deps deps-test deps-bench build clean format format-check sanitize clang fuzz install deb
 
 # Installs only what is missing; a fresh machine may have empty package lists, so update first.
 define install_missing
@@ -30,6 +32,9 @@ deps:
 
 deps-test: deps
 	$(call install_missing,$(TEST_PKGS))
+
+deps-bench: deps-test
+	$(call install_missing,$(BENCH_PKGS))
 
 # CI builds with warnings as errors; a developer's build only shows them.
 ifeq ($(CI),true)
@@ -92,7 +97,7 @@ install: build
 deb: build
 	cd $(BUILD) && cpack -G DEB
 
-bench: deps-test build
+bench: deps-bench build
 	bench/run.sh $(BUILD)
 
 clean:

@@ -48,3 +48,60 @@ vt_search_tree() {
   fi
   echo "$tree"
 }
+
+# A source tree of 82,000 files (2,000 folders of 41; C-like text of 0.3 to
+# 25 KB, about 5 KB on average, from 40,000 generated lines), every 97th file
+# holding the word "NeedleWord" once. Deterministic; built once per run;
+# prints its path.
+vt_source_tree() {
+  local tree="$BENCH_DATA/source82k"
+  if [ ! -d "$tree" ]; then
+    mkdir -p "$tree"
+    perl -e '
+      my $seed = 12345;
+      sub rnd { $seed = ($seed * 1103515245 + 12345) % 2147483648; return int($seed / 65536) % $_[0]; }
+      my @syl = qw(ab ac ad al am an ar as at be ca ce co da de di do el en er es ex fi fo ge ha he in io it
+                   la le li lo ma me mi mo na ne no nu of on or pa pe po pu ra re ri ro sa se si so st ta te ti
+                   to tr un ur us va ve vi wa xe);
+      my @ids = map { my $n = 1 + rnd(3); my $s = join("", map { $syl[rnd(scalar @syl)] } 0 .. $n);
+                      rnd(3) == 0 ? ucfirst($s) : rnd(2) ? $s . "_" . $syl[rnd(scalar @syl)] : $s } 1 .. 3000;
+      my @types = qw(int char void size_t uint32_t int64_t bool double struct const unsigned static);
+      my @kw = qw(the a of to and is in that for it with as on be by this an are from or not);
+      sub id { $ids[rnd(scalar @ids)] }
+      sub words { join(" ", map { rnd(3) ? $kw[rnd(scalar @kw)] : id() } 1 .. $_[0]) }
+      my @lines;
+      for (1 .. 40000) {
+        my $in = "    " x rnd(4);
+        my $k = rnd(10);
+        push @lines,
+          $k == 0 ? "$in// " . words(3 + rnd(9)) :
+          $k == 1 ? "$in" . "if (" . id() . "->" . id() . " == " . uc(id()) . ") {" :
+          $k == 2 ? "$in" . "return " . id() . "(" . id() . ", " . rnd(1000) . ");" :
+          $k == 3 ? "$in" . $types[rnd(scalar @types)] . " " . id() . " = " . id() . " + " . rnd(100) . ";" :
+          $k == 4 ? "$in}" :
+          $k == 5 ? "#include <" . id() . "/" . id() . ".h>" :
+          $k == 6 ? "$in" . id() . "(" . id() . ", \"" . words(2 + rnd(5)) . "\");" :
+          $k == 7 ? "" :
+          $k == 8 ? "$in" . "for (" . id() . " = 0; " . id() . " < " . uc(id()) . "; ++" . id() . ") {" :
+                    "$in" . id() . "." . id() . " = " . id() . "[" . rnd(64) . "] * " . id() . ";";
+      }
+      my @ext = qw(c h cpp hpp c h py rs);
+      my $n = 0;
+      for my $a (0 .. 49) {
+        for my $b (0 .. 39) {
+          my $dir = sprintf("%s/%s%02d/%s%02d", $ARGV[0], $ids[$a], $a, $ids[100 + $b], $b);
+          system("mkdir", "-p", $dir) == 0 or die;
+          for my $f (0 .. 40) {
+            my $count = 8 + rnd(100) + (rnd(4) == 0 ? rnd(400) : 0);
+            my $text = join("\n", map { $lines[rnd(scalar @lines)] } 1 .. $count) . "\n";
+            substr($text, rnd(length($text)), 0) = " NeedleWord " if $n % 97 == 0;
+            open(my $h, ">", sprintf("%s/%s_%d.%s", $dir, $ids[rnd(scalar @ids)], $f, $ext[$f % @ext])) or die;
+            print $h $text;
+            close $h;
+            $n++;
+          }
+        }
+      }' "$tree"
+  fi
+  echo "$tree"
+}

@@ -1,6 +1,7 @@
-// vtbench search ROOT MASK [--content TEXT] [--case] [--no-subdirs]
+// vtbench search ROOT MASK [--content TEXT] [--case] [--regex] [--no-subdirs] [--workers N]
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "vtbench.h"
 #include "vtsearch.h"
@@ -14,6 +15,8 @@ int Run(const std::vector<std::string>& args) {
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--content" && i + 1 < args.size()) o.Content = args[++i];
     else if (args[i] == "--case") o.CaseSensitive = true;
+    else if (args[i] == "--regex") o.Regex = true;
+    else if (args[i] == "--workers" && i + 1 < args.size()) o.Workers = std::atoi(args[++i].c_str());
     else if (args[i] == "--no-subdirs") o.Recurse = false;
     else return 2;
   }
@@ -28,6 +31,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-TVtBenchCommand reg("search", "ROOT MASK [--content TEXT] [--case] [--no-subdirs]", Run);
+TVtBenchCommand reg("search", "ROOT MASK [--content TEXT] [--case] [--regex] [--no-subdirs] [--workers N]", Run);
 
 }  // namespace

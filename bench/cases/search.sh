@@ -11,6 +11,23 @@ vt_ratio "search content needleword vs grep -rli" "$VTBENCH search $tree '' --co
 vt_ratio "search content Needleword --case vs grep -rl" "$VTBENCH search $tree '' --content Needleword --case" \
   "grep -rl Needleword $tree"
 
+# The search's pool against ripgrep and fd on a source tree of 82,000 files,
+# both sides pinned to the same processors (SEARCH_CPUS, default 0-3) and
+# using all of them; GNU grep runs on one.
+src=$(vt_source_tree)
+find "$src" -type f -exec cat {} + >/dev/null
+pin="taskset -c ${SEARCH_CPUS:-0-3}"
+fd=$(command -v fd || command -v fdfind || echo fd)
+vt_ratio "source content NeedleWord --case vs rg -l" "$pin $VTBENCH search $src '' --content NeedleWord --case" \
+  "$pin rg -l NeedleWord $src"
+vt_ratio "source content needleword vs rg -li" "$pin $VTBENCH search $src '' --content needleword" \
+  "$pin rg -li needleword $src"
+vt_ratio "source content NeedleWord --case vs grep -rl" "$pin $VTBENCH search $src '' --content NeedleWord --case" \
+  "$pin grep -rl NeedleWord $src"
+vt_ratio "source content regex Needle[A-Z]ord vs rg -l" \
+  "$pin $VTBENCH search $src '' --content 'Needle[A-Z]ord' --case --regex" "$pin rg -l 'Needle[A-Z]ord' $src"
+vt_ratio "source name *.h vs fd -u -g" "$pin $VTBENCH search $src '*.h'" "$pin $fd -u -g '*.h' $src"
+
 # A rotation of 10,000 names leaves the same set of names, so every run starts alike.
 rdir="$BENCH_DATA/rename10k"
 if [ ! -d "$rdir" ]; then

@@ -311,6 +311,25 @@ class TestHungShare : public QObject {
     QVERIFY(TVtBackground::Unfinished() > before);
   }
 
+  // While one worker hangs in a folder that never lists, the hits found
+  // elsewhere are in the list already, and the search still runs.
+  void searchHitsShowWhileAFolderHangs() {
+    // A file system of its own: the shared one has many calls hanging by now.
+    TVtTestHangFs fs;
+    QVERIFY(fs.Ok());
+    TVtHungWindow w(fs.Root());
+    TVtSearchForm f(&w.Form, w.Form.Context());
+    f.findChild<QLineEdit*>(QStringLiteral("FRootEdit"))->setText(QString::fromStdString(fs.Root()));
+    f.findChild<QLineEdit*>(QStringLiteral("FMaskEdit"))->setText(QStringLiteral("*.txt"));
+    f.DoStart();
+    QVERIFY(fs.WaitBlocked(1));
+    auto* list = f.findChild<QTreeWidget*>(QStringLiteral("FList"));
+    QTRY_COMPARE(list->topLevelItemCount(), 2);  // hang.txt and open/one.txt
+    QVERIFY(f.Running());
+    f.DoCancel();
+    QCOMPARE(list->topLevelItemCount(), 2);
+  }
+
   // Above 64 MiB the editor first offers the viewer; no answer opens nothing.
   void editorOffersTheViewerForAHugeFile() {
     TVtTestTree t({"big/"});

@@ -71,7 +71,8 @@ class TestSearchForm : public QObject {
     QCOMPARE(f.size(), QSize(720, 520));
     QCOMPARE(Child<QLineEdit>(f, "FMaskEdit")->text(), QStringLiteral("*.*"));
     QCOMPARE(Child<QLineEdit>(f, "FMaskEdit")->placeholderText(), QStringLiteral("Namensmaske, z.B. *.pas;*.txt"));
-    QCOMPARE(Child<QLineEdit>(f, "FRootEdit")->text(), QDir::currentPath());
+    QCOMPARE(Child<QLineEdit>(f, "FRootEdit")->text().toStdString(), T->Path("l"));
+    QVERIFY(!Child<QCheckBox>(f, "FRegexChk")->isChecked());
     for (const char* c : {"FRecurseChk", "FSkipHiddenChk", "FShowHeaderChk"})
       QVERIFY(Child<QCheckBox>(f, c)->isChecked());
     QVERIFY(!Child<QPushButton>(f, "FBtnCancel")->isEnabled());
@@ -121,6 +122,63 @@ class TestSearchForm : public QObject {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(0) == "sub") dirRow = i;
     QCOMPARE(list->topLevelItem(dirRow)->text(2), QStringLiteral("<DIR>"));
+  }
+
+  // The search starts in the active panel's folder; inside an archive in
+  // the folder holding it; without panels in the current directory.
+  void startFolderIsTheActivePanels() {
+    Ctx->ActiveSide = psRight;
+    QCOMPARE(TVtSearchForm(nullptr, *Ctx).findChild<QLineEdit*>("FRootEdit")->text().toStdString(), T->Path("r"));
+    VtTestShell("cd " + VtTestQuote(T->Path("r")) + " && mkdir in && echo x > in/a.txt && zip -qr p.zip in");
+    R->SetPath(T->Path("r/p.zip") + "::in");
+    QVERIFY(R->InArchive());
+    QCOMPARE(TVtSearchForm(nullptr, *Ctx).findChild<QLineEdit*>("FRootEdit")->text().toStdString(), T->Path("r"));
+    TVtActionContext bare;
+    QCOMPARE(TVtSearchForm(nullptr, bare).findChild<QLineEdit*>("FRootEdit")->text(), QDir::currentPath());
+  }
+
+  // Hits are listed by path whatever order the walk found them in (a
+  // folder's names without case, then its sub-folders); a header click sorts
+  // by that column. The content may be a regular expression; one that does
+  // not compile is reported and starts nothing.
+  void hitsSortedByPathAndRegexContent() {
+    for (const char* f : {"s/b.txt=Wort 1", "s/A.txt=wort 22", "s/a/z.txt=WORT 333", "s/a.b/y.txt=Wort", "s/C.txt=Wo"})
+      T->Add(f);
+    TVtSearchForm f(nullptr, *Ctx);
+    Setup(f, T->Path("s"), "*.txt");
+    f.DoStart();
+    QTRY_COMPARE(Status(f), QStringLiteral("Fertig. 5 Treffer."));
+    auto* list = Child<QTreeWidget>(f, "FList");
+    auto rows = [&] {
+      QStringList r;
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const TVtSearchHit h = f.Hits().GetHit(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        r << QString::fromStdString(h.Path.substr(T->Path("s").size() + 1));
+      }
+      return r;
+    };
+    QCOMPARE(rows(), (QStringList{"a/z.txt", "a.b/y.txt", "A.txt", "b.txt", "C.txt"}));
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    list->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(rows(), (QStringList{"A.txt", "b.txt", "C.txt", "a.b/y.txt", "a/z.txt"}));
+    list->sortByColumn(1, Qt::AscendingOrder);
+
+    auto* regex = Child<QCheckBox>(f, "FRegexChk");
+    regex->setChecked(true);
+    Setup(f, T->Path("s"), "*.txt", "^wort [0-9]{2,}$");
+    f.DoStart();
+    QTRY_COMPARE(Status(f), QStringLiteral("Fertig. 2 Treffer."));
+    QCOMPARE(rows(), (QStringList{"a/z.txt", "A.txt"}));
+    // Without the box the same text is a plain piece of text.
+    regex->setChecked(false);
+    f.DoStart();
+    QTRY_COMPARE(Status(f), QStringLiteral("Fertig. 0 Treffer."));
+    regex->setChecked(true);
+    Setup(f, T->Path("s"), "*.txt", "wort (");
+    f.DoStart();
+    QVERIFY(!f.Running());
+    QVERIFY2(Status(f).startsWith("Ungueltiger regulaerer Ausdruck"), qPrintable(Status(f)));
+    QCOMPARE(list->topLevelItemCount(), 0);
   }
 
   void missingRootFindsNothing() {

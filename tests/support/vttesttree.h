@@ -7,6 +7,8 @@
 //   "ln->a.txt"        a symbolic link to the given target
 //   "f.txt@0644"       a suffix "@octal" sets the mode of any of the above
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +41,10 @@ int VtTestShell(const std::string& cmd, std::string* out = nullptr);
 std::string VtTestQuote(const std::string& s);
 // True when a program is found on PATH.
 bool VtTestHaveProgram(const std::string& name);
+// Runs AWork in a child process that has become the unprivileged user and
+// group 65534 (tests run as root, which reads and writes everything) and
+// returns what AWork returned; nothing when the child could not drop root or
+// did not end normally.
+std::optional<std::string> VtTestAsNobody(const std::function<std::string()>& AWork);
 // The pid of a process that has ended: a child started and waited for.
 int VtTestEndedPid();

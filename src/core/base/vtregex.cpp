@@ -18,8 +18,8 @@ using TCodePtr = std::unique_ptr<pcre2_code, TCodeFree>;
 using TMatchDataPtr = std::unique_ptr<pcre2_match_data, TMatchDataFree>;
 
 // The preview renames thousands of names with one expression on every
-// keystroke, so the last compiled expression is kept (per thread; the search
-// worker never uses expressions, but nothing here relies on that).
+// keystroke, so the last compiled expression is kept (per thread, so callers
+// on other threads never share it).
 struct TCompiled {
   std::string Pattern;
   bool CaseSensitive = false;
@@ -82,4 +82,43 @@ bool VtRegexHasMatch(const std::string& AText, const std::string& ARepl, bool AC
   if (!md) return false;
   return pcre2_match(c.Code.get(), reinterpret_cast<PCRE2_SPTR>(AText.data()), AText.size(), 0, 0, md.get(), nullptr) >=
          0;
+}
+
+namespace {
+
+// A thread's match data, match context and JIT stack, made on its first
+// match and kept until the thread ends.
+struct TThreadMatch {
+  pcre2_match_data* Data = pcre2_match_data_create(1, nullptr);
+  pcre2_match_context* Context = pcre2_match_context_create(nullptr);
+  pcre2_jit_stack* Stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+  TThreadMatch() {
+    if (Context && Stack) pcre2_jit_stack_assign(Context, nullptr, Stack);
+  }
+  ~TThreadMatch() {
+    pcre2_jit_stack_free(Stack);
+    pcre2_match_context_free(Context);
+    pcre2_match_data_free(Data);
+  }
+};
+
+}  // namespace
+
+TVtRegexSearcher::TVtRegexSearcher(const std::string& APattern, bool ACaseSensitive) {
+  int err = 0;
+  PCRE2_SIZE at = 0;
+  FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern.data()), APattern.size(),
+                        PCRE2_MULTILINE | (ACaseSensitive ? 0 : PCRE2_CASELESS), &err, &at, nullptr);
+  // Without the JIT compiler (a processor it does not know) the
+  // interpreter gives the same matches.
+  if (FCode) pcre2_jit_compile(FCode, PCRE2_JIT_COMPLETE);
+}
+
+TVtRegexSearcher::~TVtRegexSearcher() { pcre2_code_free(FCode); }
+
+bool TVtRegexSearcher::Matches(std::string_view AText) const {
+  if (!FCode) return false;
+  thread_local TThreadMatch m;
+  if (!m.Data) return false;
+  return pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(AText.data()), AText.size(), 0, 0, m.Data, m.Context) >= 0;
 }

@@ -10,6 +10,9 @@
 // an error, which leaves the text unchanged.
 #pragma once
 #include <string>
+#include <string_view>
+
+struct pcre2_real_code_8;
 
 // Every match of ARepl in AText replaced by ASub ("$n" expanded when
 // AUseSubstitution, else taken literally). An empty text, an invalid
@@ -22,3 +25,24 @@ bool VtRegexValid(const std::string& ARepl);
 std::string VtRegexErrorText(const std::string& ARepl);
 // The expression matches somewhere in AText (false on any error).
 bool VtRegexHasMatch(const std::string& AText, const std::string& ARepl, bool ACaseSensitive);
+
+// One expression searched for in many texts, on several threads at once (the
+// content test of the file search): compiled once, by PCRE2's JIT compiler
+// where it is available; "^" and "$" match at every line start and end.
+// Ignoring case folds ASCII letters only. Each thread keeps its own match
+// data.
+class TVtRegexSearcher {
+ public:
+  TVtRegexSearcher(const std::string& APattern, bool ACaseSensitive);
+  ~TVtRegexSearcher();
+  TVtRegexSearcher(const TVtRegexSearcher&) = delete;
+  TVtRegexSearcher& operator=(const TVtRegexSearcher&) = delete;
+
+  bool Valid() const { return FCode != nullptr; }
+  // True when the expression matches somewhere in AText; false for an
+  // invalid expression and on any engine error (a match limit included).
+  bool Matches(std::string_view AText) const;
+
+ private:
+  pcre2_real_code_8* FCode = nullptr;
+};

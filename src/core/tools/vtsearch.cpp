@@ -5,102 +5,198 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
 
-#include "vtfilestream.h"
+#include "vthandles.h"
 #include "vtlister.h"
 #include "vtmask.h"
 #include "vtpath.h"
+#include "vtregex.h"
 #include "vtstrings.h"
-#include "vthandles.h"
+#include "vtsubstring.h"
+#include "vttreewalk.h"
 
 namespace {
 
-// The walk, one directory at a time:
-//   1. read the whole directory (name and type of every entry) and close it;
-//   2. go through its entries in that order: hidden ones are dropped when
-//      asked, a directory is a hit when directories count and its name
-//      matches, and with recursion its own entries follow right after it;
-//      anything else is a hit when its name matches and the content test
-//      passes;
-//   3. stop when the result list is full or the cancel check asks to.
-// An explicit stack of read directories replaces recursion, so the depth of
-// the tree never threatens the stack of the thread that runs the walk.
-// Every folder and file is opened relative to its folder's descriptor, so a
-// tree deeper than PATH_MAX is searched to the bottom; only the topmost
-// levels keep their descriptor open, a deeper level finds its parent again
-// through "..", and any depth needs a bounded number of descriptors.
-
-struct TEntry {
-  std::string Name;
-  bool IsDir;
-};
-
-struct TFrame {
-  std::string Dir;
-  TVtFd Fd;       // empty while released (deep down) or unreadable
-  dev_t Dev = 0;  // identity of the folder, to find it again
-  ino_t Ino = 0;
-  std::vector<TEntry> Entries;
-  size_t Next = 0;
-};
-
-constexpr size_t kHeldLevels = 64;
-
-// A symbolic link never counts as a directory; the type from the listing
-// saves an lstat per entry on every common file system.
-bool ReadDir(int AFd, bool ASkipHidden, std::vector<TEntry>& AOut) {
-  TVtDirPtr d(fdopendir(dup(AFd)));
-  if (!d) return false;
-  while (dirent* e = readdir(d.get())) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    if (ASkipHidden && n[0] == '.') continue;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      isDir = fstatat(AFd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+// A worker's read buffer, kept across the files of one walk; allocated
+// without zero-filling, since every byte used was read first.
+struct TBuffer {
+  std::unique_ptr<char[]> Data;
+  size_t Cap = 0;
+  void Reserve(size_t ANeed) {
+    if (ANeed <= Cap) return;
+    Cap = std::max(ANeed, Cap * 2);
+    Data.reset(new char[Cap]);
+  }
+  // A buffer grown for one large file is given back afterwards.
+  void Trim() {
+    if (Cap > (size_t(1) << 20)) {
+      Data.reset();
+      Cap = 0;
     }
-    AOut.push_back({n, isDir});
   }
-  return true;
-}
+};
 
-// ASCII letters to lower case in place; written without a table so that the
-// compiler turns it into vector code.
-void FoldAscii(char* p, size_t n) {
-  auto* u = reinterpret_cast<unsigned char*>(p);
-  for (size_t i = 0; i < n; ++i) u[i] = (unsigned char)(u[i] + ((unsigned char)(u[i] - 'A') < 26u ? 32 : 0));
-}
-
-// The content test with a buffer that lives across the files of one walk.
-// ANeedle is already folded when the test ignores case.
-bool ContentHit(int ADirFd, const std::string& AName, const std::string& AFileName, std::string_view ANeedle,
-                bool ACaseSensitive, std::string& ABuf) {
-  if (ANeedle.empty()) return true;
-  TVtFileReader in;
-  std::string err;
-  if (!in.OpenAt(ADirFd, AName, AFileName, err) || in.Size() > ContentMaxBytes) return false;
-  // Read to the end even when the file grew since its size was taken, but
-  // never more than one byte past the limit.
-  size_t len = 0;
-  size_t want = size_t(in.Size()) + 1;
-  for (;;) {
-    if (ABuf.size() < len + want) ABuf.resize(len + want);
-    int64_t got = in.Read(ABuf.data() + len, want);
-    if (got < 0) return false;
-    len += size_t(got);
-    if (len > size_t(ContentMaxBytes)) return false;
-    if (size_t(got) < want) break;  // Read fills the request unless the file ended
-    want = std::min<size_t>(65536, size_t(ContentMaxBytes) + 1 - len);
+// The content test: a substring (ASCII letters folded unless case counts) or
+// a regular expression, against the whole of every regular file up to
+// ContentMaxBytes; a file that looks binary is no hit.
+class TContentTest {
+ public:
+  explicit TContentTest(const TVtSearchOptions& AOptions) {
+    if (AOptions.Content.empty()) return;
+    if (AOptions.Regex) FRegex = std::make_unique<TVtRegexSearcher>(AOptions.Content, AOptions.CaseSensitive);
+    else FLiteral.emplace(AOptions.Content, !AOptions.CaseSensitive);
   }
-  char* p = ABuf.data();
-  if (!ACaseSensitive) FoldAscii(p, len);
-  if (!memmem(p, len, ANeedle.data(), ANeedle.size())) return false;
-  // Case folding touches letters only, so the binary test sees the same
-  // zero and control bytes as in the file.
-  return !VtLooksBinary(std::string_view(p, len));
-}
+  bool Empty() const { return !FRegex && !FLiteral; }
+  bool Valid() const { return !FRegex || FRegex->Valid(); }
+
+  // ADirFd and AName name the entry, AType is its type in the folder
+  // (DT_UNKNOWN: look it up).
+  bool Hit(int ADirFd, const char* AName, unsigned char AType, TBuffer& ABuf) const {
+    if (Empty()) return true;
+    int fd = -1;
+    if (AType == DT_REG) {
+      // O_NOFOLLOW and O_NONBLOCK: an entry replaced by a link or a FIFO
+      // since the folder was read neither leads elsewhere nor blocks.
+      fd = openat(ADirFd, AName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    } else if (AType == DT_LNK || AType == DT_UNKNOWN) {
+      // What a link points to counts, but only a regular file is opened at
+      // all (opening a device can have effects of its own).
+      struct stat st;
+      if (fstatat(ADirFd, AName, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+      fd = openat(ADirFd, AName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }
+    if (fd < 0) return false;
+    const TVtFd f(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > ContentMaxBytes) return false;
+    const bool hit = Test(fd, size_t(st.st_size), ABuf);
+    ABuf.Trim();
+    return hit;
+  }
+
+ private:
+  std::optional<TVtSubstringFinder> FLiteral;
+  std::unique_ptr<TVtRegexSearcher> FRegex;
+
+  bool Test(int AFd, size_t ASize, TBuffer& ABuf) const {
+    // One read takes a file that kept its size; one that grew since is read
+    // on to its end, but never more than one byte past the limit.
+    size_t len = 0;
+    size_t want = ASize + 1;
+    for (;;) {
+      ABuf.Reserve(len + want);
+      const ssize_t got = read(AFd, ABuf.Data.get() + len, want);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      len += size_t(got);
+      if (len > size_t(ContentMaxBytes)) return false;
+      if (got == 0 || (size_t(got) < want && len >= ASize)) break;
+      want = std::min<size_t>(size_t(1) << 20, size_t(ContentMaxBytes) + 1 - len);
+    }
+    const std::string_view text(ABuf.Data.get(), len);
+    if (FRegex ? !FRegex->Matches(text) : !FLiteral->Occurs(text)) return false;
+    return !VtLooksBinary(text);
+  }
+};
+
+// The state of one search shared by the walk's workers.
+class TSearchRun {
+ public:
+  TSearchRun(const TVtSearchOptions& AOptions, const TVtSearchBatch& AOnBatch, int32_t AMaxResults,
+             const TVtJobCancel& ACancel, int32_t AWorkers)
+      : FOptions(AOptions),
+        FMask(AOptions.Mask),
+        FContent(AOptions),
+        FOnBatch(AOnBatch),
+        FMax(size_t(AMaxResults < 1 ? 1 : AMaxResults)),
+        FCancel(ACancel),
+        FWorkers(size_t(AWorkers)) {}
+
+  bool Valid() const { return FContent.Valid(); }
+  size_t Count() const { return std::min(FCount.load(), FMax); }
+
+  // Hits go to the receiver at the end of every visit; during a visit of
+  // files whose contents are read (any of which may take long, or hang on a
+  // share that stopped answering) also before the next read once they have
+  // waited kHeldAtMost.
+  bool Visit(int32_t AWorker, const TVtWalkFolder& AFolder, const TVtWalkEntry* AEntries, size_t ACount) {
+    TWorker& w = FWorkers[size_t(AWorker)];
+    bool more = true;
+    for (size_t i = 0; i < ACount && more; ++i) {
+      if (FStop.load(std::memory_order_relaxed) || Cancelled()) {
+        more = false;
+        break;
+      }
+      const TVtWalkEntry& e = AEntries[i];
+      const std::string_view name(e.Name, e.NameLen);
+      bool hit;
+      if (e.Type == DT_DIR) {
+        hit = FOptions.IncludeDirs && FMask.Matches(name);
+      } else if (!FMask.Matches(name)) {
+        hit = false;
+      } else {
+        if (!FContent.Empty() && !w.Hits.empty() && std::chrono::steady_clock::now() - w.Since >= kHeldAtMost) Flush(w);
+        hit = FContent.Hit(AFolder.Fd, e.Name, e.Type, w.Buf);
+      }
+      if (hit) more = Add(w, VtJoinPath(AFolder.Path, name));
+    }
+    if (!w.Hits.empty()) Flush(w);
+    return more && !FStop.load(std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kHeldAtMost{30};
+
+  struct TWorker {
+    std::vector<std::string> Hits;
+    std::chrono::steady_clock::time_point Since;  // when the oldest of Hits was found
+    TBuffer Buf;
+  };
+
+  const TVtSearchOptions& FOptions;
+  const TVtMaskList FMask;
+  const TContentTest FContent;
+  const TVtSearchBatch& FOnBatch;
+  const size_t FMax;
+  const TVtJobCancel& FCancel;
+  std::vector<TWorker> FWorkers;
+  std::atomic<size_t> FCount{0};
+  std::atomic<bool> FStop{false};
+  std::mutex FCancelMutex;  // the cancel check is polled by one thread at a time
+  std::mutex FBatchMutex;
+
+  bool Cancelled() {
+    if (!FCancel) return false;
+    std::lock_guard<std::mutex> g(FCancelMutex);
+    if (!FStop.load(std::memory_order_relaxed) && FCancel()) FStop.store(true);
+    return FStop.load(std::memory_order_relaxed);
+  }
+
+  // Takes the hit while there is room; false once the list is full.
+  bool Add(TWorker& AWorker, std::string APath) {
+    const size_t slot = FCount.fetch_add(1);
+    if (slot < FMax) {
+      if (AWorker.Hits.empty() && !FContent.Empty()) AWorker.Since = std::chrono::steady_clock::now();
+      AWorker.Hits.push_back(std::move(APath));
+    }
+    if (slot + 1 >= FMax) FStop.store(true);
+    return slot + 1 < FMax;
+  }
+
+  void Flush(TWorker& AWorker) {
+    std::vector<std::string> batch;
+    batch.swap(AWorker.Hits);
+    std::lock_guard<std::mutex> g(FBatchMutex);
+    if (FOnBatch) FOnBatch(std::move(batch));
+  }
+};
 
 }  // namespace
 
@@ -120,68 +216,38 @@ TVtSearchOptions VtSearchOptionsFrom(const std::string& AMask, const std::string
 }
 
 bool FileContains(const std::string& AFileName, std::string_view ANeedle, bool ACaseSensitive) {
-  std::string buf;
-  std::string needle = ACaseSensitive ? std::string(ANeedle) : VtLowerCase(ANeedle);
-  return ContentHit(AT_FDCWD, AFileName, AFileName, needle, ACaseSensitive, buf);
+  TVtSearchOptions o;
+  o.Content = ANeedle;
+  o.CaseSensitive = ACaseSensitive;
+  TBuffer buf;
+  return TContentTest(o).Hit(AT_FDCWD, AFileName.c_str(), DT_UNKNOWN, buf);
+}
+
+int32_t VtSearchFilesInBatches(const std::string& ARoot, const TVtSearchOptions& AOptions,
+                               const TVtSearchBatch& AOnBatch, int32_t AMaxResults, const TVtJobCancel& ACancel) {
+  TVtTreeWalkOptions w;
+  w.Workers = AOptions.Workers;
+  w.Recurse = AOptions.Recurse;
+  w.SkipHidden = AOptions.SkipHidden;
+  // Testing contents costs a file read per entry, so a folder is shared
+  // out in small chunks; names alone are cheap to test.
+  w.ChunkEntries = AOptions.Content.empty() ? 1024 : 32;
+  TVtTreeWalk walk(w);
+  TSearchRun run(AOptions, AOnBatch, AMaxResults, ACancel, walk.Workers());
+  if (!run.Valid()) return 0;
+  walk.Run(ARoot, [&run](int32_t AWorker, const TVtWalkFolder& AFolder, const TVtWalkEntry* AEntries, size_t ACount) {
+    return run.Visit(AWorker, AFolder, AEntries, ACount);
+  });
+  return int32_t(run.Count());
 }
 
 int32_t VtSearchFiles(const std::string& ARoot, const TVtSearchOptions& AOptions, std::vector<std::string>* AResults,
                       int32_t AMaxResults, const TVtJobCancel& ACancel) {
   if (!AResults) return 0;
-  const std::string root = VtNormalizePath(ARoot);
-  if (!VtIsDir(root)) return 0;
-  const size_t maxResults = size_t(AMaxResults < 1 ? 1 : AMaxResults);
-  const size_t before = AResults->size();
-  const size_t limit = before + maxResults;
-  const TVtMaskList mask(AOptions.Mask);
-  const std::string needle = AOptions.CaseSensitive ? AOptions.Content : VtLowerCase(AOptions.Content);
-  std::string buf;
-
-  std::vector<TFrame> stack;
-  // An unreadable directory is skipped silently: its frame stays empty.
-  auto enter = [&](int AParentFd, const std::string& AName, std::string APath) {
-    TFrame f;
-    f.Dir = std::move(APath);
-    // The root may be reached through a link; below it no link is followed.
-    const int follow = AParentFd == AT_FDCWD ? 0 : O_NOFOLLOW;
-    f.Fd.Reset(openat(AParentFd, AName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
-    struct stat st;
-    if (f.Fd && fstat(f.Fd.Get(), &st) == 0) {
-      f.Dev = st.st_dev;
-      f.Ino = st.st_ino;
-      ReadDir(f.Fd.Get(), AOptions.SkipHidden, f.Entries);
-    }
-    stack.push_back(std::move(f));
-    if (stack.size() > kHeldLevels) stack[stack.size() - kHeldLevels - 1].Fd.Reset();
-  };
-  enter(AT_FDCWD, root, root);
-  while (!stack.empty() && AResults->size() < limit) {
-    if (stack.back().Next >= stack.back().Entries.size()) {
-      // Back to the parent; one released deep down is opened again through
-      // "..", and only when it is still the same folder.
-      TFrame done = std::move(stack.back());
-      stack.pop_back();
-      if (!stack.empty() && !stack.back().Fd && done.Fd) {
-        TFrame& parent = stack.back();
-        parent.Fd.Reset(openat(done.Fd.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct stat st;
-        if (parent.Fd && (fstat(parent.Fd.Get(), &st) != 0 || st.st_dev != parent.Dev || st.st_ino != parent.Ino))
-          parent.Fd.Reset();
-        if (!parent.Fd) parent.Next = parent.Entries.size();  // moved away meanwhile: nothing more below it
-      }
-      continue;
-    }
-    if (VtJobCancelled(ACancel)) break;
-    TFrame& f = stack.back();
-    const TEntry& e = f.Entries[f.Next++];
-    std::string path = VtJoinPath(f.Dir, e.Name);
-    if (e.IsDir) {
-      if (AOptions.IncludeDirs && mask.Matches(e.Name)) AResults->push_back(path);
-      // `f` is not used after this point: entering may move the frames.
-      if (AOptions.Recurse && AResults->size() < limit) enter(f.Fd.Get(), e.Name, std::move(path));
-    } else if (mask.Matches(e.Name) && ContentHit(f.Fd.Get(), e.Name, path, needle, AOptions.CaseSensitive, buf)) {
-      AResults->push_back(std::move(path));
-    }
-  }
-  return int32_t(AResults->size() - before);
+  return VtSearchFilesInBatches(
+      ARoot, AOptions,
+      [AResults](std::vector<std::string>&& AHits) {
+        for (std::string& h : AHits) AResults->push_back(std::move(h));
+      },
+      AMaxResults, ACancel);
 }

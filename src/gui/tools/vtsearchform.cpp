@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@
 #include "vtpath.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
+#include "vtregex.h"
 #include "vtstrings.h"
 #include "vtviewerform.h"
 
@@ -52,6 +54,87 @@ std::string CurrentDir() {
   char buf[PATH_MAX];
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
+
+// Where a search starts by default: the active panel's folder (the folder
+// holding the archive when the panel shows one from inside), else the
+// process's current directory.
+std::string StartFolder(const TVtActionContext& ACtx) {
+  const TVtFilePanelModel* m = ACtx.ActiveModel();
+  if (!m || m->Path().empty()) return CurrentDir();
+  return m->InArchive() ? VtParentDir(m->ArchiveLocation()->Archive) : m->Path();
+}
+
+// The order of paths in the list: folder by folder, each name without case
+// first, then byte for byte. As one byte string: the folded path with "/"
+// as the lowest byte, then the path itself.
+std::string PathKey(const std::string& APath) {
+  std::string key = VtLowerCase(APath);
+  for (char& c : key)
+    if (c == '/') c = '\x01';
+  key += '\0';
+  key += APath;
+  return key;
+}
+
+// A row of the hit list; it sorts by the clicked column, the path deciding
+// between equals.
+class THitItem : public QTreeWidgetItem {
+ public:
+  THitItem(const TVtSearchHit& AHit, int32_t AIndex)
+      : FPathKey(PathKey(AHit.Path)),
+        FNameKey(VtLowerCase(AHit.Name)),
+        FSize(AHit.IsDir ? -1 : AHit.Size),
+        FTime(AHit.Modified) {
+    setText(0, VtQName(AHit.Name));
+    setText(1, VtQName(VtParentDir(AHit.Path)));
+    setText(2, AHit.IsDir ? QStringLiteral("<DIR>") : VtQ(VtFormatSize(AHit.Size)));
+    setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    setText(3, VtQ(VtFormatDateTime(AHit.Modified)));
+    setData(0, Qt::UserRole, AIndex);
+  }
+  bool operator<(const QTreeWidgetItem& AOther) const override {
+    const auto& o = static_cast<const THitItem&>(AOther);
+    switch (treeWidget() ? treeWidget()->sortColumn() : 1) {
+      case 0:
+        if (FNameKey != o.FNameKey) return FNameKey < o.FNameKey;
+        break;
+      case 2:
+        if (FSize != o.FSize) return FSize < o.FSize;
+        break;
+      case 3:
+        if (FTime != o.FTime) return FTime < o.FTime;
+        break;
+      default: break;
+    }
+    return FPathKey < o.FPathKey;
+  }
+
+ private:
+  std::string FPathKey, FNameKey;
+  int64_t FSize;
+  TVtDateTime FTime;
+};
+
+// Size, time and kind of each hit, read on the worker.
+std::vector<TVtSearchHit> StatHits(std::vector<std::string>&& APaths) {
+  std::vector<TVtSearchHit> hits;
+  hits.reserve(APaths.size());
+  for (std::string& path : APaths) {
+    TVtSearchHit& h = hits.emplace_back();
+    h.Name = VtLastPathPart(path);
+    h.Path = std::move(path);
+    h.IsDir = VtIsDir(h.Path);
+    struct stat st;
+    if (lstat(h.Path.c_str(), &st) == 0) {
+      if (!h.IsDir) h.Size = st.st_size;
+      if (st.st_mtime != 0) h.Modified = VtUnixToDateTime(st.st_mtime);
+    }
+  }
+  return hits;
+}
+
+// How often rows that arrived join the list while a search runs.
+constexpr int kShowEveryMs = 150;
 
 }  // namespace
 
@@ -89,7 +172,10 @@ TVtSearchForm::TVtSearchForm(QWidget* AOwner, TVtActionContext& ACtx)
   FMaskEdit->setToolTip(FMaskEdit->placeholderText());
   FContentEdit = edit("FContentEdit");
   FRootEdit = edit("FRootEdit");
-  FRootEdit->setText(VtQName(CurrentDir()));
+  FRegexChk = check("FRegexChk", "Regulaerer Ausdruck");
+  FRegexChk->setChecked(false);
+  FRegexChk->setToolTip(QStringLiteral("Inhaltssuche als regulaerer Ausdruck (Perl-Syntax)"));
+  FRootEdit->setText(VtQName(StartFolder(ACtx)));
   FRootBtn = button("FRootBtn", "...");
   FRootBtn->setFixedWidth(32);
   FRecurseChk = check("FRecurseChk", "Unterverzeichnisse");
@@ -121,15 +207,22 @@ TVtSearchForm::TVtSearchForm(QWidget* AOwner, TVtActionContext& ACtx)
   FList->setSelectionBehavior(QAbstractItemView::SelectRows);
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->installEventFilter(this);
+  FList->setSortingEnabled(true);
+  FList->sortByColumn(1, Qt::AscendingOrder);
+  FShowTimer = new QTimer(this);
+  FShowTimer->setSingleShot(true);
+  FShowTimer->setInterval(kShowEveryMs);
+  connect(FShowTimer, &QTimer::timeout, this, &TVtSearchForm::ShowPending);
 
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel(QStringLiteral("Namensmaske:"), this), 0, 0);
   fields->addWidget(FMaskEdit, 0, 1, 1, 2);
   fields->addWidget(new QLabel(QStringLiteral("Inhaltssuche:"), this), 1, 0);
-  fields->addWidget(FContentEdit, 1, 1, 1, 2);
+  fields->addWidget(FContentEdit, 1, 1);
+  fields->addWidget(FRegexChk, 1, 2);
   fields->addWidget(new QLabel(QStringLiteral("Startpfad:"), this), 2, 0);
   fields->addWidget(FRootEdit, 2, 1);
-  fields->addWidget(FRootBtn, 2, 2);
+  fields->addWidget(FRootBtn, 2, 2, Qt::AlignLeft);
   auto* checks = new QHBoxLayout;
   checks->addWidget(FRecurseChk);
   checks->addWidget(FSkipHiddenChk);
@@ -178,20 +271,34 @@ void TVtSearchForm::done(int AResult) {
 void TVtSearchForm::DoStart() {
   if (FRunning) return;
   FHitList->Clear();
+  FPending.clear();
   FList->clear();
-  const TVtSearchOptions opts =
+  TVtSearchOptions opts =
       VtSearchOptionsFrom(VtStd(FMaskEdit->text()), VtStd(FContentEdit->text()), FRecurseChk->isChecked(),
                           FSkipHiddenChk->isChecked(), FShowHeaderChk->isChecked());
+  opts.Regex = FRegexChk->isChecked();
+  if (opts.Regex && !opts.Content.empty()) {
+    const std::string err = VtRegexErrorText(opts.Content);
+    if (!err.empty()) {
+      FStatus->setText(VtQ(err));
+      return;
+    }
+  }
   FCancelled = false;
   std::string root = VtTrim(std::string(QFile::encodeName(FRootEdit->text()).constData()));
   if (root.empty()) root = CurrentDir();
   SetRunning(true);
   FWork.Start([this, root, opts](TVtBackgroundTask& task) {
-    std::vector<std::string> hits;
-    VtSearchFiles(root, opts, &hits, kMaxResults, [&task] { return task.Cancelled(); });
+    VtSearchFilesInBatches(
+        root, opts,
+        [this, &task](std::vector<std::string>&& APaths) {
+          if (task.Cancelled()) return;
+          auto hits = std::make_shared<std::vector<TVtSearchHit>>(StatHits(std::move(APaths)));
+          task.Post([this, hits] { HitsArrived(std::move(*hits)); });
+        },
+        kMaxResults, [&task] { return task.Cancelled(); });
     if (task.Cancelled()) return;
-    auto found = std::make_shared<std::vector<std::string>>(std::move(hits));
-    task.Post([this, found] { SearchDone(*found); });
+    task.Post([this] { SearchDone(); });
   });
 }
 
@@ -199,56 +306,46 @@ void TVtSearchForm::DoCancel() {
   if (!FRunning) return;
   FCancelled = true;
   FWork.Cancel();
+  ShowPending();
   SetRunning(false);
   FStatus->setText(QStringLiteral("Abbruch..."));
 }
 
-void TVtSearchForm::SearchDone(const std::vector<std::string>& AResults) {
+void TVtSearchForm::HitsArrived(std::vector<TVtSearchHit>&& AHits) {
   if (!FRunning) return;
+  // The box is locked while the search runs, so this is the state it started with.
   const bool skipHidden = FSkipHiddenChk->isChecked();
-  for (const std::string& path : AResults) {
-    TVtSearchHit h;
-    h.Path = path;
-    h.Name = VtLastPathPart(path);
-    if (skipHidden && !h.Name.empty() && h.Name[0] == '.') continue;
-    h.IsDir = VtIsDir(path);
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-      if (!h.IsDir) h.Size = st.st_size;
-      if (st.st_mtime != 0) h.Modified = VtUnixToDateTime(st.st_mtime);
-    }
-    FHitList->Add(h);
-  }
-  PopulateList();
+  for (TVtSearchHit& h : AHits)
+    if (!(skipHidden && !h.Name.empty() && h.Name[0] == '.')) FPending.push_back(std::move(h));
+  if (!FShowTimer->isActive()) FShowTimer->start();
+}
+
+void TVtSearchForm::SearchDone() {
+  if (!FRunning) return;
+  ShowPending();
   SetRunning(false);
   FStatus->setText(FCancelled ? QStringLiteral("Abgebrochen.")
                               : VtQ(VtFormat("Fertig. %d Treffer.", FHitList->Count())));
 }
 
-void TVtSearchForm::PopulateList() {
-  FList->setUpdatesEnabled(false);
-  FList->clear();
+void TVtSearchForm::ShowPending() {
+  FShowTimer->stop();
+  if (FPending.empty()) return;
+  const bool first = FList->topLevelItemCount() == 0;
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(FHitList->Count());
-  for (int32_t i = 0; i < FHitList->Count(); ++i) {
-    const TVtSearchHit h = FHitList->GetHit(i);
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, VtQName(h.Name));
-    item->setText(1, VtQName(VtParentDir(h.Path)));
-    item->setText(2, h.IsDir ? QStringLiteral("<DIR>") : VtQ(VtFormatSize(h.Size)));
-    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    item->setText(3, VtQ(VtFormatDateTime(h.Modified)));
-    item->setData(0, Qt::UserRole, i);
-    rows.append(item);
+  rows.reserve(qsizetype(FPending.size()));
+  for (TVtSearchHit& h : FPending) {
+    rows.append(new THitItem(h, FHitList->Count()));
+    FHitList->Add(h);
   }
+  FPending.clear();
   FList->addTopLevelItems(rows);
-  if (!rows.isEmpty()) FList->setCurrentItem(rows.first());
-  FList->setUpdatesEnabled(true);
+  if (first) FList->setCurrentItem(FList->topLevelItem(0));
 }
 
 void TVtSearchForm::SetRunning(bool ARunning) {
   FRunning = ARunning;
-  for (QWidget* w : std::initializer_list<QWidget*>{FBtnStart, FMaskEdit, FContentEdit, FRootEdit, FRootBtn,
+  for (QWidget* w : std::initializer_list<QWidget*>{FBtnStart, FMaskEdit, FContentEdit, FRegexChk, FRootEdit, FRootBtn,
                                                     FRecurseChk, FSkipHiddenChk, FShowHeaderChk})
     w->setEnabled(!ARunning);
   FBtnCancel->setEnabled(ARunning);

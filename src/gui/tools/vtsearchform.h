@@ -1,20 +1,22 @@
-// The search window: name mask, content text and start path; the walk runs in
-// a worker thread while the window stays responsive, and the hits fill a list
-// when it ends. Choosing a hit opens its directory in the target panel with
-// the cursor on the file.
+// The search window: name mask, content text (or a regular expression) and
+// start path; the walk runs on the search's pool of threads while the window
+// stays responsive, and the hits join the list, sorted by path, as they come.
+// Choosing a hit opens its directory in the target panel with the cursor on
+// the file.
 //
 // The phases of one search:
 //   1. Start (button, or Enter in an edit): the list is cleared, the options
-//      are read from the fields, the controls lock, and a new worker with the
-//      next search id walks from the start path (at most 20000 hits).
-//   2. The worker runs VtSearchFiles on its own copies and touches no window.
-//      It polls its cancel flag once per directory entry.
-//   3. When the walk ends, the worker posts its hit list (it never waits for
-//      the window). The window takes it only while that search still runs,
-//      reads each hit's size and time, fills the list and shows
-//      "Fertig. N Treffer.".
+//      are read from the fields (an expression that does not compile is
+//      reported and nothing starts), the controls lock, and a new worker
+//      walks from the start path (at most 20000 hits).
+//   2. The worker runs VtSearchFilesInBatches on its own copies and touches
+//      no window. Each batch of hits gets its sizes and times on the worker
+//      and is posted to the window, which adds the rows a few times a second.
+//      The walk polls its cancel flag once per directory entry.
+//   3. When the walk ends, the worker posts its end; the window shows the
+//      last rows and "Fertig. N Treffer.".
 //   4. Abbrechen gives the worker up and unlocks the window at once
-//      ("Abbruch..."); the worker ends soon after and delivers nothing
+//      ("Abbruch..."); the worker ends soon after and delivers nothing more
 //      ("Abgebrochen."). A new search may start meanwhile. Closing the window
 //      never waits: a worker still running (say, stuck on a hung share) is
 //      left behind and its end goes unheard.
@@ -33,6 +35,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -87,6 +90,7 @@ class TVtSearchForm : public QDialog {
   QLineEdit* FContentEdit;
   QLineEdit* FRootEdit;
   QPushButton* FRootBtn;
+  QCheckBox* FRegexChk;
   QCheckBox* FRecurseChk;
   QCheckBox* FSkipHiddenChk;
   QCheckBox* FShowHeaderChk;
@@ -97,14 +101,18 @@ class TVtSearchForm : public QDialog {
   QLabel* FStatus;
   QTreeWidget* FList;
   std::unique_ptr<TVtSearchHitList> FHitList;
+  std::vector<TVtSearchHit> FPending;  // arrived, not yet in the list
+  QTimer* FShowTimer;
   TVtBackground FWork;
   bool FRunning = false;
   bool FCancelled = false;
   bool FHitChosen = false;
 
   void SetRunning(bool ARunning);
-  void SearchDone(const std::vector<std::string>& AResults);
-  void PopulateList();
+  void HitsArrived(std::vector<TVtSearchHit>&& AHits);
+  void SearchDone();
+  // Moves the hits that arrived into the hit list and the list view.
+  void ShowPending();
   void BrowseRoot();
   void ShowHeaderClicked();
   bool eventFilter(QObject* AObj, QEvent* AEvent) override;

@@ -90,12 +90,7 @@ TEST(Perms, NotPermittedIsReportedPerFile) {
   TVtTestTree t({"root.txt=r", "mine.txt=m"});
   chmod(t.Root().c_str(), 0777);
   chown(t.Path("mine.txt").c_str(), 65534, 65534);
-  int pipefd[2];
-  ASSERT_EQ(pipe(pipefd), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipefd[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+  const std::optional<std::string> got = VtTestAsNobody([&] {
     std::vector<std::string> errors;
     TVtPermChange c;
     c.SetMode = true;
@@ -103,18 +98,10 @@ TEST(Perms, NotPermittedIsReportedPerFile) {
     const int32_t n = VtApplyPermissions({t.Path("root.txt"), t.Path("mine.txt")}, c, errors);
     std::string out = std::to_string(n) + "\n";
     for (const auto& e : errors) out += e + "\n";
-    (void)!write(pipefd[1], out.data(), out.size());
-    _exit(0);
-  }
-  close(pipefd[1]);
-  std::string got;
-  char buf[512];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(got, "1\n" + t.Path("root.txt") + ": Keine Berechtigung\n");
+    return out;
+  });
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, "1\n" + t.Path("root.txt") + ": Keine Berechtigung\n");
   EXPECT_EQ(ModeOf(t.Path("mine.txt")), mode_t(0600));
   EXPECT_NE(ModeOf(t.Path("root.txt")), mode_t(0600));
 }

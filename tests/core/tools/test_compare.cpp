@@ -234,30 +234,17 @@ TEST(CompareDirs, UnreadableSubDirectoryIsReportedAndLeftOut) {
   ASSERT_EQ(chmod(t.Root().c_str(), 0755), 0);
   ASSERT_EQ(chmod(t.Path("L/a").c_str(), 0), 0);
   if (geteuid() != 0) GTEST_SKIP() << "needs root to drop to another user";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  const std::optional<std::string> out = VtTestAsNobody([&] {
     const TVtCompareList list = VtCompareDirs(t.Path("L"), t.Path("R"), {});
     std::vector<std::string> planLines, lines;
     VtSyncReport(VtBuildSyncActions(list, syBoth), planLines);
     VtSyncReport(list, lines);
-    std::string out = std::to_string(planLines.size()) + "\n";
-    for (const auto& l : lines) out += l + "\n";
-    if (write(fds[1], out.data(), out.size()) < 0) _exit(4);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(out, VtFormat("0\n%-44s nicht lesbar\n", "a"));
+    std::string r = std::to_string(planLines.size()) + "\n";
+    for (const auto& l : lines) r += l + "\n";
+    return r;
+  });
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, VtFormat("0\n%-44s nicht lesbar\n", "a"));
 }
 
 struct PlanRow {

@@ -244,3 +244,153 @@ TEST(Search, TreesDeeperThanPathMaxAreComplete) {
   // The tree fixture removes it again (its removal works at any depth).
 }
 }  // namespace
+
+namespace {
+
+// Every hit, sorted, one per line.
+std::string SortedLines(std::vector<std::string> AHits) {
+  std::sort(AHits.begin(), AHits.end());
+  std::string r;
+  for (const auto& h : AHits) r += h + "\n";
+  return r;
+}
+
+// The pool gives exactly the hits of a walk on one thread, for every kind of
+// search, on a tree with links (to files, folders, in loops, dangling),
+// FIFOs, unreadable folders and files, a folder large enough to be shared out
+// in chunks, and hidden entries. The searches run as an unprivileged user,
+// for whom the mode-000 entries are closed.
+TEST(Search, ThePoolFindsExactlyTheHitsOfOneThread) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to drop to another user";
+  TVtTestTree t({"a.txt=eine Nadel", "sub/b.txt=NADEL", "sub/deep/c.md=nadelstreifen\nZeile", "sub/deep/d.txt=nichts",
+                 ".hid/e.txt=Nadel", ".f.txt=nadel", "bin.txt#300", "closed/x.txt=Nadel@0", "shut.txt=Nadel@000",
+                 "sub/open/y.txt=Nadel", "link.txt->a.txt", "dirlink->sub", "loop1->loop2", "loop2->loop1",
+                 "self->self", "sub/up->..", "dangling.txt->nowhere", "wide/"});
+  ASSERT_EQ(chmod(t.Path("closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod(t.Path("shut.txt").c_str(), 0), 0);
+  ASSERT_EQ(mkfifo(t.Path("sub/fifo.txt").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(t.Path("wide/pipe.txt").c_str(), 0666), 0);
+  for (int i = 0; i < 2500; ++i)
+    VtTestWriteFile(t.Path("wide/w" + std::to_string(i) + (i % 3 ? ".txt" : ".dat")),
+                    i % 7 ? "kein Treffer" : "mit Nadel " + std::to_string(i));
+  for (const char* p : {"", "/sub", "/sub/deep", "/sub/open", "/wide", "/.hid"}) chmod((t.Root() + p).c_str(), 0755);
+  struct TRow {
+    const char* Label;
+    TVtSearchOptions Options;
+  };
+  auto opts = [](const char* mask, const char* content, bool recurse, bool hidden, bool dirs, bool regex = false) {
+    TVtSearchOptions o = VtSearchOptionsFrom(mask, content, recurse, hidden, dirs);
+    o.Regex = regex;
+    return o;
+  };
+  const TRow rows[] = {
+      {"names", opts("*", "", true, false, false)},
+      {"names_and_dirs", opts("*", "", true, false, true)},
+      {"mask", opts("*.txt;w1*", "", true, false, false)},
+      {"no_hidden", opts("*", "", true, true, true)},
+      {"flat", opts("*", "", false, false, true)},
+      {"content", opts("*", "nadel", true, false, false)},
+      {"content_mask", opts("*.txt", "NADEL", true, true, false)},
+      {"regex", opts("*", "^(eine|mit) Nadel( 1[0-9]+)?$", true, false, false, true)},
+  };
+  for (const TRow& row : rows) {
+    std::string expected[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      TVtSearchOptions o = row.Options;
+      o.Workers = pass == 0 ? 1 : 8;
+      const std::optional<std::string> got = VtTestAsNobody([&] {
+        std::vector<std::string> hits;
+        VtSearchFiles(t.Root(), o, &hits, 100000);
+        return SortedLines(Rel(t, hits));
+      });
+      ASSERT_TRUE(got) << row.Label;
+      expected[pass] = *got;
+    }
+    EXPECT_EQ(expected[1], expected[0]) << row.Label;
+    EXPECT_EQ(expected[0].find("closed/x.txt"), std::string::npos) << row.Label;
+    if (row.Options.Mask == "*" && row.Options.Content.empty()) {
+      EXPECT_NE(expected[0].find("loop1\n"), std::string::npos) << row.Label;
+    } else if (!row.Options.Content.empty()) {
+      // Neither the FIFOs, the link loops nor the closed file are hits, and
+      // the folder of 2,500 files gives each of its hits once.
+      EXPECT_EQ(expected[0].find("fifo"), std::string::npos) << row.Label;
+      EXPECT_EQ(expected[0].find("loop"), std::string::npos) << row.Label;
+      EXPECT_EQ(expected[0].find("shut.txt"), std::string::npos) << row.Label;
+    }
+  }
+  // As root the closed folder and file are read like any other.
+  std::vector<std::string> hits;
+  VtSearchFiles(t.Root(), opts("*", "nadel", true, false, false), &hits, 100000);
+  const std::vector<std::string> rel = Rel(t, hits);
+  EXPECT_EQ(std::count_if(rel.begin(), rel.end(), [](const std::string& h) { return h.rfind("wide/", 0) == 0; }),
+            2500 / 7 + 1);
+  for (const char* h :
+       {"a.txt", "link.txt", "closed/x.txt", "shut.txt", "sub/b.txt", "sub/deep/c.md", "sub/open/y.txt"})
+    EXPECT_TRUE(std::binary_search(rel.begin(), rel.end(), h)) << h;
+  hits.clear();
+  VtSearchFiles(t.Path("wide"), opts("w*;pipe*", "", true, false, false), &hits, 100000);
+  EXPECT_EQ(hits.size(), 2501u);
+}
+
+// The content may be a regular expression: "^" and "$" hold at every line,
+// ASCII letters fold unless case counts, a binary file is still no hit, and
+// an expression that does not compile finds nothing.
+TEST(Search, ContentAsRegularExpression) {
+  TVtTestTree t({"a.txt=erste Zeile\nNadel 42 hier\n", "b.txt=keine nadel", "c.txt=NADEL 7", "d.txt=\xc3\x84pfel\n"});
+  VtTestWriteFile(t.Path("bin.txt"), std::string("Nadel 1\0", 8));
+  struct TRow {
+    const char* Pattern;
+    bool CaseSensitive;
+    std::vector<std::string> Expected;
+  };
+  const TRow rows[] = {
+      {"^nadel [0-9]+", false, {"a.txt", "c.txt"}},
+      {"^Nadel [0-9]+ hier$", true, {"a.txt"}},
+      {"nadel$", true, {"b.txt"}},
+      {"n.del", false, {"a.txt", "b.txt", "c.txt"}},
+      {"\xc3\xa4pfel", false, {}},  // only ASCII letters fold
+      {"^\xc3\x84", true, {"d.txt"}},
+      {"(unclosed", false, {}},
+  };
+  for (const TRow& row : rows) {
+    TVtSearchOptions o = VtSearchOptionsFrom("*", row.Pattern, true, false, false);
+    o.Regex = true;
+    o.CaseSensitive = row.CaseSensitive;
+    EXPECT_EQ(Search(t, o), row.Expected) << row.Pattern;
+  }
+}
+
+// A walk stopped by its hit cap or its cancel check ends with the hits
+// found up to then, on every worker.
+TEST(Search, ThePoolStopsAtTheCapAndOnCancel) {
+  TVtTestTree t;
+  for (int d = 0; d < 40; ++d) {
+    t.Add("d" + std::to_string(d) + "/");
+    VtTestMakeFlatFiles(t.Path("d" + std::to_string(d)), 200);
+  }
+  TVtSearchOptions o;
+  o.Workers = 8;
+  std::vector<std::string> r;
+  EXPECT_EQ(VtSearchFiles(t.Root(), o, &r, 777), 777);
+  EXPECT_EQ(r.size(), 777u);
+  std::sort(r.begin(), r.end());
+  EXPECT_EQ(std::unique(r.begin(), r.end()), r.end());
+  std::atomic<int> polls{0};
+  r.clear();
+  EXPECT_LT(VtSearchFiles(t.Root(), o, &r, 100000, [&] { return ++polls > 100; }), 101);
+  EXPECT_EQ(polls.load(), 101);
+  // Batches arrive one at a time and add up to the hits counted.
+  size_t batched = 0, batches = 0;
+  EXPECT_EQ(VtSearchFilesInBatches(
+                t.Root(), o,
+                [&](std::vector<std::string>&& AHits) {
+                  batched += AHits.size();
+                  ++batches;
+                },
+                100000),
+            8000);
+  EXPECT_EQ(batched, 8000u);
+  EXPECT_GE(batches, 40u);
+}
+
+}  // namespace
