@@ -333,6 +333,8 @@ class TestMainFormKeys : public QObject {
     QVERIFY(invert);
     QCOMPARE(VtMenuKeyText(invert), QStringLiteral("Num *"));
     QCOMPARE(VtMenuKeyText(FindAction(ctx, "Alles markieren")), QStringLiteral("Strg+A"));
+    // Of several keys the plainest: Enter, not Ctrl+PgDn.
+    QCOMPARE(VtMenuKeyText(FindAction(ctx, "Oeffnen")), QStringLiteral("Eingabe"));
     invert->trigger();
     QCOMPARE(f.RightModel().SelectedCount(), 2);
     QCOMPARE(f.LeftModel().SelectedCount(), 2);

@@ -390,8 +390,8 @@ void TVtSettingsForm::BuildFileOpsPage() {
   stall->setRange(1, VtFtpStallSecondsMax);
   const int32_t stored = VtFtpStallSecondsOf(FConfig.Ini());
   stall->setValue(stored > 0 ? stored : VtFtpStallSecondsDefault);
-  VtAddLabel(page, 300, 75, kPageWidth - 300,
-             QStringLiteral("so lange unter 1 Byte/s: die FTP-Uebertragung wird abgebrochen"));
+  VtAddLabel(page, 0, 104, kPageWidth,
+             QStringLiteral("Eine FTP-Uebertragung, die so lange weniger als 1 Byte/s schafft, wird abgebrochen."));
   connect(stall, &QSpinBox::valueChanged, this, [this](int v) {
     FConfig.Ini().SetInteger(VtSecFtp, "StallSeconds", v);
     Changed(saOther);

@@ -1,5 +1,7 @@
 #include "vtmenufront.h"
 
+#include <algorithm>
+#include <bit>
 #include <memory>
 
 #include <QCursor>
@@ -69,9 +71,13 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
 
 void TVtMenuFront::ShowKeys() {
   const TVtActionRegistry& registry = FForm.Room().Registry();
+  // Of several keys the one with the fewest modifiers: Enter rather than Ctrl+PgDn.
   const auto keyOf = [&registry](int id) {
     const std::vector<TVtKeystroke> keys = registry.KeysOf(TVtCommandId(id));
-    return keys.empty() ? QString() : VtQ(VtKeyDisplayText(keys[0].Key, keys[0].Mods));
+    const auto plainest = std::min_element(keys.begin(), keys.end(), [](const TVtKeystroke& a, const TVtKeystroke& b) {
+      return std::popcount(a.Mods) < std::popcount(b.Mods);
+    });
+    return plainest == keys.end() ? QString() : VtQ(VtKeyDisplayText(plainest->Key, plainest->Mods));
   };
   // The user commands and the removable drives carry their own numbers, no command ids.
   if (FBar) VtShowMenuKeys(FBar->actions(), keyOf, {FItems.UserMenu, FItems.Removable});

@@ -25,8 +25,8 @@ class TVtMenuFront : public QObject {
   explicit TVtMenuFront(TVtFormHost& AForm);
 
   void Build(QMenuBar* ABar);
-  // Shows the current first key of every command item of the menu bar and
-  // the context menu; after the keys were changed too.
+  // Shows a current key of every command item of the menu bar and the
+  // context menu; after the keys were changed too.
   void ShowKeys();
   // "Rueckgaengig: Umbenennen von a.txt"; disabled while nothing can be undone.
   void RefreshUndoItem();
