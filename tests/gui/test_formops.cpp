@@ -237,7 +237,7 @@ class TestFormOps : public QObject {
   }
 
   // Enter on a file no application handles: the failure of gio open is reported
-  // with gio's own reason, never as "Geoeffnet".
+  // with its reason in German, never as "Geoeffnet".
   void OpeningAFileWithoutAnApplicationReportsWhy() {
     if (VtGioProgram().empty()) QSKIP("gio not installed");
     TVtScriptGuard g;
@@ -253,7 +253,8 @@ class TestFormOps : public QObject {
     QVERIFY2(Msg().find("Geoeffnet") == std::string::npos, Msg().c_str());
     QCOMPARE(g.Q().Messages().size(), size_t(1));
     const std::string m = g.Q().Messages()[0];
-    QVERIFY2(m.rfind("Oeffnen nicht moeglich: blob.vtunknown\n\ngio:", 0) == 0, m.c_str());
+    QCOMPARE(m, std::string("Oeffnen nicht moeglich: blob.vtunknown\n\nFuer diesen Dateityp ist keine Anwendung "
+                            "eingetragen."));
   }
 
   void CopyInTheSameFolderAsksBeforeReplacing() {

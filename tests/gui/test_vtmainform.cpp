@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QtTest/QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -16,7 +17,9 @@
 #include "vtftpqueue.h"
 #include "vtguimodal.h"
 #include "vtguiquestions.h"
+#include "vtgio.h"
 #include "vtinifile.h"
+#include "vtlaunch.h"
 #include "vtmainform.h"
 #include "vtmainmenu.h"
 #include "vtpanelwatch.h"
@@ -586,6 +589,39 @@ class TestMainForm : public QObject {
     QTest::keyClick(f.View(psLeft), Qt::Key_F7, Qt::ControlModifier);
     QCOMPARE(f.LeftModel().SortMode(), smUnsorted);
     QCOMPARE(arrow(), QStringLiteral("none"));
+  }
+
+  // Enter on a text file inside an archive (GNU tar) extracts it and hands
+  // the copy to the type's default application, which reads the member.
+  void enterOnATextMemberOpensItsDefaultApplication() {
+    if (VtGioProgram().empty()) QSKIP("gio not installed");
+    TVtTestTree t({"l/", "r/", "home/.local/share/applications/", "src/liesmich.txt=Hallo aus dem Archiv"});
+    QCOMPARE(VtTestShell("tar -C " + VtTestQuote(t.Path("src")) + " -cf " + VtTestQuote(t.Path("l/pack.tar")) +
+                         " liesmich.txt"),
+             0);
+    const TVtTestEnv home("HOME", t.Path("home"));
+    const TVtTestEnv config("XDG_CONFIG_HOME", std::nullopt), data("XDG_DATA_HOME", std::nullopt),
+        dirs("XDG_DATA_DIRS", std::nullopt);
+    // The application copies what it was given, so the test reads what it saw.
+    const std::string app = t.Path("home/leser.sh"), seen = t.Path("seen.txt");
+    VtTestWriteFile(app, "#!/bin/sh\ncat \"$1\" > " + VtTestQuote(seen) + ".part && mv " + VtTestQuote(seen) +
+                             ".part " + VtTestQuote(seen) + "\n");
+    QCOMPARE(chmod(app.c_str(), 0755), 0);
+    VtTestWriteFile(t.Path("home/.local/share/applications/vt-leser.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Leser\nExec=" + app + " %f\nMimeType=text/plain;\n");
+    QVERIFY(VtSetDefaultApp("text/plain", "vt-leser.desktop"));
+    TVtScriptGuard script;
+    TVtMainForm f;
+    StartOn(f, t, "l", "r");
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("pack.tar"));
+    QTest::keyClick(f.View(psLeft), Qt::Key_Return);
+    QVERIFY(f.LeftModel().InArchive());
+    f.LeftModel().SetCursor(f.LeftModel().IndexOfName("liesmich.txt"));
+    QTest::keyClick(f.View(psLeft), Qt::Key_Return);
+    QCOMPARE(script.Q().Messages(), std::vector<std::string>());
+    QCOMPARE(QString::fromStdString(f.LastMessage()), QStringLiteral("Geoeffnet (Standard-App): liesmich.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(VtTestExists(seen), 10000);
+    QCOMPARE(VtTestReadFile(seen), std::string("Hallo aus dem Archiv"));
   }
 
   // A deep folder's path in the panel header is cut at the panel's edge and

@@ -1,5 +1,6 @@
 #include "vtgio.h"
 
+#include "vtpath.h"
 #include "vtprocess.h"
 #include "vtstrings.h"
 
@@ -58,16 +59,28 @@ namespace {
 
 constexpr int64_t kLauncherWaitMs = 5000;
 
+// The launchers answer in the system's language, mostly English: the user
+// reads the reason in German, told apart by the launcher's words (gio) or
+// its documented exit status (xdg-open).
+std::string LauncherErrorText(const std::string& AProgram, const TVtProcessResult& AResult) {
+  if (!AResult.Started) return AResult.Error;
+  const std::string said = VtLowerCase(AResult.Output);
+  if (said.find("terminal") != std::string::npos)
+    return "Die Standardanwendung laeuft nur in einem Terminal, und es ist keines installiert.";
+  if (said.find("no application") != std::string::npos || said.find("default application") != std::string::npos ||
+      (VtLastPathPart(AProgram) == "xdg-open" && AResult.ExitCode == 3))
+    return "Fuer diesen Dateityp ist keine Anwendung eingetragen.";
+  if (said.find("no such file") != std::string::npos || said.find("does not exist") != std::string::npos ||
+      (VtLastPathPart(AProgram) == "xdg-open" && AResult.ExitCode == 2))
+    return "Datei nicht gefunden.";
+  return VtFormat("Die Anwendung liess sich nicht starten (%s, Exit-Status %d).", VtLastPathPart(AProgram).c_str(),
+                  AResult.ExitCode);
+}
+
 bool OpenThrough(const std::vector<std::string>& AArgv, std::string& AError) {
   const TVtProcessResult r = VtRunLauncher(AArgv, kLauncherWaitMs);
   if (r.Ok()) return true;
-  AError.clear();
-  for (const std::string& line : VtSplit(r.Output, '\n'))
-    if (!VtTrim(line).empty()) {
-      AError = VtTrim(line);
-      break;
-    }
-  if (AError.empty()) AError = r.Started ? VtFormat("%s: Exit-Status %d", AArgv[0].c_str(), r.ExitCode) : r.Error;
+  AError = LauncherErrorText(AArgv[0], r);
   return false;
 }
 

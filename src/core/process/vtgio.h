@@ -22,7 +22,8 @@ TVtGioResult VtRunGio(const std::vector<std::string>& AArgs, int64_t ATimeLimitM
 std::string VtGioMimeOutput(const std::string& APath);
 // Opens a file with its default application: "gio open" returns once the
 // launch is handed over, and its exit status says whether that worked. False
-// with the first line gio wrote (or a German text) in AError on failure.
+// with the reason in German in AError on failure (gio's own words are the
+// system's language).
 bool VtGioOpen(const std::string& APath, std::string& AError);
 // The same through "xdg-open", for desktops without gio; an xdg-open that is
 // still running after a few seconds runs the application itself and counts as

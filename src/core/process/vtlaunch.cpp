@@ -17,6 +17,7 @@
 #include "vtprocess.h"
 #include "vtsafesave.h"
 #include "vtshell.h"
+#include "vtterminal.h"
 #include "vtstrings.h"
 #include "vttrash.h"
 #include "vthandles.h"
@@ -148,6 +149,8 @@ bool VtParseDesktopFile(const std::string& AFile, TVtAppInfo& AInfo) {
       AInfo.MimeTypes = value;
     } else if (key == "NoDisplay") {
       AInfo.NoDisplay = VtSameText(value, "true");
+    } else if (key == "Terminal") {
+      AInfo.Terminal = VtSameText(value, "true");
     }
   }
   if (AInfo.Name.empty()) AInfo.Name = VtBaseOf(AInfo.DesktopFile);
@@ -403,6 +406,36 @@ bool VtSetDefaultApp(const std::string& AMime, const std::string& ADesktopFile, 
   return VtSaveFileSafely(dest, text, options, error);
 }
 
+namespace {
+
+// Where no terminal is installed: when the file's default application needs
+// one, the file goes to the first application for its type that does not
+// (AHandled true, with the outcome); otherwise AHandled stays false and the
+// default application is left to the desktop.
+bool OpenWithoutTerminal(const std::string& APath, std::string& AErr, bool& AHandled) {
+  const std::string answer = VtGioMimeOutput(APath);
+  const std::string id = VtDefaultAppFromGioOutput(answer);
+  const std::string file = id.empty() ? "" : FindDesktopFile(id);
+  TVtAppInfo app;
+  if (file.empty() || !VtParseDesktopFile(file, app) || !app.Terminal) return false;
+  AHandled = true;
+  const std::string mime = VtMimeFromGioOutput(answer, APath);
+  std::vector<std::string> lines;
+  VtListAppsForMime(mime, &lines);
+  for (const std::string& line : lines) {
+    const std::string other = line.substr(0, line.find('\t'));
+    TVtAppInfo info;
+    const std::string otherFile = FindDesktopFile(other);
+    if (other != id && !otherFile.empty() && VtParseDesktopFile(otherFile, info) && !info.Terminal)
+      return VtOpenWithApp(otherFile, APath, AErr);
+  }
+  AErr = VtFormat("Die Standardanwendung fuer %s (%s) laeuft nur in einem Terminal, und es ist keines installiert.",
+                  mime.c_str(), app.Name.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool VtOpenWithDefault(const std::string& APath, std::string& AErr) {
   AErr.clear();
   if (!VtIsFile(APath) && !VtIsDir(APath)) {
@@ -410,8 +443,15 @@ bool VtOpenWithDefault(const std::string& APath, std::string& AErr) {
     return false;
   }
   // Both wait for the hand-over, so a file no application takes is reported
-  // with the launcher's own reason instead of as opened.
-  if (!VtGioProgram().empty()) return VtGioOpen(APath, AErr);
+  // with the launcher's reason instead of as opened.
+  if (!VtGioProgram().empty()) {
+    if (VtIsFile(APath) && VtDetectTerminal("").Cmd.empty()) {
+      bool handled = false;
+      const bool ok = OpenWithoutTerminal(APath, AErr, handled);
+      if (handled) return ok;
+    }
+    return VtGioOpen(APath, AErr);
+  }
   if (!VtFindExecutable("xdg-open").empty()) return VtXdgOpen(APath, AErr);
   AErr = "Kein gio/xdg-open gefunden \xe2\x80\x94 bitte gvfs bzw. xdg-utils installieren.";
   return false;

@@ -17,6 +17,7 @@ struct TVtAppInfo {
   std::string Exec;         // last "Exec": the command template with field codes
   std::string MimeTypes;    // last "MimeType": types separated by ";"
   bool NoDisplay = false;
+  bool Terminal = false;  // "Terminal=true": the program runs in a terminal
 };
 
 // A desktop id without its ".desktop" (for status texts).
@@ -79,7 +80,10 @@ int32_t VtListAppsForMime(const std::string& AMime, std::vector<std::string>* AO
 bool VtSetDefaultApp(const std::string& AMime, const std::string& ADesktopFile, const std::string& ADestFile = "");
 
 // Opens a file or folder with its default application (gio open, else
-// xdg-open).
+// xdg-open). A default application that runs in a terminal (a console
+// editor for text) cannot start where no terminal is installed: then the
+// first other application for the type that needs none opens the file, and
+// without one AErr says so. Every AErr is German.
 bool VtOpenWithDefault(const std::string& APath, std::string& AErr);
 // Opens a file with the application of a desktop id (or desktop-file path).
 bool VtOpenWithApp(const std::string& ADesktopFile, const std::string& APath, std::string& AErr);

@@ -124,13 +124,14 @@ void TVtOpenOps::OpenExternalEditor(const std::string& APath) {
 void TVtOpenOps::HookOpenExternal() {
   std::string path = FOps.Ctx().ActiveEntryPath();
   if (path.empty()) return;
-  const std::string name = VtLastPathPart(path);
   TVtTempExtract copy;
   path = LocalEntryPath(path, copy);
   if (path.empty()) {
     FOps.Status("Auspacken fehlgeschlagen.");
     return;
   }
+  // A member's copy carries the member's own name.
+  const std::string name = VtLastPathPart(path);
   std::string err;
   if (VtRunExecutable(path, err, FOps.WorkDir())) {
     FOps.Status("Gestartet: " + name);

@@ -41,8 +41,8 @@ TEST(Gio, FailuresComeBackAsStatusAndOutput) {
   EXPECT_FALSE(VtGioUnmount("vt-no-such-scheme://host/share", out, 30000));
 }
 
-// Opening a file no application handles fails, and the reason is gio's (or
-// xdg-open's) own first line instead of a success report.
+// Opening a file no application handles fails, and the reason is said in
+// German, whatever language gio or xdg-open speak.
 TEST(Gio, OpeningWithoutAnApplicationReportsTheLaunchersError) {
   if (VtGioProgram().empty()) GTEST_SKIP() << "gio not installed";
   TVtTestTree t({"apps/", "blob.vtunknown#64"});
@@ -50,10 +50,12 @@ TEST(Gio, OpeningWithoutAnApplicationReportsTheLaunchersError) {
   setenv("XDG_DATA_DIRS", t.Path("apps").c_str(), 1);  // no desktop entries at all
   std::string err;
   EXPECT_FALSE(VtGioOpen(t.Path("blob.vtunknown"), err));
-  EXPECT_EQ(err.rfind("gio:", 0), 0u) << err;
+  EXPECT_EQ(err, "Fuer diesen Dateityp ist keine Anwendung eingetragen.");
   err.clear();
   EXPECT_FALSE(VtXdgOpen(t.Path("blob.vtunknown"), err));
-  EXPECT_FALSE(err.empty());
+  EXPECT_TRUE(err == "Fuer diesen Dateityp ist keine Anwendung eingetragen." ||
+              err.rfind("Die Anwendung liess sich nicht starten (xdg-open, Exit-Status ", 0) == 0)
+      << err;
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_DATA_DIRS");
 }

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "vtgio.h"
 #include "vtlaunch.h"
+#include "vtpath.h"
 #include "vtprocess.h"
 #include "vtshell.h"
 #include "vttestenv.h"
@@ -353,6 +355,74 @@ TEST(Launch, OpenWithDefaultThroughGioAndXdgOpen) {
   EXPECT_FALSE(VtOpenWithDefault(file, err));
   setenv("PATH", savedPath.c_str(), 1);
   EXPECT_EQ(err, "Kein gio/xdg-open gefunden \xe2\x80\x94 bitte gvfs bzw. xdg-utils installieren.");
+}
+
+// A default application that runs in a terminal (a console editor for
+// text), on a desktop without any terminal: gio alone fails with its own
+// English words; the file goes to another application for the type instead,
+// and with none the reason is German.
+TEST(Launch, OpenWithDefaultSkipsATerminalApplicationWithoutATerminal) {
+  if (!VtTestHaveProgram("gio")) GTEST_SKIP() << "gio not installed";
+  TVtTestTree t({"bin/", ".local/share/applications/"});
+  TPrivateHome home(t.Root());
+  const std::string console = t.Path("bin/console.sh"), gui = t.Path("bin/gui.sh");
+  const std::string consoleOut = t.Path("console.txt"), guiOut = t.Path("gui.txt");
+  VtTestWriteFile(console, RecorderScript(consoleOut));
+  VtTestWriteFile(gui, RecorderScript(guiOut));
+  chmod(console.c_str(), 0755);
+  chmod(gui.c_str(), 0755);
+  const std::string apps = t.Path(".local/share/applications/");
+  VtTestWriteFile(apps + "vt-console.desktop",
+                  Desktop("Name=Konsoleneditor\nExec=" + console + " %f\nTerminal=true\nMimeType=text/plain;\n"));
+  ASSERT_TRUE(VtSetDefaultApp("text/plain", "vt-console.desktop"));
+  TVtAppInfo info;
+  ASSERT_TRUE(VtParseDesktopFile(apps + "vt-console.desktop", info));
+  EXPECT_TRUE(info.Terminal);
+  const std::string file = t.Path("notiz.txt");
+  VtTestWriteFile(file, "plain text\n");
+  // Only gio and the applications on the search path: no terminal at all.
+  symlink(VtGioProgram().c_str(), t.Path("bin/gio").c_str());
+  symlink(VtFindExecutable("mv").c_str(), t.Path("bin/mv").c_str());  // for the recorder
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  const char* oldTerminal = std::getenv("TERMINAL");
+  const std::string savedTerminal = oldTerminal ? oldTerminal : "";
+  unsetenv("TERMINAL");
+  setenv("PATH", t.Path("bin").c_str(), 1);
+  setenv("DISPLAY", ":999", 1);
+  std::string err;
+  const bool gioAlone = VtGioOpen(file, err);
+  const std::string gioSaid = err;
+  // Another application for text that needs no terminal is there only on
+  // some machines; the case without one is checked where there is none.
+  bool otherInstalled = false;
+  std::vector<std::string> lines;
+  VtListAppsForMime("text/plain", &lines);
+  for (const std::string& line : lines) {
+    TVtAppInfo other;
+    const std::string id = line.substr(0, line.find('\t'));
+    for (const std::string& dir : VtDefaultAppDirs())
+      if (VtParseDesktopFile(VtJoinPath(dir, id), other)) break;
+    otherInstalled = otherInstalled || (id != "vt-console.desktop" && !other.Terminal);
+  }
+  const bool withoutOther = VtOpenWithDefault(file, err);
+  const std::string withoutOtherSaid = err;
+  VtTestWriteFile(apps + "vt-gui.desktop", Desktop("Name=Fenstereditor\nExec=" + gui + " %f\nMimeType=text/plain;\n"));
+  const bool withOther = VtOpenWithDefault(file, err);
+  setenv("PATH", savedPath.c_str(), 1);
+  if (oldTerminal) setenv("TERMINAL", savedTerminal.c_str(), 1);
+  EXPECT_FALSE(gioAlone);
+  EXPECT_EQ(gioSaid, "Die Standardanwendung laeuft nur in einem Terminal, und es ist keines installiert.");
+  if (!otherInstalled) {
+    EXPECT_FALSE(withoutOther);
+    EXPECT_EQ(withoutOtherSaid,
+              "Die Standardanwendung fuer text/plain (Konsoleneditor) laeuft nur in einem Terminal, und es ist keines "
+              "installiert.");
+  }
+  ASSERT_TRUE(withOther) << err;
+  ASSERT_TRUE(WaitForFile(guiOut, 10000));
+  EXPECT_EQ(VtTestReadFile(guiOut), file + "\n");
+  EXPECT_FALSE(VtTestExists(consoleOut));
 }
 
 struct ExecKindCase {
