@@ -1,9 +1,10 @@
-// ZIP archives through the archive model: list every folder, extract every
-// member into a fresh folder, and nothing may appear beside it.
+// ZIP archives through the archive model: every member is listed in its
+// folder, extracting everything writes into a fresh folder only.
 #include <string>
 
 #include "vtarchive.h"
 #include "vtfuzz.h"
+#include "vtstrings.h"
 
 namespace {
 
@@ -22,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VtFuzzCheck(e && zip.IndexOfName(e->Name) >= 0, "a listed member cannot be found by its name", e ? e->Name : "");
     TVtArchiveEntryList list;
     zip.ListDir(VtInnerParent(e->Name), &list);
+    // Names that differ only in letter case share the row of the first one.
     bool shown = false;
-    for (const TVtArchiveEntry& row : list) shown = shown || VtJoinInner(VtInnerParent(e->Name), row.Name) == e->Name;
+    for (const TVtArchiveEntry& row : list)
+      shown = shown || VtSameText(VtJoinInner(VtInnerParent(e->Name), row.Name), e->Name);
     VtFuzzCheck(shown, "a member is missing from its folder's listing", e->Name);
   }
   VtFuzzCheckContained({"in.zip"}, ExtractAll, &zip);
