@@ -23,9 +23,13 @@ void SetTime(const std::string& path, time_t t) {
 }
 struct TReports {
   std::vector<std::pair<std::string, std::string>> Shown;
+  std::vector<TVtReportAction> Actions;
   std::vector<std::string> Status;
   TVtCompareCmds::TVtShowReport Sink() {
-    return [this](const std::string& t, const std::string& x) { Shown.emplace_back(t, x); };
+    return [this](const std::string& t, const std::string& x, const TVtReportAction& a) {
+      Shown.emplace_back(t, x);
+      Actions.push_back(a);
+    };
   }
   TVtCompareCmds::TVtShowStatus StatusSink() {
     return [this](const std::string& x) { Status.push_back(x); };
@@ -61,14 +65,26 @@ class TestCompareCmds : public QObject {
     SetTime(t.Path("R/a"), 1000001);
     TVtJobRunner jobs(nullptr);
     TReports r;
-    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink());
+    std::vector<std::string> marks;
+    TVtCompareCmds cmds(nullptr, jobs, r.Sink(), r.StatusSink(),
+                        [&](const std::string& lr, const std::vector<std::string>& ln, const std::string& rr,
+                            const std::vector<std::string>& rn) {
+                          marks.push_back(lr + ":" + VtJoin(ln, ","));
+                          marks.push_back(rr + ":" + VtJoin(rn, ","));
+                          return std::string("marked");
+                        });
     cmds.CompareDirs(t.Path("L"), t.Path("R"));
     QCOMPARE(r.Last(jobs), std::string("3 Unterschied(e)"));
     QCOMPARE(r.Shown.at(0).first, "Vergleich: " + t.Path("L") + "  <->  " + t.Path("R"));
     QCOMPARE(r.Shown.at(0).second, VtFormat("%-44s verschieden\n%-44s nur links\n%-44s nur rechts", "a", "b", "c"));
+    // The report offers to mark the differences; the step names both roots.
+    QCOMPARE(r.Actions.at(0).Caption, std::string("Unterschiede markieren"));
+    r.Actions.at(0).Run();
+    QCOMPARE(marks, (std::vector<std::string>{t.Path("L") + ":a,b", t.Path("R") + ":a,c"}));
     cmds.CompareDirs(t.Path("L"), t.Path("L/"));
     QCOMPARE(r.Last(jobs), std::string("0 Unterschied(e)"));
     QCOMPARE(r.Shown.at(1).second, std::string("Keine Unterschiede (Groesse und Zeit)."));
+    QVERIFY(r.Actions.at(1).Caption.empty());  // nothing to mark
     // An archive path or a missing folder is an error, not "no differences".
     TVtScriptGuard g;
     const std::string bad = t.Path("x.zip") + "::/in";

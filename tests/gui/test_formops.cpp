@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -476,6 +477,45 @@ class TestFormOps : public QObject {
     g.Q().AnswerButton(mbYes);
     QVERIFY(Ops->RunCommandLine(">printf 'eins\\nzwei'"));
     QCOMPARE(seen, QStringLiteral("Ausgabe: printf 'eins\\nzwei'|eins\nzwei"));
+  }
+
+  // The directory compare's report marks the differing entries in both
+  // panels on request: exactly those, on the sides that have them.
+  void CompareDirsReportMarksTheDifferences() {
+    TVtScriptGuard g;
+    for (const char* f :
+         {"l/a=1", "l/same=1", "r/same=1", "l/sub/x=1", "r/sub/x=22", "r/only=1", "l/eq/e=1", "r/eq/e=1"})
+      T->Add(f);
+    Open("l", "r");
+    L->SetMark(L->IndexOfName("same"), true);
+    auto marked = [](const TVtFilePanelModel& m) {
+      std::vector<std::string> n;
+      for (const auto& e : m.Entries())
+        if (e->Marked) n.push_back(e->Name);
+      std::sort(n.begin(), n.end());
+      return n;
+    };
+    auto compare = [&](const char* AButton) {
+      VtWithModal<TVtTextOutputForm>(
+          [&](TVtTextOutputForm* f) {
+            auto* b = f->findChild<QPushButton*>(QString::fromLatin1(AButton));
+            QVERIFY(b);
+            QCOMPARE(f->findChild<QPushButton*>("btnReportAction")->text(), QStringLiteral("Unterschiede markieren"));
+            b->click();
+          },
+          [&] { Run([&](TVtActionContext&) { Ops->Extra(cmdCompareDirs); }); });
+    };
+    compare("btnReportClose");  // closing marks nothing
+    QCOMPARE(marked(*L), std::vector<std::string>{"same"});
+    compare("btnReportAction");
+    QCOMPARE(marked(*L), (std::vector<std::string>{"a", "sub"}));
+    QCOMPARE(marked(*R), (std::vector<std::string>{"only", "sub"}));
+    QCOMPARE(Msg(), std::string("Unterschiede markiert: links 2, rechts 2"));
+    // The branch view lists the deeper files themselves.
+    L->SetBranchView(true);
+    L->UnmarkAll();
+    compare("btnReportAction");
+    QCOMPARE(marked(*L), (std::vector<std::string>{"a", "sub/x"}));
   }
 
   // The compare commands act on the active panel's folder and selection

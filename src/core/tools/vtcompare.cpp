@@ -415,3 +415,23 @@ void VtSyncReport(const TVtCompareList& AList, std::vector<std::string>& ALines)
     if (what) ALines.push_back(VtFormat("%-44s %s", e.RelPath.c_str(), what));
   }
 }
+
+void VtDiffMarkNames(const TVtCompareList& AList, std::vector<std::string>& ALeft, std::vector<std::string>& ARight) {
+  ALeft.clear();
+  ARight.clear();
+  std::unordered_set<std::string> seenLeft, seenRight;
+  auto add = [](std::vector<std::string>& AOut, std::unordered_set<std::string>& ASeen, const std::string& AName) {
+    if (ASeen.insert(AName).second) AOut.push_back(AName);
+  };
+  for (const auto& e : AList.Items()) {
+    if (e.Kind == dkEqual && !e.Unreadable) continue;
+    const std::string top = e.RelPath.substr(0, e.RelPath.find('/'));
+    for (const bool left : {true, false}) {
+      if (e.Kind == (left ? dkOnlyRight : dkOnlyLeft)) continue;
+      std::vector<std::string>& out = left ? ALeft : ARight;
+      std::unordered_set<std::string>& seen = left ? seenLeft : seenRight;
+      add(out, seen, top);
+      if (!e.IsDir && top.size() != e.RelPath.size()) add(out, seen, e.RelPath);
+    }
+  }
+}

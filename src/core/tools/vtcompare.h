@@ -98,3 +98,11 @@ TVtCompareList VtBuildSyncActions(const TVtCompareList& AList, TVtSyncMode AMode
 // One line per file that is not equal ("%-44s %s": the action, else the kind
 // name), and one per unreadable directory ("nicht lesbar").
 void VtSyncReport(const TVtCompareList& AList, std::vector<std::string>& ALines);
+
+// What the panels of the two roots mark for the differences, per side: the
+// entry of the root that holds each difference (a file or folder of the root
+// itself) and, for a file further down, also its relative path, which the
+// branch view lists. A difference marks the sides that have it (a right-only
+// file nothing on the left); equal entries mark nothing, a folder that could
+// not be read marks the sides that have it. Each name once, in list order.
+void VtDiffMarkNames(const TVtCompareList& AList, std::vector<std::string>& ALeft, std::vector<std::string>& ARight);

@@ -26,8 +26,12 @@ std::string JoinLines(const std::vector<std::string>& ALines) {
 }  // namespace
 
 TVtCompareCmds::TVtCompareCmds(QWidget* AOwner, TVtJobRunner& AJobs, TVtShowReport AShowReport,
-                               TVtShowStatus AShowStatus)
-    : FOwner(AOwner), FJobs(AJobs), FShowReport(std::move(AShowReport)), FShowStatus(std::move(AShowStatus)) {}
+                               TVtShowStatus AShowStatus, TVtMarkDiffs AMarkDiffs)
+    : FOwner(AOwner),
+      FJobs(AJobs),
+      FShowReport(std::move(AShowReport)),
+      FShowStatus(std::move(AShowStatus)),
+      FMarkDiffs(std::move(AMarkDiffs)) {}
 
 void TVtCompareCmds::CompareDirs(const std::string& AActive, const std::string& ATarget) {
   struct TOutcome {
@@ -55,9 +59,20 @@ void TVtCompareCmds::CompareDirs(const std::string& AActive, const std::string& 
     } else {
       std::vector<std::string> lines;
       VtSyncReport(out->List, lines);
+      // Marking, when chosen in the report, tells its own outcome instead.
+      auto said = std::make_shared<std::string>(VtFormat("%d Unterschied(e)", int(lines.size())));
+      TVtReportAction mark;
+      if (FMarkDiffs && !lines.empty()) {
+        mark.Caption = "Unterschiede markieren";
+        mark.Run = [this, out, AActive, ATarget, said] {
+          std::vector<std::string> left, right;
+          VtDiffMarkNames(out->List, left, right);
+          *said = FMarkDiffs(AActive, left, ATarget, right);
+        };
+      }
       FShowReport(VtFormat("Vergleich: %s  <->  %s", AActive.c_str(), ATarget.c_str()),
-                  lines.empty() ? "Keine Unterschiede (Groesse und Zeit)." : JoinLines(lines));
-      status = VtFormat("%d Unterschied(e)", int(lines.size()));
+                  lines.empty() ? "Keine Unterschiede (Groesse und Zeit)." : JoinLines(lines), mark);
+      status = *said;
     }
     FShowStatus(status);
     return status;
@@ -100,9 +115,9 @@ void TVtCompareCmds::CompareFiles(const std::string& AActive, const std::string&
   };
   const int count = int(pairs.size());
   job.OnDone = [this, lines, count] {
-    FShowReport("Inhalt vergleichen", lines->empty()
-                                          ? "Keine vergleichbaren Dateien (gleicher Name im Zielfenster fehlt)."
-                                          : JoinLines(*lines));
+    FShowReport(
+        "Inhalt vergleichen",
+        lines->empty() ? "Keine vergleichbaren Dateien (gleicher Name im Zielfenster fehlt)." : JoinLines(*lines), {});
     const std::string status = VtFormat("%d Datei(en) verglichen", count);
     FShowStatus(status);
     return status;
@@ -132,7 +147,7 @@ void TVtCompareCmds::CompareTimes(const std::string& AActive, const std::string&
           VtFormat("%-40s rechts neuer (%s)", name.c_str(), VtFormatDateTime(VtUnixToDateTime(rs.st_mtime)).c_str()));
     }
   }
-  FShowReport("Zeiten vergleichen", lines.empty() ? "Keine vergleichbaren Dateien." : JoinLines(lines));
+  FShowReport("Zeiten vergleichen", lines.empty() ? "Keine vergleichbaren Dateien." : JoinLines(lines), {});
   FShowStatus(VtFormat("%d Datei(en) verglichen", int(ANames.size())));
 }
 

@@ -60,10 +60,17 @@ TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, 
       FCodec(std::make_unique<TVtCodecOps>(*this)),
       FClipboard(std::make_unique<TVtClipboardOps>(*this)),
       FCompare(std::make_unique<TVtCompareCmds>(
-          AForm, *FJobs, [this](const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText); },
+          AForm, *FJobs,
+          [this](const std::string& ATitle, const std::string& AText, const TVtReportAction& AAction) {
+            ShowReport(ATitle, AText, AAction);
+          },
           [this](const std::string& AText) {
             if (!AText.empty()) Status(AText);
             Changed();
+          },
+          [this](const std::string& ALeftRoot, const std::vector<std::string>& ALeftNames,
+                 const std::string& ARightRoot, const std::vector<std::string>& ARightNames) {
+            return FMark->MarkDifferences(ALeftRoot, ALeftNames, ARightRoot, ARightNames);
           })),
       FUndo(std::make_unique<TVtUndoOps>(*this)) {
   FJobs->OnAbandoned = [this](const std::string& AText) {
@@ -241,14 +248,17 @@ std::string TVtOpsHost::ResultText(const std::string& AVerb, const TVtFileOpsRes
          (R.Cancelled ? " - abgebrochen" : "");
 }
 
-void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText) {
+void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText) { ShowReport(ATitle, AText, {}); }
+
+void TVtFormOps::ShowReport(const std::string& ATitle, const std::string& AText, const TVtReportAction& AAction) {
   if (OnShowReport) {
     OnShowReport(ATitle, AText);
     return;
   }
   TVtTextOutputForm output(FForm);
   output.SetOutput(ATitle, AText);
-  output.exec();
+  output.SetAction(AAction.Caption);
+  if (output.exec() == QDialog::Accepted && AAction.Run) AAction.Run();
 }
 
 // ---- engine runs ----

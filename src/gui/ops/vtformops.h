@@ -36,6 +36,8 @@ class TVtPackOps;
 class TVtProgressForm;
 class TVtUndoOps;
 
+struct TVtReportAction;
+
 class TVtFormOps : public TVtOpsHost {
  public:
   TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, TVtCommandRoom* ARoom);
@@ -156,6 +158,8 @@ class TVtFormOps : public TVtOpsHost {
   int32_t CopyBufferBytes() const;
   void Refresh(TVtFilePanelModel* AModel) override;
   void ShowReport(const std::string& ATitle, const std::string& AText) override;
+  // With the step the report offers; the step runs when the user chose it.
+  void ShowReport(const std::string& ATitle, const std::string& AText, const TVtReportAction& AAction);
 
  private:
   // The job of RunOperation and RunOperationOn: sourceDir (empty inside an

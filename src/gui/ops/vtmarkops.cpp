@@ -1,8 +1,11 @@
 #include "vtmarkops.h"
 
+#include <unordered_set>
+
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtfiles.h"
+#include "vtpath.h"
 #include "vtopshost.h"
 #include "vtquestions.h"
 #include "vtstrings.h"
@@ -56,4 +59,33 @@ void TVtMarkOps::HookUserFilter() {
   if (!VtQuestions().InputQuery("Benutzerdefinierter Filter", "Maske (;-getrennt):", mask)) return;
   ctx.ApplyUserFilter(side, VtTrim(mask));
   FOps.Changed();
+}
+
+std::string TVtMarkOps::MarkDifferences(const std::string& ARootA, const std::vector<std::string>& ANamesA,
+                                        const std::string& ARootB, const std::vector<std::string>& ANamesB) {
+  TVtActionContext& ctx = FOps.Ctx();
+  int32_t marked[2] = {0, 0};
+  bool shown[2] = {false, false};
+  for (const int side : {0, 1}) {
+    TVtFilePanelModel* m = side == 0 ? ctx.Left : ctx.Right;
+    if (!m) continue;
+    // The panel may have gone elsewhere while the compare ran.
+    const std::vector<std::string>* names = VtIsSamePath(m->Path(), ARootA)   ? &ANamesA
+                                            : VtIsSamePath(m->Path(), ARootB) ? &ANamesB
+                                                                              : nullptr;
+    if (!names) continue;
+    shown[side] = true;
+    const std::unordered_set<std::string> wanted(names->begin(), names->end());
+    m->UnmarkAll();
+    for (int32_t i = 0; i < m->Count(); ++i) {
+      const TVtFileEntry* e = m->Entry(i);
+      if (!e->IsParent && wanted.count(e->Name)) {
+        m->SetMark(i, true);
+        ++marked[side];
+      }
+    }
+  }
+  FOps.Changed();
+  if (!shown[0] && !shown[1]) return "Die verglichenen Verzeichnisse werden nicht mehr angezeigt.";
+  return VtFormat("Unterschiede markiert: links %d, rechts %d", marked[0], marked[1]);
 }

@@ -313,4 +313,19 @@ TEST(SyncReport, LinesAndPadding) {
                "z" + std::string(43, ' ') + " verschieden", longPath + " nur rechts"}));
 }
 
+// The names the panels mark: the top entry holding a difference on each side
+// that has it, and a deeper file's relative path for the branch view.
+TEST(DiffMarkNames, TopEntriesAndBranchPathsPerSide) {
+  TVtTestTree t({"L/a=1", "R/a=22", "L/same=1", "R/same=1", "L/d/x=1", "R/d/x=22", "R/d/only=1", "L/d/eq=1", "R/d/eq=1",
+                 "L/solo/in/deep=1", "R/f=1", "L/f/", "R/g/", "L/eq/e=1", "R/eq/e=1"});
+  const TVtCompareList list = VtCompareDirs(t.Path("L"), t.Path("R"), {});
+  std::vector<std::string> left{"stale"}, right;
+  VtDiffMarkNames(list, left, right);
+  EXPECT_EQ(left, (V{"a", "d", "d/x", "f", "solo", "solo/in/deep"}));
+  EXPECT_EQ(right, (V{"a", "d", "d/x", "d/only", "g"}));
+  VtDiffMarkNames(VtCompareDirs(t.Path("L/eq"), t.Path("R/eq"), {}), left, right);
+  EXPECT_EQ(left, V{});
+  EXPECT_EQ(right, V{});
+}
+
 }  // namespace
