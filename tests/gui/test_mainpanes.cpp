@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QtTest/QtTest>
@@ -148,6 +149,48 @@ class TestMainPanes : public QObject {
     f.FilterBar().Edit()->setText(QStringLiteral("typed"));
     f.SaveConfig();
     QCOMPARE(w.StoredFilter(), std::string("typed"));
+  }
+
+  // The quick filter shows in the panel header and ends with its folder,
+  // unless the header's menu pins it; the menu also lifts it.
+  void quickFilterInTheHeaderEndsWithTheFolder() {
+    TWindow w({"left/a.pas=1", "left/x.md=2", "left/sub/b.md=1", "left/sub/c.pas=1", "right/"});
+    TVtMainForm& f = w.Form;
+    TVtScriptGuard script;
+    auto* header = f.findChild<QLabel*>(QStringLiteral("LeftBoxPath"));
+    QVERIFY(header);
+    auto enter = [&](const std::string& name) {
+      w.CursorOn(name);
+      w.Key(Qt::Key_Return);
+      QTRY_VERIFY(!f.LeftModel().Reading());
+      f.RefreshAll();
+    };
+    script.Q().AnswerText("*.md");
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub x.md"));
+    QVERIFY2(header->text().endsWith(QStringLiteral("  [Filter: *.md]")), qPrintable(header->text()));
+    enter("sub");
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. b.md c.pas"));
+    QVERIFY2(!header->text().contains(QStringLiteral("Filter")), qPrintable(header->text()));
+
+    script.Q().AnswerText("*.pas");
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    emit header->customContextMenuRequested(QPoint(4, 4));
+    auto* menu = f.findChild<QMenu*>(QStringLiteral("HeaderFilterMenu"));
+    QVERIFY(menu);
+    auto* pin = menu->findChild<QAction*>(QStringLiteral("actPinQuickFilter"));
+    QVERIFY(pin && pin->isEnabled() && !pin->isChecked());
+    pin->trigger();
+    menu->close();
+    QVERIFY2(header->text().endsWith(QStringLiteral("  [Filter: *.pas, festgehalten]")), qPrintable(header->text()));
+    enter("..");
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub a.pas"));
+    QVERIFY(header->text().endsWith(QStringLiteral("  [Filter: *.pas, festgehalten]")));
+    f.FilterBar().HeaderMenu(psLeft)->findChild<QAction*>(QStringLiteral("actClearFilter"))->trigger();
+    QCOMPARE(w.Names(psLeft), QStringLiteral(".. sub a.pas x.md"));
+    QVERIFY(!header->text().contains(QStringLiteral("Filter")));
+    QVERIFY(!f.FilterBar().HeaderMenu(psLeft)->findChild<QAction*>(QStringLiteral("actPinQuickFilter"))->isEnabled());
+    QCOMPARE(script.Q().Pending(), size_t(0));
   }
 
   void paneFollowsTheCursor() {

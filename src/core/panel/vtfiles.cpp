@@ -92,7 +92,12 @@ TVtFilePanelModel::TVtFilePanelModel() {
 TVtFilePanelModel::~TVtFilePanelModel() = default;
 
 void TVtFilePanelModel::SetPath(const std::string& path) {
-  FPath = VtNormalizePath(path);
+  const std::string normalized = VtNormalizePath(path);
+  if (FQuickFilter && !FQuickPinned && normalized != FPath) {
+    FFilter.Mask.clear();
+    FQuickFilter = false;
+  }
+  FPath = normalized;
   TVtArchiveLocation loc;
   if (VtArchiveLocationOf(FPath, loc)) FArchive = std::move(loc);
   else FArchive.reset();
@@ -531,8 +536,17 @@ void TVtFilePanelModel::SetSort(TVtSortMode mode, bool desc) {
 void TVtFilePanelModel::ToggleSort(TVtSortMode mode) { SetSort(mode, mode == FSortMode && !FSortDesc); }
 
 void TVtFilePanelModel::SetMask(const std::string& mask) {
+  FQuickFilter = false;
+  FQuickPinned = false;
   FFilter.Mask = mask;
   Reload();
+}
+
+void TVtFilePanelModel::SetQuickFilter(const std::string& mask) {
+  const bool pinned = FQuickFilter && FQuickPinned;
+  SetMask(mask);
+  FQuickFilter = !VtTrim(mask).empty();
+  FQuickPinned = FQuickFilter && pinned;  // a new mask keeps the pin
 }
 
 void TVtFilePanelModel::SetShowHidden(bool b) {

@@ -157,7 +157,14 @@ class TVtFilePanelModel {
   bool QuickSearch(const std::string& prefix);
   void SetSort(TVtSortMode mode, bool desc);
   void ToggleSort(TVtSortMode mode);
+  // A mask set by any other means than SetQuickFilter stays when the folder changes.
   void SetMask(const std::string& mask);
+  // The quick filter: a mask for the folder it was set in, which the next
+  // change of folder clears unless it is pinned. An empty mask ends it.
+  void SetQuickFilter(const std::string& mask);
+  bool QuickFilterActive() const { return FQuickFilter; }
+  void SetQuickFilterPinned(bool b) { FQuickPinned = b; }
+  bool QuickFilterPinned() const { return FQuickFilter && FQuickPinned; }
   void SetShowHidden(bool b);
   void SetProgramOnly(bool b);
   void SetReadComments(bool b);
@@ -257,6 +264,8 @@ class TVtFilePanelModel {
   bool FReadingKeepsMarks = false;
   std::string FShownPath;      // the folder the entries belong to
   std::string FPendingSelect;  // the cursor's entry once the listing is in
+  bool FQuickFilter = false;   // the mask is a quick filter
+  bool FQuickPinned = false;
 };
 
 bool VtSizeMatches(int64_t size, char op, int64_t value);

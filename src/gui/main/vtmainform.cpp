@@ -151,6 +151,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   }
   FDriveFront->SetButtonRows(FBoxes[psLeft]->DriveButtons(), FBoxes[psRight]->DriveButtons());
   FTabFront->SetStrips(FBoxes[psLeft]->TabStrip(), FBoxes[psRight]->TabStrip());
+  for (TVtPanelSide side : {psLeft, psRight}) FFilterBar->AttachHeader(side, FBoxes[side]->Header());
   FCmdLineBar = FCmdLine->BuildBar(central);
   outer->addWidget(FCmdLineBar);
   FKeyBar = new TVtKeyBar(
@@ -416,6 +417,7 @@ void TVtMainForm::RefreshAll() {
     const TVtFilePanelModel& m = *FCtx->ModelOf(side);
     std::string header = FDriveFront->DrivePath(m.Path());
     if (m.BranchView()) header += "  (Zweigansicht)";
+    header += VtFilterNote(m);
     FBoxes[side]->ShowPath(VtQName(header), ActiveSide() == side);
   }
   FDriveFront->Refresh();

@@ -46,7 +46,7 @@ void TVtMarkOps::HookQuickFilter() {
   if (!m) return;
   std::string mask = m->Mask();
   if (!VtQuestions().InputQuery("Schnellfilter", "Filter (z.B. *.pas;*.lrs):", mask)) return;
-  m->SetMask(mask);
+  m->SetQuickFilter(mask);
   FOps.SetLastQuickFilter(mask);
   FOps.Status("Filter: " + mask);
   FOps.Changed();

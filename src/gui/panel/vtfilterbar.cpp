@@ -1,7 +1,9 @@
 #include "vtfilterbar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QWidget>
 
@@ -9,6 +11,7 @@
 #include "vtcommandroom.h"
 #include "vtconfig.h"
 #include "vtfileview.h"
+#include "vtfiles.h"
 #include "vtfilter.h"
 #include "vtformhost.h"
 #include "vtqtstrings.h"
@@ -85,7 +88,7 @@ void TVtFilterBar::HookQuickFilterLast() {
     FForm.SetLastMessage("Noch kein Schnellfilter benutzt — STRG+F legt einen fest.");
     return;
   }
-  SetActiveMask(last);
+  FForm.ActiveModel().SetQuickFilter(last);
   FForm.SetLastMessage("Filter (letzter): " + last);
   FForm.RequestRefresh();
 }
@@ -104,4 +107,43 @@ void TVtFilterBar::SetActiveMask(const std::string& AMask) {
   // Setting the mask re-reads the folder; an unchanged mask needs no re-read.
   TVtFilePanelModel& m = FForm.ActiveModel();
   if (m.Mask() != AMask) m.SetMask(AMask);
+}
+
+std::string VtFilterNote(const TVtFilePanelModel& AModel) {
+  if (AModel.Mask().empty()) return std::string();
+  return "  [Filter: " + AModel.Mask() + (AModel.QuickFilterPinned() ? ", festgehalten]" : "]");
+}
+
+void TVtFilterBar::AttachHeader(TVtPanelSide ASide, QLabel* AHeader) {
+  AHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(AHeader, &QWidget::customContextMenuRequested, this,
+          [this, ASide, AHeader](const QPoint& APos) { HeaderMenu(ASide)->popup(AHeader->mapToGlobal(APos)); });
+}
+
+QMenu* TVtFilterBar::HeaderMenu(TVtPanelSide ASide) {
+  TVtFilePanelModel& m = ASide == psLeft ? FForm.LeftModel() : FForm.RightModel();
+  auto* menu = new QMenu(FForm.HostWidget());
+  menu->setObjectName(QStringLiteral("HeaderFilterMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* pin = menu->addAction(VtQ("Schnellfilter festhalten"));
+  pin->setObjectName(QStringLiteral("actPinQuickFilter"));
+  pin->setCheckable(true);
+  pin->setChecked(m.QuickFilterPinned());
+  pin->setEnabled(m.QuickFilterActive());
+  connect(pin, &QAction::triggered, this, [this, &m](bool AOn) {
+    TVtCommandGate::TScope scope(FForm.Gate());
+    m.SetQuickFilterPinned(AOn);
+    FForm.SetLastMessage(AOn ? "Schnellfilter festgehalten" : "Schnellfilter gilt nur fuer diesen Ordner");
+    FForm.RequestRefresh();
+  });
+  QAction* clear = menu->addAction(VtQ("Filter aufheben"));
+  clear->setObjectName(QStringLiteral("actClearFilter"));
+  clear->setEnabled(!m.Mask().empty());
+  connect(clear, &QAction::triggered, this, [this, &m] {
+    TVtCommandGate::TScope scope(FForm.Gate());
+    m.SetMask("");
+    FForm.SetLastMessage("Filter aus");
+    FForm.RequestRefresh();
+  });
+  return menu;
 }

@@ -40,6 +40,40 @@ TEST(PanelModel, ListsWithParentAndFilters) {
   EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "b.pas"}));
 }
 
+// The quick filter lasts for its folder: entering another one (also going up)
+// shows everything again, a re-read keeps it, a pinned one goes along, and a
+// mask set otherwise (user filter, filter bar) stays as before.
+TEST(PanelModel, QuickFilterEndsWithItsFolderUnlessPinned) {
+  TVtTestTree t({"a.txt=1", "b.pas=1", "sub/c.txt=1", "sub/d.pas=1"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Root());
+  m.SetQuickFilter("*.txt");
+  EXPECT_TRUE(m.QuickFilterActive());
+  EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "a.txt"}));
+  m.Reread();
+  m.SetPath(t.Root() + "/");  // the same folder
+  EXPECT_EQ(m.Mask(), "*.txt");
+  m.SetPath(t.Path("sub"));
+  EXPECT_FALSE(m.QuickFilterActive());
+  EXPECT_EQ(VtTestNames(m), (V{"..", "c.txt", "d.pas"}));
+
+  m.SetQuickFilter("*.pas");
+  m.SetQuickFilterPinned(true);
+  m.SetQuickFilter("*.pas;*.txt");  // a changed mask keeps the pin
+  EXPECT_TRUE(m.GoUp());
+  EXPECT_TRUE(m.QuickFilterPinned());
+  EXPECT_EQ(VtTestNames(m), (V{"..", "sub", "a.txt", "b.pas"}));
+  m.SetQuickFilter("");  // emptied: no filter, no pin
+  EXPECT_FALSE(m.QuickFilterActive());
+  m.SetQuickFilter("*.txt");
+  EXPECT_FALSE(m.QuickFilterPinned());
+
+  m.SetMask("*.pas");
+  EXPECT_FALSE(m.QuickFilterActive());
+  m.SetPath(t.Path("sub"));
+  EXPECT_EQ(VtTestNames(m), (V{"..", "d.pas"}));
+}
+
 TEST(PanelModel, RootEmptyAndUnreadable) {
   TVtFilePanelModel m;
   m.SetPath("/");
