@@ -138,7 +138,8 @@ class TSearchRun {
       const std::string_view name(e.Name, e.NameLen);
       bool hit;
       if (e.Type == DT_DIR) {
-        hit = FOptions.IncludeDirs && FMask.Matches(name);
+        // A folder holds no text of its own: with a content test it is never a hit.
+        hit = FOptions.IncludeDirs && FContent.Empty() && FMask.Matches(name);
       } else if (!FMask.Matches(name)) {
         hit = false;
       } else {

@@ -31,7 +31,7 @@ struct TVtSearchOptions {
   std::string Mask;            // ";"-separated groups, each with "|" alternatives; "" matches every name
   std::string Content;         // "" = no content test
   bool Recurse = true;         // descend into sub-directories
-  bool IncludeDirs = false;    // matching directory names are hits too
+  bool IncludeDirs = false;    // matching directory names are hits too (not with a content test)
   bool SkipHidden = false;     // names starting with "." are ignored and not descended into
   bool CaseSensitive = false;  // content compared byte for byte instead of folding A-Z
   bool Regex = false;          // Content is a Perl-style regular expression ("^" and "$" at every line)

@@ -394,3 +394,15 @@ TEST(Search, ThePoolStopsAtTheCapAndOnCancel) {
 }
 
 }  // namespace
+
+namespace {
+// Folders contain no text of their own: asked to list folders too, a
+// content search lists none, not even one whose name matches.
+TEST(Search, FoldersAreNoContentHits) {
+  TVtTestTree t({"nadel/a.txt=Nadel", "b.txt=keine", "nadel.d/"});
+  TVtSearchOptions o = VtSearchOptionsFrom("nadel*;*.txt", "nadel", true, false, true);
+  EXPECT_EQ(Search(t, o), std::vector<std::string>{"nadel/a.txt"});
+  o.Content.clear();
+  EXPECT_EQ(Search(t, o), (std::vector<std::string>{"b.txt", "nadel", "nadel.d", "nadel/a.txt"}));
+}
+}  // namespace
