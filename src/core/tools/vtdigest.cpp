@@ -93,7 +93,8 @@ std::string VtRel(const std::string& ABaseDir, const std::string& AFile) {
 }
 
 bool VtWriteDigestFile(const std::vector<std::string>& AFiles, const std::string& ABaseDir,
-                       const std::string& ADestFile, TVtDigestKind AKind, std::string& AErr) {
+                       const std::string& ADestFile, TVtDigestKind AKind, std::string& AErr,
+                       const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
   AErr.clear();
   if (AFiles.empty()) {
     AErr = "Keine Dateien ausgewaehlt.";
@@ -103,13 +104,27 @@ bool VtWriteDigestFile(const std::vector<std::string>& AFiles, const std::string
   // may itself be among the files being hashed.
   TVtOutputFile out;
   if (!out.Create(ADestFile, AErr)) return false;
+  int64_t total = 0, before = 0;
+  for (const auto& path : AFiles) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
+  }
+  const TVtJobProgress inFile = [&](const std::string& AName, int64_t ADone, int64_t) {
+    if (AProgress) AProgress(AName, before + ADone, total);
+  };
   for (const auto& path : AFiles) {
     if (VtIsDir(path)) continue;
-    std::string digest = VtFileHash(path, AKind);
+    std::string digest = VtFileHash(path, AKind, inFile, ACancel);
+    if (VtJobCancelled(ACancel)) {
+      AErr = "Abgebrochen.";
+      return false;
+    }
     if (digest.empty()) {
       AErr = "Nicht lesbar: " + path;
       return false;
     }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) before += st.st_size;
     if (!out.Write(EscapedLine(digest, VtRel(ABaseDir, path)))) {
       AErr = out.Error();
       return false;
@@ -119,7 +134,7 @@ bool VtWriteDigestFile(const std::vector<std::string>& AFiles, const std::string
 }
 
 int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::string>* AReport, bool& AOk,
-                           std::string& AErr) {
+                           std::string& AErr, const TVtJobProgress& AProgress, const TVtJobCancel& ACancel) {
   int32_t count = 0;
   AOk = true;
   AErr.clear();
@@ -136,6 +151,11 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
   std::string base = VtParentDir(ADigestFile);
   std::string line;
   while (in.ReadLine(line)) {
+    if (VtJobCancelled(ACancel)) {
+      AErr = "Abgebrochen.";
+      AOk = false;
+      return count;
+    }
     // The name is everything after the digest and its two-character
     // separator ("  " or " *"), blanks at either end included, as md5sum
     // reads it; only a CR of a CR LF line end goes.
@@ -164,8 +184,11 @@ int32_t VtVerifyDigestFile(const std::string& ADigestFile, std::vector<std::stri
     } else if (!IsHashable(file)) {
       verdict = "FALSCH ";
       why = " (keine regulaere Datei)";
-    } else if (VtFileHash(file, kind) == digest) {
+    } else if (VtFileHash(file, kind, AProgress, ACancel) == digest) {
       verdict = "OK ";
+    } else if (VtJobCancelled(ACancel)) {
+      --count;  // not examined after all; the cancel is said at the top of the loop
+      continue;
     } else {
       verdict = "FALSCH ";
     }

@@ -25,6 +25,7 @@ TVtRenamePlan VtMultiRenameUndoPlan(const TVtRenamePlan& APlan) {
 }
 
 int32_t VtApplyMultiRename(const std::string& ADir, const TVtRenamePlan& APlan, TVtRenamePlan* ADone,
-                           std::vector<std::string>* AErrors) {
-  return VtApplyRenamePlan(ADir, APlan, ADone, AErrors);
+                           std::vector<std::string>* AErrors, const TVtJobProgress& AProgress,
+                           const TVtJobCancel& ACancel) {
+  return VtApplyRenamePlan(ADir, APlan, ADone, AErrors, AProgress, ACancel);
 }

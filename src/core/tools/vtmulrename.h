@@ -27,5 +27,7 @@ TVtMultiRenameOptions VtDefaultMultiRenameOptions();
 TVtRenamePlan VtBuildMultiRenamePlanFromItems(const TVtMultiRenameItems& AItems, const TVtMultiRenameOptions& AOpts);
 // Every item reversed, in the same order.
 TVtRenamePlan VtMultiRenameUndoPlan(const TVtRenamePlan& APlan);
+// Applies the plan as VtApplyRenamePlan does, cancel and progress included.
 int32_t VtApplyMultiRename(const std::string& ADir, const TVtRenamePlan& APlan, TVtRenamePlan* ADone = nullptr,
-                           std::vector<std::string>* AErrors = nullptr);
+                           std::vector<std::string>* AErrors = nullptr, const TVtJobProgress& AProgress = {},
+                           const TVtJobCancel& ACancel = {});

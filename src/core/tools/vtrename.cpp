@@ -218,7 +218,8 @@ std::unordered_set<std::string> VtRenameExistingNames(const std::string& ADir) {
 }
 
 int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, TVtRenamePlan* ADone,
-                          std::vector<std::string>* AErrors) {
+                          std::vector<std::string>* AErrors, const TVtJobProgress& AProgress,
+                          const TVtJobCancel& ACancel) {
   const std::string dir = DirOrCurrent(ADir);
   auto fail = [&](std::string AText) {
     if (AErrors) AErrors->push_back(std::move(AText));
@@ -258,17 +259,29 @@ int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, T
     fail(err);
     return 0;
   }
+  // Progress counts steps: each file once in either pass.
+  const int64_t steps2 = int64_t(moves.size()) * 2;
+  int64_t stepsDone = 0;
+  auto step = [&](const std::string& AName) {
+    if (AProgress) AProgress(AName, ++stepsDone, steps2);
+  };
   // Pass 1: every file that changes name moves to its temporary name,
   // which is never replaced.
+  bool cancelled = false;
   for (TMove& m : moves) {
+    if ((cancelled = VtJobCancelled(ACancel))) break;
     const TVtRenameItem& it = APlan.Items()[m.Item];
     m.Moved = VtRenameNoReplace(VtJoinPath(dir, it.OldName), VtJoinPath(dir, m.Temp), err);
     if (!m.Moved) fail(it.OldName + ": " + err);
+    step(it.OldName);
   }
-  if (!journal.MarkSecondPass()) {
+  const bool marked = !cancelled && journal.MarkSecondPass();
+  if (!marked) {
     // Without the record a recovery would undo what the second pass does:
-    // the plan is undone now instead.
-    fail(VtIoErrorText("Umbenennungsprotokoll nicht schreibbar", dir));
+    // the plan is undone now instead. So is a plan cancelled before every
+    // file had its temporary name.
+    if (!cancelled) fail(VtIoErrorText("Umbenennungsprotokoll nicht schreibbar", dir));
+    else fail("Abgebrochen: nichts umbenannt.");
     bool back = true;
     for (const TMove& m : moves)
       if (m.Moved)
@@ -280,13 +293,23 @@ int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, T
   // replaced, the file goes back to its old name instead.
   int32_t done = 0;
   bool stranded = false;
+  int32_t left = 0;
   for (const TMove& m : moves) {
     if (!m.Moved) continue;
     const TVtRenameItem& it = APlan.Items()[m.Item];
     const std::string temp = VtJoinPath(dir, m.Temp);
+    // Cancelled now: the rest go back to their old names, where those are
+    // still free (another file of the plan may hold one by now: then the
+    // new name is the only place left).
+    if (!cancelled) cancelled = VtJobCancelled(ACancel);
+    if (cancelled && VtRenameNoReplace(temp, VtJoinPath(dir, it.OldName), err)) {
+      ++left;
+      continue;
+    }
     if (VtRenameNoReplace(temp, VtJoinPath(dir, it.NewName), err)) {
       ++done;
       if (ADone) ADone->Add(it.OldName, it.NewName);
+      step(it.NewName);
       continue;
     }
     std::string backErr;
@@ -297,6 +320,7 @@ int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, T
       fail(it.OldName + " -> " + it.NewName + ": " + err + "; die Datei liegt jetzt unter " + m.Temp);
     }
   }
+  if (left > 0) fail(VtFormat("Abgebrochen: %d Datei(en) behalten ihren alten Namen.", int(left)));
   // A file that could go nowhere keeps the journal, so a later recovery
   // still knows both of its names.
   if (!stranded) journal.Remove();

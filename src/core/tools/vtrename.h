@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "vtdatetime.h"
+#include "vtjob.h"
 #include "vtpath.h"
 
 enum TVtRenameCase { rcKeep = 0, rcUpper = 1, rcLower = 2 };
@@ -105,5 +106,9 @@ std::unordered_set<std::string> VtRenameExistingNames(const std::string& ADir);
 // plan is through; exact no-ops and invalid targets are left alone. Returns how many files got their new name; ADone receives
 // exactly those items and AErrors a German line for every file that did not
 // (naming the temporary name when a file could not even go back).
+// A cancel (polled before every step) during the first pass puts every file
+// back and renames nothing; during the second pass the files not yet done go
+// back to their old names. Progress counts the steps of both passes.
 int32_t VtApplyRenamePlan(const std::string& ADir, const TVtRenamePlan& APlan, TVtRenamePlan* ADone = nullptr,
-                          std::vector<std::string>* AErrors = nullptr);
+                          std::vector<std::string>* AErrors = nullptr, const TVtJobProgress& AProgress = {},
+                          const TVtJobCancel& ACancel = {});

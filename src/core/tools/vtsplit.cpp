@@ -78,26 +78,29 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
   std::vector<char> buf;
   const int64_t size = in.Size();
   int64_t total = 0;
+  // A split that stops half-way (cancel, full disk) takes back the parts it
+  // wrote: a short set would join into a cut file without a word.
+  std::vector<std::string> written;
+  auto giveUp = [&](std::string AWhy) {
+    for (const std::string& p : written) unlink(p.c_str());
+    if (AOutParts) AOutParts->clear();
+    AErr = std::move(AWhy);
+    return false;
+  };
   for (int32_t part = 1;; ++part) {
     std::string name = VtSplitPartName(base, part);
     // Each part is written under a fresh name and renamed over its own name
     // only when complete: a link planted at a part name is replaced, never
     // written through.
     TVtOutputFile out;
-    if (!out.Create(name, AErr, {ASource})) return false;
+    if (!out.Create(name, AErr, {ASource})) return giveUp(AErr);
     int64_t got = 0;
     bool atEnd = false;
     while (got < AChunkBytes) {
-      if (VtJobCancelled(ACancel)) {
-        AErr = "Abgebrochen.";
-        return false;
-      }
+      if (VtJobCancelled(ACancel)) return giveUp("Abgebrochen.");
       int64_t n =
           VtCopyBytes(in.Fd(), out.Fd(), size_t(std::min<int64_t>(int64_t(kCopyBlock), AChunkBytes - got)), buf);
-      if (n < 0) {
-        AErr = VtIoErrorText("Kopierfehler", ASource + " -> " + name);
-        return false;
-      }
+      if (n < 0) return giveUp(VtIoErrorText("Kopierfehler", ASource + " -> " + name));
       if (n == 0) {
         atEnd = true;
         break;
@@ -108,7 +111,8 @@ bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_
     }
     // A source that shrank meanwhile can leave a last part without data.
     if (got == 0 && part > 1) return true;
-    if (!out.Commit(AErr)) return false;
+    if (!out.Commit(AErr)) return giveUp(AErr);
+    written.push_back(name);
     if (AOutParts) AOutParts->push_back(name);
     // The part that took the last byte (of the size seen at the start) is the last one.
     if (atEnd || total >= size) return true;
@@ -167,13 +171,14 @@ bool VtJoinFiles(const std::vector<std::string>& AParts, const std::string& ADes
     if (stat(p.c_str(), &st) == 0) expected += st.st_size;
   }
   for (size_t i = 0; i < AParts.size(); ++i) {
-    if (VtJobCancelled(ACancel)) {
-      AErr = "Abgebrochen.";
-      return false;
-    }
     TVtFileReader in;
     if (!in.Open(AParts[i], AErr)) return false;
     for (;;) {
+      // Parts can be large: a cancel is also heard inside one.
+      if (VtJobCancelled(ACancel)) {
+        AErr = "Abgebrochen.";
+        return false;
+      }
       int64_t n = VtCopyBytes(in.Fd(), out.Fd(), kCopyBlock, buf);
       if (n < 0) {
         AErr = VtIoErrorText("Kopierfehler", AParts[i] + " -> " + ADest);

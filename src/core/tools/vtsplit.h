@@ -15,6 +15,9 @@ using TVtSplitCancel = TVtJobCancel;
 
 bool VtParseChunkSize(const std::string& AText, int64_t& ABytes);
 std::string VtSplitPartName(const std::string& ABase, int32_t AIndex);
+// Cancel is heard between blocks of a part. A split that does not finish
+// (cancel, read or write error) removes the parts it wrote; a join that does
+// not finish leaves no output.
 bool VtSplitFile(const std::string& ASource, const std::string& ADestDir, int64_t AChunkBytes,
                  std::vector<std::string>* AOutParts, std::string& AErr, const TVtSplitProgress& AProgress = {},
                  const TVtSplitCancel& ACancel = {});

@@ -136,7 +136,9 @@ void TVtMenuFront::RunToolCommand(const char* ATitle, TVtToolCommand ATool) {
   TVtJobOrder job;
   job.Title = ATitle;
   job.What = sel.Folder;
-  job.Body = [sel, ATool, status](const TVtJobProgress&, const TVtJobCancel&) { *status = ATool(sel); };
+  job.Body = [sel, ATool, status](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    *status = ATool(sel, {AProgress, ACancelled});
+  };
   job.OnDone = [this, status] {
     TVtCommandGate::TScope scope(FForm.Gate());
     if (!status->empty()) FForm.SetLastMessage(*status);

@@ -18,7 +18,7 @@ TVtToolSelection VtToolSelectionOf(const TVtFilePanelModel& model) {
   return sel;
 }
 
-std::string VtToolSplitFiles(const TVtToolSelection& sel) {
+std::string VtToolSplitFiles(const TVtToolSelection& sel, const TVtToolJob& job) {
   const std::vector<std::string>& files = sel.Files;
   if (files.empty()) return "Nichts zum Teilen ausgewaehlt.";
   std::string text = "10M";
@@ -32,8 +32,10 @@ std::string VtToolSplitFiles(const TVtToolSelection& sel) {
   for (const std::string& f : files) {
     std::vector<std::string> parts;
     std::string err;
-    if (VtSplitFile(f, VtParentDir(f), bytes, &parts, err)) {
+    if (VtSplitFile(f, VtParentDir(f), bytes, &parts, err, job.Progress, job.Cancel)) {
       status = VtFormat("%s in %d Teile geteilt", VtLastPathPart(f).c_str(), int(parts.size()));
+    } else if (VtJobCancelled(job.Cancel)) {
+      return "Teilen abgebrochen: " + VtLastPathPart(f);
     } else {
       VtQuestions().ShowMessage("Teilen fehlgeschlagen (" + VtLastPathPart(f) + "): " + err);
     }
@@ -41,7 +43,7 @@ std::string VtToolSplitFiles(const TVtToolSelection& sel) {
   return status;
 }
 
-std::string VtToolJoinFiles(const TVtToolSelection& sel) {
+std::string VtToolJoinFiles(const TVtToolSelection& sel, const TVtToolJob& job) {
   const std::string& path = sel.CursorFile;
   if (path.empty()) return "Bitte eine Teildatei (*.001) auswaehlen.";
   const size_t n = path.size();
@@ -59,14 +61,15 @@ std::string VtToolJoinFiles(const TVtToolSelection& sel) {
   if (!VtQuestions().InputQuery("Teile zusammenfuegen", "Zieldatei:", target)) return {};
   std::vector<std::string> parts;
   std::string err;
-  if (!VtCollectSplitParts(first, parts, &err) || !VtJoinFiles(parts, VtTrim(target), err)) {
+  if (!VtCollectSplitParts(first, parts, &err) || !VtJoinFiles(parts, VtTrim(target), err, job.Progress, job.Cancel)) {
+    if (VtJobCancelled(job.Cancel)) return "Zusammenfuegen abgebrochen: " + VtTrim(target);
     VtQuestions().ShowMessage("Zusammenfuegen fehlgeschlagen: " + err);
     return {};
   }
   return VtFormat("%d Teile zusammengefuehrt: %s", int(parts.size()), VtTrim(target).c_str());
 }
 
-std::string VtToolWriteChecksums(const TVtToolSelection& sel) {
+std::string VtToolWriteChecksums(const TVtToolSelection& sel, const TVtToolJob& job) {
   const std::vector<std::string>& files = sel.Files;
   if (files.empty()) return "Nichts ausgewaehlt (Markierung oder Cursor).";
   std::string target = VtJoinPath(sel.Folder, "md5sums.md5");
@@ -77,20 +80,22 @@ std::string VtToolWriteChecksums(const TVtToolSelection& sel) {
   TVtDigestKind kind = dgMd5;
   VtDigestKindOfFile(VtTrim(target), kind);
   std::string err;
-  if (!VtWriteDigestFile(files, sel.Folder, VtTrim(target), kind, err)) {
+  if (!VtWriteDigestFile(files, sel.Folder, VtTrim(target), kind, err, job.Progress, job.Cancel)) {
+    if (VtJobCancelled(job.Cancel)) return "Pruefsummen schreiben abgebrochen: " + VtTrim(target);
     VtQuestions().ShowMessage("Schreiben fehlgeschlagen: " + err);
     return {};
   }
   return "Pruefsummen geschrieben: " + VtTrim(target);
 }
 
-std::string VtToolVerifyChecksums(const TVtToolSelection& sel) {
+std::string VtToolVerifyChecksums(const TVtToolSelection& sel, const TVtToolJob& job) {
   const std::string& path = sel.CursorFile;
   if (path.empty()) return "Bitte eine Pruefsummendatei (.md5/.sha1/.sha256/.sha512) auswaehlen.";
   std::vector<std::string> report;
   bool ok = false;
   std::string err;
-  const int32_t count = VtVerifyDigestFile(path, &report, ok, err);
+  const int32_t count = VtVerifyDigestFile(path, &report, ok, err, job.Progress, job.Cancel);
+  if (VtJobCancelled(job.Cancel)) return "Pruefsummen pruefen abgebrochen: " + VtLastPathPart(path);
   if (!err.empty()) report.push_back(err);
   const std::string lines = VtJoin(report, "\n");
   VtQuestions().ShowMessage(ok ? VtFormat("Alle %d Pruefsummen OK:%s%s", count, "\n", lines.c_str())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vtfiles.h"
+#include "vtjob.h"
 
 struct TVtToolSelection {
   std::string Folder;
@@ -17,9 +18,15 @@ struct TVtToolSelection {
 };
 TVtToolSelection VtToolSelectionOf(const TVtFilePanelModel& model);
 
-// Each returns the status text for the status line (empty: none).
-using TVtToolCommand = std::string (*)(const TVtToolSelection& sel);
-std::string VtToolSplitFiles(const TVtToolSelection& sel);
-std::string VtToolJoinFiles(const TVtToolSelection& sel);
-std::string VtToolWriteChecksums(const TVtToolSelection& sel);
-std::string VtToolVerifyChecksums(const TVtToolSelection& sel);
+// Each returns the status text for the status line (empty: none). The
+// job's progress and cancel go to the engine; a cancelled command ends with
+// "Abgebrochen" in its status and leaves no partial output.
+struct TVtToolJob {
+  TVtJobProgress Progress;
+  TVtJobCancel Cancel;
+};
+using TVtToolCommand = std::string (*)(const TVtToolSelection& sel, const TVtToolJob& job);
+std::string VtToolSplitFiles(const TVtToolSelection& sel, const TVtToolJob& job = {});
+std::string VtToolJoinFiles(const TVtToolSelection& sel, const TVtToolJob& job = {});
+std::string VtToolWriteChecksums(const TVtToolSelection& sel, const TVtToolJob& job = {});
+std::string VtToolVerifyChecksums(const TVtToolSelection& sel, const TVtToolJob& job = {});

@@ -295,8 +295,8 @@ void TVtMultiRenameForm::DoApply() {
   TVtJobOrder job;
   job.Title = "Mehrfach umbenennen";
   job.What = VtFormat("%d Datei(en) in %s", plan.Count(), FDir.c_str());
-  job.Body = [out, dir = FDir, plan](const TVtJobProgress&, const TVtJobCancel&) {
-    out->Count = VtApplyMultiRename(dir, plan, &out->Done, &out->Errors);
+  job.Body = [out, dir = FDir, plan](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    out->Count = VtApplyMultiRename(dir, plan, &out->Done, &out->Errors, AProgress, ACancelled);
   };
   FBtnApply->setEnabled(false);
   const int32_t planned = plan.Count();
@@ -320,14 +320,30 @@ void TVtMultiRenameForm::DoUndo() {
   FUndoStack.pop_back();
   FBtnUndo->setEnabled(!FUndoStack.empty());
   auto errors = std::make_shared<std::vector<std::string>>();
+  struct TOutcome {
+    TVtRenamePlan Undone;
+    bool Cancelled = false;
+  };
+  auto out = std::make_shared<TOutcome>();
   TVtJobOrder job;
   job.Title = "Umbenennen rueckgaengig";
   job.What = FDir;
   // Each file goes back only if its old name is still free.
-  job.Body = [errors, dir = FDir, undo = VtMultiRenameUndoPlan(plan)](const TVtJobProgress&, const TVtJobCancel&) {
-    VtApplyMultiRename(dir, undo, nullptr, errors.get());
+  job.Body = [errors, out, dir = FDir, undo = VtMultiRenameUndoPlan(plan)](const TVtJobProgress& AProgress,
+                                                                           const TVtJobCancel& ACancelled) {
+    VtApplyMultiRename(dir, undo, &out->Undone, errors.get(), AProgress, ACancelled);
+    out->Cancelled = VtJobCancelled(ACancelled);
   };
-  VtRunWindowJob(FJobs, this, std::move(job), [this, errors] {
+  VtRunWindowJob(FJobs, this, std::move(job), [this, errors, out, plan] {
+    // An undo cancelled half-way can be finished later: what it left stays on the stack.
+    if (out->Cancelled) {
+      std::unordered_set<std::string> back;
+      for (const TVtRenameItem& u : out->Undone.Items()) back.insert(u.OldName);
+      TVtRenamePlan rest;
+      for (const TVtRenameItem& it : plan.Items())
+        if (!back.count(it.NewName)) rest.Add(it.OldName, it.NewName);
+      if (rest.Count() > 0) PushUndo(std::move(rest));
+    }
     PanelChanged("Undo: zurueckgesetzt");
     std::string report = "Letzte Umbenennung rueckgaengig gemacht.";
     for (const std::string& e : *errors) report += "\r\n" + e;

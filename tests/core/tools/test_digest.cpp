@@ -174,3 +174,22 @@ TEST(Digest, VerifyHashesRegularFilesOnlyAndCutsLongNames) {
   EXPECT_EQ(report[3], "FALSCH dir (keine regulaere Datei)");
   EXPECT_EQ(report[4], "FEHLT " + std::string(300, 'n') + "...");
 }
+
+// Cancelled inside a large file: writing leaves no checksum file, checking
+// says so instead of a verdict.
+TEST(Digest, CancelInsideAFile) {
+  TVtTestTree t({"big#3000000", "small=x"});
+  const std::vector<std::string> files = {t.Path("small"), t.Path("big")};
+  std::string err;
+  auto cancelAt = [](int AAfter) { return TVtJobCancel([calls = 0, AAfter]() mutable { return calls++ >= AAfter; }); };
+  EXPECT_FALSE(VtWriteDigestFile(files, t.Root(), t.Path("s.md5"), dgMd5, err, {}, cancelAt(3)));
+  EXPECT_EQ(err, "Abgebrochen.");
+  EXPECT_FALSE(VtTestExists(t.Path("s.md5")));
+  ASSERT_TRUE(VtWriteDigestFile(files, t.Root(), t.Path("s.md5"), dgMd5, err)) << err;
+  std::vector<std::string> report;
+  bool ok = true;
+  EXPECT_EQ(VtVerifyDigestFile(t.Path("s.md5"), &report, ok, err, {}, cancelAt(3)), 1);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err, "Abgebrochen.");
+  EXPECT_EQ(report, (std::vector<std::string>{"OK small"}));
+}

@@ -258,6 +258,39 @@ TEST(Rename, DoneHoldsOnlyWhatWasRenamed) {
   EXPECT_EQ(VtRenameExistingNames(t.Root()), (std::unordered_set<std::string>{"a", "b", "c", "z"}));
 }
 
+// Cancelled before its (N+1)-th step: during the first pass nothing is
+// renamed, during the second the rest keep their old names; no file stays
+// under a temporary name and no journal is left.
+class RenameCancel : public testing::TestWithParam<std::tuple<int, int32_t, std::vector<std::string>>> {};
+TEST_P(RenameCancel, LeavesEveryFileUnderOneOfItsNames) {
+  const auto& [after, renamed, listing] = GetParam();
+  TVtTestTree t;
+  for (const char* f : {"a", "b", "c"}) VtTestWriteFile(t.Path(f), f);
+  TVtRenamePlan p, done;
+  p.Add("a", "x");
+  p.Add("b", "y");
+  p.Add("c", "z");
+  std::vector<std::string> errors;
+  std::vector<int64_t> steps;
+  TVtJobCancel cancel = [calls = 0, a = after]() mutable { return calls++ >= a; };
+  EXPECT_EQ(
+      VtApplyRenamePlan(
+          t.Root(), p, &done, &errors, [&](const std::string&, int64_t d, int64_t) { steps.push_back(d); }, cancel),
+      renamed);
+  EXPECT_EQ(done.Count(), renamed);
+  EXPECT_EQ(Listing(t), listing);
+  EXPECT_EQ(errors.empty(), after >= 6);
+  if (after >= 6) {
+    EXPECT_EQ(steps, (std::vector<int64_t>{1, 2, 3, 4, 5, 6}));
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Steps, RenameCancel,
+                         testing::Values(std::make_tuple(0, 0, std::vector<std::string>{"a=a", "b=b", "c=c"}),
+                                         std::make_tuple(2, 0, std::vector<std::string>{"a=a", "b=b", "c=c"}),
+                                         std::make_tuple(3, 0, std::vector<std::string>{"a=a", "b=b", "c=c"}),
+                                         std::make_tuple(4, 1, std::vector<std::string>{"b=b", "c=c", "x=a"}),
+                                         std::make_tuple(6, 3, std::vector<std::string>{"x=a", "y=b", "z=c"})));
+
 }  // namespace
 
 namespace {

@@ -169,3 +169,30 @@ TEST(Split, AcrossFileSystems) {
   EXPECT_EQ(VtTestReadFile(t.Path("joined")), VtTestReadFile(t.Path("src")));
   umount(t.Path("mnt").c_str());
 }
+
+// A cancel check that says "stop" from its (AAfter+1)-th call on.
+TVtSplitCancel CancelAfter(int AAfter) {
+  return [calls = 0, AAfter]() mutable { return calls++ >= AAfter; };
+}
+
+// A split cancelled after two of three parts takes them back; a join
+// cancelled inside its one large part leaves neither the target nor a
+// temporary file.
+TEST(Split, CancelLeavesNoPartialOutput) {
+  TVtTestTree t({"data.bin#2500", "big#3000000"});
+  std::vector<std::string> parts;
+  std::string err;
+  EXPECT_FALSE(VtSplitFile(t.Path("data.bin"), t.Path("o"), 1000, &parts, err, {}, CancelAfter(2)));
+  EXPECT_EQ(err, "Abgebrochen.");
+  EXPECT_TRUE(parts.empty());
+  std::string out;
+  VtTestShell("ls -A " + VtTestQuote(t.Path("o")), &out);
+  EXPECT_EQ(out, "");
+
+  ASSERT_TRUE(VtSplitFile(t.Path("big"), t.Path("p"), 3000000, &parts, err)) << err;
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_FALSE(VtJoinFiles(parts, t.Path("p/joined"), err, {}, CancelAfter(1)));
+  EXPECT_EQ(err, "Abgebrochen.");
+  VtTestShell("ls -A " + VtTestQuote(t.Path("p")), &out);
+  EXPECT_EQ(out, "big.001\n");
+}
