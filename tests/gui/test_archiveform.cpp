@@ -8,6 +8,7 @@
 
 #include "vtarchiveform.h"
 #include "vtguiclick.h"
+#include "vtguijobs.h"
 #include "vtguimodal.h"
 #include "vtguiquestions.h"
 #include "vtpasswordform.h"
@@ -25,6 +26,12 @@ QStringList Rows(TVtArchiveForm& f) {
 }
 
 QString Header(TVtArchiveForm& f) { return f.findChild<QLabel*>("lblHeader")->text(); }
+
+// Runs one of the window's commands and waits for its job to end.
+bool Done(TVtJobRunner& AJobs, const std::function<void()>& ACommand) {
+  ACommand();
+  return VtWaitJobs(AJobs);
+}
 
 std::string Sh(const std::string& cmd) {
   std::string out;
@@ -64,7 +71,8 @@ class TestArchiveForm : public QObject {
     const std::string arc = MakeArchive(t, "zip");
     QVERIFY(!arc.empty());
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QCOMPARE(f.windowTitle(), QStringLiteral("Archiv durchsuchen"));
     QCOMPARE(f.size(), QSize(640, 460));
     QVERIFY(f.OpenArchive(arc));
@@ -79,9 +87,9 @@ class TestArchiveForm : public QObject {
     f.DoActivate();
     QCOMPARE(f.Inner(), std::string("[..]"));
     QCOMPARE(Rows(f), QStringList({"[..]|", "odd.txt|3"}));
-    QVERIFY(f.SelectRow("[..]"));  // now the parent row (no entry behind it)
-    f.DoUnpackSel();               // nothing happens, nothing is asked
-    f.DoDeleteEntry();
+    QVERIFY(f.SelectRow("[..]"));                   // now the parent row (no entry behind it)
+    QVERIFY(Done(jobs, [&] { f.DoUnpackSel(); }));  // nothing happens, nothing is asked
+    QVERIFY(Done(jobs, [&] { f.DoDeleteEntry(); }));
     f.DoActivate();
     QCOMPARE(f.Inner(), std::string());
 
@@ -97,7 +105,7 @@ class TestArchiveForm : public QObject {
     QCOMPARE(f.Inner(), std::string("a/b"));
 
     script.Q().AnswerText(t.Path("out"));
-    f.DoUnpackSel();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackSel(); }));
     QCOMPARE(script.Q().Asked.at(0).Caption, std::string("Entpacken"));
     QCOMPARE(script.Q().Asked.at(0).Text, std::string("Zielverzeichnis:"));
     QCOMPARE(script.Q().Messages(), std::vector<std::string>{"Entpackt nach " + t.Path("out")});
@@ -121,7 +129,8 @@ class TestArchiveForm : public QObject {
     const std::string arc = MakeArchive(t, k);
     QVERIFY(!arc.empty());
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QVERIFY(f.OpenArchive(arc));
     QVERIFY(f.findChild<QPushButton*>("btnAdd")->isEnabled());
     QVERIFY(f.findChild<QPushButton*>("btnDelete")->isEnabled());
@@ -130,7 +139,7 @@ class TestArchiveForm : public QObject {
 
     // Added in folder a, replacing the member of the same name there.
     script.Q().AnswerText(t.Path("new/old.txt"));
-    f.DoAddFile();
+    QVERIFY(Done(jobs, [&] { f.DoAddFile(); }));
     QCOMPARE(script.Q().Asked.at(0).Kind, std::string("file"));
     QCOMPARE(script.Q().Asked.at(0).Caption, std::string("Datei ins Archiv legen"));
     QVERIFY(f.Edited());
@@ -148,11 +157,11 @@ class TestArchiveForm : public QObject {
     f.DoUp();
     QVERIFY(f.SelectRow("gone"));
     script.Q().AnswerButton(mbNo);
-    f.DoDeleteEntry();
+    QVERIFY(Done(jobs, [&] { f.DoDeleteEntry(); }));
     QVERIFY(ToolNames(k, arc).find("gone") != std::string::npos);
     QVERIFY(f.SelectRow("gone"));
     script.Q().AnswerButton(mbYes);
-    f.DoDeleteEntry();
+    QVERIFY(Done(jobs, [&] { f.DoDeleteEntry(); }));
     QCOMPARE(script.Q().Asked.back().Caption, std::string("Aus Archiv loeschen"));
     QCOMPARE(script.Q().Asked.back().Text,
              std::string("Eintrag \"gone\" aus dem Archiv entfernen?\n(Das Archiv wird neu gepackt.)"));
@@ -169,17 +178,18 @@ class TestArchiveForm : public QObject {
     const std::string arc = t.Path("e.zip");
     const std::string before = VtTestReadFile(arc);
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QVERIFY(f.OpenArchive(arc));
     script.Q().AnswerText(t.Path("b.txt"));
     script.Q().AnswerCancel();
-    f.DoAddFile();
+    QVERIFY(Done(jobs, [&] { f.DoAddFile(); }));
     QCOMPARE(script.Q().Asked.back().Kind, std::string("password"));
     QVERIFY(VtTestReadFile(arc) == before);
     script.Q().AnswerText(t.Path("b.txt"));
     script.Q().AnswerText("wrong");
     script.Q().AnswerText("secret");
-    f.DoAddFile();
+    QVERIFY(Done(jobs, [&] { f.DoAddFile(); }));
     QCOMPARE(script.Q().Messages(), std::vector<std::string>{"Passwort falsch"});
     QCOMPARE(Rows(f), QStringList({"a.txt|1", "b.txt|1"}));
     QCOMPARE(VtTestShell("unzip -P secret -p " + VtTestQuote(arc) + " b.txt | grep -qx b"), 0);
@@ -192,14 +202,15 @@ class TestArchiveForm : public QObject {
     VtTestShell("mv " + VtTestQuote(arc) + " " + VtTestQuote(t.Path("ro/arc.zip")) + " && chmod 555 " +
                 VtTestQuote(t.Path("ro")));
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QVERIFY(f.OpenArchive(t.Path("ro/arc.zip")));
     // Root can write anywhere; a vanished source fails the same way for everyone.
     script.Q().AnswerText(t.Path("missing.txt"));
-    f.DoAddFile();
+    QVERIFY(Done(jobs, [&] { f.DoAddFile(); }));
     QVERIFY(f.SelectRow("a.txt"));
     script.Q().AnswerButton(mbYes);
-    f.DoDeleteEntry();
+    QVERIFY(Done(jobs, [&] { f.DoDeleteEntry(); }));
     const bool rootCanWrite = geteuid() == 0;
     std::vector<std::string> want{"Hinzufuegen fehlgeschlagen: Datei nicht gefunden: " + t.Path("missing.txt")};
     if (!rootCanWrite) want.push_back("Loeschen fehlgeschlagen (Archiv schreibgeschuetzt?).");
@@ -222,25 +233,26 @@ class TestArchiveForm : public QObject {
     const std::string emptyArc = t.Path("empty.tar");
     QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && tar cf " + VtTestQuote(emptyArc) + " empty"), 0);
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QVERIFY(f.OpenArchive(arc));
     QVERIFY(f.SelectRow("d"));
     script.Q().AnswerText(t.Path("sel"));
-    f.DoUnpackSel();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackSel(); }));
     QCOMPARE(VtTestReadFile(t.Path("sel/d/two.txt")), std::string("2"));
     QCOMPARE(script.Q().Messages().back(), "Entpackt nach " + t.Path("sel"));
 
     script.Q().AnswerText(t.Path("plain"));  // a file where the folder should be
-    f.DoUnpackAll();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackAll(); }));
     QVERIFY2(script.Q().Messages().back().rfind("Entpacken fehlgeschlagen: ", 0) == 0,
              script.Q().Messages().back().c_str());
 
     QVERIFY(f.OpenArchive(emptyArc));
     script.Q().AnswerText(t.Path("none"));
-    f.DoUnpackAll();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackAll(); }));
     QCOMPARE(script.Q().Messages().back(), "0 Datei(en) entpackt nach " + t.Path("none"));
     script.Q().AnswerCancel();
-    f.DoUnpackAll();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackAll(); }));
     QCOMPARE(script.Q().Messages().size(), size_t(3));
   }
 
@@ -251,12 +263,21 @@ class TestArchiveForm : public QObject {
     const std::string arc = t.Path("x.zip");
     QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && zip -q " + VtTestQuote(arc) + " a b"), 0);
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QVERIFY(f.OpenArchive(arc));
     script.Q().AnswerText(t.Path("out"));
     script.Q().AnswerButton(mbNo);
     script.Q().AnswerButton(mbYes);
     f.DoUnpackAll();
+    // A job: the window is back at once and its actions wait for the job;
+    // the overwrite questions come from the worker.
+    QVERIFY(jobs.Busy());
+    QVERIFY(f.Working());
+    QVERIFY(!f.findChild<QPushButton*>("btnUnpackAll")->isEnabled());
+    QVERIFY(VtWaitJobs(jobs));
+    QVERIFY(!f.Working());
+    QVERIFY(f.findChild<QPushButton*>("btnUnpackAll")->isEnabled());
     QCOMPARE(script.Q().Asked.at(1).Caption, std::string("Ziel existiert bereits"));
     QCOMPARE(script.Q().Asked.at(1).Text, t.Path("out/a") + "\n\nUeberschreiben?");
     QCOMPARE(VtTestReadFile(t.Path("out/a")), std::string("old"));
@@ -264,7 +285,7 @@ class TestArchiveForm : public QObject {
     QCOMPARE(script.Q().Messages().back(), "1 Datei(en) entpackt nach " + t.Path("out"));
     script.Q().AnswerText(t.Path("out"));
     script.Q().AnswerButton(mbCancel);
-    f.DoUnpackAll();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackAll(); }));
     QCOMPARE(script.Q().Messages().back(), std::string("Entpacken abgebrochen"));
   }
 
@@ -274,20 +295,21 @@ class TestArchiveForm : public QObject {
     QCOMPARE(VtTestShell("cd " + VtTestQuote(t.Path("src")) + " && 7z a -bd -pSECRET -mhe=off ../enc.7z . >/dev/null"),
              0);
     TVtScriptGuard script;
-    TVtArchiveForm f;
+    TVtJobRunner jobs(nullptr);
+    TVtArchiveForm f(nullptr, &jobs);
     QVERIFY(f.OpenArchive(arc));
     QVERIFY(f.SelectRow("sub"));
 
     script.Q().AnswerText(t.Path("out"));
     script.Q().AnswerCancel();  // the first password query: ends without a word
-    f.DoUnpackSel();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackSel(); }));
     QVERIFY(script.Q().Messages().empty());
     QCOMPARE(script.Q().Asked.back().Kind, std::string("password"));
     QCOMPARE(script.Q().Asked.back().Caption, std::string("Passwort fuer verschluesseltes Archiv"));
 
     script.Q().AnswerText(t.Path("out"));
     for (int i = 0; i < 3; ++i) script.Q().AnswerText("wrong" + std::to_string(i));
-    f.DoUnpackSel();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackSel(); }));
     QCOMPARE(script.Q().Messages(), (std::vector<std::string>{"Passwort falsch", "Passwort falsch", "Passwort falsch",
                                                               "Entpacken fehlgeschlagen."}));
     QVERIFY(!VtTestExists(t.Path("out/sub/more.txt")));
@@ -295,20 +317,20 @@ class TestArchiveForm : public QObject {
     script.Q().AnswerText(t.Path("out"));
     script.Q().AnswerText("wrong");
     script.Q().AnswerText("SECRET");
-    f.DoUnpackSel();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackSel(); }));
     QCOMPARE(script.Q().Messages().back(), "Entpackt nach " + t.Path("out"));
     QCOMPARE(VtTestReadFile(t.Path("out/sub/more.txt")), std::string("more"));
 
     // Not a password problem: no further attempt, the reason instead.
     script.Q().AnswerText(t.Path("plain"));
     script.Q().AnswerText("SECRET");
-    f.DoUnpackAll();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackAll(); }));
     QVERIFY2(script.Q().Messages().back().rfind("Entpacken fehlgeschlagen: ", 0) == 0,
              script.Q().Messages().back().c_str());
 
     script.Q().AnswerText(t.Path("all"));
     script.Q().AnswerText("SECRET");
-    f.DoUnpackAll();
+    QVERIFY(Done(jobs, [&] { f.DoUnpackAll(); }));
     QCOMPARE(script.Q().Messages().back(), "2 Datei(en) entpackt nach " + t.Path("all"));
     QCOMPARE(VtTestReadFile(t.Path("all/secret.txt")), std::string("top secret"));
 

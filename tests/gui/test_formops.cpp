@@ -89,6 +89,48 @@ class TestFormOps : public QObject {
     QCOMPARE(Changes, 1);
   }
 
+  // Out of an archive panel the members are extracted by the job's worker,
+  // not before it starts; their private copies go when it ends. A member
+  // that cannot be extracted (a bad CRC) stops the job with its reason.
+  void CopyOutOfAnArchiveExtractsOnTheWorker() {
+    TVtScriptGuard g;
+    T->Add("src/d/inner.txt=aus dem Archiv");
+    T->Add("src/bad.txt=0123456789abcdef0123456789abcdef");
+    QCOMPARE(VtTestShell("cd " + VtTestQuote(T->Path("src")) + " && zip -q0r ../l/a.zip d bad.txt"), 0);
+    auto copies = [] {
+      std::string out;
+      VtTestShell("ls -A " + VtTestQuote(VtArchiveTempFolder()) + " 2>/dev/null", &out);
+      return out;
+    };
+    const std::string before = copies();
+    L->SetPath(T->Path("l/a.zip") + "::");
+    R->SetPath(T->Path("r"));
+    Cursor("d");
+    g.Q().AnswerText(T->Path("r"));
+    Ctx->OnCopy(*Ctx);
+    QVERIFY(Ops->Jobs().Busy());
+    QVERIFY(!VtTestExists(T->Path("r/d")));
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
+    QCOMPARE(VtTestReadFile(T->Path("r/d/inner.txt")), std::string("aus dem Archiv"));
+    QCOMPARE(Msg(), std::string("Kopiert: 2 erledigt, 0 uebersprungen, 0 Fehler"));
+    QCOMPARE(copies(), before);
+
+    // The stored member's CRC no longer matches its data.
+    const std::string zip = VtTestReadFile(T->Path("l/a.zip"));
+    const size_t at = zip.rfind("0123456789abcdef");
+    QVERIFY(at != std::string::npos);
+    VtTestShell("printf X | dd of=" + VtTestQuote(T->Path("l/a.zip")) + " bs=1 seek=" + std::to_string(at) +
+                " conv=notrunc 2>/dev/null");
+    L->SetPath(T->Path("l/a.zip") + "::");
+    Cursor("bad.txt");
+    g.Q().AnswerText(T->Path("r"));
+    Run(Ctx->OnCopy);
+    QVERIFY2(!g.Q().Messages().empty() && g.Q().Messages().back().rfind("Auspacken fehlgeschlagen: bad.txt", 0) == 0,
+             g.Q().Messages().empty() ? "" : g.Q().Messages().back().c_str());
+    QVERIFY(!VtTestExists(T->Path("r/bad.txt")));
+    QCOMPARE(copies(), before);
+  }
+
   void CopyAsksForTheTargetAndForExistingNames() {
     TVtScriptGuard g;
     T->Add("l/a=new-a");
@@ -686,6 +728,8 @@ class TestFormOps : public QObject {
     R->SetPath(T->Path("r"));
     Cursor("inner.txt");
     Ctx->OnClipboard(0);
+    QVERIFY(Ops->Jobs().Busy());  // the member is extracted by a job
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
     std::vector<std::string> paths;
     bool cut = true;
     QVERIFY(VtFilesFromMimeData(QGuiApplication::clipboard()->mimeData(), paths, cut));
@@ -697,6 +741,7 @@ class TestFormOps : public QObject {
 
     QGuiApplication::clipboard()->setMimeData(VtFileMimeData({T->Path("r/neu.txt")}, false).release());
     Ctx->OnClipboard(2);
+    QVERIFY(VtWaitJobs(Ops->Jobs()));
     QCOMPARE(Msg(), std::string("1 Eintrag ins Archiv eingefuegt: a.zip"));
     std::string listing;
     VtTestShell("unzip -Z1 " + VtTestQuote(T->Path("l/a.zip")), &listing);

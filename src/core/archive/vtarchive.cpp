@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <list>
+#include <mutex>
 #include <string_view>
 #include <stdexcept>
 #include <unordered_map>
@@ -69,6 +70,9 @@ std::list<TCacheSlot>& Cache() {
   static std::list<TCacheSlot> c;
   return c;
 }
+// Archives are opened on workers (panel listings, the archive window's jobs)
+// and on the GUI thread at once.
+std::mutex gCacheLock;
 
 bool SameStat(const TCacheSlot& s, const struct stat& st) {
   return s.Dev == st.st_dev && s.Ino == st.st_ino && s.Size == st.st_size && s.Mtime.tv_sec == st.st_mtim.tv_sec &&
@@ -77,6 +81,7 @@ bool SameStat(const TCacheSlot& s, const struct stat& st) {
 }
 
 std::shared_ptr<TVtArchiveListing> CacheFind(const std::string& path, const struct stat& st) {
+  std::lock_guard<std::mutex> lock(gCacheLock);
   auto& c = Cache();
   for (auto it = c.begin(); it != c.end(); ++it) {
     if (it->Path != path) continue;
@@ -91,6 +96,7 @@ std::shared_ptr<TVtArchiveListing> CacheFind(const std::string& path, const stru
 }
 
 void CacheStore(const std::string& path, const struct stat& st, std::shared_ptr<TVtArchiveListing> list) {
+  std::lock_guard<std::mutex> lock(gCacheLock);
   auto& c = Cache();
   c.remove_if([&path](const TCacheSlot& s) { return s.Path == path; });
   c.push_front({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, std::move(list)});
@@ -252,7 +258,10 @@ std::string VtRelName(const std::string& baseDir, const std::string& file) {
 TVtArchive::TVtArchive() = default;
 TVtArchive::~TVtArchive() { Close(); }
 
-void TVtArchive::FlushCache() { Cache().clear(); }
+void TVtArchive::FlushCache() {
+  std::lock_guard<std::mutex> lock(gCacheLock);
+  Cache().clear();
+}
 
 void TVtArchive::Close() {
   FZip.reset();

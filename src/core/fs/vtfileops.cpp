@@ -106,20 +106,46 @@ TVtFd OpenDirAt(int dfd, const char* name) {
   return TVtFd(openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-int64_t BytesBelow(int fd) {
+// AStop (may be null) ends the walk early.
+int64_t BytesBelow(int fd, const std::atomic<bool>* AStop) {
   std::vector<TChild> kids;
   if (!ListChildren(TVtFd(fcntl(fd, F_DUPFD_CLOEXEC, 0)), kids)) return 0;
   int64_t sum = 0;
   for (const TChild& c : kids) {
+    if (AStop && AStop->load(std::memory_order_relaxed)) break;
     struct stat st;
     if (c.Type == DT_LNK || fstatat(fd, c.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {
       sum += st.st_size;
     } else if (S_ISDIR(st.st_mode)) {
-      if (TVtFd sub = OpenDirAt(fd, c.Name.c_str())) sum += BytesBelow(sub.Get());
+      if (TVtFd sub = OpenDirAt(fd, c.Name.c_str())) sum += BytesBelow(sub.Get(), AStop);
     }
   }
   return sum;
+}
+
+int64_t BytesOf(const std::string& APath, const std::atomic<bool>* AStop) {
+  struct stat st;
+  if (APath.empty() || lstat(APath.c_str(), &st) != 0) return 0;
+  if (S_ISREG(st.st_mode)) return st.st_size;
+  if (!S_ISDIR(st.st_mode)) return 0;
+  TVtFd fd(open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return fd ? BytesBelow(fd.Get(), AStop) : 0;
+}
+
+// Nameless files can be linked in through /proc; without it every new file
+// takes the temporary-name road.
+bool CanLinkNameless() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// Gives the nameless file `fd` the name APath, never replacing an entry of
+// that name. 0 or an errno.
+int LinkNameless(int fd, const std::string& APath) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, proc, AT_FDCWD, APath.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // What a tree removal reports to: counting, questions and cancel for the
@@ -247,14 +273,7 @@ TVtFsKind VtFsKindOf(const std::string& APath) {
   return fkOther;
 }
 
-int64_t VtBytesTotalOf(const std::string& APath) {
-  struct stat st;
-  if (APath.empty() || lstat(APath.c_str(), &st) != 0) return 0;
-  if (S_ISREG(st.st_mode)) return st.st_size;
-  if (!S_ISDIR(st.st_mode)) return 0;
-  TVtFd fd(open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  return fd ? BytesBelow(fd.Get()) : 0;
-}
+int64_t VtBytesTotalOf(const std::string& APath) { return BytesOf(APath, nullptr); }
 
 bool VtDirIsEmpty(const std::string& APath) {
   if (VtFsKindOf(APath) != fkDir) return true;
@@ -288,19 +307,42 @@ bool VtCreateFileExclusive(const std::string& APath, std::string& AErr) {
 
 // ---- engine ----
 
+TVtFileOps::~TVtFileOps() {
+  FStopCount = true;
+  EndCount();
+}
+
 void TVtFileOps::BeginRun(const std::vector<std::string>& ASources, bool ACountBytes) {
+  EndCount();
   FAllOverwrite = FAllSkip = FCancelled = false;
   FDone = 0;
   FTotal = 0;
   FResult = {};
   FLastError.clear();
-  if (ACountBytes)
-    for (const auto& s : ASources)
-      if (!VtNormalizeForCompare(s).empty()) FTotal += VtBytesTotalOf(s);  // "/" is refused anyway
+  FCounted = !ACountBytes;
+  if (!ACountBytes) return;
+  // The walk costs about as much as a tenth of a copy of many small files:
+  // it runs beside the copy instead of before it.
+  FStopCount = false;
+  auto count = [this, sources = ASources] {
+    for (const auto& s : sources)
+      if (!VtNormalizeForCompare(s).empty()) FTotal += BytesOf(s, &FStopCount);  // "/" is refused anyway
+    FCounted = true;
+  };
+  try {
+    FCounter = std::thread(count);
+  } catch (const std::system_error&) {
+    count();  // no thread to be had: counted first, as it used to be
+  }
+}
+
+void TVtFileOps::EndCount() {
+  if (FCounter.joinable()) FCounter.join();
 }
 
 void TVtFileOps::DoProgress(const std::string& AName) {
-  if (OnProgress) OnProgress(AName, FDone, FTotal);
+  // Until the count is through the total is unknown rather than too small.
+  if (OnProgress) OnProgress(AName, FDone, FCounted ? FTotal.load() : 0);
 }
 
 bool TVtFileOps::AskOverwrite(const std::string& ASource, const std::string& ADest) {
@@ -496,15 +538,54 @@ bool TVtFileOps::CopyEntry(const std::string& ASource, const std::string& ADest,
 
 bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, const struct stat& ASt) {
   if (!FRecurse) return false;
-  struct stat ds;
-  bool fresh = false;
-  if (lstat(ADest.c_str(), &ds) != 0) {
-    // Never more open than the source: group and other bits are capped by it.
-    if (mkdir(ADest.c_str(), 0700 | (ASt.st_mode & 0077)) != 0) return Fail(ADest, errno);
-    fresh = true;
-  } else if (!S_ISDIR(ds.st_mode)) {
-    return Fail(ADest, ENOTDIR);
+  // Never more open than the source: group and other bits are capped by it.
+  const mode_t mode = 0700 | (ASt.st_mode & 0077);
+  std::string hidden;  // a new folder is built under this name beside its target
+  if (FInFresh) {
+    if (mkdir(ADest.c_str(), mode) != 0) return Fail(ADest, errno);
+  } else {
+    struct stat ds;
+    if (lstat(ADest.c_str(), &ds) == 0) {
+      if (!S_ISDIR(ds.st_mode)) return Fail(ADest, ENOTDIR);
+      const bool result = CopyChildren(ASource, ADest, false);  // into the folder that is there
+      PreserveTimes(ASource, ADest);
+      return result;
+    }
+    for (int attempt = 0; hidden.empty() && attempt < 100; ++attempt) {
+      hidden = VtTempNameBeside(ADest, ".vtnew");
+      if (mkdir(hidden.c_str(), mode) == 0) break;
+      if (errno != EEXIST) return Fail(ADest, errno);
+      hidden.clear();
+    }
+    if (hidden.empty()) return Fail(ADest, EEXIST);
   }
+  const std::string& where = hidden.empty() ? ADest : hidden;
+  const bool outer = FInFresh;
+  FInFresh = true;
+  bool result = CopyChildren(ASource, where, true);
+  FInFresh = outer;
+  {
+    TVtFd from(open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    TVtFd to(open(where.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (from && to) VtCopyXattrs(from.Get(), to.Get());
+    if (FKeepModes) chmod(where.c_str(), ASt.st_mode & 07777);
+  }
+  PreserveTimes(ASource, where);
+  if (hidden.empty()) return result;
+  // What arrived takes the real name, also after a cancel or a failure
+  // inside, as a copy made file by file would have left it. A name taken
+  // meanwhile belongs to someone else and is not replaced.
+  std::string why;
+  if (VtRenameNoReplace(hidden, ADest, why)) return result;
+  const int e = errno;
+  VtDeleteTree(hidden);
+  FIncomplete = true;
+  return Fail(ADest, e);
+}
+
+// Copies the entries of ASource into the folder ADest; AFresh: ADest is a new
+// folder nobody else sees yet, so no entry there can exist.
+bool TVtFileOps::CopyChildren(const std::string& ASource, const std::string& ADest, bool AFresh) {
   std::vector<TChild> kids;
   // An unreadable directory is a failure, not an empty copy.
   if (!ListChildren(TVtFd(open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)), kids))
@@ -529,7 +610,7 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
     }
     std::string reason;
     struct stat cds, css;
-    if (!fresh && lstat(cd.c_str(), &cds) == 0) {
+    if (!AFresh && lstat(cd.c_str(), &cds) == 0) {
       if (lstat(cs.c_str(), &css) == 0 && SameObject(css, cds)) {
         reason = kSame;
       } else if (!AskOverwrite(cs, cd)) {
@@ -562,13 +643,6 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
       break;
     }
   }
-  if (fresh) {
-    TVtFd from(open(ASource.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    TVtFd to(open(ADest.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (from && to) VtCopyXattrs(from.Get(), to.Get());
-    if (FKeepModes) chmod(ADest.c_str(), ASt.st_mode & 07777);
-  }
-  PreserveTimes(ASource, ADest);
   return result;
 }
 
@@ -583,24 +657,40 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
   // Owner may read and write; group and others get at most what the source
   // grants them. No executable bits; the umask applies on top.
   mode_t mode = FKeepModes ? st.st_mode & 0777 : 0600 | (st.st_mode & 0066);
-  // Every copy is written under a fresh hidden name beside its target and
-  // takes the real name only once it is complete: a full disk, a cancel or a
-  // killed process never leaves a cut file under the real name (where a later
-  // sync would take it for a newer version). An existing target (overwrite
-  // was agreed to) is replaced in one step, which also spares its permissions
-  // and other hard links to it.
+  // A cut file never carries the real name (where a later sync would take
+  // it for a newer version), whatever stops the copy: a full disk, a cancel,
+  // a killed process. Inside a new folder still under its hidden name the
+  // file is written under its own name; elsewhere a new file is written
+  // without a name and linked in when complete, or, where the file system
+  // cannot do that, under a fresh hidden name that is renamed. An existing
+  // target (overwrite was agreed to) is replaced in one step, which also
+  // spares its permissions and other hard links to it.
+  enum { wDirect, wNameless, wTemp } way = wDirect;
   struct stat ds;
-  const bool exists = lstat(ADest.c_str(), &ds) == 0;
-  if (exists && S_ISDIR(ds.st_mode)) return Fail(ADest, EISDIR);
-  if (exists) {
-    // The old content is going: its cached pages need not compete with the
-    // new ones while the copy runs.
-    if (TVtFd old{open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)})
-      posix_fadvise(old.Get(), 0, 0, POSIX_FADV_DONTNEED);
-  }
+  bool exists = false;
+  TVtFd out;
   std::string temp;
-  TVtFd out = VtCreateTempBeside(ADest, mode, temp);
-  if (!out) return Fail(ADest, errno);
+  if (FInFresh) {
+    out.Reset(open(ADest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!out) return Fail(ADest, errno);
+  } else {
+    exists = lstat(ADest.c_str(), &ds) == 0;
+    if (exists && S_ISDIR(ds.st_mode)) return Fail(ADest, EISDIR);
+    if (exists) {
+      // The old content is going: its cached pages need not compete with the
+      // new ones while the copy runs.
+      if (TVtFd old{open(ADest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)})
+        posix_fadvise(old.Get(), 0, 0, POSIX_FADV_DONTNEED);
+    } else if (CanLinkNameless()) {
+      out.Reset(open(VtParentDir(ADest).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+      way = wNameless;
+    }
+    if (!out) {
+      way = wTemp;
+      out = VtCreateTempBeside(ADest, mode, temp);
+      if (!out) return Fail(ADest, errno);
+    }
+  }
   int64_t copied = 0;
   int err = CopyData(in.Get(), out.Get(), st, ASource, copied);
   if (!err && !FCancelled) {
@@ -611,18 +701,24 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
       futimens(out.Get(), ts);
     }
   }
+  // A name that was free when the copy began and is taken now belongs to
+  // someone else: it is not replaced without a question.
+  bool named = false;  // the copy carries ADest
+  if (way == wNameless && !err && !FCancelled) {
+    err = LinkNameless(out.Get(), ADest);
+    named = !err;
+  }
   if (int e = out.Close(); e && !err) err = e;
-  if (!err && !FCancelled) {
+  if (way == wTemp && !err && !FCancelled) {
     std::string why;
-    // A name that was free when the copy began and is taken now belongs to
-    // someone else: it is not replaced without a question.
     if (exists) err = ReplaceWith(temp, ADest);
     else if (!VtRenameNoReplace(temp, ADest, why)) err = errno;
   }
   if (!err && !FCancelled) return true;
   // What did not arrive is not counted as copied.
   FResult.Bytes -= copied;
-  unlink(temp.c_str());
+  if (way == wTemp) unlink(temp.c_str());
+  if (way == wDirect || named) unlink(ADest.c_str());
   return err ? Fail(ADest, err) : false;
 }
 
@@ -753,6 +849,9 @@ bool TVtFileOps::DeleteEntry(const std::string& APath) {
 
 TVtFileOpsResult TVtFileOps::Finish() {
   FResult.Cancelled = FCancelled;
+  // A cancelled run needs no total; a finished one reports the whole of it.
+  if (FCancelled) FStopCount = true;
+  EndCount();
   return FResult;
 }
 

@@ -6,12 +6,23 @@
 // alone; copies are never more open than their source; special files are
 // never opened; a move that has to copy deletes its source only when every
 // part of it arrived.
+//
+// A copy never shows a half-written file under its real name: a new file
+// in an existing folder is written nameless (O_TMPFILE) and linked in when
+// complete (where the file system cannot, under a hidden temporary name that
+// is renamed), an existing target is replaced in one step, and a new folder
+// is built under a hidden temporary name beside its target and renamed into
+// place once its copy ends (inside it files are written under their own
+// names: nobody else sees them before). The byte total for the progress is
+// counted on a thread of its own while the copy already runs.
 #pragma once
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vtfsutil.h"
@@ -54,6 +65,9 @@ void VtCopyXattrs(int AFrom, int ATo);
 class TVtFileOps {
  public:
   TVtFileOps() = default;
+  ~TVtFileOps();
+  TVtFileOps(const TVtFileOps&) = delete;
+  TVtFileOps& operator=(const TVtFileOps&) = delete;
 
   TVtProgressProc OnProgress;
   TVtOverwriteFunc OnOverwrite;
@@ -74,7 +88,9 @@ class TVtFileOps {
   void SetKeepModes(bool v) { FKeepModes = v; }
   void SetRecurse(bool v) { FRecurse = v; }
   bool Cancelled() const { return FCancelled; }
-  int64_t TotalBytes() const { return FTotal; }
+  // The run's byte total; while a copy runs it may still be growing (0:
+  // not counted yet). Complete once the run returned.
+  int64_t TotalBytes() const { return FTotal.load(std::memory_order_relaxed); }
   const TVtFileOpsResult& Result() const { return FResult; }
   // The last failure with its system reason, for display beside the reason
   // text handed to OnError (for example "Kein Speicherplatz mehr: /x/y").
@@ -100,8 +116,15 @@ class TVtFileOps {
   bool FAllOverwrite = false;
   bool FAllSkip = false;
   bool FCancelled = false;
-  int64_t FTotal = 0;
+  std::atomic<int64_t> FTotal{0};
   int64_t FDone = 0;
+  // Counts the byte total beside the copy; stopped early when the run ends first.
+  std::thread FCounter;
+  std::atomic<bool> FStopCount{false};
+  std::atomic<bool> FCounted{true};  // the total is complete
+  // The folder being written is new and still under its hidden name: its
+  // entries can be created under their own names at once.
+  bool FInFresh = false;
   TVtFileOpsResult FResult;
   // Set when something inside the current top-level item was skipped or
   // failed, so that a move never deletes a source that did not fully arrive.
@@ -111,6 +134,7 @@ class TVtFileOps {
   std::string FLastError;
 
   void BeginRun(const std::vector<std::string>& ASources, bool ACountBytes);
+  void EndCount();
   void DoProgress(const std::string& AName);
   bool AskOverwrite(const std::string& ASource, const std::string& ADest);
   TVtErrorAnswer ReportError(const std::string& AName, const std::string& AMessage);
@@ -126,6 +150,7 @@ class TVtFileOps {
   std::string RenameAside(const std::string& APath);
   bool CopyEntry(const std::string& ASource, const std::string& ADest, unsigned char AType = 0);
   bool CopyDir(const std::string& ASource, const std::string& ADest, const struct stat& ASt);
+  bool CopyChildren(const std::string& ASource, const std::string& ADest, bool AFresh);
   bool CopyFileEx(const std::string& ASource, const std::string& ADest);
   int CopyData(int in, int out, const struct stat& ASt, const std::string& AName, int64_t& ACopied);
   int CopyRange(int in, int out, off_t AFrom, off_t ATo, off_t& AEnd, const std::string& AName, int64_t& ACopied);

@@ -10,7 +10,6 @@
 
 #include "vt7zip.h"
 #include "vtarchivewrite.h"
-#include "vtbusycursor.h"
 #include "vtfiles.h"
 #include "vtpasswordform.h"
 #include "vtpath.h"
@@ -36,7 +35,8 @@ std::string FailText(const std::string& AReason) {
 
 }  // namespace
 
-TVtArchiveForm::TVtArchiveForm(QWidget* AOwner) : QDialog(AOwner), FArchive(std::make_unique<TVtArchive>()) {
+TVtArchiveForm::TVtArchiveForm(QWidget* AOwner, TVtJobRunner* AJobs)
+    : QDialog(AOwner), FJobs(AJobs), FArchive(std::make_unique<TVtArchive>()) {
   setWindowTitle(QStringLiteral("Archiv durchsuchen"));
   resize(640, 460);
 
@@ -128,8 +128,6 @@ void TVtArchiveForm::Opened(std::unique_ptr<TVtArchive> AArchive, const std::str
   FOpenFailed = !AArchive;
   if (AArchive) {
     FArchive = std::move(AArchive);
-    // Extracting onto existing files asks the way copying does.
-    FArchive->OnOverwrite = [](const std::string&, const std::string& ADest) { return VtAskOverwrite(ADest); };
     FInner = AInner;
   } else {
     FArchive = std::make_unique<TVtArchive>();
@@ -165,8 +163,23 @@ void TVtArchiveForm::Reload() {
   if (!rows.isEmpty()) FList->setCurrentItem(rows.first());
   FList->setUpdatesEnabled(true);
   FHeader->setText(VtQName(FArchive->FileName() + "  ::  /" + FInner));
-  FBtnAdd->setEnabled(Editable());
-  FBtnDel->setEnabled(Editable());
+  SetWorking(FWorking);
+}
+
+void TVtArchiveForm::SetWorking(bool AWorking) {
+  FWorking = AWorking;
+  FBtnUnpack->setEnabled(!AWorking);
+  FBtnAll->setEnabled(!AWorking);
+  FBtnAdd->setEnabled(!AWorking && Editable());
+  FBtnDel->setEnabled(!AWorking && Editable());
+}
+
+void TVtArchiveForm::RunJob(TVtJobOrder AOrder, std::function<std::string()> AThen) {
+  SetWorking(true);
+  VtRunWindowJob(FJobs, this, std::move(AOrder), [this, then = std::move(AThen)] {
+    SetWorking(false);
+    return then();
+  });
 }
 
 bool TVtArchiveForm::Editable() const {
@@ -229,46 +242,109 @@ bool TVtArchiveForm::AskTarget(const std::string& ACaption, std::string& ATarget
   return true;
 }
 
-bool TVtArchiveForm::RunExtraction(const std::function<int(const std::string&)>& ARun, int& AResult) {
-  // Asking 7-Zip whether the archive is encrypted costs a full listing: once per command.
-  const bool encrypted = FArchive->Kind() == ak7z && Vt7zIsEncrypted(FArchive->FileName());
-  return VtRunWithArchivePassword(
-      encrypted,
-      [&](const std::string& APassword) {
-        AResult = ARun(APassword);
-        return AResult < 0 && FArchive->LastError() == Vt7zWrongPasswordText;
-      },
-      "Entpacken fehlgeschlagen.");
+void TVtArchiveForm::RunExtraction(const std::string& ATitle, const std::string& ATarget,
+                                   std::function<int(TVtArchive& AArchive, const std::string& APassword)> ARun,
+                                   std::function<void(int ACount, const std::string& AError)> AThen) {
+  struct TOutcome {
+    bool Done = false;  // not cancelled, not given up
+    int Count = -1;
+    std::string Error;
+  };
+  auto out = std::make_shared<TOutcome>();
+  TVtJobOrder job;
+  job.Title = ATitle;
+  job.What = VtLastPathPart(FArchive->FileName()) + " nach " + ATarget;
+  job.Queue = TVtJobRunner::QueueOf(ATarget);
+  job.Writes = {ATarget};
+  job.Body = [out, file = FArchive->FileName(), run = std::move(ARun)](const TVtJobProgress&,
+                                                                       const TVtJobCancel& ACancelled) {
+    // The worker's own view of the archive; the listing comes from the cache.
+    TVtArchive archive;
+    // Extracting onto existing files asks the way copying does.
+    archive.OnOverwrite = [](const std::string&, const std::string& ADest) { return VtAskOverwrite(ADest); };
+    if (!archive.Open(file)) {
+      out->Done = true;
+      out->Error = archive.LastError();
+      return;
+    }
+    TVt7zCancelScope cancel(ACancelled);
+    // Asking 7-Zip whether the archive is encrypted costs a full listing: once per command.
+    const bool encrypted = archive.Kind() == ak7z && Vt7zIsEncrypted(file);
+    out->Done = VtRunWithArchivePassword(
+        encrypted,
+        [&](const std::string& APassword) {
+          out->Count = run(archive, APassword);
+          return out->Count < 0 && archive.LastError() == Vt7zWrongPasswordText;
+        },
+        "Entpacken fehlgeschlagen.");
+    out->Error = archive.LastError();
+  };
+  RunJob(std::move(job), [out, then = std::move(AThen)] {
+    if (!out->Done) return std::string("Abgebrochen");
+    then(out->Count, out->Error);
+    return out->Count < 0 ? FailText(out->Error) : std::string();
+  });
 }
 
 void TVtArchiveForm::DoUnpackSel() {
   const TVtArchiveEntry* e = SelectedEntry();
-  if (!e) return;
+  if (!e || FWorking) return;
   const std::string inner = InnerPathOf(*e);
   const bool isDir = e->IsDir;
   std::string target;
   if (!AskTarget("Entpacken", target)) return;
-  int n = -1;
   // A folder row takes what lies below it; a member of its own name alone
   // would be an empty folder, and an implicit folder no member at all.
-  const bool done = RunExtraction(
-      [&](const std::string& pw) {
-        if (isDir) return FArchive->ExtractInner(inner, target, pw);
-        return FArchive->ExtractNamed(inner, target, pw) ? 1 : -1;
+  RunExtraction(
+      "Entpacken", target,
+      [inner, isDir, target](TVtArchive& AArchive, const std::string& pw) {
+        if (isDir) return AArchive.ExtractInner(inner, target, pw);
+        return AArchive.ExtractNamed(inner, target, pw) ? 1 : -1;
       },
-      n);
-  if (!done) return;
-  if (n < 0) VtQuestions().ShowMessage(FailText(FArchive->LastError()));
-  else VtQuestions().ShowMessage("Entpackt nach " + target);
+      [target](int n, const std::string& AError) {
+        VtQuestions().ShowMessage(n < 0 ? FailText(AError) : "Entpackt nach " + target);
+      });
 }
 
 void TVtArchiveForm::DoUnpackAll() {
+  if (FWorking) return;
   std::string target;
   if (!AskTarget("Alles entpacken", target)) return;
-  int n = -1;
-  if (!RunExtraction([&](const std::string& pw) { return FArchive->ExtractAll(target, pw); }, n)) return;
-  if (n < 0) VtQuestions().ShowMessage(FailText(FArchive->LastError()));
-  else VtQuestions().ShowMessage(VtFormat("%d Datei(en) entpackt nach %s", n, target.c_str()));
+  RunExtraction(
+      "Alles entpacken", target,
+      [target](TVtArchive& AArchive, const std::string& pw) { return AArchive.ExtractAll(target, pw); },
+      [target](int n, const std::string& AError) {
+        VtQuestions().ShowMessage(n < 0 ? FailText(AError)
+                                        : VtFormat("%d Datei(en) entpackt nach %s", n, target.c_str()));
+      });
+}
+
+void TVtArchiveForm::RunEdit(const std::string& ATitle, std::function<bool(std::string& AWhy)> AEdit,
+                             std::function<std::string(const std::string& AWhy)> AFailText) {
+  struct TOutcome {
+    bool Ok = false;
+    std::string Why;
+  };
+  auto out = std::make_shared<TOutcome>();
+  const std::string file = FArchive->FileName();
+  TVtJobOrder job;
+  job.Title = ATitle;
+  job.What = VtLastPathPart(file);
+  job.Queue = TVtJobRunner::QueueOf(VtParentDir(file));
+  job.Writes = {file};
+  job.Body = [out, edit = std::move(AEdit)](const TVtJobProgress&, const TVtJobCancel& ACancelled) {
+    TVt7zCancelScope cancel(ACancelled);
+    out->Ok = edit(out->Why);
+  };
+  RunJob(std::move(job), [this, out, fail = std::move(AFailText)] {
+    if (!out->Ok) {
+      const std::string text = fail(out->Why);
+      if (!text.empty()) VtQuestions().ShowMessage(text);
+      return text.empty() ? std::string("Abgebrochen") : text;
+    }
+    Reopen();
+    return std::string();
+  });
 }
 
 void TVtArchiveForm::Reopen() {
@@ -279,6 +355,7 @@ void TVtArchiveForm::Reopen() {
 }
 
 void TVtArchiveForm::DoAddFile() {
+  if (FWorking) return;
   if (!Editable()) {
     VtQuestions().ShowMessage("Bearbeiten ist derzeit nur fuer ZIP-, TAR- und 7z-Archive moeglich.");
     return;
@@ -287,27 +364,31 @@ void TVtArchiveForm::DoAddFile() {
   if (!VtQuestions().ChooseFile("Datei ins Archiv legen", file)) return;
   const std::string base = VtLastPathPart(file);
   const std::string member = FInner.empty() ? base : FInner + "/" + base;
-  // A new member of an encrypted archive is encrypted with the archive's
-  // password; without it nothing is added.
-  bool ok = false;
-  std::string why;
-  if (!VtRunWithArchivePassword(
-          VtArchiveIsEncrypted(FArchive->FileName()),
-          [&](const std::string& APassword) {
-            ok = VtArchivePutFile(FArchive->FileName(), file, member, &why, APassword);
-            return !ok && why == Vt7zWrongPasswordText;
-          },
-          "Hinzufuegen abgebrochen."))
-    return;
-  if (!ok) {
-    VtQuestions().ShowMessage("Hinzufuegen fehlgeschlagen" +
-                              (why.empty() ? std::string(" (Archiv schreibgeschuetzt?).") : ": " + why));
-    return;
-  }
-  Reopen();
+  auto asked = std::make_shared<bool>(true);
+  RunEdit(
+      "Datei ins Archiv",
+      [arc = FArchive->FileName(), file, member, asked](std::string& AWhy) {
+        // A new member of an encrypted archive is encrypted with the
+        // archive's password; without it nothing is added.
+        bool ok = false;
+        *asked = VtRunWithArchivePassword(
+            VtArchiveIsEncrypted(arc),
+            [&](const std::string& APassword) {
+              ok = VtArchivePutFile(arc, file, member, &AWhy, APassword);
+              return !ok && AWhy == Vt7zWrongPasswordText;
+            },
+            "Hinzufuegen abgebrochen.");
+        return ok;
+      },
+      [asked](const std::string& AWhy) {
+        if (!*asked) return std::string();  // said already
+        return "Hinzufuegen fehlgeschlagen" +
+               (AWhy.empty() ? std::string(" (Archiv schreibgeschuetzt?).") : ": " + AWhy);
+      });
 }
 
 void TVtArchiveForm::DoDeleteEntry() {
+  if (FWorking) return;
   if (!Editable()) {
     VtQuestions().ShowMessage("Bearbeiten ist derzeit nur fuer ZIP-, TAR- und 7z-Archive moeglich.");
     return;
@@ -319,19 +400,14 @@ void TVtArchiveForm::DoDeleteEntry() {
                                "Eintrag \"" + inner + "\" aus dem Archiv entfernen?\n(Das Archiv wird neu gepackt.)",
                                dkConfirmation, mbYes | mbNo) != mbYes)
     return;
-  const std::string& arc = FArchive->FileName();
-  bool ok = false;
-  {
-    TVtBusyCursor busy;
-    switch (FArchive->Kind()) {
-      case akZip: ok = VtZipDeleteEntry(arc, inner); break;
-      case ak7z: ok = Vt7zDeleteEntry(arc, inner); break;
-      default: ok = VtTarDeleteEntry(arc, inner); break;
-    }
-  }
-  if (!ok) {
-    VtQuestions().ShowMessage("Loeschen fehlgeschlagen (Archiv schreibgeschuetzt?).");
-    return;
-  }
-  Reopen();
+  RunEdit(
+      "Aus Archiv loeschen",
+      [arc = FArchive->FileName(), kind = FArchive->Kind(), inner](std::string&) {
+        switch (kind) {
+          case akZip: return VtZipDeleteEntry(arc, inner);
+          case ak7z: return Vt7zDeleteEntry(arc, inner);
+          default: return VtTarDeleteEntry(arc, inner);
+        }
+      },
+      [](const std::string&) { return std::string("Loeschen fehlgeschlagen (Archiv schreibgeschuetzt?)."); });
 }

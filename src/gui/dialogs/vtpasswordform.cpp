@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "vtbusycursor.h"
 #include "vtqtstrings.h"
 #include "vtquestions.h"
 
@@ -35,18 +34,13 @@ std::string TVtPasswordForm::Password() const { return VtStd(FEdit->text()); }
 bool VtRunWithArchivePassword(bool AEncrypted, const std::function<bool(const std::string& APassword)>& AStepWasWrong,
                               const std::string& AGiveUpText) {
   if (!AEncrypted) {
-    TVtBusyCursor busy;
     AStepWasWrong("");
     return true;
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string password;
     if (!AskPassword("Passwort fuer verschluesseltes Archiv", password)) return false;
-    bool wrong = false;
-    {
-      TVtBusyCursor busy;
-      wrong = AStepWasWrong(password);
-    }
+    const bool wrong = AStepWasWrong(password);
     // Only a wrong password is worth another attempt; a full disk or an
     // unwritable target fails the same way with any password.
     if (!wrong) return true;

@@ -23,6 +23,7 @@ class TVtPasswordForm : public QDialog {
 // dialog interface) and the step run with it; a step that reports a wrong
 // password (its result true) is tried again with a new one, up to three
 // times ("Passwort falsch" each time, AGiveUpText at the end). False when the
-// user cancelled or gave up, true once the step has its final result.
+// user cancelled or gave up, true once the step has its final result. Meant
+// for a job's worker: the questions go to the GUI thread.
 bool VtRunWithArchivePassword(bool AEncrypted, const std::function<bool(const std::string& APassword)>& AStepWasWrong,
                               const std::string& AGiveUpText);

@@ -8,17 +8,19 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "vt7zip.h"
 #include "vtarchive.h"
-#include "vttempextract.h"
 #include "vtarchivewrite.h"
 #include "vtcommandroom.h"
 #include "vtfilemime.h"
 #include "vtfiles.h"
 #include "vtfsutil.h"
+#include "vtjobrunner.h"
 #include "vtopshost.h"
 #include "vtpasswordform.h"
 #include "vtpath.h"
 #include "vtselection.h"
+#include "vttempextract.h"
 
 namespace {
 
@@ -50,14 +52,17 @@ void TVtClipboardOps::PutSelection(bool ACut) {
     FHost.Status("Ausschneiden ist im Archiv nicht moeglich; STRG+C kopiert.");
     return;
   }
-  const std::vector<std::string> paths = FHost.ExtractedSelection();
-  if (paths.empty()) {
-    if (FHost.Ctx().LastMessage.empty()) FHost.Status("Nichts ausgewaehlt.");
-    return;
-  }
-  QGuiApplication::clipboard()->setMimeData(VtFileMimeData(paths, ACut).release());
-  FHost.Status(Count(paths.size()) + (ACut ? " ausgeschnitten" : " in die Zwischenablage kopiert") +
-               (paths.size() == 1 ? ": " + VtLastPathPart(paths[0]) : ""));
+  FHost.WithExtractedSelection([this, ACut](const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+      if (FHost.Ctx().LastMessage.empty()) FHost.Status("Nichts ausgewaehlt.");
+      FHost.Changed();
+      return;
+    }
+    QGuiApplication::clipboard()->setMimeData(VtFileMimeData(paths, ACut).release());
+    FHost.Status(Count(paths.size()) + (ACut ? " ausgeschnitten" : " in die Zwischenablage kopiert") +
+                 (paths.size() == 1 ? ": " + VtLastPathPart(paths[0]) : ""));
+    FHost.Changed();
+  });
 }
 
 void TVtClipboardOps::StartDrag(QWidget* ASource, int AEntry) {
@@ -134,32 +139,57 @@ void TVtClipboardOps::Transfer(TVtFilePanelModel& APanel, const std::vector<std:
 void TVtClipboardOps::AddToArchive(TVtFilePanelModel& APanel, const std::vector<std::string>& APaths) {
   const auto& loc = APanel.ArchiveLocation();
   if (!loc) return;
-  size_t added = 0;
-  std::string failure;
-  // An encrypted archive takes the files only with its password, asked once
-  // for all of them; each is then encrypted the same way.
-  const bool asked = VtRunWithArchivePassword(
-      VtArchiveIsEncrypted(loc->Archive),
-      [&](const std::string& APassword) {
-        for (size_t i = added; i < APaths.size(); ++i) {
-          const std::string& p = APaths[i];
-          std::string why;
-          if (!VtIsFile(p)) {
-            failure = "Nur Dateien lassen sich in ein Archiv einfuegen: " + VtLastPathPart(p);
-          } else if (!VtArchivePutFile(loc->Archive, p, loc->Join(VtLastPathPart(p)).Inner, &why, APassword)) {
-            if (why == Vt7zWrongPasswordText) return true;
-            failure =
-                "Einfuegen ins Archiv fehlgeschlagen: " + VtLastPathPart(p) + (why.empty() ? "" : " (" + why + ")");
+  struct TOutcome {
+    size_t Added = 0;
+    std::string Failure;
+  };
+  auto out = std::make_shared<TOutcome>();
+  const TVtArchiveLocation where = *loc;
+  TVtJobOrder job;
+  job.Title = "Ins Archiv einfuegen";
+  job.What = Count(APaths.size()) + " nach " + VtLastPathPart(where.Archive);
+  job.Queue = TVtJobRunner::QueueOf(VtParentDir(where.Archive));
+  job.Writes = {where.Archive};
+  if (FHost.Refused(job.Writes)) return;
+  job.Body = [out, where, APaths](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    TVt7zCancelScope cancel(ACancelled);
+    // An encrypted archive takes the files only with its password, asked once
+    // for all of them; each is then encrypted the same way.
+    const bool asked = VtRunWithArchivePassword(
+        VtArchiveIsEncrypted(where.Archive),
+        [&](const std::string& APassword) {
+          for (size_t i = out->Added; i < APaths.size(); ++i) {
+            if (VtJobCancelled(ACancelled)) break;
+            const std::string& p = APaths[i];
+            if (AProgress) AProgress(p, int64_t(i), int64_t(APaths.size()));
+            std::string why;
+            if (!VtIsFile(p)) {
+              out->Failure = "Nur Dateien lassen sich in ein Archiv einfuegen: " + VtLastPathPart(p);
+            } else if (!VtArchivePutFile(where.Archive, p, where.Join(VtLastPathPart(p)).Inner, &why, APassword)) {
+              if (why == Vt7zWrongPasswordText) return true;
+              out->Failure =
+                  "Einfuegen ins Archiv fehlgeschlagen: " + VtLastPathPart(p) + (why.empty() ? "" : " (" + why + ")");
+            }
+            if (!out->Failure.empty()) break;
+            ++out->Added;
           }
-          if (!failure.empty()) break;
-          ++added;
-        }
-        return false;
-      },
-      "Einfuegen ins Archiv abgebrochen.");
-  if (!asked && failure.empty()) failure = "Einfuegen ins Archiv abgebrochen: " + VtLastPathPart(loc->Archive);
-  FHost.Refresh(&APanel);
-  FHost.Status(failure.empty() ? Count(added) + " ins Archiv eingefuegt: " + VtLastPathPart(loc->Archive) : failure);
+          return false;
+        },
+        "Einfuegen ins Archiv abgebrochen.");
+    if ((!asked || VtJobCancelled(ACancelled)) && out->Failure.empty())
+      out->Failure = "Einfuegen ins Archiv abgebrochen: " + VtLastPathPart(where.Archive);
+  };
+  job.OnDone = [this, out, where] {
+    const std::string text = out->Failure.empty()
+                                 ? Count(out->Added) + " ins Archiv eingefuegt: " + VtLastPathPart(where.Archive)
+                                 : out->Failure;
+    for (TVtFilePanelModel* m : {FHost.Active(), FHost.Target()})
+      if (m && m->ArchiveLocation() && m->ArchiveLocation()->Archive == where.Archive) FHost.Refresh(m);
+    FHost.Status(text);
+    FHost.Changed();
+    return text;
+  };
+  FHost.Jobs().Start(std::move(job));
 }
 
 void TVtClipboardOps::MakeLinks(const std::vector<std::string>& APaths, const std::string& ADestDir) {

@@ -42,6 +42,23 @@ namespace {
 
 std::string NameOf(const std::string& path) { return VtLastPathPart(path); }
 
+// The engine of a file job: its questions go through the front end's, its
+// progress to the job, whose cancel it hears at every step.
+void WireJobEngine(TVtFileOps& AOps, bool AConfirm, int32_t ABuffer, const TVtJobProgress& AProgress,
+                   const TVtJobCancel& ACancelled) {
+  AOps.SetBufferSize(ABuffer);
+  AOps.OnOverwrite = [AConfirm](const std::string&, const std::string& d) {
+    return TVtFormOps::OpOverwrite(AConfirm, d);
+  };
+  AOps.OnError = [&AOps](const std::string& n, const std::string& m) {
+    return TVtFormOps::OpError(n, m, AOps.LastError());
+  };
+  AOps.OnProgress = [&AOps, &AProgress, &ACancelled](const std::string& n, int64_t d, int64_t t) {
+    AProgress(n, d, t);
+    if (ACancelled()) AOps.Cancel();
+  };
+}
+
 }  // namespace
 
 TVtFormOps::TVtFormOps(QWidget* AForm, TVtConfig* ACfg, TVtActionContext& ACtx, TVtCommandRoom* ARoom)
@@ -194,30 +211,72 @@ std::vector<TVtFileEntry*> Selection(TVtFilePanelModel* m) {
 }
 }  // namespace
 
-std::vector<std::string> TVtFormOps::SourcePaths(std::vector<TVtTempExtract>* ACopies) {
-  std::vector<std::string> out;
-  std::vector<TVtTempExtract> copies;
+void TVtFormOps::SelectionSources(std::vector<std::string>& APaths, std::vector<std::string>& AMembers) const {
+  APaths.clear();
+  AMembers.clear();
   TVtFilePanelModel* m = Active();
   for (TVtFileEntry* e : Selection(m)) {
-    if (!m->InArchive()) {
-      out.push_back(VtJoinPath(m->Path(), e->Name));
-      continue;
-    }
+    if (m->InArchive()) AMembers.push_back(m->MemberPath(e->Name));
+    else APaths.push_back(VtJoinPath(m->Path(), e->Name));
+  }
+}
+
+bool TVtFormOps::ExtractMembers(const std::vector<std::string>& AMembers, std::vector<TVtTempExtract>& ACopies,
+                                std::vector<std::string>& APaths, const TVtJobProgress& AProgress,
+                                const TVtJobCancel& ACancelled) {
+  for (size_t i = 0; i < AMembers.size(); ++i) {
+    if (VtJobCancelled(ACancelled)) return false;
+    TVtArchiveLocation loc;
+    const std::string name = VtArchiveLocationOf(AMembers[i], loc) ? VtLastPathPart(loc.Inner) : AMembers[i];
+    if (AProgress) AProgress(name, 0, 0);
     // A member that cannot be extracted stops the whole command: copying the
     // rest would report a success that is not one.
     std::string why;
     TVtTempExtract copy;
-    if (!VtExtractInnerToTemp(m->MemberPath(e->Name), copy, &why)) {
-      VtQuestions().ShowMessage("Auspacken fehlgeschlagen: " + e->Name + (why.empty() ? "" : "\n\n" + why));
-      return {};  // the copies made so far go with `copies`
+    if (!VtExtractInnerToTemp(AMembers[i], copy, &why)) {
+      VtQuestions().ShowMessage("Auspacken fehlgeschlagen: " + name + (why.empty() ? "" : "\n\n" + why));
+      return false;  // the copies made so far go with ACopies
     }
-    out.push_back(copy.Path());
-    copies.push_back(std::move(copy));
+    APaths.push_back(copy.Path());
+    ACopies.push_back(std::move(copy));
   }
-  if (ACopies) *ACopies = std::move(copies);
-  else
+  return true;
+}
+
+std::vector<std::string> TVtFormOps::ExtractedSelection() {
+  std::vector<std::string> paths, members;
+  SelectionSources(paths, members);
+  std::vector<TVtTempExtract> copies;
+  if (!ExtractMembers(members, copies, paths, {}, {})) return {};
+  // Where they go, another program may read them later: they stay until the program ends.
+  for (TVtTempExtract& c : copies) c.Release();
+  return paths;
+}
+
+void TVtFormOps::WithExtractedSelection(std::function<void(const std::vector<std::string>&)> AThen) {
+  std::vector<std::string> paths, members;
+  SelectionSources(paths, members);
+  if (members.empty()) {
+    AThen(paths);
+    return;
+  }
+  auto out = std::make_shared<std::vector<std::string>>();
+  TVtJobOrder job;
+  job.Title = "Auspacken";
+  job.What = VtFormat("%d Eintraege", int(members.size()));
+  job.Body = [out, members](const TVtJobProgress& AProgress, const TVtJobCancel& ACancelled) {
+    std::vector<TVtTempExtract> copies;
+    if (!ExtractMembers(members, copies, *out, AProgress, ACancelled)) {
+      out->clear();
+      return;
+    }
     for (TVtTempExtract& c : copies) c.Release();
-  return out;
+  };
+  job.OnDone = [out, then = std::move(AThen)] {
+    then(*out);
+    return std::string();
+  };
+  FJobs->Start(std::move(job));
 }
 
 void TVtFormOps::CollectSelectedNames(std::vector<std::string>& ANames) {
@@ -267,13 +326,14 @@ bool TVtFormOps::RunOperation(TVtOpKind AKind, const std::string& ADestDir, cons
                               const std::string& ASuffix) {
   TVtFilePanelModel* m = Active();
   if (!m || Refused(SelectionPaths())) return false;
-  auto copies = std::make_shared<std::vector<TVtTempExtract>>();
-  const std::vector<std::string> sources = SourcePaths(copies.get());
-  if (sources.empty()) {
+  std::vector<std::string> sources, members;
+  SelectionSources(sources, members);
+  if (sources.empty() && members.empty()) {
     Status(ResultText(AVerb, TVtFileOpsResult()));
     return false;
   }
-  return StartFileJob(AKind, sources, copies, m->InArchive() ? std::string() : m->Path(), ADestDir, AVerb, ASuffix, {});
+  return StartFileJob(AKind, sources, members, m->InArchive() ? std::string() : m->Path(), ADestDir, AVerb, ASuffix,
+                      {});
 }
 
 bool TVtFormOps::RunOperationOn(TVtOpKind AKind, const std::vector<std::string>& ASources, const std::string& ADestDir,
@@ -284,20 +344,27 @@ bool TVtFormOps::RunOperationOn(TVtOpKind AKind, const std::vector<std::string>&
 }
 
 bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources,
-                              std::shared_ptr<std::vector<TVtTempExtract>> copies, const std::string& sourceDir,
+                              const std::vector<std::string>& members, const std::string& sourceDir,
                               const std::string& ADestDir, const std::string& AVerb, const std::string& ASuffix,
                               std::function<void(const TVtFileOpsResult&)> AAfter) {
   TVtJobOrder job;
   job.Title = AKind == okCopy ? "Kopieren" : AKind == okMove ? "Verschieben" : "Loeschen";
-  const std::string what =
-      sources.size() == 1 ? "\"" + NameOf(sources[0]) + "\"" : VtFormat("%d Eintraege", int(sources.size()));
+  // What the job writes is named after its sources: files, or the members
+  // whose extracted copies go.
+  std::vector<std::string> names;
+  for (const std::string& src : sources) names.push_back(NameOf(src));
+  for (const std::string& member : members) {
+    TVtArchiveLocation loc;
+    names.push_back(VtArchiveLocationOf(member, loc) ? VtLastPathPart(loc.Inner) : NameOf(member));
+  }
+  const std::string what = names.size() == 1 ? "\"" + names[0] + "\"" : VtFormat("%d Eintraege", int(names.size()));
   if (AKind == okDelete) {
     job.What = what + " in " + sourceDir;
     job.Queue = TVtJobRunner::QueueOf(sourceDir);
   } else {
     job.What = what + " nach " + ADestDir;
     job.Queue = TVtJobRunner::QueueOf(ADestDir);
-    for (const std::string& src : sources) job.Writes.push_back(VtJoinPath(ADestDir, NameOf(src)));
+    for (const std::string& name : names) job.Writes.push_back(VtJoinPath(ADestDir, name));
   }
   if (AKind != okCopy) job.Writes.insert(job.Writes.end(), sources.begin(), sources.end());
   if (Refused(job.Writes)) return false;
@@ -307,24 +374,24 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
   undo->Kind = AKind == okCopy ? ukCopy : ukMove;
   const bool confirm = Confirm("OverwriteFiles", true);
   const int32_t buffer = CopyBufferBytes();
-  job.Body = [AKind, sources, copies, ADestDir, confirm, buffer, result, undo](const TVtJobProgress& AProgress,
-                                                                               const TVtJobCancel& ACancelled) {
+  job.Body = [AKind, sources, members, ADestDir, confirm, buffer, result, undo](const TVtJobProgress& AProgress,
+                                                                                const TVtJobCancel& ACancelled) {
+    // Archive members are extracted to private copies first, which go when the job has run.
+    std::vector<std::string> from = sources;
+    std::vector<TVtTempExtract> copies;
+    if (!ExtractMembers(members, copies, from, AProgress, ACancelled)) {
+      result->Cancelled = VtJobCancelled(ACancelled);
+      return;
+    }
     TVtFileOps ops;
-    ops.SetBufferSize(buffer);
+    WireJobEngine(ops, confirm, buffer, AProgress, ACancelled);
     if (AKind != okDelete) VtUndoRecordTransfers(ops, *undo);
-    ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
-    ops.OnError = [&ops](const std::string& n, const std::string& msg) { return OpError(n, msg, ops.LastError()); };
-    ops.OnProgress = [&](const std::string& n, int64_t d, int64_t t) {
-      AProgress(n, d, t);
-      if (ACancelled()) ops.Cancel();
-    };
     switch (AKind) {
-      case okCopy: *result = ops.CopyItems(sources, ADestDir); break;
-      case okMove: *result = ops.MoveItems(sources, ADestDir); break;
-      case okDelete: *result = ops.DeleteItems(sources); break;
+      case okCopy: *result = ops.CopyItems(from, ADestDir); break;
+      case okMove: *result = ops.MoveItems(from, ADestDir); break;
+      case okDelete: *result = ops.DeleteItems(from); break;
     }
     if (ACancelled()) result->Cancelled = true;
-    if (copies) copies->clear();  // the private copies of archive members
   };
   job.OnDone = [this, result, undo, sourceDir, ADestDir, AVerb, ASuffix, AAfter] {
     FUndoJournal.Record(std::move(*undo));
@@ -401,8 +468,14 @@ bool TVtFormOps::AskTarget(const std::string& ACaption, const std::string& AVerb
 
 void TVtFormOps::HookCopySameDir(TVtActionContext&) {
   if (!Active() || Refused(SelectionPaths())) return;
-  std::vector<TVtTempExtract> copies;
-  std::vector<std::string> src = SourcePaths(&copies);
+  if (Active()->InArchive()) {
+    // The copy would have to go into the archive itself.
+    Status("Im gleichen Ordner kopieren ist im Archiv nicht verfuegbar.");
+    Changed();
+    return;
+  }
+  std::vector<std::string> src, members;
+  SelectionSources(src, members);
   if (src.size() != 1) {
     VtQuestions().ShowMessage("Im gleichen Ordner kopieren gilt fuer genau eine Quelle.");
     return;
@@ -412,24 +485,41 @@ void TVtFormOps::HookCopySameDir(TVtActionContext&) {
   name = VtTrim(name);
   if (name.empty()) return;
   // An existing name is only replaced after the overwrite question.
-  const std::string dest = VtJoinPath(Active()->Path(), name);
+  const std::string dir = Active()->Path();
+  const std::string dest = VtJoinPath(dir, name);
   if (Refused({dest})) return;
-  TVtFileOps ops;
-  ops.SetBufferSize(CopyBufferBytes());
+  TVtJobOrder job;
+  job.Title = "Kopieren";
+  job.What = "\"" + NameOf(src[0]) + "\" nach \"" + name + "\"";
+  job.Queue = TVtJobRunner::QueueOf(dir);
+  job.Writes = {dest};
   const bool confirm = Confirm("OverwriteFiles", true);
-  ops.OnOverwrite = [confirm](const std::string&, const std::string& d) { return OpOverwrite(confirm, d); };
-  ops.OnError = [&ops](const std::string& n, const std::string& m) { return OpError(n, m, ops.LastError()); };
-  const bool fresh = !VtExists(dest);
-  bool ok = ops.CopyOne(src[0], dest);
-  TVtUndoStep step;
-  step.Kind = ukCopy;
-  step.Items.resize(1);
-  // A copy that replaced an entry cannot be taken back: the old one is gone.
-  if (ok && fresh && copies.empty() && VtUndoItemOf(ukCopy, src[0], dest, step.Items[0]))
-    FUndoJournal.Record(std::move(step));
-  Status((ok ? "Kopiert nach " : "Kopieren fehlgeschlagen: ") + name);
-  Refresh(Active());
-  Changed();
+  struct TOutcome {
+    bool Ok = false;
+    bool Undoable = false;
+    TVtUndoStep Step;
+  };
+  auto out = std::make_shared<TOutcome>();
+  job.Body = [out, from = src[0], dest, confirm, buffer = CopyBufferBytes()](const TVtJobProgress& AProgress,
+                                                                             const TVtJobCancel& ACancelled) {
+    TVtFileOps ops;
+    WireJobEngine(ops, confirm, buffer, AProgress, ACancelled);
+    const bool fresh = !VtExists(dest);
+    out->Ok = ops.CopyOne(from, dest);
+    out->Step.Kind = ukCopy;
+    out->Step.Items.resize(1);
+    // A copy that replaced an entry cannot be taken back: the old one is gone.
+    out->Undoable = out->Ok && fresh && VtUndoItemOf(ukCopy, from, dest, out->Step.Items[0]);
+  };
+  job.OnDone = [this, out, dir, name] {
+    if (out->Undoable) FUndoJournal.Record(std::move(out->Step));
+    const std::string text = (out->Ok ? "Kopiert nach " : "Kopieren fehlgeschlagen: ") + name;
+    Status(text);
+    RefreshShowing(dir);
+    Changed();
+    return text;
+  };
+  FJobs->Start(std::move(job));
 }
 
 void TVtFormOps::RenameTo(const std::string& AFrom, const std::string& ANewName, const std::string& AOkPrefix,
@@ -473,7 +563,8 @@ void TVtFormOps::HookMove(TVtActionContext&) {
     return;
   }
   if (VtIsSamePath(dir, Active()->Path())) {
-    std::vector<std::string> src = SourcePaths();
+    std::vector<std::string> src, members;
+    SelectionSources(src, members);
     if (src.size() == 1) {
       std::string name = NameOf(src[0]);
       if (VtQuestions().InputQuery("Umbenennen", "Neuer Name:", name))

@@ -99,7 +99,8 @@ class TVtFormOps : public TVtOpsHost {
   // nothing was started (empty selection, refused).
   bool RunOperationOn(TVtOpKind AKind, const std::vector<std::string>& ASources, const std::string& ADestDir,
                       const std::string& AVerb, std::function<void(const TVtFileOpsResult&)> AAfter = {}) override;
-  std::vector<std::string> ExtractedSelection() override { return SourcePaths(); }
+  std::vector<std::string> ExtractedSelection() override;
+  void WithExtractedSelection(std::function<void(const std::vector<std::string>&)> AThen) override;
   bool RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
                     const std::string& ASuffix = "") override;
   // The engine's questions; they may be asked from a job's worker.
@@ -120,12 +121,17 @@ class TVtFormOps : public TVtOpsHost {
   TVtFtpQueue& FtpQueue() { return *FFtpQueue; }
   TVtClipboardOps& Clipboard() { return *FClipboard; }
 
-  // Full paths of the active panel's selection (marked entries, else the cursor
-  // entry unless it is ".."); archive members are extracted to private
-  // temporary copies, which ACopies then owns (without it they stay until
-  // the program ends: the clipboard hands them to other programs). Empty
-  // (after telling the user) when a member cannot be extracted.
-  std::vector<std::string> SourcePaths(std::vector<TVtTempExtract>* ACopies = nullptr);
+  // The active panel's selection (marked entries, else the cursor entry
+  // unless it is ".."): full paths in a folder, pseudo-paths of members in
+  // an archive. Nothing is read.
+  void SelectionSources(std::vector<std::string>& APaths, std::vector<std::string>& AMembers) const;
+  // On a job's worker (or at once for the clipboard): extracts the members
+  // to private temporary copies, which ACopies then owns, and appends their
+  // paths. False when cancelled or when a member cannot be extracted (after
+  // telling the user); the copies made so far stay with ACopies.
+  static bool ExtractMembers(const std::vector<std::string>& AMembers, std::vector<TVtTempExtract>& ACopies,
+                             std::vector<std::string>& APaths, const TVtJobProgress& AProgress,
+                             const TVtJobCancel& ACancelled);
   void CollectSelectedNames(std::vector<std::string>& ANames);
   // Full paths of the selection for a command that works on disk files; false
   // (with the status text) when nothing is selected or the panel shows an
@@ -164,11 +170,11 @@ class TVtFormOps : public TVtOpsHost {
  private:
   // The job of RunOperation and RunOperationOn: sourceDir (empty inside an
   // archive) has its marks cleared and is re-read when the job ends.
-  // `copies` (may be empty) go when the job has run.
-  bool StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources,
-                    std::shared_ptr<std::vector<TVtTempExtract>> copies, const std::string& sourceDir,
-                    const std::string& ADestDir, const std::string& AVerb, const std::string& ASuffix,
-                    std::function<void(const TVtFileOpsResult&)> AAfter);
+  // `members` (archive pseudo-paths) are extracted on the worker first and
+  // join `sources`; their copies go when the job has run.
+  bool StartFileJob(TVtOpKind AKind, const std::vector<std::string>& sources, const std::vector<std::string>& members,
+                    const std::string& sourceDir, const std::string& ADestDir, const std::string& AVerb,
+                    const std::string& ASuffix, std::function<void(const TVtFileOpsResult&)> AAfter);
   QWidget* FForm;
   TVtConfig* FCfg;
   TVtActionContext& FCtx;

@@ -74,6 +74,10 @@ class TVtOpsHost {
   // extracted to private copies first. Empty (after telling the user) when
   // one cannot be.
   virtual std::vector<std::string> ExtractedSelection() = 0;
+  // The same without waiting: members are extracted by a job, and AThen
+  // gets the paths on the GUI thread once it ended (at once when there are
+  // none to extract; empty when one could not be extracted).
+  virtual void WithExtractedSelection(std::function<void(const std::vector<std::string>&)> AThen) = 0;
   // The status text of an engine run: "Kopiert: 3 erledigt, 0 uebersprungen, 0 Fehler".
   static std::string ResultText(const std::string& AVerb, const TVtFileOpsResult& R);
 };

@@ -193,7 +193,7 @@ void TVtPackOps::HookOpenArchive() {
     return;
   }
   {
-    TVtArchiveForm form(FOps.Form());
+    TVtArchiveForm form(FOps.Form(), &FOps.Jobs());
     if (!form.OpenArchive(path)) {
       VtQuestions().ShowMessage("Archiv nicht lesbar: " + path);
       return;

@@ -288,7 +288,8 @@ TEST_F(FileOps, CancelDuringContentCopyStopsAtOnce) {
   ops.SetBufferSize(4096);
   int calls = 0;
   ops.OnProgress = [&](const std::string&, int64_t done, int64_t total) {
-    EXPECT_EQ(total, 3000001);
+    // The total is counted beside the copy: unknown (0) until it is through.
+    EXPECT_TRUE(total == 0 || total == 3000001) << total;
     EXPECT_GT(done, 0);
     if (++calls == 1) ops.Cancel();
   };
@@ -299,6 +300,58 @@ TEST_F(FileOps, CancelDuringContentCopyStopsAtOnce) {
   // A cut copy never appears under the real name, nor stays under another.
   EXPECT_EQ(Leftovers(t.Path("dst"), {}), std::vector<std::string>{});
   EXPECT_FALSE(VtTestExists(t.Path("dst/next")));
+}
+
+// What the target folder shows while the copy runs, seen from its progress:
+// a new folder only under a hidden temporary name, a new file in an
+// existing folder under no name at all; both take their names when complete.
+// A cancel leaves the complete files under their names and nothing hidden;
+// a folder name taken meanwhile by someone else is left to them.
+TEST_F(FileOps, NewFoldersAndFilesAppearOnlyWhenComplete) {
+  TVtTestTree t({"src/dir/a#200000", "src/dir/sub/b#200000", "src/top#200000", "dst/"});
+  auto names = [&] {
+    std::vector<std::string> n = Leftovers(t.Path("dst"), {});
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  {
+    TVtFileOps ops;
+    ops.SetBufferSize(65536);
+    std::vector<std::string> duringDir, duringTop;
+    ops.OnProgress = [&](const std::string& n, int64_t, int64_t) {
+      std::vector<std::string> now = names();
+      if (n == t.Path("src/top")) duringTop = now;
+      else if (duringDir.empty()) duringDir = now;
+    };
+    EXPECT_EQ(Counts(ops.CopyItems({t.Path("src/dir"), t.Path("src/top")}, t.Path("dst"))), "4/0/0");
+    ASSERT_EQ(duringDir.size(), 1u);
+    EXPECT_TRUE(VtIsTempName(duringDir[0])) << duringDir[0];
+    EXPECT_EQ(duringTop, std::vector<std::string>{"dir"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"dir", "top"}));
+    EXPECT_EQ(VtTestReadFile(t.Path("dst/dir/sub/b")), VtTestReadFile(t.Path("src/dir/sub/b")));
+    EXPECT_EQ(ModeOf(t.Path("dst/dir/sub")), ModeOf(t.Path("src/dir/sub")) & 0755);
+  }
+  VtTestShell("rm -rf " + VtTestQuote(t.Path("dst")) + "/*");
+  {
+    TVtFileOps ops;
+    ops.OnProgress = [&](const std::string& n, int64_t, int64_t) {
+      if (n == t.Path("src/dir/sub/b")) ops.Cancel();
+    };
+    EXPECT_TRUE(ops.CopyItems({t.Path("src/dir")}, t.Path("dst")).Cancelled);
+    std::string found;
+    VtTestShell("cd " + VtTestQuote(t.Path("dst")) + " && find . | sort", &found);
+    const bool aFirst = VtTestExists(t.Path("dst/dir/a"));
+    EXPECT_EQ(found, aFirst ? ".\n./dir\n./dir/a\n./dir/sub\n" : ".\n./dir\n./dir/sub\n");
+  }
+  VtTestShell("rm -rf " + VtTestQuote(t.Path("dst")) + "/*");
+  {
+    TVtFileOps ops;
+    ops.OnProgress = [&](const std::string&, int64_t, int64_t) { mkdir(t.Path("dst/dir").c_str(), 0700); };
+    TVtFileOpsResult r = ops.CopyItems({t.Path("src/dir")}, t.Path("dst"));
+    EXPECT_EQ(r.Failed, 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"dir"});
+    EXPECT_TRUE(VtDirIsEmpty(t.Path("dst/dir")));
+  }
 }
 
 TEST_F(FileOps, DeleteCountsEveryEntryAndNeverFollowsLinks) {

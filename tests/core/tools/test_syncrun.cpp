@@ -78,8 +78,9 @@ TEST(SyncRun, TargetsChangedSinceTheComparisonAreSkipped) {
   EXPECT_FALSE(VtTestExists(t.Path("elsewhere/c")));
 }
 
-// A copy killed half-way leaves its data only under a temporary name; the
-// next two-way sync neither lists it nor copies it back over the original.
+// A copy killed half-way leaves its data nowhere (a nameless file) or only
+// under a temporary name; the next two-way sync neither lists it nor copies
+// it back over the original.
 TEST(SyncRun, AKilledCopyNeverComesBackAsANewerFile) {
   TVtTestTree t({"L/big#3000000", "R/"});
   SetTime(t.Path("L/big"), 1000000);
@@ -101,9 +102,10 @@ TEST(SyncRun, AKilledCopyNeverComesBackAsANewerFile) {
   EXPECT_FALSE(VtTestExists(t.Path("R/big")));
   std::string left;
   VtTestShell("ls -A " + VtTestQuote(t.Path("R")), &left);
-  ASSERT_FALSE(left.empty()) << "the killed copy left nothing to test with";
-  left.pop_back();
-  EXPECT_TRUE(VtIsTempName(left)) << left;
+  if (!left.empty()) {
+    left.pop_back();
+    EXPECT_TRUE(VtIsTempName(left)) << left;
+  }
   // Two-way: only the original is planned, once, towards the right.
   const TVtCompareList plan = Plan(t.Path("L"), t.Path("R"), syBoth);
   EXPECT_EQ(Planned(plan), std::vector<std::string>{"big ->"});
