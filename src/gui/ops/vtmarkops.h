@@ -20,8 +20,8 @@ class TVtMarkOps {
   // In each panel that still shows one of the compared roots, exactly the
   // entries of that root's names are marked afterwards. Answers the status
   // text.
-  std::string MarkDifferences(const std::string& ARootA, const std::vector<std::string>& ANamesA, const std::string& ARootB,
-                       const std::vector<std::string>& ANamesB);
+  std::string MarkDifferences(const std::string& ARootA, const std::vector<std::string>& ANamesA,
+                              const std::string& ARootB, const std::vector<std::string>& ANamesB);
 
  private:
   TVtOpsHost& FOps;
