@@ -67,6 +67,78 @@ class TestTreePane : public QObject {
   Q_OBJECT
 
  private slots:
+  // Ctrl+F8 shows the folder tree as the active panel's view, placed on its
+  // folder; choosing a folder moves that panel, Enter opens it in the file
+  // list, and Ctrl+F8 again or another view mode brings the list back.
+  void treeAsThePanelsView() {
+    TVtTestTree t({"L/a.txt=1", "L/sub/deep/", "L/sub/f.txt=1", "L/zweig/", "R/r.txt=1"});
+    TVtScriptGuard script;
+    TVtTreeWindow w(t);
+    TVtMainForm& f = *w.Form;
+    TVtTreePane& pane = f.PanelTree(psLeft);
+    QTreeWidget* tree = pane.Tree();
+    QCOMPARE(tree->objectName(), QStringLiteral("LeftBoxTree"));
+    auto placed = [&] { QVERIFY(VtWaitUntil([&] { return !pane.Reading(); })); };
+    auto current = [&] {
+      const TVtTreeNode* n = TVtTreePane::NodeOf(tree->currentItem());
+      return n ? n->FullPath : std::string("(none)");
+    };
+    w.Key(Qt::Key_F8, Qt::ControlModifier);
+    placed();
+    QVERIFY(tree->isVisible());
+    QVERIFY(!f.View(psLeft)->isVisible());
+    QVERIFY(f.View(psRight)->isVisible());  // the other panel keeps its list
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    QCOMPARE(current(), t.Path("L"));
+    QVERIFY(script.Q().Messages().empty());  // no box telling to press the same keys
+
+    // A click on a folder moves the panel there; the tree stays.
+    auto expanded = [&] {
+      tree->currentItem()->setExpanded(true);
+      placed();
+      return tree->currentItem();
+    };
+    QTreeWidgetItem* sub = TVtTreeWindow::Child(expanded(), QStringLiteral("sub"));
+    QVERIFY(sub);
+    tree->scrollToItem(sub);
+    const QRect r = tree->visualItemRect(sub);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+    QTRY_COMPARE(f.LeftModel().Path(), t.Path("L/sub"));
+    QVERIFY(tree->isVisible());
+    // The arrow keys walk the tree and move the panel along.
+    w.Key(Qt::Key_Down);
+    QTRY_COMPARE(f.LeftModel().Path(), t.Path("L/zweig"));
+    w.Key(Qt::Key_F8, Qt::ControlModifier);
+    QVERIFY(!tree->isVisible());
+    QVERIFY(f.View(psLeft)->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), f.View(psLeft));
+    QCOMPARE(f.LeftModel().Path(), t.Path("L/zweig"));
+
+    // Shown again it is placed on the panel's folder; Enter opens a folder.
+    f.LeftModel().SetPath(t.Path("L/sub"));
+    w.Key(Qt::Key_F8, Qt::ControlModifier);
+    placed();
+    QCOMPARE(current(), t.Path("L/sub"));
+    QTreeWidgetItem* deep = TVtTreeWindow::Child(expanded(), QStringLiteral("deep"));
+    QVERIFY(deep);
+    tree->setCurrentItem(deep);
+    w.Key(Qt::Key_Return);
+    QTRY_VERIFY(!tree->isVisible());
+    QCOMPARE(f.LeftModel().Path(), t.Path("L/sub/deep"));
+    QVERIFY(f.View(psLeft)->isVisible());
+
+    // Another view mode ends it too, and the right panel's tree is its own.
+    f.SetActiveSide(psRight);
+    f.View(psRight)->setFocus();
+    w.Key(Qt::Key_F8, Qt::ControlModifier);
+    QVERIFY(f.PanelTree(psRight).Tree()->isVisible());
+    QVERIFY(!tree->isVisible());
+    w.Key(Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(!f.PanelTree(psRight).Tree()->isVisible());
+    QVERIFY(f.View(psRight)->isVisible());
+    QCOMPARE(f.LastMessage(), std::string("Kurzansicht"));
+  }
+
   void toggleShowsTheActiveFolderAndKeepsMarks() {
     TVtTestTree t({"L/a.txt=1", "L/b.txt=2", "L/sub/", "R/",
                    "ein-sehr-langer-ordnername-der-nicht-in-die-schmale-baumansicht-passt/"});

@@ -103,6 +103,7 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FQuickPane = new TVtQuickPane(*this);
   FBars = new TVtButtonBars(*this);
   FTreePane = new TVtTreePane(*this);
+  for (TVtPanelSide side : {psLeft, psRight}) FPanelTrees[side] = new TVtTreePane(*this, side);
   FThumbs = new TVtThumbPane(*this);
   InstallHooks();
   FRoom = std::make_unique<TVtCommandRoom>(*FCtx);
@@ -151,7 +152,16 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   }
   FDriveFront->SetButtonRows(FBoxes[psLeft]->DriveButtons(), FBoxes[psRight]->DriveButtons());
   FTabFront->SetStrips(FBoxes[psLeft]->TabStrip(), FBoxes[psRight]->TabStrip());
-  for (TVtPanelSide side : {psLeft, psRight}) FFilterBar->AttachHeader(side, FBoxes[side]->Header());
+  for (TVtPanelSide side : {psLeft, psRight}) {
+    FFilterBar->AttachHeader(side, FBoxes[side]->Header());
+    FBoxes[side]->AddOtherView(FPanelTrees[side]->Build(FBoxes[side]));
+    // Enter on a folder opens it: the file list comes back, in that folder.
+    connect(FPanelTrees[side], &TVtTreePane::Opened, this, [this, side] {
+      TVtCommandGate::TScope scope(*FGate);
+      ShowPanelTree(side, false);
+      RequestRefresh();
+    });
+  }
   FCmdLineBar = FCmdLine->BuildBar(central);
   outer->addWidget(FCmdLineBar);
   FKeyBar = new TVtKeyBar(
@@ -304,6 +314,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   ApplyViewMode(mode >= 1 && mode <= 4 ? mode : 2);
   FBars->LoadButtonBars(*FConfig, VtProgramDir());
   FTreePane->Startup();
+  for (TVtTreePane* tree : FPanelTrees) tree->Startup();
   if (!ignoredKeys.empty())
     notice += (notice.empty() ? "" : " - ") + std::string("Tastenbelegung: ignoriert (unbekannt): ") +
               VtJoin(ignoredKeys, ", ");
@@ -505,6 +516,16 @@ void TVtMainForm::ApplyLayoutSwitches() {
 }
 
 void TVtMainForm::ApplyViewMode(int32_t mode) {
+  if (mode == 5) {
+    // The active panel alone shows its tree (the other one keeps its list),
+    // and only until it is switched back: it is no stored view mode.
+    const TVtPanelSide side = ActiveSide();
+    const bool on = !FPanelTrees[side]->SwitchedOn();
+    ShowPanelTree(side, on);
+    SetLastMessage(on ? "Verzeichnisbaum als Ansicht (STRG+F8: zurueck zur Dateiliste)" : "Dateiliste");
+    return;
+  }
+  for (TVtPanelSide side : {psLeft, psRight}) ShowPanelTree(side, false);
   if (FConfig) {
     FConfig->SetPanelViewMode(psLeft, mode);
     FConfig->SetPanelViewMode(psRight, mode);
@@ -527,7 +548,17 @@ void TVtMainForm::ApplyViewMode(int32_t mode) {
   if (mode == 1) SetLastMessage("Kurzansicht");
   else if (mode == 2) SetLastMessage("Langansicht");
   else if (mode == 3) SetLastMessage("Kommentaransicht (STRG+Z bearbeitet den Kommentar der Datei)");
-  else if (mode == 5) VtQuestions().ShowMessage("Der Verzeichnisbaum ist ueber STRG+F8 ein-/ausblendbar.");
+}
+
+void TVtMainForm::ShowPanelTree(TVtPanelSide side, bool on) {
+  TVtTreePane* tree = FPanelTrees[side];
+  if (tree->SwitchedOn() == on) return;
+  // Switching on builds the tree anew and places it on the panel's folder.
+  tree->SetSwitchedOn(on);
+  FBoxes[side]->ShowOtherView(on);
+  if (side != ActiveSide()) return;
+  if (on) tree->Tree()->setFocus();
+  else View(side)->setFocus();
 }
 
 void TVtMainForm::ToggleTypeIcons() {
@@ -580,7 +611,8 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   const bool editable = (edit && !edit->isReadOnly()) || qobject_cast<QAbstractSpinBox*>(w) ||
                         qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
                         (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable()) ||
-                        w == FTreePane->Tree();  // the tree walks with the arrow keys
+                        w == FTreePane->Tree() || w == FPanelTrees[psLeft]->Tree() ||
+                        w == FPanelTrees[psRight]->Tree();  // the trees walk with the arrow keys
   if (editable && !fkey) return false;
   if (key.Key == VTVK_APPS && key.Mods == hmsNone) {
     FMenuFront->ShowContextMenuAtCursorRow();

@@ -95,6 +95,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   TVtFilterBar& FilterBar() const { return *FFilterBar; }
   TVtQuickPane& QuickPane() const { return *FQuickPane; }
   TVtTreePane& TreePane() const { return *FTreePane; }
+  // The folder tree a panel shows as its view (Ctrl+F8).
+  TVtTreePane& PanelTree(TVtPanelSide ASide) const { return *FPanelTrees[ASide]; }
   TVtThumbPane& Thumbs() const { return *FThumbs; }
   TVtRemovableMenu& Removable() const { return *FRemovable; }
   QMenu* ContextMenuForTest() const;
@@ -106,6 +108,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   void RunMenuCommand(int id) override;
   void CheckDrives();
   void ApplyViewMode(int32_t mode);
+  // The side shows its folder tree instead of its file list, or the list again.
+  void ShowPanelTree(TVtPanelSide side, bool on);
   void ApplyLayoutSwitches();
   void ApplyPanelFont();
   // The settings window (cmdSettings), and what it changed put into effect at once.
@@ -167,6 +171,7 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   TVtQuickPane* FQuickPane = nullptr;
   TVtButtonBars* FBars = nullptr;
   TVtTreePane* FTreePane = nullptr;
+  TVtTreePane* FPanelTrees[2] = {};
   TVtThumbPane* FThumbs = nullptr;
   QWidget* FCmdLineBar = nullptr;
   TVtKeyBar* FKeyBar = nullptr;

@@ -52,3 +52,15 @@ void TVtPanelBox::ShowPath(const QString& ADrivePath, bool AActive) {
   p.setColor(QPalette::WindowText, AActive ? sys.color(QPalette::HighlightedText) : sys.color(QPalette::ButtonText));
   FHeader->setPalette(p);
 }
+
+void TVtPanelBox::AddOtherView(QWidget* AView) {
+  FOther = AView;
+  FOther->hide();
+  static_cast<QVBoxLayout*>(layout())->addWidget(FOther, 1);
+}
+
+void TVtPanelBox::ShowOtherView(bool AShow) {
+  if (!FOther) return;
+  FView->setVisible(!AShow);
+  FOther->setVisible(AShow);
+}

@@ -20,10 +20,16 @@ class TVtPanelBox : public QFrame {
   TVtFileListView* View() const { return FView; }
   // The header shows the path in drive form; the active side's is highlighted.
   void ShowPath(const QString& ADrivePath, bool AActive);
+  // Another view of the panel below the tab strip, sharing the file list's
+  // place; hidden until ShowOtherView.
+  void AddOtherView(QWidget* AView);
+  // Shows the other view instead of the file list, or the file list again.
+  void ShowOtherView(bool AShow);
 
  private:
   QWidget* FDriveButtons;
   QLabel* FHeader;
   QTabBar* FTabs;
   TVtFileListView* FView;
+  QWidget* FOther = nullptr;
 };

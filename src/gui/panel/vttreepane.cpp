@@ -33,15 +33,19 @@ class TVtTreeBatch {
 
 }  // namespace
 
-TVtTreePane::TVtTreePane(TVtFormHost& AForm)
-    : QObject(AForm.HostWidget()), FForm(AForm), FModel(std::make_unique<TVtTreeModel>("/")) {}
+TVtTreePane::TVtTreePane(TVtFormHost& AForm, std::optional<TVtPanelSide> ASide)
+    : QObject(AForm.HostWidget()), FForm(AForm), FSide(ASide), FModel(std::make_unique<TVtTreeModel>("/")) {}
 
 TVtTreePane::~TVtTreePane() = default;
 
 QTreeWidget* TVtTreePane::Build(QWidget* AParent) {
   FTree = new QTreeWidget(AParent);
-  FTree->setObjectName(QStringLiteral("Tree"));
-  FTree->setFixedWidth(VtTreeWidth);
+  if (!FSide) {
+    FTree->setObjectName(QStringLiteral("Tree"));
+    FTree->setFixedWidth(VtTreeWidth);
+  } else {
+    FTree->setObjectName(*FSide == psLeft ? QStringLiteral("LeftBoxTree") : QStringLiteral("RightBoxTree"));
+  }
   FTree->setHeaderHidden(true);
   FTree->setColumnCount(1);
   FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,6 +66,11 @@ QTreeWidget* TVtTreePane::Build(QWidget* AParent) {
   // the current item again after the panel went elsewhere.
   connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { DoTreeChange(item); });
   connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { DoTreeChange(item); });
+  if (FSide)
+    connect(FTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+      DoTreeChange(item);
+      if (NodeOf(item)) emit Opened();
+    });
   return FTree;
 }
 
@@ -92,6 +101,11 @@ void TVtTreePane::SetCovered(bool ACovered) {
 
 void TVtTreePane::UpdateVisible() {
   if (FTree) FTree->setVisible(FSwitchedOn && !FCovered);
+}
+
+TVtFilePanelModel& TVtTreePane::Panel() const {
+  if (!FSide) return FForm.ActiveModel();
+  return *FSide == psLeft ? FForm.LeftModel() : FForm.RightModel();
 }
 
 TVtTreeNode* TVtTreePane::NodeOf(const QTreeWidgetItem* AItem) {
@@ -179,7 +193,9 @@ void TVtTreePane::DoTreeChange(QTreeWidgetItem* AItem) {
   const TVtTreeNode* node = NodeOf(AItem);
   if (!node) return;
   TVtCommandGate::TScope scope(FForm.Gate());
-  TVtFilePanelModel& m = FForm.ActiveModel();
+  // A panel's tree works on its own side, which becomes the active one.
+  if (FSide) FForm.SetActiveSide(*FSide);
+  TVtFilePanelModel& m = Panel();
   // Choosing the folder the panel shows already keeps its marks.
   if (!VtIsSamePath(m.Path(), node->FullPath)) m.SetPath(node->FullPath);
   FForm.SetLastMessage(node->FullPath);
@@ -188,7 +204,7 @@ void TVtTreePane::DoTreeChange(QTreeWidgetItem* AItem) {
 
 void TVtTreePane::SyncTreeToActive() {
   if (!FTree || FTree->topLevelItemCount() == 0) return;
-  const std::string goal = FForm.ActiveModel().Path();
+  const std::string goal = Panel().Path();
   const TVtTreeWay way = FModel->WayTo(goal);
   if (!way.From) {
     PlaceOn(FModel->NodeForPath(goal));  // every level on the way is read: nothing waits on the disk
@@ -227,7 +243,7 @@ void TVtTreePane::SyncTreeToActive() {
       FReading = nullptr;
       // The tree does not follow the panel by itself: it is placed only when
       // the panel is still where it was asked to be placed.
-      if (VtIsSamePath(FForm.ActiveModel().Path(), goal)) PlaceOn(FModel->NodeForPath(goal));
+      if (VtIsSamePath(Panel().Path(), goal)) PlaceOn(FModel->NodeForPath(goal));
     });
   });
   FWork.Settle(VtSettleMs);

@@ -10,26 +10,37 @@
 // while the tree stays usable. Selections the
 // program makes itself never move a panel (they would re-read it and drop
 // its marks).
+//
+// The same tree serves as a panel's view ("Verzeichnisbaum als Ansicht"): one
+// for a fixed side fills that panel's box in place of its file list, moves
+// that panel, and is placed on that panel's folder whenever it is shown.
+// Enter (or a double click) on a folder reports Opened, after which the
+// window shows the file list again.
 #pragma once
 #include <QObject>
 #include <memory>
+#include <optional>
 
 #include "vtbackground.h"
+#include "vtconfig.h"
 #include "vttree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TVtActionContext;
+class TVtFilePanelModel;
 class TVtFormHost;
 
 class TVtTreePane : public QObject {
   Q_OBJECT
  public:
-  explicit TVtTreePane(TVtFormHost& AForm);
+  // Without a side: the separate tree, which moves the active panel.
+  explicit TVtTreePane(TVtFormHost& AForm, std::optional<TVtPanelSide> ASide = std::nullopt);
   ~TVtTreePane() override;
 
-  // The tree control: width 180, hidden until switched on.
+  // The tree control, hidden until switched on: the separate one "Tree",
+  // width 180; a panel's "LeftBoxTree" or "RightBoxTree", as wide as the box.
   QTreeWidget* Build(QWidget* AParent);
   void InstallHooks(TVtActionContext& ACtx);
   // At start: hidden folders as configured, the tree built and, when shown,
@@ -52,6 +63,11 @@ class TVtTreePane : public QObject {
   void SyncTreeToActive();
   void HookToggleTree();
 
+ signals:
+  // A panel's tree: the user opened the folder with Enter or a double click.
+  void Opened();
+
+ public:
   QTreeWidget* Tree() const { return FTree; }
   // A level is being read on the worker.
   bool Reading() const { return FWork.Running(); }
@@ -60,6 +76,7 @@ class TVtTreePane : public QObject {
 
  private:
   TVtFormHost& FForm;
+  std::optional<TVtPanelSide> FSide;
   std::unique_ptr<TVtTreeModel> FModel;
   QTreeWidget* FTree = nullptr;
   bool FSwitchedOn = false;
@@ -80,4 +97,6 @@ class TVtTreePane : public QObject {
   QTreeWidgetItem* PlaceOn(const TVtTreeNode* ATarget);
   static QTreeWidgetItem* ChildItemOf(QTreeWidgetItem* AItem, const TVtTreeNode* ANode);
   void UpdateVisible();
+  // The panel the tree moves and is placed on.
+  TVtFilePanelModel& Panel() const;
 };
