@@ -14,6 +14,7 @@
 #include "vtfiles.h"
 #include "vtformops.h"
 #include "vtguiquestions.h"
+#include "vtqtstrings.h"
 #include "vtsearchform.h"
 #include "vttesttree.h"
 #include "vtviewerform.h"
@@ -80,7 +81,15 @@ class TestSearchForm : public QObject {
     QVERIFY(Child<QProgressBar>(f, "FProgress")->isHidden());
     auto* list = Child<QTreeWidget>(f, "FList");
     QCOMPARE(list->headerItem()->text(3), QStringLiteral("Datum"));
-    QCOMPARE(list->columnWidth(1), 320);
+    // Every column fits in the window: the path takes what name, size and
+    // date leave, and the date its whole text.
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    int total = 0;
+    for (int c = 0; c < 4; ++c) total += list->columnWidth(c);
+    QVERIFY(total <= list->viewport()->width());
+    QVERIFY(list->columnWidth(1) > list->columnWidth(0));
+    QVERIFY(list->columnWidth(3) > list->fontMetrics().horizontalAdvance(VtQ(VtFormatDateTime(VtNow()))));
     // The size and date columns follow the box.
     QTest::mouseClick(Child<QCheckBox>(f, "FShowHeaderChk"), Qt::LeftButton);
     QVERIFY(list->isColumnHidden(2) && list->isColumnHidden(3));

@@ -199,8 +199,15 @@ TVtSearchForm::TVtSearchForm(QWidget* AOwner, TVtActionContext& ACtx)
   FList->setColumnCount(4);
   FList->setHeaderLabels(
       {QStringLiteral("Name"), QStringLiteral("Pfad"), QStringLiteral("Groesse"), QStringLiteral("Datum")});
-  const int widths[] = {200, 320, 100, 120};
-  for (int c = 0; c < 4; ++c) FList->setColumnWidth(c, widths[c]);
+  // Size and date take what their longest text needs, the path the rest of
+  // the width, so no column runs off the window's edge.
+  const QFontMetrics fm = FList->fontMetrics();
+  const int pad = 4 * fm.averageCharWidth();
+  FList->header()->setStretchLastSection(false);
+  FList->setColumnWidth(0, 160);
+  FList->setColumnWidth(2, fm.horizontalAdvance(VtQ(VtFormatSize(999999999999))) + pad);
+  FList->setColumnWidth(3, fm.horizontalAdvance(VtQ(VtFormatDateTime(VtNow()))) + pad);
+  FList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   FList->setRootIsDecorated(false);
   FList->setUniformRowHeights(true);
   FList->setSelectionMode(QAbstractItemView::SingleSelection);
