@@ -30,9 +30,12 @@ struct TVtTreeWindow {
     Placed();
   }
   QTreeWidget* Control() const { return Form->TreePane().Tree(); }
-  // The way to the active folder is read on a worker.
+  // The way to the active folder and the panels' folders are read on
+  // workers; a slow machine delivers them after the window is shown.
   void Placed() {
-    QVERIFY(VtWaitUntil([this] { return !Form->TreePane().Reading(); }));
+    QVERIFY(VtWaitUntil([this] {
+      return !Form->TreePane().Reading() && !Form->LeftModel().Reading() && !Form->RightModel().Reading();
+    }));
   }
   void ToggleTree() {
     Key(Qt::Key_F10, Qt::AltModifier);
