@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest/QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "vtjobrunner.h"
 #include "vtstrings.h"
 #include "vtsyncform.h"
+#include "vttitlefit.h"
 #include "vttesttree.h"
 
 namespace {
@@ -57,6 +59,17 @@ class TestSyncForm : public QObject {
     QCOMPARE(f.findChild<QPlainTextEdit*>("memReport")->geometry(), QRect(12, 80, 690, 390));
     f.SetDirs("/a", "/b");
     QCOMPARE(f.windowTitle(), QStringLiteral("Synchronisieren: /a  <->  /b"));
+    QCOMPARE(f.size(), QSize(720, 520));
+    // Long folders: the window grows so that the title bar shows both, and
+    // the report grows with it.
+    std::string left = "/home";
+    do {
+      left += "/x";
+      f.SetDirs(left, "/media/sicherung");
+    } while (VtTitleBarWidth(&f) < 740);
+    QVERIFY(f.screen()->availableGeometry().width() >= VtTitleBarWidth(&f));
+    QVERIFY2(f.width() >= VtTitleBarWidth(&f), qPrintable(QString::number(f.width())));
+    QCOMPARE(f.findChild<QPlainTextEdit*>("memReport")->geometry(), QRect(12, 80, f.width() - 30, 390));
   }
 
   void syncNeedsAComparisonAndIdenticalTreesHaveNothingToDo() {

@@ -2,7 +2,9 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QtTest/QtTest>
 #include <clocale>
@@ -11,6 +13,7 @@
 #include <stdexcept>
 
 #include "vtapplication.h"
+#include "vtpasswordform.h"
 #include "vtquestions.h"
 #include "vttitlefit.h"
 #include "vtguiquestions.h"
@@ -65,7 +68,9 @@ class TestApplication : public QObject {
   }
 
   // Dialogs are shown wide enough for their titles: the questions' own
-  // windows, message boxes and dialogs of a fixed size alike.
+  // windows, message boxes and laid-out dialogs of a fixed size alike; the
+  // password window sizes itself for its caption; a window with controls at
+  // fixed places is not stretched into an empty strip.
   void dialogTitlesAreNeverCut() {
     QInputDialog input;
     input.setWindowTitle(QStringLiteral("Im gleichen Verzeichnis kopieren"));
@@ -73,19 +78,30 @@ class TestApplication : public QObject {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Alles entpacken und Archiv danach loeschen"),
                     QStringLiteral("Ja?"), QMessageBox::Yes | QMessageBox::No);
     QDialog fixed;
-    fixed.setWindowTitle(QStringLiteral("Passwort fuer das Archiv mit einem recht langen Namen.zip"));
-    fixed.setFixedSize(360, 150);
+    fixed.setWindowTitle(QStringLiteral("Ein Fenster mit einem recht langen Titel und fester Groesse"));
+    auto* lay = new QVBoxLayout(&fixed);
+    lay->addWidget(new QLabel(QStringLiteral("Text"), &fixed));
+    fixed.setFixedSize(300, 150);
+    TVtPasswordForm password(nullptr, "Passwort fuer verschluesseltes Archiv");
+    QDialog placed;
+    placed.setWindowTitle(QStringLiteral("Synchronisieren: /ein/langer/pfad/links  <->  /ein/langer/pfad/rechts"));
+    placed.setFixedSize(320, 200);
     QDialog wide;
     wide.setWindowTitle(QStringLiteral("Kurz"));
     wide.resize(500, 300);
-    for (QDialog* d : {static_cast<QDialog*>(&input), static_cast<QDialog*>(&box), &fixed, &wide}) {
+    for (QDialog* d : {static_cast<QDialog*>(&input), static_cast<QDialog*>(&box), &fixed,
+                       static_cast<QDialog*>(&password), &wide, &placed}) {
       d->show();
-      QVERIFY2(d->width() >= VtTitleBarWidth(d), qPrintable(d->windowTitle() + ": " + QString::number(d->width())));
+      if (d != &placed)
+        QVERIFY2(d->width() >= VtTitleBarWidth(d), qPrintable(d->windowTitle() + ": " + QString::number(d->width())));
       d->hide();
     }
     QCOMPARE(fixed.minimumWidth(), fixed.maximumWidth());
     QCOMPARE(fixed.height(), 150);
     QCOMPARE(wide.width(), 500);
+    QCOMPARE(placed.width(), 320);
+    auto* secret = password.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+    QVERIFY(secret->geometry().right() < password.width() && secret->width() > password.width() - 40);
     // The one-line query of the real question interface, its edit wide
     // enough for a real path although the proposal is short.
     int shown = 0, needed = 0, edit = 0, pathWidth = 0;

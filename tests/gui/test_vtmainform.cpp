@@ -357,10 +357,11 @@ class TestMainForm : public QObject {
     QCOMPARE(mine(), std::string());
   }
 
-  // The message takes the width the totals leave. It is never cut: a longer
-  // one pushes the totals back to half the line, and one longer still wraps
-  // and the status line grows by its lines; every part has its full text as
-  // tooltip. A message goes with the next command.
+  // The message takes the width the totals leave. It is never cut: one too
+  // long for that gets a line of its own below the totals, over the whole
+  // width, and wraps further when it needs to; the totals stay whole. The
+  // active folder shown without a message may be shortened instead. Every
+  // part has its full text as tooltip; a message goes with the next command.
   void statusMessageTakesTheFreeWidth() {
     TVtTestTree t({"l/a=1", "l/b=1", "r/"});
     TVtMainForm f;
@@ -369,7 +370,7 @@ class TestMainForm : public QObject {
     for (int i = 0; i < 3; ++i) QVERIFY(parts[i] = f.findChild<QLabel*>(QStringLiteral("StatusPart%1").arg(i)));
     QWidget* line = parts[0]->parentWidget();
     const int width = line->width(), oneLine = line->height();
-    f.SetLastMessage("Kopiert: 3 Eintraege nach C:\\ziel");
+    f.SetLastMessage("Kopiert: 3 Eintraege");
     f.RefreshAll();
     QCOMPARE(parts[0]->width() + parts[1]->width() + parts[2]->width(), width);
     QCOMPARE(parts[2]->text(), f.StatusPart(2));
@@ -391,28 +392,34 @@ class TestMainForm : public QObject {
         QVERIFY2(fm.horizontalAdvance(piece) <= parts[2]->contentsRect().width(), qPrintable(piece));
       QVERIFY(parts[2]->contentsRect().height() >=
               parts[2]->text().count(QLatin1Char('\n')) * fm.lineSpacing() + fm.height());
+      for (int i = 0; i < 2; ++i) QCOMPARE(parts[i]->text(), f.StatusPart(i));
     };
-    // Longer than the room the totals leave: the totals give way.
+    // Longer than the room beside the totals: a line of its own.
     QString path = QStringLiteral("Kopiert nach ");
-    while (fm.horizontalAdvance(path) < width * 2 / 5) path += QStringLiteral("/ordner");
+    while (fm.horizontalAdvance(path) < width * 3 / 5) path += QStringLiteral("/ordner");
     f.SetLastMessage(path.toStdString());
     f.RefreshAll();
     shownInFull(path);
     QVERIFY(!parts[2]->text().contains(QLatin1Char('\n')));
-    QCOMPARE(line->height(), oneLine);
+    QCOMPARE(parts[2]->width(), width);
+    QCOMPARE(parts[2]->y(), parts[0]->y() + parts[0]->height());
+    QTRY_COMPARE(line->height(), 2 * oneLine);
     // Longer than the whole line: it wraps, at a folder of the path.
     QString longText = "Fehler: ";
     while (fm.horizontalAdvance(longText) < width * 2) longText += "/home/benutzer/Dokumente/Datei nicht lesbar";
     f.SetLastMessage(longText.toStdString());
     f.RefreshAll();
     shownInFull(longText);
-    QVERIFY(parts[2]->text().count(QLatin1Char('\n')) >= 3);
-    QTRY_VERIFY(line->height() > oneLine);
-    QCOMPARE(parts[2]->height(), line->height());
-    // The next command takes the message away, and the line is one line again.
+    QVERIFY(parts[2]->text().count(QLatin1Char('\n')) >= 2);
+    QTRY_VERIFY(line->height() > 2 * oneLine);
+    QCOMPARE(parts[2]->y() + parts[2]->height(), line->height());
+    // The next command takes the message away: the active folder in one line,
+    // shortened in the middle where it must be.
     QTest::keyClick(f.View(psLeft), Qt::Key_Down);
     QVERIFY2(f.StatusPart(2).startsWith("Quelle: "), qPrintable(f.StatusPart(2)));
     QTRY_COMPARE(line->height(), oneLine);
+    QCOMPARE(parts[2]->toolTip(), f.StatusPart(2));
+    QVERIFY(fm.horizontalAdvance(parts[2]->text()) <= parts[2]->contentsRect().width());
   }
 
   // Pending FTP transfers come back at start-up and go into the file when
@@ -622,6 +629,28 @@ class TestMainForm : public QObject {
     QCOMPARE(QString::fromStdString(f.LastMessage()), QStringLiteral("Geoeffnet (Standard-App): liesmich.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(VtTestExists(seen), 10000);
     QCOMPARE(VtTestReadFile(seen), std::string("Hallo aus dem Archiv"));
+
+    // The default runs only in a terminal and there is none: where no other
+    // application takes text, the program's own viewer shows the member.
+    VtTestWriteFile(
+        t.Path("home/.local/share/applications/vt-leser.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Leser\nExec=" + app + " %f\nTerminal=true\nMimeType=text/plain;\n");
+    if (!VtWindowedAppForMime("text/plain", "vt-leser.desktop").empty()) return;  // another one would open it
+    QCOMPARE(VtTestShell("mkdir " + VtTestQuote(t.Path("bin")) + " && ln -s " + VtTestQuote(VtGioProgram()) + " " +
+                         VtTestQuote(t.Path("bin/gio"))),
+             0);
+    const TVtTestEnv path("PATH", t.Path("bin")), terminal("TERMINAL", std::nullopt);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* v = qobject_cast<TVtTextViewerForm*>(QApplication::activeModalWidget())) {
+        shown = v->Text();
+        v->reject();
+      }
+    });
+    QTest::keyClick(f.View(psLeft), Qt::Key_Return);
+    QCOMPARE(shown, QStringLiteral("Hallo aus dem Archiv"));
+    QCOMPARE(script.Q().Messages(), std::vector<std::string>());
+    QVERIFY2(f.LastMessage().find("laeuft nur in einem Terminal") != std::string::npos, f.LastMessage().c_str());
   }
 
   // A deep folder's path in the panel header is cut at the panel's edge and

@@ -406,6 +406,18 @@ bool VtSetDefaultApp(const std::string& AMime, const std::string& ADesktopFile, 
   return VtSaveFileSafely(dest, text, options, error);
 }
 
+std::string VtWindowedAppForMime(const std::string& AMime, const std::string& AExcept) {
+  std::vector<std::string> lines;
+  VtListAppsForMime(AMime, &lines);
+  for (const std::string& line : lines) {
+    const std::string id = line.substr(0, line.find('\t'));
+    TVtAppInfo info;
+    const std::string file = FindDesktopFile(id);
+    if (id != AExcept && !file.empty() && VtParseDesktopFile(file, info) && !info.Terminal) return file;
+  }
+  return "";
+}
+
 namespace {
 
 // Where no terminal is installed: when the file's default application needs
@@ -420,15 +432,8 @@ bool OpenWithoutTerminal(const std::string& APath, std::string& AErr, bool& AHan
   if (file.empty() || !VtParseDesktopFile(file, app) || !app.Terminal) return false;
   AHandled = true;
   const std::string mime = VtMimeFromGioOutput(answer, APath);
-  std::vector<std::string> lines;
-  VtListAppsForMime(mime, &lines);
-  for (const std::string& line : lines) {
-    const std::string other = line.substr(0, line.find('\t'));
-    TVtAppInfo info;
-    const std::string otherFile = FindDesktopFile(other);
-    if (other != id && !otherFile.empty() && VtParseDesktopFile(otherFile, info) && !info.Terminal)
-      return VtOpenWithApp(otherFile, APath, AErr);
-  }
+  if (const std::string other = VtWindowedAppForMime(mime, id); !other.empty())
+    return VtOpenWithApp(other, APath, AErr);
   AErr = VtFormat("Die Standardanwendung fuer %s (%s) laeuft nur in einem Terminal, und es ist keines installiert.",
                   mime.c_str(), app.Name.c_str());
   return false;

@@ -73,6 +73,10 @@ bool VtAppHandlesMime(const std::string& AAppMimeTypes, const std::string& AMime
 // default folders. Returns the number of lines.
 int32_t VtListAppsForMime(const std::string& AMime, std::vector<std::string>* AOut,
                           const std::vector<std::string>& ADirs = {});
+// The desktop file of the first application for the type (in the order of
+// VtListAppsForMime) that needs no terminal, other than the desktop id
+// AExcept; "" when there is none.
+std::string VtWindowedAppForMime(const std::string& AMime, const std::string& AExcept = "");
 // Records the default application for a type in the "[Default Applications]"
 // group of ADestFile (empty: the user's mimeapps.list), keeping every other
 // line. The file is replaced as a whole, never half-written; a file that

@@ -3,27 +3,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "vtqtstrings.h"
 #include "vtquestions.h"
+#include "vttitlefit.h"
 
 TVtPasswordForm::TVtPasswordForm(QWidget* AOwner, const std::string& ACaption) : QDialog(AOwner) {
   setWindowTitle(VtQ(ACaption));
-  setFixedSize(360, 150);
+  // Wide enough for the caption in the title bar, up to most of a screen.
+  const int w = std::min(std::max(360, VtTitleBarWidth(this)), 900);
+  setFixedSize(w, 150);
   auto* label = new QLabel(QStringLiteral("Passwort:"), this);
-  label->setGeometry(12, 16, 330, 20);
+  label->setGeometry(12, 16, w - 30, 20);
   FEdit = new QLineEdit(this);
   FEdit->setObjectName("edtPassword");
-  FEdit->setGeometry(12, 40, 330, 24);
+  FEdit->setGeometry(12, 40, w - 30, 24);
   FEdit->setEchoMode(QLineEdit::Password);
   label->setBuddy(FEdit);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName("btnOK");
-  ok->setGeometry(160, 76, 90, 26);
+  ok->setGeometry(w - 200, 76, 90, 26);
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   cancel->setObjectName("btnCancel");
-  cancel->setGeometry(256, 76, 90, 26);
+  cancel->setGeometry(w - 104, 76, 90, 26);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   FEdit->setFocus();

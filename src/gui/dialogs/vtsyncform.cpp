@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <memory>
 
 #include "vtdialogparts.h"
@@ -15,6 +17,7 @@
 #include "vtquestions.h"
 #include "vtstrings.h"
 #include "vtsyncrun.h"
+#include "vttitlefit.h"
 
 TVtSyncForm::TVtSyncForm(QWidget* AOwner, TVtJobRunner* AJobs) : QDialog(AOwner), FJobs(AJobs) {
   setWindowTitle(QStringLiteral("Verzeichnisse synchronisieren"));
@@ -67,6 +70,14 @@ void TVtSyncForm::SetDirs(const std::string& ALeft, const std::string& ARight) {
   FLeft = ALeft;
   FRight = ARight;
   setWindowTitle(VtQ("Synchronisieren: " + ALeft + "  <->  " + ARight));
+  // The title names both folders, so the user sees which is left and which
+  // is right: the window grows with it (the report with the window), up to
+  // the width of the screen.
+  int w = std::max(720, VtTitleBarWidth(this));
+  if (const QScreen* s = screen()) w = std::min(w, std::max(720, s->availableGeometry().width()));
+  setFixedSize(w, 520);
+  FMemo->setGeometry(12, 80, w - 30, 390);
+  if (parentWidget()) VtCenterOnOwner(this, parentWidget());
 }
 
 TVtSyncMode TVtSyncForm::Mode() const {

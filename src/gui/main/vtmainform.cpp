@@ -445,7 +445,8 @@ void TVtMainForm::UpdateStatus() {
   FStatusLine->SetPart(1, VtQ(VtStatusText("Rechts", *FRightModel)));
   const std::string& msg = LastMessage();
   if (FRoom->QuickSearchActive()) FStatusLine->SetPart(2, VtQ("Schnellsuche: " + FCtx->QuickSearchBuf));
-  else FStatusLine->SetPart(2, msg.empty() ? VtQ("Quelle: " + FDriveFront->DrivePath(ActiveModel().Path())) : VtQ(msg));
+  else if (msg.empty()) FStatusLine->SetPart(2, VtQ("Quelle: " + FDriveFront->DrivePath(ActiveModel().Path())), true);
+  else FStatusLine->SetPart(2, VtQ(msg));
 }
 
 QString TVtMainForm::StatusPart(int i) const { return FStatusLine->Part(i); }

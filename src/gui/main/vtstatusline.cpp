@@ -55,9 +55,11 @@ int TVtStatusLine::HeightFor(int ALines) const {
   return fm.height() + (ALines - 1) * fm.lineSpacing() + 2 * FParts[0]->frameWidth() + 2;
 }
 
-void TVtStatusLine::SetPart(int AIndex, const QString& AText) {
-  if (AIndex < 0 || AIndex >= 3 || FTexts[AIndex] == AText) return;
+void TVtStatusLine::SetPart(int AIndex, const QString& AText, bool AMayShorten) {
+  if (AIndex < 0 || AIndex >= 3) return;
+  if (FTexts[AIndex] == AText && (AIndex != 2 || FMayShorten == AMayShorten)) return;
   FTexts[AIndex] = AText;
+  if (AIndex == 2) FMayShorten = AMayShorten;
   FParts[AIndex]->setToolTip(AText);
   Arrange();
 }
@@ -75,25 +77,44 @@ void TVtStatusLine::Arrange() {
   // The frame, its margins and the label's indent around the text.
   auto chrome = [this](int i) { return 2 * FParts[i]->frameWidth() + 2 * FParts[i]->margin() + 8; };
   auto natural = [&](int i) { return FParts[i]->fontMetrics().horizontalAdvance(FTexts[i]) + chrome(i); };
-  // The message is never cut: the totals give way to it down to half the
-  // line (they end in "…" then), and what still does not fit goes on
-  // further lines.
-  const int totals = std::max(w - natural(2), w / 2);
-  const int left = std::min(natural(0), totals / 2 + (totals / 2 > natural(1) ? totals / 2 - natural(1) : 0));
-  const int right = std::min(natural(1), totals - left);
-  const int widths[3] = {left, right, w - left - right};
-  const QFontMetrics fm = FParts[2]->fontMetrics();
-  const QStringList message = WrapToWidth(fm, FTexts[2], std::max(1, widths[2] - chrome(2)));
-  const int h = HeightFor(int(message.size()));
-  if (height() != h) setFixedHeight(h);
-  int x = 0;
-  for (int i = 0; i < 3; ++i) {
-    QLabel* l = FParts[i];
-    l->setGeometry(x, 0, widths[i], h);
-    x += widths[i];
-    const int room = std::max(0, widths[i] - chrome(i));
-    if (i == 2) l->setText(message.join(QLatin1Char('\n')));
-    else if (l->fontMetrics().horizontalAdvance(FTexts[i]) <= room) l->setText(FTexts[i]);
-    else l->setText(l->fontMetrics().elidedText(FTexts[i], Qt::ElideRight, room));
+  auto show = [this](int i, const QRect& ARect, const QString& AText) {
+    FParts[i]->setGeometry(ARect);
+    FParts[i]->setText(AText);
+  };
+  // The totals are as wide as their texts, within their half of the line
+  // (what is left over on one side goes to the other).
+  auto totals = [&](int AWidth, int& ALeft, int& ARight) {
+    const int half = AWidth / 2;
+    ALeft = std::min(natural(0), half + std::max(0, half - natural(1)));
+    ARight = std::min(natural(1), AWidth - ALeft);
+  };
+  auto fitted = [&](int i, int AWidth) {
+    const QFontMetrics fm = FParts[i]->fontMetrics();
+    const int room = std::max(0, AWidth - chrome(i));
+    return fm.horizontalAdvance(FTexts[i]) <= room ? FTexts[i] : fm.elidedText(FTexts[i], Qt::ElideRight, room);
+  };
+  const int one = HeightFor(1);
+  int left = 0, right = 0;
+  totals(w - w / 4, left, right);
+  if (FMayShorten || left + right + natural(2) <= w) {
+    // One line: the message takes what the totals leave (at least a quarter).
+    if (height() != one) setFixedHeight(one);
+    const int rest = w - left - right;
+    show(0, QRect(0, 0, left, one), fitted(0, left));
+    show(1, QRect(left, 0, right, one), fitted(1, right));
+    const QFontMetrics fm = FParts[2]->fontMetrics();
+    const int room = std::max(0, rest - chrome(2));
+    show(2, QRect(left + right, 0, rest, one),
+         fm.horizontalAdvance(FTexts[2]) <= room ? FTexts[2] : fm.elidedText(FTexts[2], Qt::ElideMiddle, room));
+    return;
   }
+  // A message is never cut: it gets a line of its own below the totals, over
+  // the whole width, and wraps over further lines when it needs them.
+  totals(w, left, right);
+  const QStringList message = WrapToWidth(FParts[2]->fontMetrics(), FTexts[2], std::max(1, w - chrome(2)));
+  const int h = one + HeightFor(int(message.size()));
+  if (height() != h) setFixedHeight(h);
+  show(0, QRect(0, 0, left, one), fitted(0, left));
+  show(1, QRect(left, 0, w - left, one), fitted(1, w - left));
+  show(2, QRect(0, one, w, h - one), message.join(QLatin1Char('\n')));
 }

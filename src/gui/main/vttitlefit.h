@@ -9,6 +9,8 @@ class QWidget;
 
 // The width AWindow's title needs in a title bar.
 int VtTitleBarWidth(const QWidget* AWindow);
-// Widens a dialog window that is narrower than its title needs; other
-// widgets and wide enough dialogs stay as they are.
+// Widens a dialog laid out by a layout that is narrower than its title
+// needs; other widgets and wide enough dialogs stay as they are. A dialog
+// whose controls stand at fixed places takes VtTitleBarWidth into its own
+// size.
 void VtFitWindowToTitle(QWidget* AWindow);

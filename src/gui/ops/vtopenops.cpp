@@ -40,14 +40,18 @@ void TVtOpenOps::HookViewFile() {
     FOps.Status("Nicht lesbar: " + path);
     return;
   }
+  ShowInViewer(path, "");
+  FOps.Changed();
+}
+
+void TVtOpenOps::ShowInViewer(const std::string& APath, const std::string& AWhy) {
   TVtTextViewerForm viewer(FOps.Form());
-  if (viewer.LoadTextFile(path, VtViewerMaxBytes)) {
-    FOps.Status(VtLastPathPart(path) + " (" + viewer.EncodingName() + ")");
+  if (viewer.LoadTextFile(APath, VtViewerMaxBytes)) {
+    FOps.Status(VtLastPathPart(APath) + " (" + viewer.EncodingName() + ")" + AWhy);
     viewer.exec();
   } else {
-    VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + path);
+    VtQuestions().ShowMessage("Datei ist nicht lesbar: \n" + APath);
   }
-  FOps.Changed();
 }
 
 void TVtOpenOps::HookManual() {
@@ -140,6 +144,12 @@ void TVtOpenOps::HookOpenExternal() {
     return;
   } else if (VtOpenWithDefault(path, err)) {
     FOps.Status("Geoeffnet (Standard-App): " + name);
+  } else if (const TVtConfig* cfg = FOps.Config(); cfg && cfg->IsEditorExtension(name)) {
+    // A text no application on this desktop can show is shown by the
+    // program's own viewer; the status line says why.
+    ShowInViewer(path, " \xe2\x80\x94 " + err);
+    FOps.Changed();
+    return;
   } else {
     VtQuestions().ShowMessage("Oeffnen nicht moeglich: " + name + "\n\n" + err);
     return;

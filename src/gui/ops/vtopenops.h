@@ -31,6 +31,8 @@ class TVtOpenOps {
  private:
   TVtOpsHost& FOps;
 
+  // The text viewer on a local file; AWhy follows the status text.
+  void ShowInViewer(const std::string& APath, const std::string& AWhy);
   // Editor/UseInternal, on unless switched off.
   bool UseInternalEditor() const;
   // The detected external editor's command line for a file; false when none is installed.

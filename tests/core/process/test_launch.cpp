@@ -395,16 +395,7 @@ TEST(Launch, OpenWithDefaultSkipsATerminalApplicationWithoutATerminal) {
   const std::string gioSaid = err;
   // Another application for text that needs no terminal is there only on
   // some machines; the case without one is checked where there is none.
-  bool otherInstalled = false;
-  std::vector<std::string> lines;
-  VtListAppsForMime("text/plain", &lines);
-  for (const std::string& line : lines) {
-    TVtAppInfo other;
-    const std::string id = line.substr(0, line.find('\t'));
-    for (const std::string& dir : VtDefaultAppDirs())
-      if (VtParseDesktopFile(VtJoinPath(dir, id), other)) break;
-    otherInstalled = otherInstalled || (id != "vt-console.desktop" && !other.Terminal);
-  }
+  const bool otherInstalled = !VtWindowedAppForMime("text/plain", "vt-console.desktop").empty();
   const bool withoutOther = VtOpenWithDefault(file, err);
   const std::string withoutOtherSaid = err;
   VtTestWriteFile(apps + "vt-gui.desktop", Desktop("Name=Fenstereditor\nExec=" + gui + " %f\nMimeType=text/plain;\n"));
@@ -419,6 +410,7 @@ TEST(Launch, OpenWithDefaultSkipsATerminalApplicationWithoutATerminal) {
               "Die Standardanwendung fuer text/plain (Konsoleneditor) laeuft nur in einem Terminal, und es ist keines "
               "installiert.");
   }
+  EXPECT_EQ(VtWindowedAppForMime("text/plain", "vt-console.desktop"), apps + "vt-gui.desktop");
   ASSERT_TRUE(withOther) << err;
   ASSERT_TRUE(WaitForFile(guiOut, 10000));
   EXPECT_EQ(VtTestReadFile(guiOut), file + "\n");
