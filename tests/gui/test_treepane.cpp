@@ -111,6 +111,13 @@ class TestTreePane : public QObject {
     // The arrow keys walk the tree and move the panel along.
     w.Key(Qt::Key_Down);
     QTRY_COMPARE(f.LeftModel().Path(), t.Path("L/zweig"));
+    // Tab goes to the other panel and back into the tree.
+    w.Key(Qt::Key_Tab);
+    QCOMPARE(f.ActiveSide(), psRight);
+    QTRY_COMPARE(QApplication::focusWidget(), f.View(psRight));
+    w.Key(Qt::Key_Tab);
+    QCOMPARE(f.ActiveSide(), psLeft);
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
     w.Key(Qt::Key_F8, Qt::ControlModifier);
     QVERIFY(!tree->isVisible());
     QVERIFY(f.View(psLeft)->isVisible());

@@ -557,9 +557,10 @@ void TVtMainForm::ShowPanelTree(TVtPanelSide side, bool on) {
   // Switching on builds the tree anew and places it on the panel's folder.
   tree->SetSwitchedOn(on);
   FBoxes[side]->ShowOtherView(on);
-  if (side != ActiveSide()) return;
-  if (on) tree->Tree()->setFocus();
-  else View(side)->setFocus();
+  // Whatever gives the panel the focus (Tab, tabs, closing a bar) reaches
+  // the tree while it stands in for the list.
+  View(side)->setFocusProxy(on ? tree->Tree() : nullptr);
+  if (side == ActiveSide()) View(side)->setFocus();
 }
 
 void TVtMainForm::ToggleTypeIcons() {
@@ -608,6 +609,10 @@ bool TVtMainForm::DoFormKeyDown(QObject* receiver, const TVtKeyPress& key) {
   if (receiver == FFilterBar->Edit() && !fkey) return FFilterBar->DoFilterKeyDown(key);
   // Any other text field keeps its typing; only the function keys reach the commands.
   auto* w = qobject_cast<QWidget*>(receiver);
+  // A panel's tree walks with the keys, but Tab still goes to the other panel.
+  if (key.Key == VTVK_TAB && key.Mods == hmsNone &&
+      (w == FPanelTrees[psLeft]->Tree() || w == FPanelTrees[psRight]->Tree()))
+    return DispatchRoomKey(key);
   const auto* edit = qobject_cast<const QLineEdit*>(w);
   const bool editable = (edit && !edit->isReadOnly()) || qobject_cast<QAbstractSpinBox*>(w) ||
                         qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
