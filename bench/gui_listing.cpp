@@ -81,7 +81,8 @@ class BenchListing : public QObject {
       QCOMPARE(m.EntryCount(), FCount);
       if (round == 0 || first < firstMs) firstMs = first;
       gapMs = std::max(gapMs, gap.LongestMs());
-      perEntry = (ResidentBytes() - before) / FCount;
+      // The largest of the rounds: a later one may reuse memory an earlier one gave back to the allocator.
+      perEntry = std::max(perEntry, (ResidentBytes() - before) / FCount);
     }
     const double w = Median(window), b = Median(model);
     qInfo(

@@ -24,6 +24,11 @@ class TVtDirWatch {
   ~TVtDirWatch();
   TVtDirWatch(const TVtDirWatch&) = delete;
   TVtDirWatch& operator=(const TVtDirWatch&) = delete;
+  // A watcher moves whole, descriptor and watch, so that a thread of its own
+  // may start it or end it: the kernel marks or unmarks every cached entry of
+  // the folder then, which takes long for a huge one.
+  TVtDirWatch(TVtDirWatch&&) noexcept = default;
+  TVtDirWatch& operator=(TVtDirWatch&&) noexcept = default;
 
   // Watches `path` instead of what was watched before; an empty path stops
   // watching. False (and nothing watched) when the path cannot be watched.

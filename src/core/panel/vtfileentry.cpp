@@ -84,3 +84,8 @@ bool VtExtIsArchive(const std::string& ext) {
   return InList(ext, {"zip", "tar", "gz",   "tgz", "bz2", "tbz2", "tbz",  "xz", "txz", "7z",  "rar", "jar", "cab",
                       "lz4", "zst", "tzst", "lz",  "z",   "iso",  "cpio", "ar", "lha", "lzh", "xar", "arj"});
 }
+
+const std::string& TVtSparseText::Str() const {
+  static const std::string none;
+  return FText ? *FText : none;
+}

@@ -35,6 +35,30 @@ constexpr uint32_t VtFaDirectory = 0x10;
 constexpr uint32_t VtFaArchive = 0x20;
 constexpr uint32_t VtFaSymLink = 0x400;
 
+// A text most entries lack (the file comment): an empty one costs one
+// pointer instead of a whole string, which counts in a folder of a million.
+class TVtSparseText {
+ public:
+  TVtSparseText() = default;
+  TVtSparseText(const TVtSparseText& AOther) { *this = AOther; }
+  TVtSparseText& operator=(const TVtSparseText& AOther) {
+    if (this != &AOther) *this = AOther.Str();
+    return *this;
+  }
+  TVtSparseText(TVtSparseText&&) noexcept = default;
+  TVtSparseText& operator=(TVtSparseText&&) noexcept = default;
+  TVtSparseText& operator=(std::string AText) {
+    FText = AText.empty() ? nullptr : std::make_unique<std::string>(std::move(AText));
+    return *this;
+  }
+  const std::string& Str() const;
+  operator const std::string&() const { return Str(); }
+  bool operator==(std::string_view AText) const { return std::string_view(Str()) == AText; }
+
+ private:
+  std::unique_ptr<std::string> FText;
+};
+
 struct TVtFileEntry {
   // One name, or in the branch view a path relative to the panel's folder.
   std::string Name;
@@ -46,7 +70,7 @@ struct TVtFileEntry {
   bool IsParent = false;
   bool Marked = false;
   uint32_t Order = 0;  // position in the listing as read, for the unsorted order
-  std::string Comment;
+  TVtSparseText Comment;
 
   // The name without the folders of a branch-view path.
   std::string_view LeafName() const;

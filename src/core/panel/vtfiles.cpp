@@ -111,7 +111,7 @@ void TVtFilePanelModel::SetBranchView(bool b) {
 }
 
 TVtListingRequest TVtFilePanelModel::ListingRequest() const {
-  return {FPath, FArchive, FFilter, CurrentSort(), FLastTicket};
+  return {FPath, FArchive, FFilter, CurrentSort(), FLastTicket, std::string()};
 }
 
 void TVtFilePanelModel::Reload() { StartListing(false); }
@@ -122,6 +122,7 @@ void TVtFilePanelModel::StartListing(bool keepMarks) {
     if (TVtFileEntry* e = CursorEntry()) FPendingSelect = e->Name;
   TVtListingRequest request = ListingRequest();
   request.Ticket = ++FLastTicket;
+  request.Select = FPendingSelect;
   FReadingTicket = request.Ticket;
   FReadingCount = -1;
   if (!ListingRunner) {
@@ -141,7 +142,7 @@ void TVtFilePanelModel::StartListing(bool keepMarks) {
   ListingRunner(request);
 }
 
-bool TVtFilePanelModel::FinishListing(uint64_t ticket, TVtListing&& listing) {
+bool TVtFilePanelModel::FinishListing(uint64_t ticket, TVtListing&& listing, TVtEntryList* dropped) {
   if (ticket == 0 || ticket != FReadingTicket) return false;
   std::unordered_set<std::string> marked;
   if (FReadingKeepsMarks)
@@ -156,25 +157,36 @@ bool TVtFilePanelModel::FinishListing(uint64_t ticket, TVtListing&& listing) {
   FPendingSelect.clear();
   FLastError = std::move(listing.Error);
   FShownPath = FPath;
-  TakeEntries(std::move(listing.Entries), name, listing.Sorted && listing.SortedBy == CurrentSort());
-  for (auto& e : FEntries)
-    if (!e->IsParent && marked.count(e->Name)) PutMark(*e, true);
+  if (dropped) *dropped = std::move(FEntries);
+  const bool sorted = listing.Sorted && listing.SortedBy == CurrentSort();
+  // The worker looked the entry up for the name the cursor had then.
+  const int32_t found = sorted && name == listing.Select ? listing.SelectIndex : VtNotLookedUp;
+  TakeEntries(std::move(listing.Entries), name, sorted, found);
+  FLargestFile = listing.LargestFile;
+  FHasDirs = listing.HasDirs;
+  if (!marked.empty())
+    for (auto& e : FEntries)
+      if (!e->IsParent && marked.count(e->Name)) PutMark(*e, true);
   return true;
 }
 
 void TVtFilePanelModel::ShowFirstEntries(uint64_t ticket, TVtEntryList&& first) {
   if (ticket == 0 || ticket != FReadingTicket || EntryCount() > 0) return;
   TakeEntries(std::move(first), FPendingSelect);
+  for (const auto& e : FEntries) NoteFacts(*e);
 }
 
-void TVtFilePanelModel::TakeEntries(TVtEntryList&& entries, const std::string& name, bool sorted) {
+void TVtFilePanelModel::TakeEntries(TVtEntryList&& entries, const std::string& name, bool sorted, int32_t found) {
   ClearEntries();  // also bumps the generation
   FEntries = std::move(entries);
   if (!sorted)
     for (size_t i = 0; i < FEntries.size(); ++i) FEntries[i]->Order = uint32_t(i + 1);  // the parent goes first
+  const int32_t before = Count();
   InsertParentEntry();
   if (!sorted) SortEntries();
-  const int32_t i = name.empty() ? -1 : IndexOfName(name);
+  int32_t i = -1;
+  if (found >= 0) i = found + Count() - before;
+  else if (found == VtNotLookedUp && !name.empty()) i = IndexOfName(name);
   ClampCursor(i >= 0 ? i : FCursor);
 }
 
@@ -304,10 +316,10 @@ void ReadBranchListing(const TVtListingRequest& request, TVtListing& out, const 
 
 }  // namespace
 
-void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel,
-                   const std::function<void(const TVtEntryList& sofar)>& batch) {
-  out.Entries.clear();
-  out.Error.clear();
+namespace {
+
+void ReadAnyListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel,
+                    const std::function<void(const TVtEntryList& sofar)>& batch) {
   if (request.Path.empty()) return;
   if (request.Archive) {
     ReadArchiveListing(*request.Archive, request.Filter, out);
@@ -325,6 +337,23 @@ void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJ
     out.Entries.clear();
     out.Error.clear();
     ReadFolderListing(request, out, cancel, batch, journal);
+  }
+}
+
+}  // namespace
+
+void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel,
+                   const std::function<void(const TVtEntryList& sofar)>& batch) {
+  out.Entries.clear();
+  out.Error.clear();
+  out.Select = request.Select;
+  out.SelectIndex = VtNotLookedUp;
+  ReadAnyListing(request, out, cancel, batch);
+  out.LargestFile = 0;
+  out.HasDirs = false;
+  for (const auto& e : out.Entries) {
+    if (e->IsDir) out.HasDirs = true;
+    else out.LargestFile = std::max(out.LargestFile, e->Size);
   }
 }
 
@@ -384,6 +413,7 @@ void VtSortListing(TVtListing& listing, const TVtListingSort& sort) {
   sorter.SortList(listing.Entries);
   listing.Sorted = true;
   listing.SortedBy = sort;
+  listing.SelectIndex = listing.Select.empty() ? -1 : VtIndexOfName(listing.Entries, listing.Select);
 }
 
 void TVtFilePanelModel::SortList(TVtEntryList& list) const {
@@ -476,15 +506,17 @@ int32_t TVtFilePanelModel::EntryCount() const {
   return Count() - ((!FEntries.empty() && FEntries.front()->IsParent) ? 1 : 0);
 }
 
-int32_t TVtFilePanelModel::IndexOfName(const std::string& name) const {
+int32_t VtIndexOfName(const TVtEntryList& list, const std::string& name) {
   int32_t folded = -1;
-  for (int32_t i = 0; i < Count(); ++i) {
-    const std::string& n = FEntries[size_t(i)]->Name;
-    if (n == name) return i;
-    if (folded < 0 && VtSameText(n, name)) folded = i;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& n = list[i]->Name;
+    if (n == name) return int32_t(i);
+    if (folded < 0 && VtSameText(n, name)) folded = int32_t(i);
   }
   return folded;
 }
+
+int32_t TVtFilePanelModel::IndexOfName(const std::string& name) const { return VtIndexOfName(FEntries, name); }
 
 void TVtFilePanelModel::SetCursor(int32_t i) {
   FPendingSelect.clear();  // the user's choice wins over the one kept for the listing

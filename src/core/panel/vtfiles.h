@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,11 @@
 #include "vtpath.h"
 
 enum TVtSortMode { smName = 0, smExt = 1, smSize = 2, smDate = 3, smUnsorted = 4 };
+
+// The index of the entry called `name`: an exact byte match first; a name
+// differing only in case is taken only when no exact match exists, so README
+// and readme are never confused. -1 when there is none.
+int32_t VtIndexOfName(const TVtEntryList& list, const std::string& name);
 
 // What a listing admits. A listing read on a worker carries its own copy, so
 // a filter changed meanwhile never races with the read.
@@ -49,13 +55,21 @@ struct TVtListingRequest {
   TVtListingFilter Filter;
   TVtListingSort Sort;
   uint64_t Ticket = 0;  // tells the model which of its listings a result answers
+  std::string Select;   // the entry the cursor goes to: looked up where the listing is sorted
 };
 
+// What the window would otherwise learn by walking every entry on its own
+// thread; found where the listing is read and sorted.
+constexpr int32_t VtNotLookedUp = -2;
 struct TVtListing {
   TVtEntryList Entries;  // in the order read, without the parent entry
   std::string Error;
   bool Sorted = false;  // by SortedBy, with Order numbered as read (see VtSortListing)
   TVtListingSort SortedBy;
+  std::string Select;                   // the request's
+  int32_t SelectIndex = VtNotLookedUp;  // its index in the sorted Entries, -1 when absent
+  int64_t LargestFile = 0;              // the size of the largest file
+  bool HasDirs = false;
 };
 
 // Reads the entries of request.Path. Every 256 entries `batch` (may be empty)
@@ -64,7 +78,8 @@ struct TVtListing {
 void VtReadListing(const TVtListingRequest& request, TVtListing& out, const TVtJobCancel& cancel = {},
                    const std::function<void(const TVtEntryList& sofar)>& batch = {});
 
-// Sorts a listing as a panel with these settings would, on any thread.
+// Sorts a listing as a panel with these settings would, on any thread, and
+// looks up its Select entry.
 void VtSortListing(TVtListing& listing, const TVtListingSort& sort);
 
 constexpr int64_t VtVolumeCacheTtlMs = 5000;
@@ -122,8 +137,10 @@ class TVtFilePanelModel {
   void SetReadingCount(int64_t n) { FReadingCount = n; }
   // The result of request `ticket`: replaces the entries in one step, keeping
   // the cursor entry (or the one SelectName asked for) and, for a re-read,
-  // the marks. False when the ticket is not the running one.
-  bool FinishListing(uint64_t ticket, TVtListing&& listing);
+  // the marks. False when the ticket is not the running one. With `dropped`
+  // the entries replaced go there instead of being freed here, so that a
+  // caller can free a huge listing elsewhere.
+  bool FinishListing(uint64_t ticket, TVtListing&& listing, TVtEntryList* dropped = nullptr);
   // The first entries of a new folder, shown while the rest is read; ignored
   // once anything else is shown.
   void ShowFirstEntries(uint64_t ticket, TVtEntryList&& first);
@@ -132,15 +149,21 @@ class TVtFilePanelModel {
   void ClearEntries() {
     FEntries.clear();
     FMarkedCount = 0;
+    FLargestFile = 0;
+    FHasDirs = false;
     ++FGeneration;
     ++FListingGeneration;
   }
   void AddEntry(std::unique_ptr<TVtFileEntry> e) {
     if (e->Marked && !e->IsParent) ++FMarkedCount;
+    NoteFacts(*e);
     FEntries.push_back(std::move(e));
     ++FGeneration;
     ++FListingGeneration;
   }
+  // The size of the largest file of the listing, and whether it holds folders.
+  int64_t LargestFileSize() const { return FLargestFile; }
+  bool HasDirs() const { return FHasDirs; }
   TVtFileEntry* Entry(int32_t index) const;
   TVtFileEntry* CursorEntry() const { return Entry(FCursor); }
   TVtEntryKind CursorKind() const;
@@ -241,8 +264,14 @@ class TVtFilePanelModel {
   void PutMark(TVtFileEntry& e, bool b);
   void ClampCursor(int32_t i);
   void StartListing(bool keepMarks);
-  // Sorts freshly read entries in and puts the cursor on `name` when present.
-  void TakeEntries(TVtEntryList&& entries, const std::string& name, bool sorted = false);
+  // Sorts freshly read entries in and puts the cursor on `name` when present;
+  // `found` is its index among `entries` when already looked up.
+  void TakeEntries(TVtEntryList&& entries, const std::string& name, bool sorted = false, int32_t found = VtNotLookedUp);
+  void NoteFacts(const TVtFileEntry& e) {
+    if (e.IsParent) return;
+    if (e.IsDir) FHasDirs = true;
+    else FLargestFile = std::max(FLargestFile, e.Size);
+  }
 
   TVtEntryList FEntries;
   TVtSortMode FSortMode = smName;
@@ -256,6 +285,8 @@ class TVtFilePanelModel {
   std::string FPath;
   std::optional<TVtArchiveLocation> FArchive;  // set when FPath is an archive location
   int32_t FMarkedCount = 0;
+  int64_t FLargestFile = 0;
+  bool FHasDirs = false;
   uint64_t FGeneration = 0;
   uint64_t FListingGeneration = 0;
   uint64_t FLastTicket = 0;

@@ -277,21 +277,8 @@ int32_t TVtFileListView::ContentWidth(int column) const {
   const QFontMetrics fm = viewport()->fontMetrics();
   if (column == VtColDate) return fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 6;
   if (column != VtColSize) return 0;
-  const uint64_t generation = FModel ? FModel->ListingGeneration() : 0;
-  if (FSizeScanModel != FModel || FSizeScanGeneration != generation) {
-    FSizeScanModel = FModel;
-    FSizeScanGeneration = generation;
-    FSizeScanLargest = 0;
-    FSizeScanDirs = false;
-    if (FModel)
-      for (const auto& e : FModel->Entries()) {
-        if (e->IsParent) continue;
-        if (e->IsDir) FSizeScanDirs = true;
-        else FSizeScanLargest = std::max(FSizeScanLargest, e->Size);
-      }
-  }
-  int w = fm.horizontalAdvance(VtQ(VtFormatSize(FSizeScanLargest)));
-  if (FSizeScanDirs) w = std::max(w, fm.horizontalAdvance(QStringLiteral("<DIR>")));
+  int w = fm.horizontalAdvance(VtQ(VtFormatSize(FModel ? FModel->LargestFileSize() : 0)));
+  if (FModel && FModel->HasDirs()) w = std::max(w, fm.horizontalAdvance(QStringLiteral("<DIR>")));
   return w + 6;
 }
 

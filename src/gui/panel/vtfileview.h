@@ -129,12 +129,6 @@ class TVtFileListView : public QAbstractScrollArea {
   void UpdateRow(int entry);
   int FRowHeight = 20;
   uint64_t FDrawnGeneration = ~uint64_t(0);
-  // The size column's widest text, measured once per listing: every refresh
-  // fits the columns, and walking 100,000 entries per cursor key is too slow.
-  mutable const TVtFilePanelModel* FSizeScanModel = nullptr;
-  mutable uint64_t FSizeScanGeneration = ~uint64_t(0);
-  mutable int64_t FSizeScanLargest = 0;
-  mutable bool FSizeScanDirs = false;
   int FDrawnCursor = -1;
   int FDrawnTop = -1;
   int FCurrentRow = 0;  // grid row (0 = header)

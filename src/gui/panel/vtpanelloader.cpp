@@ -1,6 +1,7 @@
 #include "vtpanelloader.h"
 
 #include <QTimer>
+#include <thread>
 
 #include "vtclock.h"
 #include "vteventcalm.h"
@@ -59,7 +60,11 @@ void TVtPanelLoader::Deliver(uint64_t ticket, const std::shared_ptr<TVtListing>&
   FTimer->stop();
   FWaiting.reset();
   FWaitingTicket = 0;
-  if (FModel.FinishListing(ticket, std::move(*listing)) && !now && OnChanged) OnChanged();
+  TVtEntryList dropped;
+  const bool took = FModel.FinishListing(ticket, std::move(*listing), &dropped);
+  // Freeing a huge listing takes a long moment: the old one goes on a thread of its own.
+  if (dropped.size() >= VtListingFreeAway) std::thread([gone = std::move(dropped)] {}).detach();
+  if (took && !now && OnChanged) OnChanged();
 }
 
 void TVtPanelLoader::Tick() {

@@ -5,6 +5,8 @@
 // "Wird gelesen..."), shows the first screenful of a large folder as soon as
 // it is read, shows the running count once it takes longer than
 // `VtListingCountMs`, and replaces the content in one step when it is done.
+// Everything that would walk all entries (sorting, finding the cursor's
+// entry, the widest size) is done on the worker; the swap itself is a move.
 // Leaving the folder gives the listing up; a read that never returns stays
 // behind on its thread and is never waited for.
 //
@@ -26,6 +28,8 @@ class QTimer;
 constexpr int VtListingCountMs = 300;
 // The first entries of a new folder shown while the rest is read.
 constexpr size_t VtListingFirstBatch = 256;
+// A listing replaced that is at least this long is freed off the GUI thread.
+constexpr size_t VtListingFreeAway = 10000;
 
 class TVtPanelLoader : public QObject {
   Q_OBJECT

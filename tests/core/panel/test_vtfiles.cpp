@@ -369,6 +369,67 @@ TEST(PanelModel, ListingOnARunnerKeepsOrClearsAndLandsInOneStep) {
   EXPECT_EQ(m.EntryCount(), 1);
 }
 
+// What the window's worker does: read and sort, looking up the cursor's
+// entry and the widest size there, so that the swap walks nothing.
+TEST(PanelModel, ListingSortedOnTheWorkerLandsWithCursorAndSizes) {
+  TVtTestTree t({"one/a=1", "one/b=22", "one/c=333", "two/x=1", "two/sub/"});
+  TVtFilePanelModel m;
+  m.SetPath(t.Path("one"));
+  TVtHeldListings held(m);
+  auto worker = [](const TVtListingRequest& r) {
+    TVtListing l = TVtHeldListings::Read(r);
+    VtSortListing(l, r.Sort);
+    return l;
+  };
+  EXPECT_EQ(m.LargestFileSize(), 3);
+  EXPECT_FALSE(m.HasDirs());
+
+  // The cursor's entry found on the worker; the parent entry shifts it by one.
+  m.SetCursor(m.IndexOfName("c"));
+  t.Add("one/0new=4444");
+  m.Reread();
+  TVtListing l = worker(held.Requests.back());
+  EXPECT_EQ(l.Select, "c");
+  EXPECT_EQ(l.SelectIndex, 3);
+  TVtEntryList dropped;
+  EXPECT_TRUE(m.FinishListing(held.Requests.back().Ticket, std::move(l), &dropped));
+  EXPECT_EQ(VtTestCheckModel(m), "");
+  EXPECT_EQ(m.CursorEntry()->Name, "c");
+  EXPECT_EQ(dropped.size(), size_t(4));  // the old entries, parent included
+  EXPECT_EQ(m.LargestFileSize(), 4);
+
+  // The cursor moved while the worker read: the name it has now wins.
+  m.Reread();
+  l = worker(held.Requests.back());
+  m.SetCursor(m.IndexOfName("a"));
+  EXPECT_TRUE(m.FinishListing(held.Requests.back().Ticket, std::move(l)));
+  EXPECT_EQ(m.CursorEntry()->Name, "a");
+
+  // An entry gone from the disk leaves the cursor at its place; folders count.
+  m.SetCursor(m.IndexOfName("c"));
+  ASSERT_EQ(unlink(t.Path("one/c").c_str()), 0);
+  m.Reread();
+  l = worker(held.Requests.back());
+  EXPECT_EQ(l.SelectIndex, -1);
+  EXPECT_TRUE(m.FinishListing(held.Requests.back().Ticket, std::move(l)));
+  EXPECT_EQ(m.CursorEntry()->Name, "b");
+  m.SetPath(t.Path("two"));
+  EXPECT_TRUE(m.FinishListing(held.Requests.back().Ticket, worker(held.Requests.back())));
+  EXPECT_TRUE(m.HasDirs());
+  EXPECT_EQ(m.LargestFileSize(), 1);
+}
+
+TEST(PanelModel, EntryCommentsCopyAndCostNothingWhenEmpty) {
+  TVtFileEntry e;
+  EXPECT_EQ(e.Comment, "");
+  e.Comment = std::string("Hallo");
+  const TVtFileEntry copy = e;
+  e.Comment = std::string();
+  EXPECT_EQ(copy.Comment, "Hallo");
+  EXPECT_EQ(e.Comment.Str(), "");
+  EXPECT_LE(sizeof(TVtFileEntry), size_t(88));  // with the allocator's word: 96 bytes per entry
+}
+
 TEST(PanelModel, FolderWithSeparatorInItsNameIsAFolder) {
   TVtTestTree t({"x/a::b/sub/", "x/a::b/note.txt=n", "pack/m.txt=M"});
   ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Path("pack")) + " && zip -q ../x/a::b/in.zip m.txt"), 0);
