@@ -111,7 +111,7 @@ class TestApplication : public QObject {
       shown = w->width();
       needed = VtTitleBarWidth(w);
       if (auto* e = w->findChild<QLineEdit*>()) edit = e->width();
-      pathWidth = std::min(60 * w->fontMetrics().averageCharWidth(), 860);
+      pathWidth = std::min(80 * w->fontMetrics().averageCharWidth(), 860);
       static_cast<QDialog*>(w)->reject();
     });
     std::string value = "a.txt";

@@ -413,8 +413,17 @@ class TestMainForm : public QObject {
     QVERIFY(parts[2]->text().count(QLatin1Char('\n')) >= 2);
     QTRY_VERIFY(line->height() > 2 * oneLine);
     QCOMPARE(parts[2]->y() + parts[2]->height(), line->height());
+    // A click moving the cursor is the next action too.
+    f.SetLastMessage("Editor (intern): a");
+    f.RefreshAll();
+    QCOMPARE(f.StatusPart(2), QStringLiteral("Editor (intern): a"));
+    TVtFileListView* v = f.View(psLeft);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(40, v->RowHeight() * 2 + v->RowHeight() / 2));
+    QVERIFY2(f.StatusPart(2).startsWith("Quelle: "), qPrintable(f.StatusPart(2)));
     // The next command takes the message away: the active folder in one line,
     // shortened in the middle where it must be.
+    f.SetLastMessage(longText.toStdString());
+    f.RefreshAll();
     QTest::keyClick(f.View(psLeft), Qt::Key_Down);
     QVERIFY2(f.StatusPart(2).startsWith("Quelle: "), qPrintable(f.StatusPart(2)));
     QTRY_COMPARE(line->height(), oneLine);

@@ -203,12 +203,15 @@ void TVtMainForm::CheckDrives() { FDriveFront->CheckDrives(); }
 
 void TVtMainForm::ConnectView(TVtFileListView* view, TVtPanelSide side) {
   // The view has moved its cursor or changed its marks already: only redraw.
+  // A click is the user's next action, like a command: the last message goes.
   view->OnCursorMoved = [this, side] {
     SetActiveSide(side);
+    SetLastMessage("");
     RequestRefresh();
   };
   view->OnMarksChanged = [this, side] {
     SetActiveSide(side);
+    SetLastMessage("");
     RequestRefresh();
   };
   view->OnEntryActivated = [this, side] {

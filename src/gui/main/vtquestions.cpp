@@ -28,7 +28,7 @@ QPointer<QWidget> gParent;
 // has room for a real path also when the proposal is short.
 void ShowAsPlainText(QDialog& dialog, const QString& text) {
   const QFontMetrics fm = dialog.fontMetrics();
-  const int wanted = std::min(std::max(fm.horizontalAdvance(text) + 60, 60 * fm.averageCharWidth()), 860);
+  const int wanted = std::min(std::max(fm.horizontalAdvance(text) + 60, 80 * fm.averageCharWidth()), 860);
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(wanted);
