@@ -279,7 +279,11 @@ class TestArchiveForm : public QObject {
     QVERIFY(!f.Working());
     QVERIFY(f.findChild<QPushButton*>("btnUnpackAll")->isEnabled());
     QCOMPARE(script.Q().Asked.at(1).Caption, std::string("Ziel existiert bereits"));
-    QCOMPARE(script.Q().Asked.at(1).Text, t.Path("out/a") + "\n\nUeberschreiben?");
+    // The member is named by its place in the archive, with its size.
+    const std::string asked = script.Q().Asked.at(1).Text;
+    QVERIFY2(asked.starts_with("\"a\" existiert bereits.\n\nVorhanden (Ziel):\n" + t.Path("out/a") + "\n3 Bytes, ") &&
+                 asked.find("\n\nNeu (Quelle):\n" + arc + "::a\n3 Bytes, ") != std::string::npos,
+             asked.c_str());
     QCOMPARE(VtTestReadFile(t.Path("out/a")), std::string("old"));
     QCOMPARE(VtTestReadFile(t.Path("out/b")), std::string("new"));
     QCOMPARE(script.Q().Messages().back(), "1 Datei(en) entpackt nach " + t.Path("out"));

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -49,6 +52,16 @@ class TestFormOps : public QObject {
   }
   void Cursor(const std::string& name) { L->SetCursor(L->IndexOfName(name)); }
   const std::string& Msg() { return Ctx->LastMessage; }
+  static void SetTime(const std::string& APath, time_t AWhen) {
+    struct timespec ts[2] = {{AWhen, 0}, {AWhen, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, APath.c_str(), ts, 0), 0);
+  }
+  // The local time as GNU date writes it.
+  static std::string DateOf(time_t AWhen) {
+    std::string out;
+    VtTestShell("date -d @" + std::to_string(AWhen) + " '+%d.%m.%Y %H:%M:%S' | tr -d '\\n'", &out);
+    return out;
+  }
   // Runs a command and waits for the job it may start.
   void Run(const std::function<void(TVtActionContext&)>& ACommand) {
     ACommand(*Ctx);
@@ -137,6 +150,9 @@ class TestFormOps : public QObject {
     T->Add("l/b=new-b");
     T->Add("l/d/x=1");
     T->Add("r/a=old-a");
+    const time_t was = 1600000000, now = 1700000000;
+    SetTime(T->Path("r/a"), was);
+    SetTime(T->Path("l/a"), now);
     Open("l", "r");
     Mark({"a", "b", "d"});
     g.Q().AnswerText("  ");    // empty: the target panel's folder
@@ -144,7 +160,10 @@ class TestFormOps : public QObject {
     Run(Ctx->OnCopy);
     QCOMPARE(g.Q().Asked[0].Proposed, T->Path("r"));
     QCOMPARE(g.Q().Asked[1].Caption, std::string("Ziel existiert bereits"));
-    QCOMPARE(g.Q().Asked[1].Text, T->Path("r/a") + "\n\nUeberschreiben?");
+    // Name, then each side's path, size and time; the newer one is marked.
+    QCOMPARE(g.Q().Asked[1].Text, "\"a\" existiert bereits.\n\nVorhanden (Ziel):\n" + T->Path("r/a") + "\n5 Bytes, " +
+                                      DateOf(was) + "\n\nNeu (Quelle):\n" + T->Path("l/a") + "\n5 Bytes, " +
+                                      DateOf(now) + " (neuer)\n\nUeberschreiben?");
     QCOMPARE(Msg(), std::string("Kopiert: 3 erledigt, 1 uebersprungen, 0 Fehler"));
     QCOMPARE(VtTestReadFile(T->Path("r/a")), std::string("old-a"));
     QCOMPARE(VtTestReadFile(T->Path("r/d/x")), std::string("1"));
@@ -158,6 +177,35 @@ class TestFormOps : public QObject {
 
   // The questions name what is copied or moved and propose the target in
   // drive form; the answer may be in either form.
+  // "Alle aelteren" replaces only targets older than their sources and asks
+  // no more; "Aelter ueberschreiben" decides one file the same way.
+  void CopyOverwritesOnlyOlderTargets() {
+    TVtScriptGuard g;
+    for (const char* f : {"l/a=new-a", "l/b=new-b", "l/c=new-c", "r/a=old-a", "r/b=old-b", "r/c=old-c"}) T->Add(f);
+    SetTime(T->Path("l/a"), 1700000000);
+    SetTime(T->Path("r/a"), 1600000000);  // older: replaced
+    SetTime(T->Path("l/b"), 1600000000);
+    SetTime(T->Path("r/b"), 1700000000);  // newer: kept
+    SetTime(T->Path("l/c"), 1700000000);
+    SetTime(T->Path("r/c"), 1600000000);
+    Open("l", "r");
+    Mark({"a", "b", "c"});
+    g.Q().AnswerText("");
+    g.Q().AnswerButton(mbAllOlder);
+    Run(Ctx->OnCopy);
+    QCOMPARE(g.Q().Asked.size(), size_t(2));
+    QCOMPARE(Msg(), std::string("Kopiert: 2 erledigt, 1 uebersprungen, 0 Fehler"));
+    QCOMPARE(VtTestReadFile(T->Path("r/a")) + VtTestReadFile(T->Path("r/b")) + VtTestReadFile(T->Path("r/c")),
+             std::string("new-aold-bnew-c"));
+    // The newer target b once more, one file at a time.
+    Mark({"b"});
+    g.Q().AnswerText("");
+    g.Q().AnswerButton(mbOlder);
+    Run(Ctx->OnCopy);
+    QCOMPARE(VtTestReadFile(T->Path("r/b")), std::string("old-b"));
+    QCOMPARE(Msg(), std::string("Kopiert: 0 erledigt, 1 uebersprungen, 0 Fehler"));
+  }
+
   void CopyAndMoveQuestionsSayWhatAndTakeDriveForm() {
     TVtScriptGuard g;
     T->Add("l/a=1");

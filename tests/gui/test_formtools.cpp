@@ -1,6 +1,8 @@
 // The tool commands of the operation front end driven headless: two real
 // panel models over a temporary tree, scripted answers, archives and encoded
 // files read back with zip/unzip, GNU tar, 7z, base64, uudecode and gzip.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <QtTest>
@@ -15,7 +17,9 @@
 #include "vtguiquestions.h"
 #include "vtjobrunner.h"
 #include "vtinifile.h"
+#include "vtpack.h"
 #include "vtpropsform.h"
+#include "vttestmount.h"
 #include "vttesttree.h"
 
 namespace {
@@ -225,58 +229,71 @@ class TestFormTools : public QObject {
   // Each format packed from the panel and read back by its own tool.
   void packWritesEveryFormat_data() {
     QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("format");  // as chosen in the dialog
+    QTest::addColumn<int>("level");
     QTest::addColumn<QString>("volume");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("check");   // shell line run in the tree's root
-    QTest::addColumn<QString>("expect");  // what it prints
+    QTest::addColumn<QString>("written");  // the archive's name
+    QTest::addColumn<QString>("check");    // shell line run in the tree's root
+    QTest::addColumn<QString>("expect");   // what it prints
     const QString names = "| sort | tr '\\n' ' '";
     const QString all = "a.txt big.bin d/ d/b.txt ";
-    QTest::newRow("zip") << "out.zip"
+    QTest::newRow("zip") << "out.zip" << 0 << -1 << ""
                          << ""
-                         << ""
+                         << "out.zip"
                          << "unzip -Z1 l/out.zip " + names << all;
-    QTest::newRow("tar") << "out.tar"
+    QTest::newRow("zip stored") << "out.zip" << 0 << 0 << ""
+                                << ""
+                                << "out.zip"
+                                << "unzip -v l/out.zip | grep -c Stored"
+                                << "4\n";
+    QTest::newRow("tar") << "out.tar" << 2 << -1 << ""
                          << ""
-                         << ""
+                         << "out.tar"
                          << "tar tf l/out.tar " + names << all;
-    QTest::newRow("tar.gz") << "out.tar.gz"
+    QTest::newRow("tar.gz") << "out.tar.gz" << 3 << 9 << ""
                             << ""
-                            << ""
+                            << "out.tar.gz"
                             << "gzip -t l/out.tar.gz && tar tzf l/out.tar.gz " + names << all;
     // Gzip follows the kind of the name, so .tgz is compressed too.
-    QTest::newRow("tgz") << "out.tgz"
+    QTest::newRow("tgz") << "out.tgz" << 0 << -1 << ""
                          << ""
-                         << ""
+                         << "out.tgz"
                          << "gzip -t l/out.tgz && tar tzf l/out.tgz " + names << all;
-    // A foreign extension gets a plain TAR, not a 7z archive under that name.
-    QTest::newRow("rar") << "out.rar"
+    // A name without an extension of a written format gets the chosen one:
+    // never a TAR under a foreign archive's name.
+    QTest::newRow("rar") << "out.rar" << 2 << -1 << ""
                          << ""
-                         << ""
-                         << "tar tf l/out.rar " + names << all;
-    QTest::newRow("7z") << "out.7z"
-                        << ""
-                        << ""
-                        << "7z l -slt -ba l/out.7z | sed -n 's/^Path = //p' " + names << "a.txt big.bin d d/b.txt ";
-    QTest::newRow("7z encrypted") << "out.7z"
+                         << "out.rar.tar"
+                         << "tar tf l/out.rar.tar " + names << all;
+    QTest::newRow("no extension") << "out" << 1 << -1 << ""
                                   << ""
+                                  << "out.7z"
+                                  << "7z l -slt -ba l/out.7z | sed -n 's/^Path = //p' " + names
+                                  << "a.txt big.bin d d/b.txt ";
+    QTest::newRow("7z encrypted") << "out.7z" << 1 << -1 << ""
                                   << "geheim"
+                                  << "out.7z"
                                   << "7z t -pgeheim l/out.7z >/dev/null && 7z l -slt l/out.7z | grep -c 'Encrypted = +'"
                                   << "3\n";
-    QTest::newRow("7z volumes") << "out.7z"
-                                << "1k"
+    QTest::newRow("7z volumes") << "out.7z" << 1 << -1 << "1k"
                                 << ""
+                                << "out.7z"
                                 << "7z t l/out.7z.001 >/dev/null && ls l/out.7z.002 >/dev/null && echo ok"
                                 << "ok\n";
     // A name with a slash is relative to the panel's folder too, not to the process's.
-    QTest::newRow("relative") << "sub/out.zip"
+    QTest::newRow("relative") << "sub/out.zip" << 0 << -1 << ""
                               << ""
-                              << ""
+                              << "out.zip"
                               << "unzip -Z1 l/sub/out.zip " + names << all;
   }
   void packWritesEveryFormat() {
     QFETCH(QString, target);
+    QFETCH(int, format);
+    QFETCH(int, level);
     QFETCH(QString, volume);
     QFETCH(QString, password);
+    QFETCH(QString, written);
     QFETCH(QString, check);
     QFETCH(QString, expect);
     TVtScriptGuard g;
@@ -285,19 +302,22 @@ class TestFormTools : public QObject {
     T->Add("l/big.bin#50000");
     T->Add("l/sub/");
     VtTestShell("head -c 50000 /dev/urandom > " + VtTestQuote(T->Path("l/big.bin")));
-    Open("l", "r");
+    Open("l", "l");
     Mark({"a.txt", "d", "big.bin"});
-    g.Q().AnswerText(target.toStdString());
-    g.Q().AnswerText(volume.toStdString());
-    g.Q().AnswerText(password.toStdString());
-    if (!password.isEmpty()) g.Q().AnswerText(password.toStdString());
-    Extra(cmdPackMove);
+    g.Q().AnswerPack([&](TVtPackChoice& c) {
+      c.Archive = target.toStdString();
+      c.Format = format;
+      c.Level = level;
+      c.Volume = volume.toStdString();
+      c.Password = c.PasswordAgain = password.toStdString();
+    });
+    Extra(cmdPack);
     QVERIFY2(g.Q().Messages().empty(), g.Q().Messages().empty() ? "" : g.Q().Messages()[0].c_str());
-    QCOMPARE(g.Q().Asked.at(0).Proposed, T->Path("l/archiv.zip"));
-    QCOMPARE(g.Q().Asked.at(2).Text, std::string("Passwort (leer = ohne; nur .7z):"));
+    QCOMPARE(g.Q().Asked.at(0).Kind, std::string("pack"));
+    QCOMPARE(g.Q().Asked.at(0).Text, std::string("3 Eintraege packen nach:"));
     QCOMPARE(QString::fromStdString(Sh("cd " + VtTestQuote(T->Root()) + " && " + check.toStdString())), expect);
     QVERIFY(VtTestExists(T->Path("l/a.txt")));  // packing moves nothing
-    const std::string name = target.section('/', -1).toStdString();
+    const std::string name = written.toStdString();
     if (volume.isEmpty()) {
       QCOMPARE(Msg(), "3 Eintrag/Eintraege gepackt: " + name);
     } else {
@@ -306,42 +326,175 @@ class TestFormTools : public QObject {
     if (!target.contains('/')) QVERIFY(L->IndexOfName(volume.isEmpty() ? name : name + ".001") >= 0);
   }
 
+  // The proposal: the single item's name (a file's without its extension)
+  // or the folder's name for several, in the target panel's folder, never
+  // an existing archive; the format and level chosen last come back.
+  void packProposesAFreeNameInTheTarget() {
+    TVtScriptGuard g;
+    T->Add("l/bericht.txt=x");
+    T->Add("l/fotos/a.jpg=x");
+    T->Add("r/bericht.zip=old");
+    T->Add("r/bericht (2).zip=old");
+    Open("l", "r");
+    Cursor("bericht.txt");
+    g.Q().AnswerPack([](TVtPackChoice& c) {
+      c.Format = 1;  // 7z, and the name follows as the dialog makes it do
+      c.Archive = VtPackNameWithFormat(c.Archive, 1);
+      c.Level = 9;
+    });
+    Extra(cmdPack);
+    QCOMPARE(g.Q().PackProposal.Archive, T->Path("r/bericht (3).zip"));
+    QCOMPARE(g.Q().PackProposal.Format, 0);
+    QCOMPARE(g.Q().PackProposal.What, std::string("\"bericht.txt\" packen nach:"));
+    QVERIFY(g.Q().PackProposal.Note.empty());
+    QCOMPARE(Msg(), std::string("1 Eintrag/Eintraege gepackt: bericht (3).7z"));
+    Mark({"bericht.txt", "fotos"});
+    g.Q().AnswerCancel();
+    Extra(cmdPack);
+    QCOMPARE(g.Q().PackProposal.Archive, T->Path("r/l.7z"));
+    QCOMPARE(g.Q().PackProposal.Format, 1);
+    QCOMPARE(g.Q().PackProposal.Level, 9);
+    // A target panel inside an archive leaves the archive in the active folder.
+    R->SetPath(T->Path("r/bericht (3).7z") + "::");
+    L->UnmarkAll();
+    Cursor("fotos");
+    g.Q().AnswerCancel();
+    Extra(cmdPack);
+    QCOMPARE(g.Q().PackProposal.Archive, T->Path("l/fotos.7z"));
+  }
+
   void packRefusesBeforeWriting() {
     TVtScriptGuard g;
     T->Add("l/a.txt=alpha");
     T->Add("l/old.zip=precious");
-    Open("l", "r");
+    T->Add("l/d/x=1");
+    T->Add("l/dir.zip/");
+    Open("l", "l");
     Cursor("..");
     Extra(cmdPack);
     QCOMPARE(Msg(), std::string("Nichts ausgewaehlt."));
     Cursor("a.txt");
     struct Case {
-      std::vector<std::string> Answers;
+      TVtCommandId Command;
+      std::string Archive, Volume, Password, Again;
       std::string Message;
     } cases[] = {
-        {{"x.zip", "", "pw"}, "Verschluesselung wird nur fuer 7z-Archive unterstuetzt."},
-        {{"x.7z", "", "pw", "pw2"}, "Die Passwoerter stimmen nicht ueberein."},
-        {{"x.7z", "zehn"}, "Bandgroesse nicht lesbar: zehn (z. B. 100k, 700M, 4G, 1048576)."},
+        {cmdPack, "x.zip", "", "pw", "pw", "Verschluesselung wird nur fuer 7z-Archive unterstuetzt."},
+        {cmdPack, "x.7z", "", "pw", "pw2", "Die Passwoerter stimmen nicht ueberein."},
+        {cmdPack, "x.7z", "zehn", "", "", "Bandgroesse nicht lesbar: zehn (z. B. 100k, 700M, 4G, 1048576)."},
+        {cmdPack, "x.tar.gz", "1M", "", "", "Baender werden nur fuer 7z- und ZIP-Archive erzeugt."},
+        {cmdPack, "  ", "", "", "", "Kein Zielarchiv angegeben."},
+        {cmdPack, "dir.zip", "", "", "", "Ist ein Ordner: " + T->Path("l/dir.zip")},
+        {cmdPack, "nirgends/x.zip", "", "", "", "Ordner nicht gefunden: " + T->Path("l/nirgends")},
     };
     for (const Case& c : cases) {
-      for (const auto& a : c.Answers) g.Q().AnswerText(a);
-      Extra(cmdPack);
+      g.Q().AnswerPack([&c](TVtPackChoice& ch) {
+        ch.Archive = c.Archive;
+        ch.Volume = c.Volume;
+        ch.Password = c.Password;
+        ch.PasswordAgain = c.Again;
+      });
+      // The dialog comes back with the answer, to be mended or cancelled.
+      g.Q().AnswerCancel();
+      Extra(c.Command);
       QCOMPARE(g.Q().Messages().back(), c.Message);
+      QCOMPARE(g.Q().Asked.back().Kind, std::string("pack"));
+      QCOMPARE(g.Q().PackProposal.Archive, c.Archive);
     }
     QVERIFY(!VtTestExists(T->Path("l/x.zip")) && !VtTestExists(T->Path("l/x.7z")));
+    // Pack and delete never writes its archive into what it deletes.
+    Cursor("d");
+    g.Q().AnswerPack([](TVtPackChoice& ch) { ch.Archive = "d/x.zip"; });
+    g.Q().AnswerCancel();
+    Extra(cmdPackMove);
+    QCOMPARE(g.Q().Messages().back(),
+             "Das Archiv laege in einem Ordner, der nach dem Packen geloescht wird: " + T->Path("l/d/x.zip"));
+    QVERIFY(VtTestExists(T->Path("l/d/x")));
+    Cursor("a.txt");
 
     // An existing archive is replaced only after the overwrite question.
-    for (const char* a : {"old.zip", "", ""}) g.Q().AnswerText(a);
+    g.Q().AnswerPack([](TVtPackChoice& ch) { ch.Archive = "old.zip"; });
     g.Q().AnswerButton(mbNo);
     Extra(cmdPack);
     QCOMPARE(g.Q().Asked.back().Caption, std::string("Ziel existiert bereits"));
     QCOMPARE(VtTestReadFile(T->Path("l/old.zip")), std::string("precious"));
-    for (const char* a : {"old.zip", "", ""}) g.Q().AnswerText(a);
+    g.Q().AnswerPack([](TVtPackChoice& ch) { ch.Archive = "old.zip"; });
     g.Q().AnswerButton(mbYes);
     Extra(cmdPack);
     QCOMPARE(Sh("unzip -Z1 " + VtTestQuote(T->Path("l/old.zip"))), std::string("a.txt\n"));
     g.Q().AnswerCancel();
     Extra(cmdPack);
+  }
+
+  // Pack and delete: the archive is written, read back and compared, and
+  // only then the originals go (into the trash when that is the default).
+  void packAndDeleteRemovesTheVerifiedOriginals_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<bool>("trash");
+    QTest::addColumn<QString>("check");  // lists the archive's files
+    QTest::newRow("zip to the trash") << "r/out.zip" << true << "unzip -Z1 r/out.zip | grep -v '/$'";
+    QTest::newRow("tar.gz deleted") << "r/out.tar.gz" << false << "tar tzf r/out.tar.gz | grep -v '/$'";
+    QTest::newRow("7z to the trash") << "r/out.7z" << true
+                                     << "7z x -y -oex r/out.7z >/dev/null && cd ex && find . -type f | cut -c3-";
+  }
+  void packAndDeleteRemovesTheVerifiedOriginals() {
+    QFETCH(QString, archive);
+    QFETCH(bool, trash);
+    QFETCH(QString, check);
+    TVtScriptGuard g;
+    qputenv("XDG_DATA_HOME", T->Path("data").c_str());
+    Cfg->Ini().SetBool(VtSecConfiguration, "UseRecycleBin", trash);
+    T->Add("l/d/a.txt=alpha");
+    T->Add("l/d/sub/b.bin#70000");
+    T->Add("l/keep.txt=stays");
+    Open("l", "r");
+    Cursor("d");
+    g.Q().AnswerPack([&](TVtPackChoice& c) { c.Archive = T->Path(archive.toStdString()); });
+    Extra(cmdPackMove);
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY2(g.Q().Messages().empty(), g.Q().Messages().empty() ? "" : g.Q().Messages()[0].c_str());
+    QCOMPARE(g.Q().Asked.at(0).Caption, std::string("Packen und loeschen"));
+    QVERIFY(g.Q().PackProposal.Note.find(trash ? "in den Papierkorb" : "endgueltig geloescht") != std::string::npos);
+    QCOMPARE(Sh("cd " + VtTestQuote(T->Root()) + " && " + check.toStdString() + " | sort"),
+             std::string("d/a.txt\nd/sub/b.bin\n"));
+    QVERIFY(!VtTestExists(T->Path("l/d")));
+    QVERIFY(VtTestExists(T->Path("l/keep.txt")));
+    QCOMPARE(VtTestExists(T->Path("data/Trash/files/d/sub/b.bin")), bool(trash));
+    const std::string name = archive.section('/', -1).toStdString();
+    QCOMPARE(Msg(), "1 Eintrag/Eintraege gepackt: " + name +
+                        (trash ? ", geprueft, 1 in den Papierkorb verschoben" : ", geprueft, 1 geloescht"));
+    QCOMPARE(L->IndexOfName("d"), -1);
+  }
+
+  // A pack that fails, or an archive that does not agree with its
+  // originals, deletes nothing.
+  void packAndDeleteKeepsEverythingOnFailure() {
+    TVtScriptGuard g;
+    T->Add("l/d/a.txt=alpha");
+    T->Add("l/big.bin#1");
+    VtTestShell("head -c 300000 /dev/urandom > " + VtTestQuote(T->Path("l/big.bin")));
+    TVtTestTmpfs small(T->Path("small"), "64k");
+    QVERIFY(small.Ok());
+    Open("l", "small");
+    Cursor("big.bin");
+    g.Q().AnswerPack([](TVtPackChoice&) {});
+    Extra(cmdPackMove);
+    QCOMPARE(g.Q().PackProposal.Archive, T->Path("small/big.zip"));
+    QVERIFY2(g.Q().Messages().back().starts_with("Packen fehlgeschlagen: " + T->Path("small/big.zip")),
+             g.Q().Messages().back().c_str());
+    QVERIFY(VtTestExists(T->Path("l/big.bin")));
+    QVERIFY(!VtTestExists(T->Path("small/big.zip")));
+
+    // Packing leaves a FIFO out: its folder is not deleted.
+    QCOMPARE(mkfifo(T->Path("l/d/pipe").c_str(), 0600), 0);
+    L->Reload();
+    Cursor("d");
+    g.Q().AnswerPack([&](TVtPackChoice& c) { c.Archive = T->Path("out.tar"); });
+    Extra(cmdPackMove);
+    QCOMPARE(g.Q().Messages().back(), "Pruefen fehlgeschlagen, nichts geloescht: " + T->Path("out.tar") +
+                                          "\nNicht im Archiv (Sonderdatei): " + T->Path("l/d/pipe"));
+    QVERIFY(VtTestExists(T->Path("l/d/a.txt")) && VtTestExists(T->Path("l/d/pipe")));
+    QVERIFY(VtTestExists(T->Path("out.tar")));
   }
 
   void unpackOpensTheBrowser() {

@@ -20,6 +20,7 @@
 #include "vtfileview.h"
 #include "vtguiclick.h"
 #include "vtguimodal.h"
+#include "vtguijobs.h"
 #include "vtguiquestions.h"
 #include "vthotkeys.h"
 #include "vtkeyeditor.h"
@@ -245,17 +246,34 @@ class TestSettingsForm : public QObject {
   // The path switch changes the panel headers, the status line and the
   // questions at once; typed drive paths still work.
   void linuxPathsInHeadersAndQuestions() {
-    TVtWindow w({"left/a.txt=a", "right/"});
+    TVtWindow w({"left/a.txt=a", "right/a.txt=b"});
     TVtScriptGuard script;
     TVtMainForm& f = *w.Form;
     auto header = [&] { return f.findChild<QLabel*>("LeftBoxPath")->text().trimmed().toStdString(); };
     QCOMPARE(header(), "C:" + VtToBackslashes(w.Tree.Path("left")));
+    // The overwrite question, asked from the copy's worker, names both files
+    // as the panels do.
+    auto overwriteText = [&] {
+      f.LeftModel().SetCursor(f.LeftModel().IndexOfName("a.txt"));
+      script.Q().AnswerText("");
+      script.Q().AnswerButton(mbNo);
+      f.RunMenuCommand(cmdCopy);
+      VtWaitJobs(*f.Jobs());
+      f.SetLastMessage("");  // the status line shows the folder again
+      return script.Q().Asked.back().Text;
+    };
+    std::string text = overwriteText();
+    QVERIFY2(text.find("\nC:" + VtToBackslashes(w.Tree.Path("right/a.txt")) + "\n") != std::string::npos &&
+                 text.find("\nC:" + VtToBackslashes(w.Tree.Path("left/a.txt")) + "\n") != std::string::npos,
+             text.c_str());
     w.WithSettings([&](TVtSettingsForm* s) {
       Child<QCheckBox>(s, "chkLinuxPaths")->setChecked(true);
       QCOMPARE(header(), w.Tree.Path("left"));
       QCOMPARE(f.StatusPart(2).toStdString(), "Quelle: " + w.Tree.Path("left"));
     });
     QVERIFY(w.Ini().find("LinuxPaths=1") != std::string::npos);
+    text = overwriteText();
+    QVERIFY2(text.find("\n" + w.Tree.Path("right/a.txt") + "\n") != std::string::npos, text.c_str());
     f.LeftModel().SetCursor(f.LeftModel().IndexOfName("a.txt"));
     script.Q().AnswerCancel();
     f.RunMenuCommand(cmdCopy);

@@ -67,6 +67,24 @@ int TVtScriptedQuestions::ChooseButton(const std::string& text, const std::vecto
   return a.Ok ? a.Choice : -1;
 }
 
+TVtModalResult TVtScriptedQuestions::AskOverwrite(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) {
+  Asked.push_back({"dlg", "Ziel existiert bereits", VtOverwriteText(ASource, ADest), {}, {}});
+  return Take("Ziel existiert bereits: " + ADest.Path).Button;
+}
+
+bool TVtScriptedQuestions::AskPack(const std::string& caption, TVtPackChoice& choice) {
+  Asked.push_back({"pack", caption, choice.What, choice.Archive, {}});
+  PackProposal = choice;
+  Answer a = Take(caption + ": " + choice.Archive);
+  if (!a.Ok) return false;
+  if (!a.EditPack) {
+    QTest::qFail("the pack dialog takes AnswerPack or AnswerCancel", __FILE__, __LINE__);
+    return false;
+  }
+  a.EditPack(choice);
+  return true;
+}
+
 TVtScriptGuard::TVtScriptGuard() {
   auto q = std::make_unique<TVtScriptedQuestions>();
   FQ = q.get();

@@ -9,10 +9,10 @@
 #include "vtquestions.h"
 
 struct TVtAsked {
-  std::string Kind;  // "message", "dlg", "input", "directory", "file", "password", "buttons"
+  std::string Kind;  // "message", "dlg", "input", "directory", "file", "password", "buttons", "pack"
   std::string Caption;
   std::string Text;                  // message text or prompt
-  std::string Proposed;              // as the edit showed it
+  std::string Proposed;              // as the edit showed it (the archive of a "pack")
   std::vector<std::string> Buttons;  // the captions of a "buttons" question
 };
 
@@ -27,8 +27,17 @@ class TVtScriptedQuestions final : public TVtQuestions {
   void AnswerCancel() { FAnswers.push_back({mbCancel, {}, false, -1}); }
   // Also the button of a free-caption question; AnswerCancel closes that by its frame.
   void AnswerChoice(int index) { FAnswers.push_back({mbOK, {}, true, index}); }
+  // OK in the pack dialog after AEdit changed its fields (nothing: the
+  // proposal as it stands); AnswerCancel cancels it.
+  void AnswerPack(std::function<void(TVtPackChoice&)> AEdit = {}) {
+    Answer a{mbOK, {}, true, -1};
+    a.EditPack = AEdit ? std::move(AEdit) : [](TVtPackChoice&) {};
+    FAnswers.push_back(std::move(a));
+  }
 
   std::vector<TVtAsked> Asked;
+  // What the last pack dialog proposed, before its answer.
+  TVtPackChoice PackProposal;
   // Called with each question once its answer is taken, before it is given
   // (a job's worker waits meanwhile); questions asked inside take the
   // answers after it.
@@ -47,6 +56,10 @@ class TVtScriptedQuestions final : public TVtQuestions {
   bool AskPassword(const std::string& caption, std::string& password) override;
   // Answered by AnswerChoice (the button's index) or AnswerCancel (-1).
   int ChooseButton(const std::string& text, const std::vector<std::string>& buttons, QWidget* owner) override;
+  // Asked as a "dlg" with the caption "Ziel existiert bereits" and the text
+  // VtOverwriteText; answered by AnswerButton (mbOlder, mbAllOlder too).
+  TVtModalResult AskOverwrite(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) override;
+  bool AskPack(const std::string& caption, TVtPackChoice& choice) override;
 
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override;
@@ -58,6 +71,7 @@ class TVtScriptedQuestions final : public TVtQuestions {
     bool Ok;
     int Choice;
     bool KeepProposal = false;
+    std::function<void(TVtPackChoice&)> EditPack = {};
   };
   std::deque<Answer> FAnswers;
   Answer Take(const std::string& what);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -246,7 +247,7 @@ std::string RelToBase(const std::string& base, const std::string& path) {
 
 bool Create7z(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
               const std::string& password, int64_t volumeBytes, const std::string& type,
-              std::vector<std::string>* outParts) {
+              std::vector<std::string>* outParts, int level) {
   if (VtTrim(archive).empty() || !Vt7zAvailable()) return false;
   std::string base = VtTrim(baseDir).empty() ? CurrentDir() : baseDir;
   if (!VtIsDir(base)) {
@@ -277,6 +278,7 @@ bool Create7z(const std::string& archive, const std::vector<std::string>& files,
   // it is left out by its (random, unique) name.
   std::vector<std::string> args{"a", "-t" + type, "-y", "-spd", "-xr!" + work.substr(slash + 1)};
   if (!password.empty()) args.push_back("-p");
+  if (level >= 0) args.push_back("-mx=" + std::to_string(std::min(level, 9)));
   if (volumeBytes > 0) args.push_back("-v" + std::to_string(volumeBytes) + "b");
   args.push_back("--");
   args.push_back(built);
@@ -390,29 +392,38 @@ TVtDateTime ParseDateTime7z(const std::string& text) {
 }
 
 void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list) {
-  std::string name, size, time, attr;
+  std::string name, size, time, attr, crc;
   auto flush = [&]() {
     if (!name.empty()) {
       TVt7zEntry e;
       std::string raw = VtReplaceAll(name, "\\", "/");
-      e.IsDir = !attr.empty() && attr[0] == 'D';
-      size_t sp = attr.find(' ');
-      e.IsSymlink = !e.IsDir && sp != std::string::npos && sp + 1 < attr.size() && attr[sp + 1] == 'l';
+      // "A lrwxrwxrwx" in a 7z listing, " lrwxrwxrwx" (trimmed away) in a
+      // ZIP's: the Unix mode is the word of ten characters.
+      std::string unixMode;
+      for (const std::string& word : VtSplit(attr, ' '))
+        if (word.size() == 10) unixMode = word;
+      e.IsDir = (!attr.empty() && attr[0] == 'D') || (!unixMode.empty() && unixMode[0] == 'd');
+      e.IsSymlink = !e.IsDir && !unixMode.empty() && unixMode[0] == 'l';
       e.Unsafe = raw[0] == '/' || ContainsDotDot(raw);
       e.Name = NormalizePath(name);
       if (e.IsDir && !e.Name.empty() && e.Name.back() == '/') e.Name.pop_back();
       int64_t n = 0;
       e.Size = VtTryStrToInt64(size, n) ? n : 0;
       e.Time = ParseDateTime7z(time);
+      if (crc.size() == 8 && crc.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos) {
+        e.Crc = uint32_t(std::stoul(crc, nullptr, 16));
+        e.HasCrc = true;
+      }
       if (!e.Name.empty()) list.push_back(std::move(e));
     }
     name.clear();
     size.clear();
     time.clear();
     attr.clear();
+    crc.clear();
   };
   // A listing of a large archive has millions of lines: they are looked at
-  // in place, and only the four values kept are copied.
+  // in place, and only the five values kept are copied.
   auto trimmed = [](std::string_view v) {
     while (!v.empty() && (unsigned char)v.front() <= ' ') v.remove_prefix(1);
     while (!v.empty() && (unsigned char)v.back() <= ' ') v.remove_suffix(1);
@@ -440,7 +451,7 @@ void Vt7zParseListing(const std::string& output, std::vector<TVt7zEntry>& list) 
       continue;
     }
     field(line, "Path", name, false) || field(line, "Size", size, true) || field(line, "Modified", time, true) ||
-        field(line, "Attributes", attr, true);
+        field(line, "Attributes", attr, true) || field(line, "CRC", crc, true);
   }
   flush();
 }
@@ -669,13 +680,14 @@ bool Vt7zDeleteEntry(const std::string& archive, const std::string& name) {
   return ok;
 }
 
-bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir) {
-  return Create7z(archive, files, baseDir, "", 0, "7z", nullptr);
+bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+                int level) {
+  return Create7z(archive, files, baseDir, "", 0, "7z", nullptr, level);
 }
 
 bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
-                         const std::string& password) {
-  return Create7z(archive, files, baseDir, password, 0, "7z", nullptr);
+                         const std::string& password, int level) {
+  return Create7z(archive, files, baseDir, password, 0, "7z", nullptr, level);
 }
 
 std::string Vt7zVolumeType(const std::string& archive) {
@@ -686,7 +698,7 @@ std::string Vt7zVolumeType(const std::string& archive) {
 
 bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
                        int64_t volumeBytes, const std::string& password, std::vector<std::string>* outParts,
-                       std::string& err) {
+                       std::string& err, int level) {
   err.clear();
   std::string type = Vt7zVolumeType(archive);
   if (VtTrim(archive).empty()) err = "Kein Zielarchiv angegeben.";
@@ -695,22 +707,23 @@ bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string
   else if (type.empty()) err = "Baender werden nur fuer 7z- und ZIP-Archive erzeugt.";
   else if (!password.empty() && type != "7z") err = "Verschluesselung wird nur fuer 7z-Archive unterstuetzt.";
   if (!err.empty()) return false;
-  if (!Create7z(archive, files, baseDir, password, volumeBytes, type, outParts)) {
+  if (!Create7z(archive, files, baseDir, password, volumeBytes, type, outParts, level)) {
     err = "7z konnte das Band-Archiv nicht anlegen.";
     return false;
   }
   return true;
 }
 
-bool Vt7zTest(const std::string& archive, int& checked, std::vector<std::string>& damaged, std::string& whole) {
+bool Vt7zTest(const std::string& archive, int& checked, std::vector<std::string>& damaged, std::string& whole,
+              const std::string& password) {
   checked = 0;
   damaged.clear();
   whole.clear();
   std::vector<TVt7zEntry> list;
-  if (Vt7zList(archive, list))
+  if (Vt7zList(archive, list, password))
     for (const TVt7zEntry& e : list) checked += e.IsDir ? 0 : 1;
   std::string out;
-  const int code = Run7z({"t", "-y", "--", archive}, out, 0, "", "", pwAnswer);
+  const int code = Run7z({"t", "-y", "--", archive}, out, 0, "", password, pwAnswer);
   const std::pair<const char*, const char*> memberErrors[] = {
       {"ERROR: CRC Failed : ", "Pruefsummenfehler"},
       {"ERROR: CRC Failed in encrypted file. Wrong password? : ", "Pruefsummenfehler (falsches Passwort?)"},

@@ -18,6 +18,8 @@ struct TVt7zEntry {
   bool IsDir = false;
   bool IsSymlink = false;  // stored link: never extracted
   bool Unsafe = false;     // absolute or ".." path in the archive: never extracted
+  bool HasCrc = false;     // the listing gave the CRC-32 of the data
+  uint32_t Crc = 0;
 };
 
 // Listing and testing are limited to this many seconds; extracting, adding,
@@ -63,8 +65,9 @@ int Vt7zExtractAll(const std::string& archive, const std::string& destDir, const
 bool Vt7zIsEncrypted(const std::string& archive);
 // "7z t": checked gets the number of files, damaged one "name: reason" line
 // per member that failed, whole the reason when the archive as a whole is
-// damaged (cut, unreadable, encrypted). True when all is sound.
-bool Vt7zTest(const std::string& archive, int& checked, std::vector<std::string>& damaged, std::string& whole);
+// damaged (cut, unreadable, encrypted without `password`). True when all is sound.
+bool Vt7zTest(const std::string& archive, int& checked, std::vector<std::string>& damaged, std::string& whole,
+              const std::string& password = "");
 bool Vt7zEntryExists(const std::string& archive, const std::string& name);
 // Adds a file or folder; to an encrypted archive only with a password that
 // opens it (VtArchivePasswordNeededText or Vt7zWrongPasswordText otherwise),
@@ -72,12 +75,14 @@ bool Vt7zEntryExists(const std::string& archive, const std::string& name);
 bool Vt7zAddFile(const std::string& archive, const std::string& sourceFile, const std::string& name,
                  const std::string& password = "");
 bool Vt7zDeleteEntry(const std::string& archive, const std::string& name);
-bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir);
+// level: 0 (stored) to 9 (strongest); -1 is 7-Zip's default.
+bool Vt7zCreate(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
+                int level = -1);
 bool Vt7zCreateEncrypted(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
-                         const std::string& password);
+                         const std::string& password, int level = -1);
 bool Vt7zCreateVolumes(const std::string& archive, const std::vector<std::string>& files, const std::string& baseDir,
                        int64_t volumeBytes, const std::string& password, std::vector<std::string>* outParts,
-                       std::string& err);
+                       std::string& err, int level = -1);
 // "7z" for .7z, "zip" for .zip (any letter case), else empty.
 std::string Vt7zVolumeType(const std::string& archive);
 // The German reason of the last failed call, when one is known.

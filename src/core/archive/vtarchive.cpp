@@ -694,11 +694,18 @@ bool TVtArchive::KeepsExisting(const std::string& destRoot, const std::string& n
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   if (FKeepAll) return true;
+  // The member's time against the file's, to the second the archives keep.
+  const int index = IndexOfName(name);
+  const int64_t memberTime = index >= 0 ? FList->Mtime[size_t(index)] : 0;
+  const bool older = int64_t(st.st_mtim.tv_sec) < memberTime;
+  if (FOlderAll) return !older;
   switch (OnOverwrite(TVtArchiveLocation{FFileName, name}.Format(), path)) {
     case oaOverwrite: return false;
     case oaOverwriteAll: FReplaceAll = true; return false;
     case oaSkip: return true;
     case oaSkipAll: FKeepAll = true; return true;
+    case oaOverwriteAllOlder: FOlderAll = true; return !older;
+    case oaOverwriteOlder: return !older;
     case oaCancel: break;
   }
   FAskCancelled = true;
@@ -714,7 +721,7 @@ bool TVtArchive::ExtractTo(int index, const std::string& destDir, const std::str
     return false;
   }
   FDone.clear();
-  FReplaceAll = FKeepAll = FAskCancelled = false;
+  FReplaceAll = FKeepAll = FOlderAll = FAskCancelled = false;
   if (!e->IsDir && KeepsExisting(root.Path(), e->Name)) {
     FLastError = FAskCancelled ? VtExtractCancelledText : "";
     return !FAskCancelled;
@@ -789,7 +796,7 @@ int TVtArchive::ExtractInner(const std::string& inner, const std::string& destDi
     FLastError = root.LastError();
     return -1;
   }
-  FReplaceAll = FKeepAll = FAskCancelled = false;
+  FReplaceAll = FKeepAll = FOlderAll = FAskCancelled = false;
   if (FKind == ak7z) return Extract7zSubtree(target, root.Path(), password);
   // Every member asked for is accounted for: one that fails makes the whole
   // extraction fail with the first reason, after the others were written.

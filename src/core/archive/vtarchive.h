@@ -109,8 +109,9 @@ class TVtArchive {
   // OnOverwrite (when set) is asked before a member replaces a file or link
   // that exists at its place, with the member's pseudo-path and the path on
   // disk: a member the answer keeps out is skipped (not a failure), Cancel
-  // ends the extraction with VtExtractCancelledText. "All" and "none" hold
-  // for the rest of the one call. Unset, existing files are replaced.
+  // ends the extraction with VtExtractCancelledText. "All", "none" and "all
+  // older" hold for the rest of the one call; "older" replaces a file only
+  // when it is older than the member. Unset, existing files are replaced.
   TVtOverwriteFunc OnOverwrite;
   bool ExtractTo(int index, const std::string& destDir, const std::string& password = "");
   bool ExtractNamed(const std::string& name, const std::string& destDir, const std::string& password = "");
@@ -141,7 +142,7 @@ class TVtArchive {
   // True when the file member `name` is to stay out because a file at its
   // place below destRoot is kept (or the extraction was cancelled).
   bool KeepsExisting(const std::string& destRoot, const std::string& name);
-  bool FReplaceAll = false, FKeepAll = false, FAskCancelled = false;  // answers within one call
+  bool FReplaceAll = false, FKeepAll = false, FOlderAll = false, FAskCancelled = false;  // answers within one call
 
   std::string FFileName;
   TVtArchiveKind FKind = akNone;

@@ -23,7 +23,9 @@ bool Test7z(const std::string& AArchive, TVtArchiveTest& AOut) {
   return Vt7zTest(AArchive, AOut.Checked, AOut.Damaged, AOut.Whole);
 }
 
-bool VtStreamIsSound(const std::string& AArchive, std::string& AWhy, const TVtJobCancel& ACancel) {
+}  // namespace
+
+bool VtCompressedStreamIsSound(const std::string& AArchive, std::string& AWhy, const TVtJobCancel& ACancel) {
   if (VtCompressionOfFile(AArchive) == coNone) return true;
   std::string error;
   std::unique_ptr<TVtDecompressor> d = TVtDecompressor::Open(AArchive, error);
@@ -43,8 +45,6 @@ bool VtStreamIsSound(const std::string& AArchive, std::string& AWhy, const TVtJo
   }
 }
 
-}  // namespace
-
 bool VtTestArchive(const std::string& AArchive, TVtArchiveTest& AOut, const TVtJobCancel& ACancel) {
   AOut = TVtArchiveTest();
   if (VtArchiveKindOf(AArchive) == ak7z) return Test7z(AArchive, AOut) && AOut.Errors() == 0;
@@ -57,7 +57,7 @@ bool VtTestArchive(const std::string& AArchive, TVtArchiveTest& AOut, const TVtJ
   AOut.Whole = archive.LastError();
   // The members of a compressed TAR are read without the stream's trailer,
   // where its checksum is: the whole stream is read once to its end.
-  if (AOut.Whole.empty() && !VtStreamIsSound(AArchive, AOut.Whole, ACancel)) {
+  if (AOut.Whole.empty() && !VtCompressedStreamIsSound(AArchive, AOut.Whole, ACancel)) {
     if (AOut.Whole.empty()) AOut.Whole = "Abgebrochen";
   }
   std::string scratch = VtJoinPath(VtArchiveTempFolder(), "vt-test-XXXXXX");

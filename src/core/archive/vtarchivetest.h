@@ -19,6 +19,10 @@ struct TVtArchiveTest {
 
 // True when no error was found. A cancel ends the test early (false, Whole says so).
 bool VtTestArchive(const std::string& AArchive, TVtArchiveTest& AOut, const TVtJobCancel& ACancel = {});
+// A compressed file read to the end of its stream, so that the stream's own
+// checksum is checked; true at once for a file that is not compressed. False
+// with AWhy when damaged, with AWhy empty when cancelled.
+bool VtCompressedStreamIsSound(const std::string& AArchive, std::string& AWhy, const TVtJobCancel& ACancel = {});
 // The report: one line per damaged member, the reason of a damaged archive,
 // the number of files read, then "Keine Fehler gefunden." or "N Fehler".
 std::string VtArchiveTestReport(const TVtArchiveTest& ATest);

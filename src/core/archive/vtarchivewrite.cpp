@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,44 +29,6 @@ std::string EditTarget(const std::string& name) {
   return t;
 }
 
-// What the listed paths contribute, in walk order: each folder (as a member
-// "name/") followed by what lies below it.
-struct TSource {
-  std::string Path, Member;
-  bool IsDir = false;
-};
-
-// False with the item's name when a listed path does not exist. The archive
-// being replaced is never packed into its own successor.
-bool CollectSources(const std::vector<std::string>& files, const std::string& baseDir, const std::string& dest,
-                    std::vector<TSource>& out, std::string* error) {
-  struct stat destSt;
-  bool haveDest = stat(dest.c_str(), &destSt) == 0;
-  for (const auto& p : files) {
-    struct stat st;
-    if (lstat(p.c_str(), &st) != 0) {
-      SetError(error, "Nicht gefunden: " + p + " (" + VtErrnoText(errno) + ")");
-      return false;
-    }
-    std::vector<std::string> found, dirs;
-    if (S_ISDIR(st.st_mode)) {
-      std::string top = VtRelName(baseDir, p);
-      VtCollect(p, top, found, dirs);
-      // dirs holds top + "/" and below it "top/sub/": the disk path of each
-      // is p followed by what comes after top, without the last "/".
-      for (auto& d : dirs) out.push_back({p + d.substr(top.size(), d.size() - top.size() - 1), d, true});
-    } else {
-      found.push_back(p);
-    }
-    for (auto& f : found) {
-      struct stat fs;
-      if (haveDest && lstat(f.c_str(), &fs) == 0 && fs.st_dev == destSt.st_dev && fs.st_ino == destSt.st_ino) continue;
-      out.push_back({f, VtRelName(baseDir, f), false});
-    }
-  }
-  return true;
-}
-
 std::string ReadLink(const std::string& path) {
   std::string target(4096, '\0');
   ssize_t n = readlink(path.c_str(), target.data(), target.size());
@@ -83,8 +46,9 @@ bool WriteEmptyZip(const std::string& path) {
 }
 
 // Adds one disk file (or link) under member; false with error on failure.
+// level: 0 stores the data, 1 to 9 deflate at that level, -1 at the default.
 bool ZipAddDiskFile(zip_t* z, const std::string& path, const std::string& member, std::string* error,
-                    bool overwrite = false) {
+                    bool overwrite = false, int level = -1) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return true;  // vanished meanwhile: left out
   zip_source_t* src = nullptr;
@@ -116,7 +80,8 @@ bool ZipAddDiskFile(zip_t* z, const std::string& path, const std::string& member
   }
   zip_uint32_t mode = link ? (S_IFLNK | 0777) : (S_IFREG | (st.st_mode & 07777));
   zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, mode << 16);
-  if (link) zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+  if (link || level == 0) zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+  else if (level > 0) zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, zip_uint32_t(std::min(level, 9)));
   zip_file_set_mtime(z, zip_uint64_t(idx), st.st_mtime, 0);
   return true;
 }
@@ -207,10 +172,39 @@ TVtZipPtr OpenNewZip(const std::string& archive, std::string& newFile, std::stri
 }
 }  // namespace
 
+bool VtPackSources(const std::vector<std::string>& files, const std::string& baseDir, const std::string& dest,
+                   std::vector<TVtPackSource>& out, std::string* error) {
+  struct stat destSt;
+  bool haveDest = stat(dest.c_str(), &destSt) == 0;
+  for (const auto& p : files) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0) {
+      SetError(error, "Nicht gefunden: " + p + " (" + VtErrnoText(errno) + ")");
+      return false;
+    }
+    std::vector<std::string> found, dirs;
+    if (S_ISDIR(st.st_mode)) {
+      std::string top = VtRelName(baseDir, p);
+      VtCollect(p, top, found, dirs);
+      // dirs holds top + "/" and below it "top/sub/": the disk path of each
+      // is p followed by what comes after top, without the last "/".
+      for (auto& d : dirs) out.push_back({p + d.substr(top.size(), d.size() - top.size() - 1), d, true});
+    } else {
+      found.push_back(p);
+    }
+    for (auto& f : found) {
+      struct stat fs;
+      if (haveDest && lstat(f.c_str(), &fs) == 0 && fs.st_dev == destSt.st_dev && fs.st_ino == destSt.st_ino) continue;
+      out.push_back({f, VtRelName(baseDir, f), false});
+    }
+  }
+  return true;
+}
+
 bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& files, const std::string& baseDir,
-                 std::string* error) {
-  std::vector<TSource> sources;
-  if (!CollectSources(files, baseDir, destZip, sources, error)) return false;
+                 std::string* error, int level) {
+  std::vector<TVtPackSource> sources;
+  if (!VtPackSources(files, baseDir, destZip, sources, error)) return false;
   std::string newFile;
   TVtZipPtr z = OpenNewZip(destZip, newFile, error);
   if (!z) return false;
@@ -218,7 +212,9 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
   for (const auto& s : sources) {
     bool ok = seen.insert(s.Member).second;
     if (!ok) SetError(error, "Doppelter Name im Archiv: " + s.Member);
-    else ok = s.IsDir ? ZipAddDir(z.get(), s.Path, s.Member, error) : ZipAddDiskFile(z.get(), s.Path, s.Member, error);
+    else
+      ok = s.IsDir ? ZipAddDir(z.get(), s.Path, s.Member, error)
+                   : ZipAddDiskFile(z.get(), s.Path, s.Member, error, false, level);
     if (!ok) {
       unlink(newFile.c_str());
       return false;
@@ -229,9 +225,9 @@ bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& fil
 }
 
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
-                 TVtCompression compression, std::string* error) {
-  std::vector<TSource> sources;
-  if (!CollectSources(files, baseDir, destTar, sources, error)) return false;
+                 TVtCompression compression, std::string* error, int level) {
+  std::vector<TVtPackSource> sources;
+  if (!VtPackSources(files, baseDir, destTar, sources, error)) return false;
   std::string newFile;
   TVtFd fd = VtArchCreateNew(destTar, newFile);
   if (!fd) {
@@ -239,7 +235,8 @@ bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& fil
     return false;
   }
   TVtTarWriter w;
-  if (!w.Attach(std::move(fd), compression)) {
+  // The streams know no "stored": level 0 is their fastest.
+  if (!w.Attach(std::move(fd), compression, level < 0 ? 0 : std::clamp(level, 1, 9))) {
     SetError(error, w.LastError());
     unlink(newFile.c_str());
     return false;

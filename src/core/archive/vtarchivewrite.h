@@ -10,13 +10,26 @@
 #include "vt7zip.h"
 #include "vtstreamcodec.h"
 
+// What packing the listed paths stores, in walk order: each folder (as the
+// member "name/") followed by what lies below it, links and other entries
+// as they are. The archive `dest` being written is left out. False with the
+// name when a listed path does not exist.
+struct TVtPackSource {
+  std::string Path, Member;
+  bool IsDir = false;
+};
+bool VtPackSources(const std::vector<std::string>& files, const std::string& baseDir, const std::string& dest,
+                   std::vector<TVtPackSource>& out, std::string* error = nullptr);
+
 // files: absolute disk paths (files or folders); member names are formed
 // against baseDir. Folders contribute their files; symbolic links are stored
 // as links, other special files are left out. error receives the reason.
+// level: 0 (stored; the fastest for compressed TAR) to 9 (strongest), -1 the
+// format's default.
 bool VtCreateZip(const std::string& destZip, const std::vector<std::string>& files, const std::string& baseDir,
-                 std::string* error = nullptr);
+                 std::string* error = nullptr, int level = -1);
 bool VtCreateTar(const std::string& destTar, const std::vector<std::string>& files, const std::string& baseDir,
-                 TVtCompression compression, std::string* error = nullptr);
+                 TVtCompression compression, std::string* error = nullptr, int level = -1);
 
 // Puts replaceFile under name (replacing a member or a whole folder of
 // exactly that name: members whose names differ only in case stay), or with

@@ -67,13 +67,16 @@ bool ParseFolderName(const char* name, unsigned long& uid, unsigned long& pid) {
 // ---- TVtTempExtract ----
 
 TVtTempExtract::TVtTempExtract(TVtTempExtract&& other) noexcept
-    : FPath(std::exchange(other.FPath, {})), FFolder(std::exchange(other.FFolder, {})) {}
+    : FPath(std::exchange(other.FPath, {})),
+      FFolder(std::exchange(other.FFolder, {})),
+      FOrigin(std::exchange(other.FOrigin, {})) {}
 
 TVtTempExtract& TVtTempExtract::operator=(TVtTempExtract&& other) noexcept {
   if (this != &other) {
     Reset();
     FPath = std::exchange(other.FPath, {});
     FFolder = std::exchange(other.FFolder, {});
+    FOrigin = std::exchange(other.FOrigin, {});
   }
   return *this;
 }
@@ -82,6 +85,7 @@ void TVtTempExtract::Reset() {
   if (!FFolder.empty()) VtArchRemoveTree(FFolder);
   FFolder.clear();
   FPath.clear();
+  FOrigin.clear();
 }
 
 std::string TVtTempExtract::Release() {
@@ -162,6 +166,7 @@ bool VtExtractInnerToTemp(const std::string& pseudoPath, TVtTempExtract& extract
   if (error) *error = a.LastError();
   a.Close();
   made.FPath = VtJoinPath(made.FFolder, inner);
+  made.FOrigin = pseudoPath;
   if (n < 0 || !VtExists(made.FPath)) return false;  // `made` takes its folder along
   extract = std::move(made);
   return true;

@@ -27,6 +27,8 @@ class TVtTempExtract {
   // The extracted file or folder; empty when nothing is owned.
   const std::string& Path() const { return FPath; }
   explicit operator bool() const { return !FPath.empty(); }
+  // The pseudo-path it was extracted from ("a.zip::docs/x.txt").
+  const std::string& Origin() const { return FOrigin; }
   // Removes the copy now.
   void Reset();
   // Leaves the copy to the private folder (it stays until that goes) and
@@ -37,6 +39,7 @@ class TVtTempExtract {
   friend bool VtExtractInnerToTemp(const std::string&, TVtTempExtract&, std::string*);
   std::string FPath;    // what was extracted
   std::string FFolder;  // the folder of its own that holds it
+  std::string FOrigin;
 };
 
 // Extracts the member or folder named by the pseudo-path into a fresh

@@ -305,6 +305,14 @@ bool VtCreateFileExclusive(const std::string& APath, std::string& AErr) {
   return true;
 }
 
+bool VtTargetIsOlder(const std::string& ASource, const std::string& ADest) {
+  struct stat s, d;
+  if (lstat(ASource.c_str(), &s) != 0 || lstat(ADest.c_str(), &d) != 0) return false;
+  if (S_ISDIR(s.st_mode) && S_ISDIR(d.st_mode)) return true;
+  return d.st_mtim.tv_sec < s.st_mtim.tv_sec ||
+         (d.st_mtim.tv_sec == s.st_mtim.tv_sec && d.st_mtim.tv_nsec < s.st_mtim.tv_nsec);
+}
+
 // ---- engine ----
 
 TVtFileOps::~TVtFileOps() {
@@ -314,7 +322,7 @@ TVtFileOps::~TVtFileOps() {
 
 void TVtFileOps::BeginRun(const std::vector<std::string>& ASources, bool ACountBytes) {
   EndCount();
-  FAllOverwrite = FAllSkip = FCancelled = false;
+  FAllOverwrite = FAllSkip = FAllOlder = FCancelled = false;
   FDone = 0;
   FTotal = 0;
   FResult = {};
@@ -348,6 +356,7 @@ void TVtFileOps::DoProgress(const std::string& AName) {
 bool TVtFileOps::AskOverwrite(const std::string& ASource, const std::string& ADest) {
   if (FAllOverwrite) return true;
   if (FAllSkip) return false;
+  if (FAllOlder) return VtTargetIsOlder(ASource, ADest);
   if (!OnOverwrite) return true;
   switch (OnOverwrite(ASource, ADest)) {
     case oaOverwrite: return true;
@@ -355,6 +364,8 @@ bool TVtFileOps::AskOverwrite(const std::string& ASource, const std::string& ADe
     case oaOverwriteAll: FAllOverwrite = true; return true;
     case oaSkipAll: FAllSkip = true; return false;
     case oaCancel: FCancelled = true; return false;
+    case oaOverwriteAllOlder: FAllOlder = true; return VtTargetIsOlder(ASource, ADest);
+    case oaOverwriteOlder: return VtTargetIsOlder(ASource, ADest);
   }
   return false;
 }

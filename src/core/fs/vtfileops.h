@@ -31,7 +31,22 @@
 enum TVtOpKind { okCopy, okMove, okDelete };
 enum TVtFsKind { fkMissing, fkFile, fkDir, fkSymlink, fkOther };
 enum TVtTopOutcome { toCopied, toSkipped, toFailed };
-enum TVtOverwriteAnswer { oaOverwrite, oaSkip, oaOverwriteAll, oaSkipAll, oaCancel };
+// oaOverwriteOlder replaces the target only when it is older than the
+// source (else skips it); oaOverwriteAllOlder does so for the rest of the run.
+enum TVtOverwriteAnswer {
+  oaOverwrite,
+  oaSkip,
+  oaOverwriteAll,
+  oaSkipAll,
+  oaCancel,
+  oaOverwriteOlder,
+  oaOverwriteAllOlder
+};
+
+// True when the file at ADest was modified before the one at ASource (links
+// not followed); false when either is missing. Folders count as older, so
+// that the rule carries on to what they hold.
+bool VtTargetIsOlder(const std::string& ASource, const std::string& ADest);
 enum TVtErrorAnswer { eaRetry, eaSkip, eaCancel };
 
 struct TVtFileOpsResult {
@@ -115,6 +130,7 @@ class TVtFileOps {
   bool FKeepModes = false;
   bool FAllOverwrite = false;
   bool FAllSkip = false;
+  bool FAllOlder = false;
   bool FCancelled = false;
   std::atomic<int64_t> FTotal{0};
   int64_t FDone = 0;

@@ -261,7 +261,18 @@ void TVtArchiveForm::RunExtraction(const std::string& ATitle, const std::string&
     // The worker's own view of the archive; the listing comes from the cache.
     TVtArchive archive;
     // Extracting onto existing files asks the way copying does.
-    archive.OnOverwrite = [](const std::string&, const std::string& ADest) { return VtAskOverwrite(ADest); };
+    archive.OnOverwrite = [&archive](const std::string& AMember, const std::string& ADest) {
+      TVtOverwriteSide side;
+      side.Path = AMember;
+      TVtArchiveLocation loc;
+      if (TVtArchiveLocation::Parse(AMember, loc))
+        if (const TVtArchiveEntry* e = archive.Entry(archive.IndexOfName(loc.Inner))) {
+          side.Size = e->Size;
+          side.Time = VtDateTimeToUnix(e->Time);
+          side.IsDir = e->IsDir;
+        }
+      return VtAskOverwrite(side, ADest);
+    };
     if (!archive.Open(file)) {
       out->Done = true;
       out->Error = archive.LastError();

@@ -181,12 +181,15 @@ TVtMainForm::TVtMainForm(QWidget* parent) : QMainWindow(parent) {
   FMenuFront->Build(menuBar());
   FRemovable = new TVtRemovableMenu(*this, FMenuFront->Items().Removable);
   VtSetQuestionsParent(this);
+  // Questions name paths the way the panels do.
+  VtSetShownPath([drives = FDrives.get()](const std::string& APath) { return drives->ToDrivePath(APath); });
   // The key preview for the whole program.
   qApp->installEventFilter(this);
 }
 
 TVtMainForm::~TVtMainForm() {
   qApp->removeEventFilter(this);
+  VtSetShownPath({});
   FDriveFront->StopWatcher();
   SaveConfig();
 }

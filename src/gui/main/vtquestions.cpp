@@ -15,9 +15,16 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <sys/stat.h>
+
+#include "vtdatetime.h"
+#include "vtfiles.h"
 #include "vtftpaskform.h"
 #include "vtnamebytes.h"
+#include "vtoverwriteform.h"
+#include "vtpackform.h"
 #include "vtpasswordform.h"
+#include "vtpath.h"
 
 namespace {
 
@@ -69,6 +76,8 @@ class TVtQtQuestions final : public TVtQuestions {
         {mbAbort, "Abbrechen", QMessageBox::RejectRole},
         {mbRetry, "Wiederholen", QMessageBox::AcceptRole},
         {mbIgnore, "Ueberspringen", QMessageBox::AcceptRole},
+        {mbOlder, "Aelter ueberschreiben", QMessageBox::YesRole},
+        {mbAllOlder, "Alle aelteren", QMessageBox::YesRole},
         {mbCancel, "Abbrechen", QMessageBox::RejectRole},
     };
     std::vector<std::pair<QAbstractButton*, TVtDlgButton>> made;
@@ -105,6 +114,16 @@ class TVtQtQuestions final : public TVtQuestions {
   int ChooseButton(const std::string& text, const std::vector<std::string>& buttons, QWidget* owner) override {
     TVtFtpAskForm form(owner ? owner : gParent.data());
     return form.Run(text, buttons);
+  }
+
+  TVtModalResult AskOverwrite(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) override {
+    TVtOverwriteForm form(gParent, VtOverwriteShownOf(ASource, ADest));
+    return form.Run();
+  }
+
+  bool AskPack(const std::string& ACaption, TVtPackChoice& AChoice) override {
+    TVtPackForm form(gParent, ACaption, AChoice);
+    return form.Run(AChoice);
   }
 
  protected:
@@ -186,6 +205,16 @@ class TVtWorkerQuestions final : public TVtQuestions {
     AskOnGui([&] { r = Current()->ChooseButton(text, buttons, owner); });
     return r;
   }
+  TVtModalResult AskOverwrite(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) override {
+    TVtModalResult r = mbNone;
+    AskOnGui([&] { r = Current()->AskOverwrite(ASource, ADest); });
+    return r;
+  }
+  bool AskPack(const std::string& ACaption, TVtPackChoice& AChoice) override {
+    bool r = false;
+    AskOnGui([&] { r = Current()->AskPack(ACaption, AChoice); });
+    return r;
+  }
 
  protected:
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) override {
@@ -218,15 +247,67 @@ std::unique_ptr<TVtQuestions> VtSetQuestions(std::unique_ptr<TVtQuestions> q) {
 
 void VtSetQuestionsParent(QWidget* parent) { gParent = parent; }
 
-TVtOverwriteAnswer VtAskOverwrite(const std::string& ADest) {
-  switch (VtQuestions().MessageDlg("Ziel existiert bereits", ADest + "\n\nUeberschreiben?", dkConfirmation,
-                                   mbYes | mbNo | mbCancel | mbNoToAll | mbAll)) {
+namespace {
+std::function<std::string(const std::string&)> gShowPath;
+
+std::string FactsOf(const TVtOverwriteSide& ASide, bool ANewer) {
+  std::string facts = ASide.IsDir ? std::string("Ordner") : ASide.Size >= 0 ? VtFormatSize(ASide.Size) + " Bytes" : "";
+  if (ASide.Time > 0) {
+    if (!facts.empty()) facts += ", ";
+    facts += VtFormatDateTimePattern("dd.mm.yyyy hh:nn:ss", VtUnixToDateTime(ASide.Time));
+  }
+  if (ANewer) facts += " (neuer)";
+  return facts.empty() ? std::string("(unbekannt)") : facts;
+}
+}  // namespace
+
+void VtSetShownPath(std::function<std::string(const std::string&)> AShow) { gShowPath = std::move(AShow); }
+
+std::string VtShownPath(const std::string& APath) { return gShowPath ? gShowPath(APath) : APath; }
+
+TVtOverwriteSide VtOverwriteSideOf(const std::string& APath) {
+  TVtOverwriteSide side;
+  side.Path = APath;
+  struct stat st;
+  if (lstat(APath.c_str(), &st) == 0) {
+    side.IsDir = S_ISDIR(st.st_mode);
+    side.Size = int64_t(st.st_size);
+    side.Time = st.st_mtime;
+  }
+  return side;
+}
+
+TVtOverwriteShown VtOverwriteShownOf(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) {
+  TVtOverwriteShown shown;
+  shown.Name = VtLastPathPart(ADest.Path);
+  const bool known = ASource.Time > 0 && ADest.Time > 0;
+  shown.DestPath = VtShownPath(ADest.Path);
+  shown.DestFacts = FactsOf(ADest, known && ADest.Time > ASource.Time);
+  shown.SourcePath = VtShownPath(ASource.Path);
+  shown.SourceFacts = FactsOf(ASource, known && ASource.Time > ADest.Time);
+  return shown;
+}
+
+std::string VtOverwriteText(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) {
+  const TVtOverwriteShown s = VtOverwriteShownOf(ASource, ADest);
+  return "\"" + s.Name + "\" existiert bereits.\n\nVorhanden (Ziel):\n" + s.DestPath + "\n" + s.DestFacts +
+         "\n\nNeu (Quelle):\n" + s.SourcePath + "\n" + s.SourceFacts + "\n\nUeberschreiben?";
+}
+
+TVtOverwriteAnswer VtAskOverwrite(const TVtOverwriteSide& ASource, const std::string& ADest) {
+  switch (VtQuestions().AskOverwrite(ASource, VtOverwriteSideOf(ADest))) {
     case mbYes: return oaOverwrite;
     case mbNo: return oaSkip;
     case mbNoToAll: return oaSkipAll;
     case mbAll: return oaOverwriteAll;
+    case mbOlder: return oaOverwriteOlder;
+    case mbAllOlder: return oaOverwriteAllOlder;
     default: return oaCancel;
   }
+}
+
+TVtOverwriteAnswer VtAskOverwrite(const std::string& ASource, const std::string& ADest) {
+  return VtAskOverwrite(VtOverwriteSideOf(ASource), ADest);
 }
 
 bool AskPassword(const std::string& ACaption, std::string& APassword) {

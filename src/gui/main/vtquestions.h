@@ -8,6 +8,7 @@
 // cancelled (see VtSetWorkerCancel) gets the closing answer at once (mbNone,
 // false, -1) without a window.
 #pragma once
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +31,36 @@ enum TVtDlgButton : unsigned {
   mbNoToAll = 1u << 5,  // "Nein, keine"
   mbAbort = 1u << 6,
   mbRetry = 1u << 7,
-  mbIgnore = 1u << 8,  // "Ueberspringen"
+  mbIgnore = 1u << 8,     // "Ueberspringen"
+  mbOlder = 1u << 9,      // "Aelter ueberschreiben"
+  mbAllOlder = 1u << 10,  // "Alle aelteren"
 };
 using TVtDlgButtons = unsigned;
 using TVtModalResult = TVtDlgButton;  // mbNone when the window was closed otherwise
+
+// One file of the overwrite question as it lies on disk, or an archive
+// member (Path is then its pseudo-path).
+struct TVtOverwriteSide {
+  std::string Path;
+  int64_t Size = -1;  // -1: not known
+  time_t Time = 0;    // 0: not known
+  bool IsDir = false;
+};
+
+// The pack dialog: what is packed (shown), the archive (a path as typed,
+// bytes), the format (index into VtPackFormats), the compression level (-1
+// the format's default, 0 stored to 9 strongest), the password twice and the
+// volume size as typed ("" one file, "700M"). Note is a line shown above the
+// buttons (what happens to the originals).
+struct TVtPackChoice {
+  std::string What;
+  std::string Archive;
+  int Format = 0;
+  int Level = -1;
+  std::string Password, PasswordAgain;
+  std::string Volume;
+  std::string Note;
+};
 
 class TVtQuestions {
   friend class TVtWorkerQuestions;
@@ -62,15 +89,39 @@ class TVtQuestions {
   // `owner` is the window the question belongs to (nullptr: the usual parent).
   virtual int ChooseButton(const std::string& text, const std::vector<std::string>& buttons,
                            QWidget* owner = nullptr) = 0;
+  // The overwrite question "Ziel existiert bereits" with both files' names,
+  // sizes and times: mbYes, mbAll, mbOlder, mbAllOlder, mbNo, mbNoToAll or
+  // mbCancel (mbNone when closed otherwise).
+  virtual TVtModalResult AskOverwrite(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest) = 0;
+  // The pack dialog under ACaption; false on Cancel. AChoice holds the
+  // proposal and receives the answer.
+  virtual bool AskPack(const std::string& ACaption, TVtPackChoice& AChoice) = 0;
 
  protected:
   // The edit itself: `text` holds the shown proposal and receives the typed answer.
   virtual bool AskText(const std::string& caption, const std::string& prompt, std::string& text, bool masked) = 0;
 };
 
-// The overwrite question of copies and extractions: "Ziel existiert bereits"
-// with the target path, Yes / No / Cancel / "Nein, keine" / "Ja, alle".
-TVtOverwriteAnswer VtAskOverwrite(const std::string& ADest);
+// The overwrite question of copies and extractions (AskOverwrite), with the
+// sides read from disk; ASource may also be given as a side of its own.
+TVtOverwriteAnswer VtAskOverwrite(const std::string& ASource, const std::string& ADest);
+TVtOverwriteAnswer VtAskOverwrite(const TVtOverwriteSide& ASource, const std::string& ADest);
+// A side as lstat sees the path (size and time -1 / 0 when missing).
+TVtOverwriteSide VtOverwriteSideOf(const std::string& APath);
+// The question's pieces as shown: the file's name, and per side the path
+// (as the panels show paths) and "12.345 Bytes, 04.01.2027 09:11:34", with
+// " (neuer)" on the newer side. VtOverwriteText is the whole text.
+struct TVtOverwriteShown {
+  std::string Name, DestPath, DestFacts, SourcePath, SourceFacts;
+};
+TVtOverwriteShown VtOverwriteShownOf(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest);
+std::string VtOverwriteText(const TVtOverwriteSide& ASource, const TVtOverwriteSide& ADest);
+
+// How questions show paths: as the panels do (drive form, or Linux form
+// with "Pfade wie unter Linux anzeigen"). The main window sets it; unset,
+// paths show as they are. Called on the GUI thread only.
+void VtSetShownPath(std::function<std::string(const std::string&)> AShow);
+std::string VtShownPath(const std::string& APath);
 
 // The implementation in force (the Qt one unless a test installed another);
 // on a worker thread, the hand-over to it.

@@ -43,12 +43,19 @@ namespace {
 std::string NameOf(const std::string& path) { return VtLastPathPart(path); }
 
 // The engine of a file job: its questions go through the front end's, its
-// progress to the job, whose cancel it hears at every step.
+// progress to the job, whose cancel it hears at every step. Private copies
+// of archive members (ACopies) are named in the questions as the members
+// they are.
 void WireJobEngine(TVtFileOps& AOps, bool AConfirm, int32_t ABuffer, const TVtJobProgress& AProgress,
-                   const TVtJobCancel& ACancelled) {
+                   const TVtJobCancel& ACancelled, const std::vector<TVtTempExtract>* ACopies = nullptr) {
   AOps.SetBufferSize(ABuffer);
-  AOps.OnOverwrite = [AConfirm](const std::string&, const std::string& d) {
-    return TVtFormOps::OpOverwrite(AConfirm, d);
+  AOps.OnOverwrite = [AConfirm, ACopies](const std::string& s, const std::string& d) {
+    TVtOverwriteSide side = VtOverwriteSideOf(s);
+    if (ACopies)
+      for (const TVtTempExtract& c : *ACopies)
+        if (VtIsSamePath(c.Path(), s) || VtPathIsInside(c.Path(), s))
+          side.Path = c.Origin() + s.substr(c.Path().size());
+    return TVtFormOps::OpOverwrite(AConfirm, side, d);
   };
   AOps.OnError = [&AOps](const std::string& n, const std::string& m) {
     return TVtFormOps::OpError(n, m, AOps.LastError());
@@ -384,7 +391,7 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
       return;
     }
     TVtFileOps ops;
-    WireJobEngine(ops, confirm, buffer, AProgress, ACancelled);
+    WireJobEngine(ops, confirm, buffer, AProgress, ACancelled, &copies);
     if (AKind != okDelete) VtUndoRecordTransfers(ops, *undo);
     switch (AKind) {
       case okCopy: *result = ops.CopyItems(from, ADestDir); break;
@@ -409,9 +416,9 @@ bool TVtFormOps::StartFileJob(TVtOpKind AKind, const std::vector<std::string>& s
   return true;
 }
 
-TVtOverwriteAnswer TVtFormOps::OpOverwrite(bool AConfirm, const std::string& ADest) {
+TVtOverwriteAnswer TVtFormOps::OpOverwrite(bool AConfirm, const TVtOverwriteSide& ASource, const std::string& ADest) {
   if (!AConfirm) return oaOverwrite;
-  return VtAskOverwrite(ADest);
+  return VtAskOverwrite(ASource, ADest);
 }
 
 TVtErrorAnswer TVtFormOps::OpError(const std::string& AName, const std::string& AMessage, const std::string& AReason) {
@@ -767,8 +774,8 @@ void TVtFormOps::Extra(int32_t AId) {
     case cmdCalcSpace: FInfo->HookCalcSpace(); return;
     case cmdProperties: FInfo->HookProperties(); return;
     case cmdUserFilter: FMark->HookUserFilter(); return;
-    case cmdPack:
-    case cmdPackMove: FPack->HookPack(); return;
+    case cmdPack: FPack->HookPack(); return;
+    case cmdPackMove: FPack->HookPack(true); return;
     case cmdUnpack: FPack->HookUnpack(); return;
     case cmdTestArchive: FPack->HookTestArchive(); return;
     case cmdEncode: FCodec->HookEncode(); return;

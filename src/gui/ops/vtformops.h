@@ -12,6 +12,7 @@
 
 #include "vtfileops.h"
 #include "vtopshost.h"
+#include "vtquestions.h"
 #include "vttempextract.h"
 #include "vtundo.h"
 
@@ -104,7 +105,7 @@ class TVtFormOps : public TVtOpsHost {
   bool RunOperation(TVtOpKind AKind, const std::string& ADestDir, const std::string& AVerb,
                     const std::string& ASuffix = "") override;
   // The engine's questions; they may be asked from a job's worker.
-  static TVtOverwriteAnswer OpOverwrite(bool AConfirm, const std::string& ADest);
+  static TVtOverwriteAnswer OpOverwrite(bool AConfirm, const TVtOverwriteSide& ASource, const std::string& ADest);
   static TVtErrorAnswer OpError(const std::string& AName, const std::string& AMessage, const std::string& AReason);
   // Carries out one command-line entry; false only for an empty line.
   bool RunCommandLine(const std::string& ALine);

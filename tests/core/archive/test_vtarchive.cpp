@@ -515,4 +515,30 @@ TEST(Archive, ExtractionAsksBeforeReplacingExistingFiles) {
     EXPECT_EQ(VtTestReadFile(t.Path("out/a")), "old-a");
   }
 }
+// "Older" keeps a file that is newer than its member; "all older" asks once
+// for the rest of the extraction. Member times are the archive's (seconds).
+TEST(Archive, OlderAnswersKeepNewerFiles) {
+  TVtTestTree t({"s/a=new-a", "s/b=new-b", "s/c=new-c", "out/a=old-a", "out/b=keep-b", "out/c=old-c"});
+  const std::string q = " && touch -d @";
+  ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + q + "1500000000 s/a s/b s/c" + q + "1400000000 out/a out/c" +
+                        q + "1600000000 out/b && cd s && zip -q ../x.zip a b c"),
+            0);
+  for (TVtOverwriteAnswer first : {oaOverwriteOlder, oaOverwriteAllOlder}) {
+    SCOPED_TRACE(int(first));
+    for (const char* n : {"a", "c"}) VtTestWriteFile(t.Path(std::string("out/") + n), std::string("old-") + n);
+    ASSERT_EQ(VtTestShell("cd " + VtTestQuote(t.Root()) + q + "1400000000 out/a out/c"), 0);
+    TVtArchive a;
+    ASSERT_TRUE(a.Open(t.Path("x.zip")));
+    int asked = 0;
+    a.OnOverwrite = [&](const std::string&, const std::string&) {
+      ++asked;
+      return first;
+    };
+    EXPECT_EQ(a.ExtractAll(t.Path("out")), 2) << a.LastError();
+    EXPECT_EQ(asked, first == oaOverwriteOlder ? 3 : 1);
+    EXPECT_EQ(VtTestReadFile(t.Path("out/a")) + VtTestReadFile(t.Path("out/b")) + VtTestReadFile(t.Path("out/c")),
+              "new-akeep-bnew-c");
+  }
+}
+
 }  // namespace

@@ -142,6 +142,48 @@ TEST_F(FileOps, MergesIntoExistingDirectoriesAndRemembersAllAnswers) {
   EXPECT_EQ(Counts(r), "0/0/1 cancelled");
 }
 
+// "Older" replaces a target only when it was changed before its source;
+// "all older" asks no more and applies that to every later file, also in
+// later top-level items. A merged folder asks for what it holds.
+TEST_F(FileOps, OlderAnswersReplaceOnlyOlderTargets) {
+  TVtTestTree t({"s/d/old=new-1", "s/d/new=new-2", "s/d/fresh=new-3", "s/z=new-4", "dst/d/old=old-1",
+                 "dst/d/new=keep-2", "dst/z=old-4"});
+  auto age = [&](const char* rel, time_t when) {
+    struct timespec ts[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, t.Path(rel).c_str(), ts, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  for (const char* src : {"s/d/old", "s/d/new", "s/d/fresh", "s/z"}) age(src, 1500000000);
+  age("dst/d/old", 1400000000);
+  age("dst/d/new", 1600000000);
+  age("dst/z", 1400000000);
+  EXPECT_TRUE(VtTargetIsOlder(t.Path("s/d/old"), t.Path("dst/d/old")));
+  EXPECT_FALSE(VtTargetIsOlder(t.Path("s/d/new"), t.Path("dst/d/new")));
+  EXPECT_FALSE(VtTargetIsOlder(t.Path("s/d/fresh"), t.Path("dst/d/fresh")));  // no target
+
+  struct Case {
+    std::vector<TVtOverwriteAnswer> Answers;
+    size_t Asked;
+    const char* Counts;
+  };
+  for (const Case& c : {Case{{oaOverwriteOlder, oaOverwriteOlder, oaOverwriteOlder, oaOverwriteOlder}, 4, "4/1/0"},
+                        Case{{oaOverwriteAllOlder}, 1, "4/1/0"}}) {
+    TVtTestTree fresh;  // a new target tree for each row
+    ASSERT_EQ(VtTestShell("cp -a " + VtTestQuote(t.Path("dst")) + " " + VtTestQuote(fresh.Path("dst"))), 0);
+    TVtFileOps ops;
+    TRecorder rec;
+    rec.Wire(ops);
+    rec.OverwriteAnswers.assign(c.Answers.begin(), c.Answers.end());
+    // d (merged), d/old, d/new and z exist; d/fresh does not.
+    TVtFileOpsResult r = ops.CopyItems({t.Path("s/d"), t.Path("s/z")}, fresh.Path("dst"));
+    EXPECT_EQ(rec.Overwrites.size(), c.Asked);
+    EXPECT_EQ(Counts(r), c.Counts);  // d, d/old, d/fresh and z done; d/new kept
+    EXPECT_EQ(VtTestReadFile(fresh.Path("dst/d/old")), "new-1");
+    EXPECT_EQ(VtTestReadFile(fresh.Path("dst/d/new")), "keep-2");
+    EXPECT_EQ(VtTestReadFile(fresh.Path("dst/d/fresh")), "new-3");
+    EXPECT_EQ(VtTestReadFile(fresh.Path("dst/z")), "new-4");
+  }
+}
+
 struct BadTarget {
   const char* Name;
   const char* Source;   // relative to the tree, "/" for the root
