@@ -97,6 +97,7 @@ TVtOverwriteForm::TVtOverwriteForm(QWidget* AOwner, const TVtOverwriteShown& ASh
 TVtModalResult TVtOverwriteForm::Run() {
   FAnswer = mbNone;
   adjustSize();
+  VtCenterOnOwner(this, parentWidget());  // now that the height is known
   exec();
   return FAnswer;
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -94,9 +95,11 @@ TVtPackForm::TVtPackForm(QWidget* AOwner, const std::string& ACaption, const TVt
   connect(FArchive, &QLineEdit::textEdited, this, &TVtPackForm::NameTyped);
   connect(FLevel, qOverload<int>(&QComboBox::activated), this,
           [this](int AIndex) { FWantedLevel = FLevel->itemData(AIndex).toInt(); });
-  // Wide enough for the proposed path in one line.
-  const int wanted = fontMetrics().horizontalAdvance(FArchive->text()) + 220;
-  setFixedWidth(std::clamp(wanted, 560, 900));
+  // Wide enough for the proposed path in one line, as far as the screen allows.
+  const QScreen* screen = AOwner ? AOwner->screen() : this->screen();
+  const int most = screen ? std::max(560, screen->availableGeometry().width() - 80) : 1200;
+  const int wanted = fontMetrics().horizontalAdvance(FArchive->text() + QStringLiteral("MMMM")) + 200;
+  setFixedWidth(std::clamp(wanted, 560, most));
   FArchive->setFocus();
   // The name without folder and extension is what one usually changes.
   const QString text = FArchive->text();
@@ -150,6 +153,7 @@ void TVtPackForm::NameTyped(const QString& AText) {
 
 bool TVtPackForm::Run(TVtPackChoice& AChoice) {
   adjustSize();
+  VtCenterOnOwner(this, parentWidget());  // now that the height is known
   if (exec() != QDialog::Accepted) return false;
   AChoice.Archive = VtStd(FArchive->text());
   AChoice.Format = FFormat->currentIndex();
