@@ -1,12 +1,16 @@
 // Window benchmark: the file compare window on two 100,000-line files with
 // scattered edits, from SetFiles to the first painted window, as text and as
-// hex rows (1 MiB each). Figure: under 1 s to first paint.
+// hex rows (1 MiB each). Figure: under 1 s to first paint. Then two
+// 3,000,000-line files (BENCH_COMPARE_LINES sets how many) from SetFiles to
+// the shown differences and on to the closed window, with the longest gap of
+// the GUI thread (figure: 50 ms at most).
 
 #include <QElapsedTimer>
 #include <QtTest/QtTest>
 
 #include "vtcompareform.h"
 #include "vtdiffview.h"
+#include "vtguigap.h"
 #include "vttesttree.h"
 
 class BenchCompare : public QObject {
@@ -50,6 +54,45 @@ class BenchCompare : public QObject {
     const double ms = OpenMs(FTree->Path("a.txt"), FTree->Path("b.txt"), binary);
     QVERIFY(!binary);
     qInfo("compare window on two 100,000-line files to first paint: %.1f ms (figure: under 1000 ms)", ms);
+  }
+
+  void threeMillionLines() {
+    const int lines = qEnvironmentVariableIsSet("BENCH_COMPARE_LINES")
+                          ? qEnvironmentVariableIntValue("BENCH_COMPARE_LINES")
+                          : 3000000;
+    std::string a, b;
+    a.reserve(size_t(lines) * 20);
+    b.reserve(size_t(lines) * 20);
+    for (int i = 0; i < lines; ++i) {
+      const std::string line = "Zeile " + std::to_string(i) + " Text\n";
+      a += line;
+      if (i % 331 == 7) b += "neu " + line;
+      else if (i % 977 == 3) b += line + "dazu\n";
+      else if (i % 1201 != 5) b += line;
+    }
+    VtTestWriteFile(FTree->Path("big-a.txt"), a);
+    VtTestWriteFile(FTree->Path("big-b.txt"), b);
+    a = b = {};
+    TVtGuiGap gap;
+    QElapsedTimer t;
+    t.start();
+    qint64 shownMs = 0;
+    {
+      TVtCompareForm f;
+      f.SetFiles(FTree->Path("big-a.txt"), FTree->Path("big-b.txt"));
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Comparing(), 600000);
+      QVERIFY(!f.BinaryMode());
+      for (auto* v : f.findChildren<TVtDiffView*>()) v->viewport()->repaint();
+      shownMs = t.elapsed();
+      QTest::keyClick(&f, Qt::Key_Down, Qt::AltModifier);
+    }
+    QTest::qWait(20);
+    qInfo(
+        "compare window on two %d-line files: differences shown after %lld ms, closed after %lld ms; "
+        "longest gap of the GUI thread %lld ms (figure: 50 ms at most)",
+        lines, shownMs, t.elapsed(), gap.LongestMs());
   }
 
   void openBinary() {

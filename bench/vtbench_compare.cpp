@@ -49,6 +49,7 @@ int Diff(const std::vector<std::string>& args) {
   TVtTextLines l, r;
   if (!ReadLines(args[0], l) || !ReadLines(args[1], r)) return 1;
   std::string out;
+  out.reserve(2 << 20);
   auto line = [&](const char* mark, std::string_view text) {
     out += mark;
     out += text;

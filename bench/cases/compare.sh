@@ -33,16 +33,19 @@ vt_ratio "dircompare --content 100k files vs diff -rq" "$VTBENCH dircompare $L $
 vt_ratio "dircompare --time 100k files vs 2x find -printf" "$VTBENCH dircompare $L $R --time" \
   "find $L -printf '%P %s %T@\n' >/dev/null; find $R -printf '%P %s %T@\n'"
 
-# Line diff: 100,000 lines with scattered edits, and the two worst cases
-# (a 1,000-word vocabulary; no common line), against GNU diff.
-T="$BENCH_DATA/diff"
-if [ ! -d "$T" ]; then
-  mkdir -p "$T"
+# Line diff: 1,000,000 lines (BENCH_DIFF_LINES) with scattered edits, and
+# the two worst cases (a 1,000-word vocabulary; no common line), against GNU
+# diff, both pinned to the same core (BENCH_CPU); then the peak memory of
+# both, and ours on 3,000,000 lines (figure: below 400 MB).
+diff_data() { # FOLDER LINES
+  [ -d "$1" ] && return
+  mkdir -p "$1"
   perl -e '
     srand(5);
+    my ($dir, $n) = @ARGV;
     my @w = map { "word$_" } 0 .. 999;
-    open(my $a, ">", "$ARGV[0]/a.txt"); open(my $b, ">", "$ARGV[0]/b.txt");
-    for my $i (0 .. 99999) {
+    open(my $a, ">", "$dir/a.txt"); open(my $b, ">", "$dir/b.txt");
+    for my $i (0 .. $n - 1) {
       my $line = "line $i " . join(" ", map { $w[int(rand(1000))] } 1 .. 5);
       print $a "$line\n";
       my $r = rand(1000);
@@ -52,19 +55,33 @@ if [ ! -d "$T" ]; then
       elsif ($r < 8.5) { print $b "block $i.$_\n" for 1 .. 5 }
       else { print $b "$line\n" }
     }
-    open(my $va, ">", "$ARGV[0]/va.txt"); open(my $vb, ">", "$ARGV[0]/vb.txt");
-    for my $i (0 .. 99999) { print $va $w[int(rand(1000))], "\n"; print $vb $w[int(rand(1000))], "\n"; }
-    open(my $na, ">", "$ARGV[0]/na.txt"); open(my $nb, ">", "$ARGV[0]/nb.txt");
-    for my $i (0 .. 99999) { print $na "left $i\n"; print $nb "right $i\n"; }' "$T"
-fi
-for p in "a b scattered edits" "va vb 1000-word vocabulary" "na nb no common line"; do
+    open(my $va, ">", "$dir/va.txt"); open(my $vb, ">", "$dir/vb.txt");
+    for my $i (0 .. $n - 1) { print $va $w[int(rand(1000))], "\n"; print $vb $w[int(rand(1000))], "\n"; }
+    open(my $na, ">", "$dir/na.txt"); open(my $nb, ">", "$dir/nb.txt");
+    for my $i (0 .. $n - 1) { print $na "left $i\n"; print $nb "right $i\n"; }' "$1" "$2"
+}
+lines=${BENCH_DIFF_LINES:-1000000}
+pin="taskset -c ${BENCH_CPU:-2}"
+T="$BENCH_DATA/diff-$lines"
+diff_data "$T" "$lines"
+cases=("a b scattered edits" "va vb 1000-word vocabulary" "na nb no common line")
+for p in "${cases[@]}"; do
   set -- $p
-  vt_ratio "diff 100k lines, ${*:3} vs diff" "$VTBENCH diff $T/$1.txt $T/$2.txt" \
-    "diff $T/$1.txt $T/$2.txt || true"
+  vt_ratio "diff $lines lines, ${*:3} vs diff" "$pin $VTBENCH diff $T/$1.txt $T/$2.txt" \
+    "$pin diff $T/$1.txt $T/$2.txt || true"
 done
-for p in "a b" "va vb"; do
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+for p in "${cases[@]}"; do
   set -- $p
-  vt=$(/usr/bin/time -f %M "$VTBENCH" diff "$T/$1.txt" "$T/$2.txt" 2>&1 >/dev/null | tail -1)
-  gd=$(/usr/bin/time -f %M diff "$T/$1.txt" "$T/$2.txt" 2>&1 >/dev/null | tail -1)
-  printf '%-44s veltrane %6d KiB  diff %6d KiB\n' "diff max RSS $1/$2" "$vt" "$gd"
+  vt=$(peak $pin "$VTBENCH" diff "$T/$1.txt" "$T/$2.txt")
+  gd=$(peak $pin diff "$T/$1.txt" "$T/$2.txt")
+  printf '%-44s veltrane %7d KiB  diff %7d KiB  ratio %5.2f\n' "diff max RSS, ${*:3}" "$vt" "$gd" \
+    "$(echo "$vt / $gd" | bc -l)"
+done
+T3="$BENCH_DATA/diff-3000000"
+diff_data "$T3" 3000000
+for p in "${cases[@]}"; do
+  set -- $p
+  printf '%-44s veltrane %7d KiB (figure: below 400 MB)\n' "diff max RSS 3,000,000 lines, ${*:3}" \
+    "$(peak $pin "$VTBENCH" diff "$T3/$1.txt" "$T3/$2.txt")"
 done

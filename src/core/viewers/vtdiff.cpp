@@ -60,15 +60,17 @@ void ExactSteps(const int32_t* a, int32_t n, const int32_t* b, int32_t m, std::v
 // that are not part of the common subsequence it finds.
 class TMyers {
  public:
-  TMyers(const int32_t* a, int32_t n, const int32_t* b, int32_t m, char* delA, char* insB)
+  TMyers(const int32_t* a, int32_t n, const int32_t* b, int32_t m, std::vector<bool>& delA, std::vector<bool>& insB)
       : A(a), B(b), N(n), M(m), DelA(delA), InsB(insB) {
-    const size_t diags = size_t(n) + size_t(m) + 3;
-    Fd.resize(diags);
-    Bd.resize(diags);
-    Off = m + 1;
     int64_t cost = 1;
-    for (size_t d = diags; d != 0; d >>= 2) cost <<= 1;
+    for (size_t d = size_t(n) + size_t(m) + 3; d != 0; d >>= 2) cost <<= 1;
     TooExpensive = int32_t(std::max<int64_t>(4096, cost));
+    // A search gives up after TooExpensive rounds, each reaching one
+    // diagonal further out: the diagonals around its two middles are all it
+    // ever touches, however long the texts.
+    Half = TooExpensive + 2;
+    Fd.resize(size_t(2 * Half + 1));
+    Bd.resize(size_t(2 * Half + 1));
   }
   void Run() {
     struct TBox {
@@ -99,18 +101,17 @@ class TMyers {
   const int32_t* A;
   const int32_t* B;
   int32_t N, M;
-  char* DelA;
-  char* InsB;
-  std::vector<int32_t> Fd, Bd;  // furthest x per diagonal x - y, forward and backward
-  int32_t Off = 0;
+  std::vector<bool>& DelA;
+  std::vector<bool>& InsB;
+  // Furthest x per diagonal x - y, forward and backward, each centred on
+  // the middle diagonal of its end of the box.
+  std::vector<int32_t> Fd, Bd;
+  int32_t Half = 0;
   int32_t TooExpensive = 4096;
 
-  int32_t& F(int32_t d) { return Fd[size_t(d + Off)]; }
-  int32_t& Bk(int32_t d) { return Bd[size_t(d + Off)]; }
-
   void MarkAll(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    for (int32_t x = x0; x < x1; ++x) DelA[size_t(x)] = 1;
-    for (int32_t y = y0; y < y1; ++y) InsB[size_t(y)] = 1;
+    for (int32_t x = x0; x < x1; ++x) DelA[size_t(x)] = true;
+    for (int32_t y = y0; y < y1; ++y) InsB[size_t(y)] = true;
   }
 
   // A point (x, y) on an optimal path (or, past the cut-off, on a good one).
@@ -118,35 +119,44 @@ class TMyers {
     const int32_t dmin = x0 - y1, dmax = x1 - y0;
     const int32_t fmid = x0 - y0, bmid = x1 - y1;
     const bool odd = ((fmid - bmid) & 1) != 0;
+    // Locals, so that no store into the diagonals makes the compiler load
+    // the members again.
+    int32_t* const fdiag = Fd.data();
+    int32_t* const bdiag = Bd.data();
+    const int32_t fo = Half - fmid, bo = Half - bmid;
+    auto fd = [fdiag, fo](int32_t d) -> int32_t& { return fdiag[d + fo]; };
+    auto bd = [bdiag, bo](int32_t d) -> int32_t& { return bdiag[d + bo]; };
+    const int32_t* const a = A;
+    const int32_t* const b = B;
     int32_t fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
-    F(fmid) = x0;
-    Bk(bmid) = x1;
+    fd(fmid) = x0;
+    bd(bmid) = x1;
     for (int32_t c = 1;; ++c) {
-      if (fmin > dmin) F(--fmin - 1) = -1;
+      if (fmin > dmin) fd(--fmin - 1) = -1;
       else ++fmin;
-      if (fmax < dmax) F(++fmax + 1) = -1;
+      if (fmax < dmax) fd(++fmax + 1) = -1;
       else --fmax;
       for (int32_t d = fmax; d >= fmin; d -= 2) {
-        const int32_t lo = F(d - 1), hi = F(d + 1);
+        const int32_t lo = fd(d - 1), hi = fd(d + 1);
         int32_t x = lo >= hi ? lo + 1 : hi, y = x - d;
-        while (x < x1 && y < y1 && A[size_t(x)] == B[size_t(y)]) ++x, ++y;
-        F(d) = x;
-        if (odd && bmin <= d && d <= bmax && Bk(d) <= x) {
+        while (x < x1 && y < y1 && a[size_t(x)] == b[size_t(y)]) ++x, ++y;
+        fd(d) = x;
+        if (odd && bmin <= d && d <= bmax && bd(d) <= x) {
           xm = x;
           ym = y;
           return;
         }
       }
-      if (bmin > dmin) Bk(--bmin - 1) = INT32_MAX;
+      if (bmin > dmin) bd(--bmin - 1) = INT32_MAX;
       else ++bmin;
-      if (bmax < dmax) Bk(++bmax + 1) = INT32_MAX;
+      if (bmax < dmax) bd(++bmax + 1) = INT32_MAX;
       else --bmax;
       for (int32_t d = bmax; d >= bmin; d -= 2) {
-        const int32_t lo = Bk(d - 1), hi = Bk(d + 1);
+        const int32_t lo = bd(d - 1), hi = bd(d + 1);
         int32_t x = lo < hi ? lo : hi - 1, y = x - d;
-        while (x > x0 && y > y0 && A[size_t(x) - 1] == B[size_t(y) - 1]) --x, --y;
-        Bk(d) = x;
-        if (!odd && fmin <= d && d <= fmax && x <= F(d)) {
+        while (x > x0 && y > y0 && a[size_t(x) - 1] == b[size_t(y) - 1]) --x, --y;
+        bd(d) = x;
+        if (!odd && fmin <= d && d <= fmax && x <= fd(d)) {
           xm = x;
           ym = y;
           return;
@@ -157,12 +167,12 @@ class TMyers {
       int64_t fbest = -1, bbest = INT64_MAX;
       int32_t fx = x0, bx = x1;
       for (int32_t d = fmax; d >= fmin; d -= 2) {
-        int32_t x = std::min(F(d), x1), y = x - d;
+        int32_t x = std::min(fd(d), x1), y = x - d;
         if (y > y1) x = y1 + d, y = y1;
         if (int64_t(x) + y > fbest) fbest = int64_t(x) + y, fx = x;
       }
       for (int32_t d = bmax; d >= bmin; d -= 2) {
-        int32_t x = std::max(x0, Bk(d)), y = x - d;
+        int32_t x = std::max(x0, bd(d)), y = x - d;
         if (y < y0) x = y0 + d, y = y0;
         if (int64_t(x) + y < bbest) bbest = int64_t(x) + y, bx = x;
       }
@@ -181,82 +191,75 @@ class TMyers {
 // Lines that occur nowhere in the other text can never pair up: they leave
 // the search (which is exact) so that texts with few common lines stay cheap.
 // The kept lines move to the front of a and b; afterwards delA and insB mark
-// every line that is not part of the common subsequence.
-void SearchFlags(int32_t* a, int32_t n, int32_t* b, int32_t m, int32_t ids, std::vector<char>& delA,
-                 std::vector<char>& insB) {
+// every line that is not part of the common subsequence (bits, not bytes: for
+// millions of lines the difference counts).
+void SearchFlags(int32_t* a, int32_t n, int32_t* b, int32_t m, int32_t ids, std::vector<bool>& delA,
+                 std::vector<bool>& insB) {
   std::vector<uint8_t> seen(size_t(ids), 0);  // 1: in the left text, 2: in the right
   for (int32_t i = 0; i < n; ++i) seen[size_t(a[i])] |= 1;
-  for (int32_t j = 0; j < m; ++j) seen[size_t(b[j])] |= 2;
-  delA.assign(size_t(n), 0);
-  insB.assign(size_t(m), 0);
-  auto keep = [&](int32_t* ids0, int32_t count, std::vector<char>& gone) {
+  for (int32_t j = 0; j < m; ++j)
+    if (b[j] >= 0) seen[size_t(b[j])] |= 2;
+  delA.assign(size_t(n), false);
+  insB.assign(size_t(m), false);
+  auto keep = [&](int32_t* ids0, int32_t count, std::vector<bool>& gone) {
     int32_t k = 0;
     for (int32_t i = 0; i < count; ++i) {
-      if (seen[size_t(ids0[i])] == 3) ids0[k++] = ids0[i];
-      else gone[size_t(i)] = 1;
+      if (ids0[i] >= 0 && seen[size_t(ids0[i])] == 3) ids0[k++] = ids0[i];
+      else gone[size_t(i)] = true;
     }
     return k;
   };
   const int32_t ka = keep(a, n, delA), kb = keep(b, m, insB);
   Release(seen);
-  std::vector<char> kdel(size_t(ka), 0), kins(size_t(kb), 0);
-  TMyers(a, ka, b, kb, kdel.data(), kins.data()).Run();
-  auto spread = [](const std::vector<char>& kept, std::vector<char>& gone) {
+  std::vector<bool> kdel(size_t(ka), false), kins(size_t(kb), false);
+  TMyers(a, ka, b, kb, kdel, kins).Run();
+  auto spread = [](const std::vector<bool>& kept, std::vector<bool>& gone) {
     size_t k = 0;
-    for (char& g : gone)
-      if (!g) g = kept[k++];
+    for (size_t i = 0; i < gone.size(); ++i)
+      if (!gone[i]) gone[i] = kept[k++];
   };
   spread(kdel, delA);
   spread(kins, insB);
 }
 
-// Lines become small numbers (equal lines, equal numbers), so the searches
-// compare integers. The open-addressing table keeps each slot's hash beside
-// its number: a probe touches one 8-byte slot and reads a line's bytes only
-// when the hashes agree. It grows with the distinct lines, so a text of few
-// distinct lines keeps a small table.
+// Lines become numbers (equal lines, equal numbers), so the searches compare
+// integers. Only the left lines go into the table, whose slot is the number:
+// a right line that equals none of them can pair with nothing and gets -1,
+// as all such lines do (the searches only ever compare a left number with a
+// right one). Each slot keeps the line's hash beside it, so a probe reads a
+// line's bytes only when the hashes agree; the table is sized once for the
+// left lines, at most four fifths full. Returns the number of slots.
 template <class TLines>
 int32_t NumberLines(const TLines& ALeft, const TLines& ARight, std::vector<int32_t>& a, std::vector<int32_t>& b) {
   struct TSlot {
     uint32_t Hash;
-    int32_t Id;  // -1 while free
+    uint32_t Line;  // left line + 1; 0 while free
   };
-  size_t cap = 1024;
-  std::vector<TSlot> slots(cap, TSlot{0, -1});
-  std::vector<uint32_t> firstOf;  // per number, a line of it: left index, or left count + right index
-  const size_t leftCount = ALeft.size();
-  auto lineOf = [&](uint32_t at) -> std::string_view {
-    return at < leftCount ? std::string_view(ALeft[at]) : std::string_view(ARight[at - leftCount]);
-  };
+  const size_t cap = std::max<size_t>(16, ALeft.size() + ALeft.size() / 4);
+  std::vector<TSlot> slots(cap, TSlot{0, 0});
   const std::hash<std::string_view> hash;
-  auto idOf = [&](std::string_view s, uint32_t at) {
+  // The slot of the line, or of the free place where it belongs.
+  auto slotOf = [&](std::string_view s, uint32_t& tag) {
     const size_t h = hash(s);
-    const uint32_t tag = uint32_t(h >> 32) ^ uint32_t(h);
-    size_t i = tag & (cap - 1);
-    while (slots[i].Id >= 0 && (slots[i].Hash != tag || lineOf(firstOf[size_t(slots[i].Id)]) != s))
-      i = (i + 1) & (cap - 1);
-    if (slots[i].Id >= 0) return slots[i].Id;
-    const int32_t id = int32_t(firstOf.size());
-    slots[i] = {tag, id};
-    firstOf.push_back(at);
-    if (firstOf.size() * 2 > cap) {
-      cap *= 2;
-      std::vector<TSlot> grown(cap, TSlot{0, -1});
-      for (const TSlot& t : slots) {
-        if (t.Id < 0) continue;
-        size_t k = t.Hash & (cap - 1);
-        while (grown[k].Id >= 0) k = (k + 1) & (cap - 1);
-        grown[k] = t;
-      }
-      slots.swap(grown);
-    }
-    return id;
+    tag = uint32_t(h >> 32) ^ uint32_t(h);
+    size_t i = size_t((uint64_t(tag) * cap) >> 32);  // the hash scaled onto the table
+    while (slots[i].Line != 0 && (slots[i].Hash != tag || std::string_view(ALeft[slots[i].Line - 1]) != s))
+      if (++i == cap) i = 0;
+    return i;
   };
   a.resize(ALeft.size());
   b.resize(ARight.size());
-  for (size_t i = 0; i < a.size(); ++i) a[i] = idOf(ALeft[i], uint32_t(i));
-  for (size_t j = 0; j < b.size(); ++j) b[j] = idOf(ARight[j], uint32_t(leftCount + j));
-  return int32_t(firstOf.size());
+  uint32_t tag = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const size_t k = slotOf(ALeft[i], tag);
+    if (slots[k].Line == 0) slots[k] = {tag, uint32_t(i + 1)};
+    a[i] = int32_t(k);
+  }
+  for (size_t j = 0; j < b.size(); ++j) {
+    const size_t k = slotOf(ARight[j], tag);
+    b[j] = slots[k].Line != 0 ? int32_t(k) : -1;
+  }
+  return int32_t(cap);
 }
 
 // Turns steps into entries, merging a deletion that is directly followed by
@@ -316,7 +319,7 @@ void DiffWalk(const TLines& ALeft, const TLines& ARight, const std::function<voi
     Release(b);
     for (const TStep& s : steps) out.Put(s.Op, s.L, s.R);
   } else {
-    std::vector<char> delA, insB;
+    std::vector<bool> delA, insB;
     SearchFlags(a.data(), n, b.data(), m, idCount, delA, insB);
     Release(a);
     Release(b);

@@ -67,9 +67,33 @@ struct TVtCompareShown {
   std::vector<std::string> Flags;
   std::string Suffix;
   std::vector<std::string> Unreadable;
+  std::vector<char> LeftMarks, RightMarks;  // per row of each view, non-zero where it differs
 };
 
 namespace {
+
+// Marks the differing rows of both views: worked out here rather than when
+// they are shown, since millions of entries take a while to walk.
+void MarkDifferences(TVtCompareShown& AShown) {
+  AShown.LeftMarks.assign(AShown.Left.size(), 0);
+  AShown.RightMarks.assign(AShown.Right.size(), 0);
+  auto mark = [](std::vector<char>& AMarks, int ARow) {
+    if (ARow >= 0 && size_t(ARow) < AMarks.size()) AMarks[size_t(ARow)] = 1;
+  };
+  if (AShown.Binary) {
+    for (size_t i = 0; i < AShown.Flags.size(); ++i)
+      if (AShown.Flags[i] == "1") {
+        mark(AShown.LeftMarks, int(i));
+        mark(AShown.RightMarks, int(i));
+      }
+    return;
+  }
+  for (const auto& e : AShown.Entries) {
+    if (e.Kind == vtdiff::dkEqual) continue;
+    mark(AShown.LeftMarks, e.LeftLine - 1);
+    mark(AShown.RightMarks, e.RightLine - 1);
+  }
+}
 
 TVtCompareShown CompareFiles(const std::string& ALeft, const std::string& ARight, bool ABinary, bool ASniff,
                              int32_t ABytesPerLine) {
@@ -86,6 +110,7 @@ TVtCompareShown CompareFiles(const std::string& ALeft, const std::string& ARight
       r.Suffix = approx ? " (Naeherung)" : "";
       r.Left = Numbered(std::move(r.Left));
       r.Right = Numbered(std::move(r.Right));
+      MarkDifferences(r);
       return r;
     }
     r.Binary = true;
@@ -95,6 +120,7 @@ TVtCompareShown CompareFiles(const std::string& ALeft, const std::string& ARight
       VtBinDiffRows(TVtCompareForm::ReadBuf(ALeft, VtBinCompareMaxBytes),
                     TVtCompareForm::ReadBuf(ARight, VtBinCompareMaxBytes), ABytesPerLine, 0, r.Left, r.Right, r.Flags);
   r.Suffix = VtFormat(" \xE2\x80\x94 %d von %d Zeilen verschieden", differing, int(r.Flags.size())) + note;
+  MarkDifferences(r);
   return r;
 }
 }  // namespace
@@ -204,33 +230,11 @@ void TVtCompareForm::Show(TVtCompareShown&& AShown) {
   SetCaption(AShown.Suffix);
   FLeftMemo->SetLines(std::move(AShown.Left), FBinaryMode);
   FRightMemo->SetLines(std::move(AShown.Right), FBinaryMode);
-  Highlight();
+  FLeftMemo->SetMarks(std::move(AShown.LeftMarks));
+  FRightMemo->SetMarks(std::move(AShown.RightMarks));
   GotoFirstDiff();
   for (const std::string& path : AShown.Unreadable)
     VtQuestions().ShowMessage(VtFormat("Datei nicht lesbar: %s", path.c_str()));
-}
-
-// Marks the differing lines of both views.
-void TVtCompareForm::Highlight() {
-  std::vector<char> left(size_t(FLeftMemo->LineCount()), 0), right(size_t(FRightMemo->LineCount()), 0);
-  auto mark = [](std::vector<char>& AMarks, int ARow) {
-    if (ARow >= 0 && size_t(ARow) < AMarks.size()) AMarks[size_t(ARow)] = 1;
-  };
-  if (FBinaryMode) {
-    for (size_t i = 0; i < FDiffFlags.size(); ++i)
-      if (FDiffFlags[i] == "1") {
-        mark(left, int(i));
-        mark(right, int(i));
-      }
-  } else {
-    for (const auto& e : FDiffEntries) {
-      if (e.Kind == vtdiff::dkEqual) continue;
-      mark(left, e.LeftLine - 1);
-      mark(right, e.RightLine - 1);
-    }
-  }
-  FLeftMemo->SetMarks(std::move(left));
-  FRightMemo->SetMarks(std::move(right));
 }
 
 int32_t TVtCompareForm::DiffCount() const {

@@ -76,6 +76,5 @@ class TVtCompareForm : public QDialog {
   bool IsDifference(int32_t AIndex) const;
   int32_t DiffCount() const;
   void JumpTo(int32_t AIndex);
-  void Highlight();
   void SetCaption(const std::string& ASuffix);
 };

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <thread>
 
 #include "vtlister.h"
 
@@ -20,7 +21,21 @@ TVtLineView::TVtLineView(QWidget* AParent) : QAbstractScrollArea(AParent) {
   viewport()->setAutoFillBackground(true);
 }
 
+namespace {
+// Freeing millions of lines takes a good part of a second: a long text is
+// freed on a thread of its own, so replacing or closing a view never holds
+// the window.
+void FreeLines(std::vector<std::string>&& ALines) {
+  constexpr size_t kFreedAside = 100000;
+  if (ALines.size() < kFreedAside) return ALines.clear();
+  std::thread([lines = std::move(ALines)] {}).detach();
+}
+}  // namespace
+
+TVtLineView::~TVtLineView() { FreeLines(std::move(FLines)); }
+
 void TVtLineView::Reset() {
+  FreeLines(std::move(FLines));
   FLines.clear();
   FBytes.clear();
   FHexRows = 0;

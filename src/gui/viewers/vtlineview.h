@@ -12,6 +12,7 @@ class TVtLineView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit TVtLineView(QWidget* AParent = nullptr);
+  ~TVtLineView() override;
 
   // Byte lines shown as they are, decoded as Latin-1 or UTF-8.
   void SetLines(std::vector<std::string> ALines, bool ALatin1);
