@@ -24,24 +24,34 @@ class BenchCompare : public QObject {
     f.SetFiles(ALeft, ARight);
     f.show();
     if (!QTest::qWaitForWindowExposed(&f)) qFatal("window not exposed");
+    // The comparison runs on a worker: the figure is the window showing its result.
+    while (f.Comparing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (auto* v : f.findChildren<TVtDiffView*>()) v->viewport()->repaint();
     ABinary = f.BinaryMode();
     return double(t.nsecsElapsed()) / 1e6;
   }
 
- private slots:
-  void initTestCase() {
-    FTree = std::make_unique<TVtTestTree>();
+  // Two texts of ALines numbered lines ending in ATail, the second with
+  // scattered changed, inserted and deleted lines.
+  void WriteTexts(int ALines, const std::string& ATail, const std::string& ALeft, const std::string& ARight) {
     std::string a, b;
-    for (int i = 0; i < 100000; ++i) {
-      const std::string line = "Zeile " + std::to_string(i) + " mit etwas Text, wie ihn ein Protokoll schreibt\n";
+    a.reserve(size_t(ALines) * (ATail.size() + 14));
+    b.reserve(a.capacity());
+    for (int i = 0; i < ALines; ++i) {
+      const std::string line = "Zeile " + std::to_string(i) + ATail;
       a += line;
       if (i % 331 == 7) b += "geaendert " + line;
       else if (i % 977 == 3) b += line + "eingefuegt\n";
       else if (i % 1201 != 5) b += line;
     }
-    VtTestWriteFile(FTree->Path("a.txt"), a);
-    VtTestWriteFile(FTree->Path("b.txt"), b);
+    VtTestWriteFile(FTree->Path(ALeft), a);
+    VtTestWriteFile(FTree->Path(ARight), b);
+  }
+
+ private slots:
+  void initTestCase() {
+    FTree = std::make_unique<TVtTestTree>();
+    WriteTexts(100000, " mit etwas Text, wie ihn ein Protokoll schreibt\n", "a.txt", "b.txt");
     std::string bin(1u << 20, '\0');
     for (size_t i = 0; i < bin.size(); ++i) bin[i] = char(i * 7919 % 251);
     VtTestWriteFile(FTree->Path("a.bin"), bin);
@@ -60,19 +70,8 @@ class BenchCompare : public QObject {
     const int lines = qEnvironmentVariableIsSet("BENCH_COMPARE_LINES")
                           ? qEnvironmentVariableIntValue("BENCH_COMPARE_LINES")
                           : 3000000;
-    std::string a, b;
-    a.reserve(size_t(lines) * 20);
-    b.reserve(size_t(lines) * 20);
-    for (int i = 0; i < lines; ++i) {
-      const std::string line = "Zeile " + std::to_string(i) + " Text\n";
-      a += line;
-      if (i % 331 == 7) b += "neu " + line;
-      else if (i % 977 == 3) b += line + "dazu\n";
-      else if (i % 1201 != 5) b += line;
-    }
-    VtTestWriteFile(FTree->Path("big-a.txt"), a);
-    VtTestWriteFile(FTree->Path("big-b.txt"), b);
-    a = b = {};
+    // Short lines: the text view takes files up to 64 MiB.
+    WriteTexts(lines, " Text\n", "big-a.txt", "big-b.txt");
     TVtGuiGap gap;
     QElapsedTimer t;
     t.start();
