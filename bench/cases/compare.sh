@@ -70,7 +70,8 @@ for p in "${cases[@]}"; do
   vt_ratio "diff $lines lines, ${*:3} vs diff" "$pin $VTBENCH diff $T/$1.txt $T/$2.txt" \
     "$pin diff $T/$1.txt $T/$2.txt || true"
 done
-peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+# Peak memory in KiB (GNU diff exits with 1 when the files differ).
+peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1; }
 for p in "${cases[@]}"; do
   set -- $p
   vt=$(peak $pin "$VTBENCH" diff "$T/$1.txt" "$T/$2.txt")
