@@ -76,8 +76,6 @@ class TVtQtQuestions final : public TVtQuestions {
         {mbAbort, "Abbrechen", QMessageBox::RejectRole},
         {mbRetry, "Wiederholen", QMessageBox::AcceptRole},
         {mbIgnore, "Ueberspringen", QMessageBox::AcceptRole},
-        {mbOlder, "Aelter ueberschreiben", QMessageBox::YesRole},
-        {mbAllOlder, "Alle aelteren", QMessageBox::YesRole},
         {mbCancel, "Abbrechen", QMessageBox::RejectRole},
     };
     std::vector<std::pair<QAbstractButton*, TVtDlgButton>> made;
