@@ -96,6 +96,12 @@ class TestThumbPane : public QObject {
     QCOMPARE(w.Thumbs().DecodeCount(), 9);
     const QSize size = w.Thumbs().List()->item(2)->icon().availableSizes().value(0);
     QCOMPARE(size, QSize(96, 96));
+    // Each item has room for a whole picture and its caption, also when the
+    // first one has no picture and the pictures came in after the items.
+    QListWidget* list = w.Thumbs().List();
+    for (int i = 0; i < list->count(); ++i)
+      QVERIFY2(list->visualItemRect(list->item(i)).height() >= 96 + list->fontMetrics().height(),
+               qPrintable(list->item(i)->text()));
   }
 
   // A picture keeps its proportions: it fills the square's width (or
@@ -108,14 +114,23 @@ class TestThumbPane : public QObject {
     QTest::newRow("wide png") << "PNG" << 400 << 100;
     QTest::newRow("tall jpeg") << "JPEG" << 160 << 640;
     QTest::newRow("small square bmp") << "BMP" << 12 << 12;
+    QTest::newRow("one-bit palette png") << "PNG1" << 300 << 80;
   }
   void thumbnailsKeepTheAspectRatio() {
     QFETCH(QString, format);
     QFETCH(int, w);
     QFETCH(int, h);
     TVtTestTree t({"d/"});
-    const std::string path = t.Path("d/p." + format.toLower().toStdString());
-    SaveQt(path, qPrintable(format), w, h);
+    const std::string path = t.Path("d/p." + format.toLower().left(3).toStdString() + (format == "PNG1" ? "g" : ""));
+    if (format == "PNG1") {
+      // Two colours in a palette, one bit a pixel, as drawing programs save flat pictures.
+      QImage mono(w, h, QImage::Format_Mono);
+      mono.setColorTable({qRgb(200, 30, 30), qRgb(0, 0, 0)});
+      mono.fill(0);
+      QVERIFY(mono.save(QString::fromStdString(path), "PNG"));
+    } else {
+      SaveQt(path, qPrintable(format), w, h);
+    }
     const QImage thumb = VtThumbnailOf(path);
     QCOMPARE(thumb.size(), QSize(96, 96));
     // The picture's part, measured along the middle lines.

@@ -45,10 +45,15 @@ QImage CachePicture(const std::string& APath) {
   // bombs out.
   const QSize full = reader.size();
   const QSize box(VtThumbCacheSize, VtThumbCacheSize);
-  if (full.width() > box.width() || full.height() > box.height())
+  // A picture of palette colours (one bit a pixel, say) comes out of a
+  // scaling decoder as noise: it is decoded whole and scaled in full colour.
+  const QImage::Format kind = reader.imageFormat();
+  const bool palette = kind == QImage::Format_Mono || kind == QImage::Format_MonoLSB || kind == QImage::Format_Indexed8;
+  if (!palette && (full.width() > box.width() || full.height() > box.height()))
     reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
   QImage picture = reader.read();
   if (picture.isNull()) return QImage();
+  if (picture.depth() < 32) picture = picture.convertToFormat(QImage::Format_ARGB32);
   if (picture.width() > VtThumbCacheSize || picture.height() > VtThumbCacheSize)
     picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   return picture;
@@ -170,6 +175,9 @@ void TVtThumbPane::RefreshThumbnails() {
     if (!e || e->IsDir || e->IsParent || VtImageExtOf(e->Name) == TVtImageKind::ikNone) continue;
     auto* item = new QListWidgetItem(VtQName(e->Name));
     item->setData(Qt::UserRole, QByteArray(e->Name.data(), qsizetype(e->Name.size())));
+    // Every item takes its whole cell from the start: the list measures one
+    // item for all, before any picture has come in.
+    item->setSizeHint(FList->gridSize());
     FList->addItem(item);
     paths.push_back(VtJoinPath(m.Path(), e->Name));
   }
