@@ -31,8 +31,11 @@ struct TVtTreeWindow {
   }
   QTreeWidget* Control() const { return Form->TreePane().Tree(); }
   // The way to the active folder and the panels' folders are read on
-  // workers; a slow machine delivers them after the window is shown.
+  // workers; a slow machine delivers them after the window is shown. The
+  // start-up's posted steps (reconnecting network drives) run first, so
+  // their refresh is not counted as the test's.
   void Placed() {
+    QCoreApplication::processEvents();
     QVERIFY(VtWaitUntil([this] {
       return !Form->TreePane().Reading() && !Form->LeftModel().Reading() && !Form->RightModel().Reading();
     }));
