@@ -103,8 +103,10 @@ std::string ChangeOf(const TVtUndoStep& AStep, const TVtUndoItem& AItem, const s
   return "";
 }
 
-// Puts one item back; false with a German reason.
-bool UndoItem(const TVtUndoStep& AStep, const TVtUndoItem& AItem, std::string& AErr) {
+// Puts one item back; false with a German reason. A move back that has to
+// copy reports its bytes and stops at a cancel (leaving the item as it was).
+bool UndoItem(const TVtUndoStep& AStep, const TVtUndoItem& AItem, const TVtJobProgress& AProgress,
+              const TVtJobCancel& ACancelled, std::string& AErr) {
   switch (AStep.Kind) {
     case ukRename:
     case ukMove: {
@@ -114,6 +116,10 @@ bool UndoItem(const TVtUndoStep& AStep, const TVtUndoItem& AItem, std::string& A
       TVtFileOps ops;
       ops.SetKeepModes(true);
       ops.OnOverwrite = [](const std::string&, const std::string&) { return oaSkip; };
+      ops.OnProgress = [&](const std::string& AName, int64_t ADone, int64_t ATotal) {
+        if (AProgress) AProgress(AName, ADone, ATotal);
+        if (VtJobCancelled(ACancelled)) ops.Cancel();
+      };
       if (ops.MoveOne(AItem.Path, AItem.Origin) && ops.Result().Failed == 0) return true;
       AErr = ops.LastError().empty() ? "Zurueckschieben fehlgeschlagen: " + AItem.Path : ops.LastError();
       return false;
@@ -206,12 +212,21 @@ TVtUndoResult VtRunUndo(const TVtUndoStep& AStep, const TVtJobProgress& AProgres
     freed.insert(it->Path);
   }
   const int64_t total = int64_t(AStep.Items.size());
+  r.Rest.Kind = AStep.Kind;
+  r.Rest.TrashRoot = AStep.TrashRoot;
   for (auto it = AStep.Items.rbegin(); it != AStep.Items.rend(); ++it) {
-    if (VtJobCancelled(ACancelled)) break;
+    if (VtJobCancelled(ACancelled)) {
+      // What was not reached stays to be undone later, oldest first as recorded.
+      r.Rest.Items.assign(AStep.Items.begin(), it.base());
+      break;
+    }
     if (AProgress) AProgress(it->Path, r.Done + r.Failed, total);
     std::string err;
-    if (UndoItem(AStep, *it, err)) {
+    if (UndoItem(AStep, *it, AProgress, ACancelled, err)) {
       ++r.Done;
+    } else if (VtJobCancelled(ACancelled)) {
+      r.Rest.Items.assign(AStep.Items.begin(), it.base());
+      break;
     } else {
       ++r.Failed;
       r.Message = err;

@@ -92,9 +92,12 @@ struct TVtUndoResult {
   int32_t Done = 0;      // items put back
   int32_t Failed = 0;
   std::string Message;  // German: why it was refused, or the last failure
+  TVtUndoStep Rest;     // after a cancel: the items not put back yet
 };
 
 // Checks every item of the step and, when none changed, undoes them, newest
-// first. Progress counts items; a cancel stops before the next item.
+// first. Progress counts items (bytes while a move back copies); a cancel
+// stops before the next item, or inside a move back, which then leaves its
+// item where it was.
 TVtUndoResult VtRunUndo(const TVtUndoStep& AStep, const TVtJobProgress& AProgress = {},
                         const TVtJobCancel& ACancelled = {});

@@ -42,7 +42,9 @@ void TVtUndoOps::HookUndo() {
     *result = VtRunUndo(*step, AProgress, ACancelled);
   };
   job.OnDone = [this, result, caption, count = int(step->Items.size())] {
-    const TVtUndoResult& r = *result;
+    TVtUndoResult& r = *result;
+    // A cancelled undo can go on later with what it did not reach.
+    FOps.Undo().Record(std::move(r.Rest));
     std::string text;
     if (r.Refused) text = r.Message;
     else if (r.Failed == 0 && r.Done == count) text = "Rueckgaengig gemacht: " + caption;

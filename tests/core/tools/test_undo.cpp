@@ -173,6 +173,22 @@ TEST(Undo, RefusedWholeWhenSomethingChanged) {
   }
 }
 
+// A cancelled undo hands back what it did not reach, which can be undone later.
+TEST(Undo, CancelLeavesTheRestToUndo) {
+  TWorld w;
+  const TVtUndoStep step = w.Run("move");
+  int calls = 0;
+  const TVtUndoResult u = VtRunUndo(
+      step, [&](const std::string&, int64_t, int64_t) { ++calls; }, [&] { return calls > 0; });
+  EXPECT_EQ(u.Done, 1);
+  EXPECT_FALSE(VtTestExists(w.T.Path("dst/tree")));
+  ASSERT_EQ(u.Rest.Items.size(), 1u);
+  EXPECT_EQ(u.Rest.Items[0].Path, w.T.Path("dst/a.txt"));
+  EXPECT_EQ(u.Rest.Kind, ukMove);
+  EXPECT_EQ(VtRunUndo(u.Rest).Done, 1);
+  w.ExpectStartState();
+}
+
 // A copy that replaced a file or went into an existing folder is not
 // recorded: deleting it would not bring back what was there.
 TEST(Undo, ReplacingCopiesAreNotRecorded) {
