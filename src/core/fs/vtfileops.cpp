@@ -457,8 +457,20 @@ TVtTopOutcome TVtFileOps::CheckTop(const std::string& ASource, const std::string
   return toCopied;
 }
 
+void TVtFileOps::Written(const std::string& APath, const struct stat* ASt) {
+  if (!OnWritten) return;
+  struct stat st;
+  if (!ASt) {
+    if (lstat(APath.c_str(), &st) != 0) return;
+    ASt = &st;
+  }
+  const bool below = APath.compare(0, FTopBase.size(), FTopBase) == 0;
+  OnWritten(FTopDest, below ? APath.substr(FTopBase.size()) : APath, *ASt);
+}
+
 TVtTopOutcome TVtFileOps::CopyTop(const std::string& ASource, const std::string& ADest) {
   if (TVtTopOutcome o = CheckTop(ASource, ADest, false); o != toCopied) return o;
+  FTopBase = FTopDest = ADest;
   struct stat ds;
   if (lstat(ADest.c_str(), &ds) == 0) {
     if (!AskOverwrite(ASource, ADest)) {
@@ -560,6 +572,7 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
       if (!S_ISDIR(ds.st_mode)) return Fail(ADest, ENOTDIR);
       const bool result = CopyChildren(ASource, ADest, false);  // into the folder that is there
       PreserveTimes(ASource, ADest);
+      Written(ADest);
       return result;
     }
     for (int attempt = 0; hidden.empty() && attempt < 100; ++attempt) {
@@ -571,6 +584,8 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
     if (hidden.empty()) return Fail(ADest, EEXIST);
   }
   const std::string& where = hidden.empty() ? ADest : hidden;
+  const bool top = ADest == FTopBase;
+  if (top) FTopBase = where;
   const bool outer = FInFresh;
   FInFresh = true;
   bool result = CopyChildren(ASource, where, true);
@@ -582,6 +597,8 @@ bool TVtFileOps::CopyDir(const std::string& ASource, const std::string& ADest, c
     if (FKeepModes) chmod(where.c_str(), ASt.st_mode & 07777);
   }
   PreserveTimes(ASource, where);
+  Written(where);
+  if (top) FTopBase = ADest;
   if (hidden.empty()) return result;
   // What arrived takes the real name, also after a cancel or a failure
   // inside, as a copy made file by file would have left it. A name taken
@@ -712,6 +729,8 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
       futimens(out.Get(), ts);
     }
   }
+  struct stat written;
+  if (OnWritten && !err && !FCancelled && fstat(out.Get(), &written) != 0) err = errno;
   // A name that was free when the copy began and is taken now belongs to
   // someone else: it is not replaced without a question.
   bool named = false;  // the copy carries ADest
@@ -725,7 +744,10 @@ bool TVtFileOps::CopyFileEx(const std::string& ASource, const std::string& ADest
     if (exists) err = ReplaceWith(temp, ADest);
     else if (!VtRenameNoReplace(temp, ADest, why)) err = errno;
   }
-  if (!err && !FCancelled) return true;
+  if (!err && !FCancelled) {
+    Written(ADest, &written);
+    return true;
+  }
   // What did not arrive is not counted as copied.
   FResult.Bytes -= copied;
   if (way == wTemp) unlink(temp.c_str());
@@ -821,6 +843,7 @@ bool TVtFileOps::CopySymlinkEx(const std::string& ASource, const std::string& AD
   if (n <= 0) return Fail(ASource, n < 0 ? errno : EINVAL);
   buf[n] = 0;
   if (symlink(buf, ADest.c_str()) != 0) return Fail(ADest, errno);
+  Written(ADest);
   return true;
 }
 

@@ -91,6 +91,11 @@ class TVtFileOps {
   // new place; AReplaced when that place was taken before (an overwrite, or a
   // folder merged into an existing one).
   std::function<void(const std::string& ASource, const std::string& ADest, bool AReplaced)> OnItemDone;
+  // Copies: each entry written, once complete and in its final state, with
+  // the place of its top-level item, its path relative to that ("" for the
+  // item itself, "/a/b" below it) and its status; folders come after what
+  // they hold. Lets a caller know the new tree without walking it again.
+  std::function<void(const std::string& ATop, const std::string& ARel, const struct stat& ASt)> OnWritten;
 
   int32_t BufferSize() const { return FBufferSize; }
   void SetBufferSize(int32_t v) { FBufferSize = v > 0 ? v : 65536; }
@@ -141,6 +146,10 @@ class TVtFileOps {
   // The folder being written is new and still under its hidden name: its
   // entries can be created under their own names at once.
   bool FInFresh = false;
+  // Where the current top-level item is written (its hidden name while a new
+  // folder is built); OnWritten's paths are relative to it.
+  std::string FTopBase;
+  std::string FTopDest;  // the real place of the current top-level item
   TVtFileOpsResult FResult;
   // Set when something inside the current top-level item was skipped or
   // failed, so that a move never deletes a source that did not fully arrive.
@@ -151,6 +160,7 @@ class TVtFileOps {
 
   void BeginRun(const std::vector<std::string>& ASources, bool ACountBytes);
   void EndCount();
+  void Written(const std::string& APath, const struct stat* ASt = nullptr);
   void DoProgress(const std::string& AName);
   bool AskOverwrite(const std::string& ASource, const std::string& ADest);
   TVtErrorAnswer ReportError(const std::string& AName, const std::string& AMessage);

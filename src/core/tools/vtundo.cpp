@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "vtfileops.h"
@@ -33,10 +34,20 @@ uint64_t EntryHash(const std::string& ARel, const struct stat& ASt) {
   return h;
 }
 
-// The fingerprint is a sum over the entries, so the order in which a folder
-// lists them does not matter; every entry below AFolder (an open folder
-// whose path relative to the top is ARel) is added.
-bool AddTree(int AFolder, const std::string& ARel, uint64_t& ASum, uint64_t& ACount) {
+// The fingerprint of a tree: a sum over its entries, so the order in which
+// a folder lists them (or a copy writes them) does not matter.
+struct TTreeSum {
+  uint64_t Sum = 0, Count = 0;
+  void Add(const std::string& ARel, const struct stat& ASt) {
+    Sum += EntryHash(ARel, ASt);
+    ++Count;
+  }
+  uint64_t Value() const { return (Sum + Count * 0x9E3779B97F4A7C15ull) | 1; }  // never 0: "no fingerprint"
+};
+
+// Every entry below AFolder (an open folder whose path relative to the top
+// is ARel) is added.
+bool AddTree(int AFolder, const std::string& ARel, TTreeSum& ASum) {
   TVtFd dup(fcntl(AFolder, F_DUPFD_CLOEXEC, 0));
   if (!dup) return false;
   TVtDirPtr dir(fdopendir(dup.Get()));
@@ -48,22 +59,22 @@ bool AddTree(int AFolder, const std::string& ARel, uint64_t& ASum, uint64_t& ACo
     struct stat st;
     if (fstatat(AFolder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     const std::string rel = ARel + "/" + name;
-    ASum += EntryHash(rel, st);
-    ++ACount;
+    ASum.Add(rel, st);
     if (!S_ISDIR(st.st_mode)) continue;
     TVtFd sub(openat(AFolder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!sub || !AddTree(sub.Get(), rel, ASum, ACount)) return false;
+    if (!sub || !AddTree(sub.Get(), rel, ASum)) return false;
   }
   return true;
 }
 
 bool TreeFingerprint(const std::string& APath, const struct stat& ATop, uint64_t& AOut) {
-  uint64_t sum = EntryHash("", ATop), count = 1;
+  TTreeSum sum;
+  sum.Add("", ATop);
   if (S_ISDIR(ATop.st_mode)) {
     TVtFd top(open(APath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!top || !AddTree(top.Get(), "", sum, count)) return false;
+    if (!top || !AddTree(top.Get(), "", sum)) return false;
   }
-  AOut = (sum + count * 0x9E3779B97F4A7C15ull) | 1;  // never 0, which means "no fingerprint"
+  AOut = sum.Value();
   return true;
 }
 
@@ -166,10 +177,36 @@ bool VtUndoItemOf(TVtUndoKind AKind, const std::string& AOrigin, const std::stri
 }
 
 void VtUndoRecordTransfers(TVtFileOps& AOps, TVtUndoStep& AStep) {
-  AOps.OnItemDone = [&AStep](const std::string& ASource, const std::string& ADest, bool AReplaced) {
+  // A copy's fingerprint is summed from what the copy wrote, as it wrote
+  // it: walking a large new tree again would cost nearly as much again as
+  // the copy.
+  struct TWritten {
+    std::string Top;
+    TTreeSum Sum;
+  };
+  auto written = std::make_shared<TWritten>();
+  if (AStep.Kind == ukCopy)
+    AOps.OnWritten = [written](const std::string& ATop, const std::string& ARel, const struct stat& ASt) {
+      // A new top-level item: what an item before it wrote (it failed) does not count.
+      if (ATop != written->Top) *written = {ATop, {}};
+      written->Sum.Add(ARel, ASt);
+    };
+  AOps.OnItemDone = [&AStep, written](const std::string& ASource, const std::string& ADest, bool AReplaced) {
+    const TTreeSum sum = written->Top == ADest ? written->Sum : TTreeSum();
+    *written = {};
     TVtUndoItem item;
-    if ((AStep.Kind != ukCopy || !AReplaced) && VtUndoItemOf(AStep.Kind, ASource, ADest, item))
-      AStep.Items.push_back(std::move(item));
+    if (AStep.Kind != ukCopy) {
+      if (VtUndoItemOf(AStep.Kind, ASource, ADest, item)) AStep.Items.push_back(std::move(item));
+      return;
+    }
+    struct stat st;
+    if (AReplaced || sum.Count == 0 || lstat(ADest.c_str(), &st) != 0) return;
+    item.Origin = ASource;
+    item.Path = ADest;
+    item.Stamp.Dev = st.st_dev;
+    item.Stamp.Ino = st.st_ino;
+    item.Stamp.Tree = sum.Value();
+    AStep.Items.push_back(std::move(item));
   };
 }
 
