@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QtTest/QtTest>
+#include <algorithm>
 
 #include "vtcommands.h"
 #include "vtfileview.h"
@@ -192,8 +193,13 @@ class TestMainCommands : public QObject {
           f->reject();
         },
         [&] { w.Form.RunMenuCommand(cmdSyncDirs); });
-    QCOMPARE(title,
-             QString::fromStdString("Synchronisieren: " + w.Tree.Path("left") + "  <->  " + w.Tree.Path("right")));
+    // The title names the folders as the panels do, on the system drive C:.
+    auto drive = [](std::string p) {
+      std::replace(p.begin(), p.end(), '/', '\\');
+      return "C:" + p;
+    };
+    QCOMPARE(title, QString::fromStdString("Synchronisieren: " + drive(w.Tree.Path("left")) + "  <->  " +
+                                           drive(w.Tree.Path("right"))));
   }
 
   // Every command that has no key of its own is reachable from the menu bar,

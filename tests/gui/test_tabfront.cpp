@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QListWidget>
 #include <QtTest/QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "vtfileview.h"
@@ -166,7 +167,12 @@ class TestTabFront : public QObject {
           QTest::keyClick(f->List(), Qt::Key_Escape);
         },
         [&] { w.Key(Qt::Key_Down, Qt::AltModifier); });
-    QCOMPARE(shown, (QStringList{QString::fromStdString(B), QString::fromStdString(A), QString::fromStdString(L)}));
+    // The list names the places as the panels do, on the system drive C:.
+    auto drive = [](std::string p) {
+      std::replace(p.begin(), p.end(), '/', '\\');
+      return QString::fromStdString("C:" + p);
+    };
+    QCOMPARE(shown, (QStringList{drive(B), drive(A), drive(L)}));
     QCOMPARE(w.Path(psLeft), A);
     VtWithModal<TVtHistoryListForm>(
         [&](TVtHistoryListForm* f) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "vtqtstrings.h"
+#include "vtquestions.h"
 
 TVtHistoryListForm::TVtHistoryListForm(QWidget* AOwner) : QDialog(AOwner) {
   setObjectName(QStringLiteral("HistoryListForm"));
@@ -36,7 +37,7 @@ bool TVtHistoryListForm::Run(const std::vector<std::string>& APlaces, const std:
                              std::string& AChosen) {
   FPlaces = APlaces;
   FList->clear();
-  for (const std::string& p : FPlaces) FList->addItem(VtQName(p));
+  for (const std::string& p : FPlaces) FList->addItem(VtQName(VtShownPath(p)));
   int current = 0;
   for (size_t i = 0; i < FPlaces.size(); ++i)
     if (FPlaces[i] == ACurrent) current = int(i);

@@ -69,7 +69,7 @@ TVtSyncForm::TVtSyncForm(QWidget* AOwner, TVtJobRunner* AJobs) : QDialog(AOwner)
 void TVtSyncForm::SetDirs(const std::string& ALeft, const std::string& ARight) {
   FLeft = ALeft;
   FRight = ARight;
-  setWindowTitle(VtQ("Synchronisieren: " + ALeft + "  <->  " + ARight));
+  setWindowTitle(VtQ("Synchronisieren: " + VtShownPath(ALeft) + "  <->  " + VtShownPath(ARight)));
   // The title names both folders, so the user sees which is left and which
   // is right: the window grows with it (the report with the window), up to
   // the width of the screen.
