@@ -26,6 +26,7 @@
 #include "vtquickpane.h"
 #include "vtsearchform.h"
 #include "vttesthangfs.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
 #include "vtthumbpane.h"
 #include "vttreepane.h"
@@ -97,6 +98,10 @@ void CancelHungLoad(T* AForm) {
 
 class TestHungShare : public QObject {
   Q_OBJECT
+  // Thumbnails made here go to a cache of this run, also when the test runs
+  // on its own, never to the user's.
+  TVtTestTree FCacheHome;
+  TVtTestEnv FCacheEnv{"XDG_CACHE_HOME", FCacheHome.Root()};
   std::unique_ptr<TVtTestHangFs> FFs;
 
  private slots:

@@ -63,6 +63,10 @@ void SaveQt(const std::string& path, const char* format, int w = 40, int h = 30)
 
 class TestThumbPane : public QObject {
   Q_OBJECT
+  // Thumbnails made here go to a cache of this run, also when the test runs
+  // on its own, never to the user's.
+  TVtTestTree FCacheHome;
+  TVtTestEnv FCacheEnv{"XDG_CACHE_HOME", FCacheHome.Root()};
 
  private slots:
   void picturesOfEveryKindBecomeItems() {

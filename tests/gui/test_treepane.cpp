@@ -10,6 +10,7 @@
 #include "vtguijobs.h"
 #include "vtguiquestions.h"
 #include "vtmainform.h"
+#include "vttestenv.h"
 #include "vttesttree.h"
 #include "vtthumbpane.h"
 #include "vttreepane.h"
@@ -71,6 +72,10 @@ struct TVtTreeWindow {
 
 class TestTreePane : public QObject {
   Q_OBJECT
+  // Thumbnails made here go to a cache of this run, also when the test runs
+  // on its own, never to the user's.
+  TVtTestTree FCacheHome;
+  TVtTestEnv FCacheEnv{"XDG_CACHE_HOME", FCacheHome.Root()};
 
  private slots:
   // Ctrl+F8 shows the folder tree as the active panel's view, placed on its
