@@ -53,6 +53,9 @@ QTreeWidget* TVtTreePane::Build(QWidget* AParent) {
   FTree->setUniformRowHeights(true);
   // Long names scroll sideways instead of being cut off.
   FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Measured on the rows in view only: a folder of thousands of subfolders
+  // would otherwise be measured whole on every layout.
+  FTree->header()->setResizeContentsPrecision(0);
   FTree->header()->setStretchLastSection(false);
   FTree->hide();
   connect(FTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
