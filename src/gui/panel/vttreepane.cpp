@@ -236,10 +236,13 @@ void TVtTreePane::SyncTreeToActive() {
             Adopt(*at, AParent, std::move(*kids));
             *at = ANext ? ChildItemOf(*at, ANext) : nullptr;
             if (!*at) return;
-            // The next level is read below this one now.
+            // The next level is read below this one now, in view.
             MarkReading(*at);
             const QSignalBlocker block(FTree);
             (*at)->setExpanded(true);
+            FTree->setCurrentItem(*at);
+            FTree->scrollToItem(*at, QAbstractItemView::PositionAtCenter);
+            FTree->horizontalScrollBar()->setValue(0);
           });
         });
     task.Post([this, goal] {
