@@ -39,7 +39,10 @@ void TVtPanelWatch::Adopt(TVtDirWatch&& AWatch) {
   Pending();  // what changed while the watch was on its way
 }
 
-TVtPanelWatch::~TVtPanelWatch() = default;
+TVtPanelWatch::~TVtPanelWatch() {
+  FNotifier.reset();
+  TVtWatchHolder gone(std::move(FWatch));  // a huge folder's watch must not hold up quitting
+}
 
 void TVtPanelWatch::Follow() {
   const auto& loc = FModel.ArchiveLocation();
