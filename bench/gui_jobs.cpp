@@ -64,21 +64,31 @@ struct TVtBenchWindow {
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
   }
-  // F5 on ANames's entry to ATarget; returns once the job is started.
-  void StartCopy(TVtScriptGuard& AScript, const std::string& AName, const std::string& ATarget) {
+  // The cursor on AName's entry in the left panel, read afresh; as a user
+  // sees it before pressing F5.
+  void PickEntry(const std::string& AName) {
     TVtFilePanelModel& m = Form.LeftModel();
     m.Reload();
     QTRY_VERIFY(m.IndexOfName(AName) > 0);
     m.SetCursor(m.IndexOfName(AName));
     Form.SetActiveSide(psLeft);
+  }
+  // F5 on AName's entry to ATarget; returns once the job is started.
+  void StartCopy(TVtScriptGuard& AScript, const std::string& AName, const std::string& ATarget) {
+    PickEntry(AName);
+    PressF5(AScript, ATarget);
+  }
+  void PressF5(TVtScriptGuard& AScript, const std::string& ATarget) {
     AScript.Q().AnswerText(ATarget);
     Form.Context().OnCopy(Form.Context());
   }
+  // From F5 to the end of the job; the panel listing before it is not timed.
   double Copy(const std::string& AName, const std::string& ATarget) {
     TVtScriptGuard script;
+    PickEntry(AName);
     QElapsedTimer t;
     t.start();
-    StartCopy(script, AName, ATarget);
+    PressF5(script, ATarget);
     if (!VtWaitJobs(*Form.Jobs(), 3600000)) qFatal("copy did not end");
     return t.nsecsElapsed() / 1e9;
   }
