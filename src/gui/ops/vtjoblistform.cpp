@@ -15,14 +15,16 @@ TVtJobListForm::TVtJobListForm(QWidget* AOwner, TVtJobRunner& AJobs) : QDialog(A
   if (AOwner) move(AOwner->window()->geometry().center() - rect().center());
   FList = new QTreeWidget(this);
   FList->setObjectName(QStringLiteral("FList"));
-  FList->setGeometry(12, 12, 676, 236);
+  FList->setGeometry(12, 12, 876, 236);
   FList->setRootIsDecorated(false);
   FList->setSelectionBehavior(QAbstractItemView::SelectRows);
   FList->setHeaderLabels(
       {QStringLiteral("Auftrag"), QStringLiteral("Status"), QStringLiteral("Fortschritt"), QStringLiteral("Ergebnis")});
-  FList->setColumnWidth(0, 260);
-  FList->setColumnWidth(1, 150);
-  FList->setColumnWidth(2, 110);
+  // The job's line ("Kopieren: \"x\" nach /ziel") and the result take the room;
+  // what does not fit shows as a tip.
+  FList->setColumnWidth(0, 380);
+  FList->setColumnWidth(1, 100);
+  FList->setColumnWidth(2, 170);
   auto button = [this](const char* name, const char* text, int left, int width) {
     auto* b = new QPushButton(VtQ(text), this);
     b->setObjectName(QString::fromLatin1(name));
@@ -75,6 +77,7 @@ void TVtJobListForm::Fill() {
       if (!j.Name.empty()) progress += VtQName(VtLastPathPart(j.Name));
     }
     row->setText(2, progress);
+    row->setToolTip(2, progress);
     row->setText(3, VtQ(j.Result));
     row->setToolTip(3, row->text(3));
   }

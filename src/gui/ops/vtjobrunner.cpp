@@ -114,7 +114,13 @@ void TVtJobRunner::ShowProgress(TVtJobState& AJob) {
   connect(w, &TVtProgressForm::BackgroundRequested, this, [this, id] { Background(id); });
   AJob.Window = w;
   w->show();
-  w->activateWindow();  // Escape cancels at once
+  // Escape and Alt+H act on it at once. A window manager takes the request
+  // only once the window is on the screen, so it is asked again then.
+  w->activateWindow();
+  QTimer::singleShot(0, w, [w] {
+    w->raise();
+    w->activateWindow();
+  });
 }
 
 void TVtJobRunner::StartWaiting() {

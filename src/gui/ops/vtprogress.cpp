@@ -10,7 +10,7 @@
 #include "vtprogressfigures.h"
 #include "vtqtstrings.h"
 
-TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner, Qt::Tool) {
+TVtProgressForm::TVtProgressForm(QWidget* AOwner) : QDialog(AOwner) {
   setObjectName(QStringLiteral("TVtProgressForm"));
   setWindowTitle(QStringLiteral("Dateioperation"));
   setModal(false);
