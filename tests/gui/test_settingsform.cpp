@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -214,9 +215,11 @@ class TestSettingsForm : public QObject {
       QVERIFY(k->AssignKey(VTVK_F5, hmsNone));
       QCOMPARE(w.Form->Room().Registry().Resolve(VTVK_F5, hmsNone), cmdMkDir);
       QVERIFY(w.Ini().find("cm_Copy=\n") != std::string::npos);
-      // The menu names the keys as they are now.
+      // The menu and the key bar name the keys as they are now.
       QCOMPARE(FileMenuKey(*w.Form, cmdCopy), QString());
       QCOMPARE(FileMenuKey(*w.Form, cmdMkDir), QStringLiteral("F7"));
+      QCOMPARE(Child<QPushButton>(w.Form.get(), "KeyButtonF5")->text(), QStringLiteral("Kopieren"));
+      QCOMPARE(Child<QPushButton>(w.Form.get(), "KeyButtonF7")->text(), QStringLiteral("F7 Verzeichnis anlegen"));
       // Keys that type or pick tabs are refused without a question.
       QVERIFY(!k->AssignKey('Q', hmsShift));
       QVERIFY(!k->AssignKey('3', hmsAlt));
@@ -226,6 +229,7 @@ class TestSettingsForm : public QObject {
       VT_CLICK(s, "btnKeyDefault");
       QCOMPARE(w.Form->Room().Registry().Resolve(VTVK_F5, hmsNone), cmdCopy);
       QCOMPARE(FileMenuKey(*w.Form, cmdCopy), QStringLiteral("F5"));
+      QCOMPARE(Child<QPushButton>(w.Form.get(), "KeyButtonF5")->text(), QStringLiteral("F5 Kopieren"));
     });
     w.Restart();
     QCOMPARE(w.Form->Room().Registry().Resolve('K', hmsCtrl | hmsShift), cmdMkDir);

@@ -15,7 +15,9 @@ TVtKeyBar::TVtKeyBar(const TVtActionRegistry& ARegistry, std::function<void(int)
   for (int i = 0; i < 6; ++i) {
     const QString key = QStringLiteral("F%1").arg(i + 3);
     const int id = ids[i];
-    auto* b = new QPushButton(key + " " + VtQ(ARegistry.CaptionOf(ids[i])), this);
+    FCaptions[i] = VtQ(ARegistry.CaptionOf(ids[i]));
+    auto* b = new QPushButton(key + " " + FCaptions[i], this);
+    b->setProperty("vtCommand", id);
     b->setObjectName(QStringLiteral("KeyButton") + key);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(i * 115, 0, 115, 46);
@@ -24,8 +26,20 @@ TVtKeyBar::TVtKeyBar(const TVtActionRegistry& ARegistry, std::function<void(int)
   }
 }
 
+void TVtKeyBar::ShowKeys(const std::function<QString(int id)>& AKeyOf) {
+  for (int i = 0; i < 6; ++i) {
+    const QString key = AKeyOf(FButtons[i]->property("vtCommand").toInt());
+    FButtons[i]->setText(key.isEmpty() ? FCaptions[i] : key + " " + FCaptions[i]);
+  }
+  Arrange();
+}
+
 void TVtKeyBar::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  Arrange();
+}
+
+void TVtKeyBar::Arrange() {
   const int w = width() / 6;
   if (w <= 0) return;
   int widths[6];

@@ -2,9 +2,11 @@
 // edit, copy, move, new folder, delete). The six buttons share the row's
 // width; the first takes what does not divide evenly. A caption that would be
 // cut gets the width it needs from the others when the row has room for every
-// caption. Named "KeyButtonF3"...
+// caption. Named "KeyButtonF3"... after their places; each shows the key its
+// command has now, so a rebinding shows there as in the menus.
 #pragma once
 #include <QWidget>
+#include <QString>
 #include <functional>
 
 class QPushButton;
@@ -15,10 +17,14 @@ class TVtKeyBar : public QWidget {
  public:
   // ARun receives the command id of a clicked button.
   TVtKeyBar(const TVtActionRegistry& ARegistry, std::function<void(int)> ARun, QWidget* AParent);
+  // Captions as "KEY caption" with AKeyOf(command id); a command without a key shows its caption alone.
+  void ShowKeys(const std::function<QString(int id)>& AKeyOf);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void Arrange();
   QPushButton* FButtons[6] = {};
+  QString FCaptions[6];
 };

@@ -267,7 +267,7 @@ void TVtMainForm::Startup(const std::string& iniPath) {
   FCtx->Config = FConfig.get();
   Vt7zSetConfiguredPath(FConfig->Get7zPath());
   const std::vector<std::string> ignoredKeys = VtApplyHotkeys(FConfig->Ini(), FRoom->Registry());
-  FMenuFront->ShowKeys();
+  ShowKeys();
   FOps = std::make_unique<TVtFormOps>(this, FConfig.get(), *FCtx, FRoom.get());
   FOps->OnChanged = [this] { RequestRefresh(); };
   FOps->Jobs().OnIdle = [this] {
@@ -387,7 +387,7 @@ void TVtMainForm::ApplySettings(TVtSettingsArea area) {
     case saColors: ApplyColors(); break;
     case saFont: ApplyPanelFont(); break;
     case saLayout: ApplyLayoutSwitches(); break;
-    case saKeys: FMenuFront->ShowKeys(); break;  // the registry is the table the keys are resolved by
+    case saKeys: ShowKeys(); break;  // the registry is the table the keys are resolved by
     case saOther:
       Vt7zSetConfiguredPath(FConfig->Get7zPath());
       // The queue keeps its own copy, which it writes back when the program ends.
@@ -419,6 +419,11 @@ void TVtMainForm::RequestRefresh() { FGate->RequestRefresh(); }
 TVtJobRunner* TVtMainForm::Jobs() const { return FOps ? &FOps->Jobs() : nullptr; }
 
 std::string TVtMainForm::LastQuickFilter() const { return FOps ? FOps->LastQuickFilter() : std::string(); }
+
+void TVtMainForm::ShowKeys() {
+  FMenuFront->ShowKeys();
+  FKeyBar->ShowKeys([this](int id) { return FMenuFront->KeyTextOf(id); });
+}
 
 void TVtMainForm::RefreshAll() {
   if (FUpdating) return;

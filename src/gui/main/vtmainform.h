@@ -128,6 +128,8 @@ class TVtMainForm : public QMainWindow, public TVtFormHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The menus and the key bar show the keys the commands have now.
+  void ShowKeys();
   void ConnectView(TVtFileListView* view, TVtPanelSide side);
   // The saved path of a panel, or its nearest existing folder when it has gone.
   std::string StartPath(const std::string& saved, std::string& notice) const;

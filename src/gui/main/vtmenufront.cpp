@@ -69,16 +69,17 @@ void TVtMenuFront::Build(QMenuBar* ABar) {
   RefreshUndoItem();
 }
 
-void TVtMenuFront::ShowKeys() {
-  const TVtActionRegistry& registry = FForm.Room().Registry();
+QString TVtMenuFront::KeyTextOf(int AId) const {
   // Of several keys the one with the fewest modifiers: Enter rather than Ctrl+PgDn.
-  const auto keyOf = [&registry](int id) {
-    const std::vector<TVtKeystroke> keys = registry.KeysOf(TVtCommandId(id));
-    const auto plainest = std::min_element(keys.begin(), keys.end(), [](const TVtKeystroke& a, const TVtKeystroke& b) {
-      return std::popcount(a.Mods) < std::popcount(b.Mods);
-    });
-    return plainest == keys.end() ? QString() : VtQ(VtKeyDisplayText(plainest->Key, plainest->Mods));
-  };
+  const std::vector<TVtKeystroke> keys = FForm.Room().Registry().KeysOf(TVtCommandId(AId));
+  const auto plainest = std::min_element(keys.begin(), keys.end(), [](const TVtKeystroke& a, const TVtKeystroke& b) {
+    return std::popcount(a.Mods) < std::popcount(b.Mods);
+  });
+  return plainest == keys.end() ? QString() : VtQ(VtKeyDisplayText(plainest->Key, plainest->Mods));
+}
+
+void TVtMenuFront::ShowKeys() {
+  const auto keyOf = [this](int id) { return KeyTextOf(id); };
   // The user commands and the removable drives carry their own numbers, no command ids.
   if (FBar) VtShowMenuKeys(FBar->actions(), keyOf, {FItems.UserMenu, FItems.Removable});
   if (FContextMenu) VtShowMenuKeys(FContextMenu->actions(), keyOf);

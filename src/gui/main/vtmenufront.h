@@ -28,6 +28,8 @@ class TVtMenuFront : public QObject {
   // Shows a current key of every command item of the menu bar and the
   // context menu; after the keys were changed too.
   void ShowKeys();
+  // The key a menu shows for a command: of several the one with the fewest modifiers.
+  QString KeyTextOf(int AId) const;
   // "Rueckgaengig: Umbenennen von a.txt"; disabled while nothing can be undone.
   void RefreshUndoItem();
   void InstallHooks(TVtActionContext& ACtx);
