@@ -25,6 +25,7 @@
 #include "vtpropsform.h"
 #include "vtsearchform.h"
 #include "vttesthangfs.h"
+#include "vtguiwindow.h"
 #include "vttesttree.h"
 #include "vtthumbpane.h"
 #include "vttreepane.h"
@@ -37,13 +38,7 @@ namespace {
 struct TVtHungWindow {
   TVtTestTree Tree{{"right/a.txt=1"}};
   TVtMainForm Form;
-  explicit TVtHungWindow(const std::string& ALeft) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + ALeft + "\n[Right]\npath=" + Tree.Path("right") + "\n");
-    Form.Startup(Tree.Path("zarodo.ini"));
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    Form.View(psLeft)->setFocus();
-  }
+  explicit TVtHungWindow(const std::string& ALeft) { VtStartTestWindowOn(Form, Tree, ALeft, Tree.Path("right")); }
   void Key(Qt::Key AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Form;
     QKeyEvent press(QEvent::KeyPress, AKey, AMods);

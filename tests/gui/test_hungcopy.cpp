@@ -13,6 +13,7 @@
 #include "vtmainform.h"
 #include "vtprogress.h"
 #include "vttesthangfs.h"
+#include "vtguiwindow.h"
 #include "vttesttree.h"
 
 namespace {
@@ -21,13 +22,7 @@ namespace {
 struct TVtHungCopy {
   TVtTestTree Tree{{"right/"}};
   TVtMainForm Form;
-  explicit TVtHungCopy(const std::string& left) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + left + "\n[Right]\npath=" + Tree.Path("right") + "\n");
-    Form.Startup(Tree.Path("zarodo.ini"));
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    Form.View(psLeft)->setFocus();
-  }
+  explicit TVtHungCopy(const std::string& left) { VtStartTestWindowOn(Form, Tree, left, Tree.Path("right")); }
   void Key(Qt::Key k) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Form;
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);

@@ -27,6 +27,7 @@
 #include "vtsearchform.h"
 #include "vttesthangfs.h"
 #include "vttestenv.h"
+#include "vtguiwindow.h"
 #include "vttesttree.h"
 #include "vtthumbpane.h"
 #include "vttreepane.h"
@@ -40,13 +41,7 @@ namespace {
 struct TVtHungWindow {
   TVtTestTree Tree{{"right/a.txt=1"}};
   TVtMainForm Form;
-  explicit TVtHungWindow(const std::string& left) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + left + "\n[Right]\npath=" + Tree.Path("right") + "\n");
-    Form.Startup(Tree.Path("zarodo.ini"));
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    Form.View(psLeft)->setFocus();
-  }
+  explicit TVtHungWindow(const std::string& left) { VtStartTestWindowOn(Form, Tree, left, Tree.Path("right")); }
   TVtFilePanelModel& Left() { return Form.LeftModel(); }
   void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Form;

@@ -17,6 +17,7 @@
 #include "vtsyncform.h"
 #include "vtmainform.h"
 #include "vttabfront.h"
+#include "vtguiwindow.h"
 #include "vttesttree.h"
 
 namespace {
@@ -27,13 +28,8 @@ struct TWindow {
   explicit TWindow(const std::vector<std::string>& lines) : Tree(lines) {
     Tree.Add("left/");
     Tree.Add("right/");
-    VtTestWriteFile(Tree.Path("zarodo.ini"),
-                    "[Left]\npath=" + Tree.Path("left") + "\n[Right]\npath=" + Tree.Path("right") + "\n");
-    Form.Startup(Tree.Path("zarodo.ini"));
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form)) qWarning("window not exposed");
+    VtStartTestWindow(Form, Tree);
     Form.activateWindow();
-    Form.View(psLeft)->setFocus();
   }
   void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* w = QApplication::focusWidget();

@@ -20,6 +20,7 @@
 #include "vtmainform.h"
 #include "vtoutputform.h"
 #include "vtquickpane.h"
+#include "vtguiwindow.h"
 #include "vttesttree.h"
 
 namespace {
@@ -28,13 +29,8 @@ struct TWindow {
   TVtTestTree Tree;
   TVtMainForm Form;
   TWindow(const std::vector<std::string>& lines, const std::string& layout = {}) : Tree(lines) {
-    VtTestWriteFile(Tree.Path("zarodo.ini"), "[Left]\npath=" + Tree.Path("left") +
-                                                 "\n[Right]\npath=" + Tree.Path("right") + "\n[Layout]\n" + layout);
-    Form.Startup(Tree.Path("zarodo.ini"));
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form)) qWarning("window not exposed");
+    VtStartTestWindow(Form, Tree, "[Layout]\n" + layout);
     Form.activateWindow();
-    Form.View(psLeft)->setFocus();
   }
   // A real key on whatever has the focus, so the window's key preview sees it first.
   void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {

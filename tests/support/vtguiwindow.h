@@ -9,3 +9,6 @@ class TVtTestTree;
 
 // AIni: further lines for zarodo.ini.
 void VtStartTestWindow(TVtMainForm& AForm, const TVtTestTree& ATree, const std::string& AIni = "");
+// The same with the panels on ALeft and ARight (zarodo.ini still at ATree's root).
+void VtStartTestWindowOn(TVtMainForm& AForm, const TVtTestTree& ATree, const std::string& ALeft,
+                         const std::string& ARight, const std::string& AIni = "");
