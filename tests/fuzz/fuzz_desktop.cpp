@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TVtAppInfo info;
   if (!VtParseDesktopFile(file, info)) return 0;
   VtFuzzCheck(!info.Exec.empty(), "a desktop entry without Exec was accepted");
-  if (info.Exec.find("vtFz") != std::string::npos) return 0;
+  // A template that spells the marker itself (also through quotes it
+  // removes, as in vtF"z) proves nothing about the file name.
+  for (const std::string& a : VtBuildExecArgs(info.Exec, root + "/plain.txt"))
+    if (a.find("vtFz") != std::string::npos) return 0;
   const std::string name = root + "/" + kMarker + ".txt";
   VtBuildExecLine(info.Exec, name);
   const std::vector<std::string> args = VtBuildExecArgs(info.Exec, name);
